@@ -1,0 +1,25 @@
+// Small operating-system layer: time, threads, yields and sleeps.
+#pragma once
+#include <cstdint>
+
+namespace platform {
+
+// Milliseconds from a monotonic clock (the program's tick counter).
+uint64_t TickCountMs();
+
+// A non-zero id of the calling thread, stable for its lifetime.
+uint32_t CurrentThreadId();
+
+// Gives up the rest of the calling thread's time slice.
+void YieldThread();
+
+// Sleeps for the given milliseconds; 0 yields.
+void SleepMs(unsigned ms);
+
+// Size of physical memory in bytes.
+uint64_t PhysicalMemoryBytes();
+
+// Logical processors available to the process.
+unsigned LogicalProcessorCount();
+
+}  // namespace platform
