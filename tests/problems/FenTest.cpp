@@ -323,6 +323,41 @@ TEST(FenTest, TextsFromOutside) {
   EXPECT_FALSE(ParseFen(r, static_cast<const char*>(nullptr), nullptr, nullptr, false));
 }
 
+TEST(FenTest, MutatedTextsNeverBreakTheReader) {
+  // Deterministic mutations of valid texts: every byte value, deletions and duplications.
+  const std::string seeds[] = {StartFen, "r3k2r/pppq1ppp/2n2n2/3pp3/3PP3/2N2N2/PPPQ1PPP/R3K2R b Kq - 0 10",
+                               "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 30"};
+  uint32_t state = 12345;
+  const auto next = [&state] {
+    state = state * 1103515245u + 12345u;
+    return state >> 8;
+  };
+  RootBoard root;
+  for (int i = 0; i < 20000; ++i) {
+    std::string text = seeds[i % 3];
+    for (int edits = 1 + next() % 3; edits > 0; --edits) {
+      const size_t at = next() % text.size();
+      switch (next() % 3) {
+        case 0: text[at] = static_cast<char>(next() & 0xFF); break;
+        case 1: text.erase(at, 1); break;
+        default: text.insert(at, 1, text[at]); break;
+      }
+      if (text.empty()) text.push_back('x');
+    }
+    std::string error;
+    if (ParseFen(&root.board, text, nullptr, nullptr, false, &error)) {
+      // A text read as success gives a board that reads back to the same squares.
+      EXPECT_TRUE(error.empty());
+      TChessboard again = root.board;
+      ASSERT_TRUE(ParseFen(&again, GetFen(&root.board, true), nullptr, nullptr, false)) << text;
+      EXPECT_EQ(std::memcmp(again.m_aBoard, root.board.m_aBoard, 64), 0) << text;
+      EXPECT_NE(root.board.WhiteKingSquare(), NoSquare);
+    } else {
+      EXPECT_FALSE(error.empty()) << text;
+    }
+  }
+}
+
 TEST(FenTest, FullReadChecksCastlingAndEnPassantAgainstTheBoard) {
   TFenPosition position;
   position.Read(StartFen);
