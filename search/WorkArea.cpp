@@ -5,7 +5,9 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "board/SpinLock.h"
 #include "platform/Platform.h"
+#include "search/SearchGlobals.h"
 
 void ResetSpecialHeuristicRecord(TSpecialHeuristicRecord* r) {
   r->m_nFirstSquare = 255;
@@ -23,18 +25,39 @@ void ResetSpecialHeuristicRecord(TSpecialHeuristicRecord* r) {
 TSolverWorkArea::TSolverWorkArea(TChessboard* owner) {
   std::memset(static_cast<TWorkAreaFixedBlock*>(this), 0, sizeof(TWorkAreaFixedBlock));
   std::memset(m_aPresetFE, 0xFE, sizeof m_aPresetFE);
+  ClearSquareSet(&m_ExemptBlackFigures);
   ResetSearchState(false);
   m_pBoardStack = static_cast<TChessboard*>(std::calloc(BoardStackSize, sizeof(TChessboard)));
   if (!m_pBoardStack) throw std::runtime_error("Cannot allocate memory");
   for (int i = 0; i < BoardStackSize; ++i) m_pBoardStack[i].m_pWorkArea = this;
   m_pRootPosition = owner;
+  // The start position is the owner too: level launchers and scheduler slots copy it.
   m_pStartPosition = owner;
 }
 
 TSolverWorkArea::~TSolverWorkArea() {
-  if (m_pLogFile && m_bOwnsLogFile && !m_shSlotMarker) std::fclose(m_pLogFile);
-  m_pLogFile = nullptr;
+  // The progress painter must never reach a destroyed work area.
+  {
+    TSpinFlagGuard guard(&g_bProgressWorkAreaSpin);
+    TSolverWorkArea* expected = this;
+    g_pProgressWorkArea.compare_exchange_strong(expected, nullptr);
+  }
+  CloseOwnLogFile();
   FreeBoardStack();
+}
+
+void TSolverWorkArea::CloseOwnLogFile() {
+  // A handle inherited through cloning stays open for the work area that opened it.
+  if (m_pLogFile && m_bOwnsLogFile && !m_shSlotMarker) std::fclose(m_pLogFile);
+  if (m_bOwnsLogFile) m_pLogFile = nullptr;
+  m_bOwnsLogFile = false;
+}
+
+void TSolverWorkArea::SetOwnLogFile(FILE* file, int32_t worker) {
+  if (m_bOwnsLogFile && m_pLogFile && m_pLogFile != file && !m_shSlotMarker) std::fclose(m_pLogFile);
+  m_pLogFile = file;
+  m_nLogFileWorker = worker;
+  m_bOwnsLogFile = file != nullptr;
 }
 
 void TSolverWorkArea::FreeBoardStack() {
@@ -55,10 +78,30 @@ TSolverWorkArea* TSolverWorkArea::Clone(TChessboard* position) const {
 void TSolverWorkArea::AssignState(const TSolverWorkArea& source) {
   m_nStateByte = source.m_nStateByte;
   if (&source == this) return;
+  // The incoming block carries the source's log handle: a file of our own would be lost.
+  if (m_bOwnsLogFile && m_pLogFile != source.m_pLogFile) CloseOwnLogFile();
   static_cast<TWorkAreaFixedBlock&>(*this) = source;
   m_vecFoundMoves = source.m_vecFoundMoves;
-  m_mapSchedulerLevels = source.m_mapSchedulerLevels;
+  m_mapSchedulerLevels.clear();
+  for (const auto& entry : source.m_mapSchedulerLevels) m_mapSchedulerLevels.insert(entry);
+  m_vecSeaSnakeRoute = source.m_vecSeaSnakeRoute;
   m_bOwnsLogFile = false;
+}
+
+void TSolverWorkArea::InitStateCopy(const TSolverWorkArea& source) {
+  AssignState(source);
+  for (int i = 0; i < 3; ++i) {
+    std::unique_ptr<std::vector<TMove>> copy;
+    if (source.m_apOptionalLists[i]) copy = std::make_unique<std::vector<TMove>>(*source.m_apOptionalLists[i]);
+    m_apOptionalLists[i] = copy.get();
+    m_apOwnedOptionalLists[i] = std::move(copy);
+  }
+  for (auto& p : m_apPlyMoveList) p = nullptr;
+}
+
+TSchedulerLevel* TSolverWorkArea::FindSchedulerLevelAbove(uint16_t plies) const {
+  const auto it = m_mapSchedulerLevels.upper_bound(plies);
+  return it == m_mapSchedulerLevels.end() ? nullptr : it->second;
 }
 
 void TSolverWorkArea::ResetPlyArrays() {
@@ -108,6 +151,38 @@ void TSolverWorkArea::ResetSearchState(bool bKeepRoot) {
   m_nSearchExtension = 0;
   m_shSearchExtensionPlies = 0;
   m_bKeepKingPassRunning = 0;
+  m_bEdgeStrict = 0;
+  m_bEdgeAlmostStrict = 0;
+  m_bEdgeInclCorner = 0;
+  m_bExtEdgeStrict = 0;
+  m_nRelaxOnCaptures = 0;
+  m_bRelaxCountPawns = 0;
+  m_bRelaxExtEdgeOnly = 0;
+  m_bRelaxOnAdvancedPawn = 0;
+  m_bSkipDeferIfNoBalanceChange = 0;
+  m_bAutoRelaxEdge = 0;
+  std::memset(&m_aZugzwangTriangle, 0, sizeof m_aZugzwangTriangle);
+  m_aZugzwangTriangle.m_nAnchorSquare = 255;
+  std::memset(m_aZugzwangTriangle.m_aRouteSquares, 255, sizeof m_aZugzwangTriangle.m_aRouteSquares);
+  std::memset(m_aZugzwangTriangle.m_aZugzwangTriangleTargets, 255, sizeof m_aZugzwangTriangle.m_aZugzwangTriangleTargets);
+  std::memset(m_aZugzwangTriangle.m_aFurtherSquares, 255, sizeof m_aZugzwangTriangle.m_aFurtherSquares);
+  m_nMainDiagonalBlackPiece = 255;
+  m_bGuardsRelaxed = 0;
+  m_bGuardsCountPawns = 0;
+  m_bGuardsFromRoot = 0;
+  m_bApplyGuardsDynamically = 0;
+  m_bFfmCustom = 0;
+  m_bFfmPreliminary = 0;
+  m_bPromotedStrict = 0;
+  m_bSaveQueenRookOption = 0;
+  m_nDontLosePawns = 0;
+  m_bAssertSurroundedStrict = 0;
+  m_aSingleQueenMateTargets = 0xFFFFFFFFu;
+  m_nSingleQueenMateTarget = 0;
+  m_bCaptureKnightOption = 0;
+  m_bSkipPassive = 0;
+  m_nNearCornerLimit = 0;
+  m_nSeaSnakeMoves = 0;
   m_nDispatcherNesting = 0;
   m_nQuickerMateNesting = 0;
   m_pQuickerMateStart = nullptr;
@@ -141,9 +216,13 @@ void TSolverWorkArea::ResetSearchState(bool bKeepRoot) {
   m_nVerifyHeuristics = 255;
   m_aVerifySelectors[0] = m_aVerifySelectors[1] = 0;
   m_pResumeList = nullptr;
+  m_nMobileBlackFigureSquare = 255;
   m_nResumeMode = 0;
   m_nDoubtfulReason = 0;
   m_bLogOn = 1;
+  // An inherited handle is only dropped; a file of our own is closed (the next log line
+  // reopens it for appending), so that no handle is lost.
+  CloseOwnLogFile();
   m_pLogFile = nullptr;
   m_nLogFileWorker = 0;
   m_nStopReason = 0;

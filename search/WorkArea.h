@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <vector>
@@ -25,6 +26,30 @@ struct TSpecialHeuristicRecord {
   uint8_t m_aTail[6];
 };
 static_assert(sizeof(TSpecialHeuristicRecord) == 37);
+// The record holds the SH_SEASNAKE parameters: m_nFirstSquare and m_nSecondSquare are the
+// pendulum squares 2 and 1 (255 in the first makes the record void), m_aAfterSquares the
+// approach and turn-back squares.
+using TSeaSnakeParams = TSpecialHeuristicRecord;
+
+// One step of the white king's route of the sea-snake walk (25 bytes); an empty set means any.
+struct TSeaSnakeRouteStep {
+  uint8_t m_nSquare;
+  TSquareSet m_BishopSquares;
+};
+static_assert(sizeof(TSeaSnakeRouteStep) == 25);
+
+// Data of SH_ZUGZWANGTRIANGLES.
+struct TZugzwangTriangleRecord {
+  uint8_t m_nAnchorSquare;                  // 255 none
+  uint8_t m_aRouteSquares[2];
+  uint8_t m_aZugzwangTriangleTargets[2];    // 255 none
+  uint8_t m_aFurtherSquares[2];
+  uint8_t m_nDepth;
+  uint8_t m_aPatternBoard[64];
+  uint8_t m_bQueenPinPatternActive;
+  uint8_t m_bZugzwangTriangleValid;
+};
+static_assert(sizeof(TZugzwangTriangleRecord) == 74);
 
 void ResetSpecialHeuristicRecord(TSpecialHeuristicRecord* record);
 
@@ -78,6 +103,39 @@ struct TWorkAreaFixedBlock {
   uint16_t m_shSearchExtensionPlies;
   uint8_t m_bKeepKingPassRunning;
 
+  // Parameters of the SH_ heuristics. The guard list above (count, squares, root squares)
+  // belongs to SH_DONTLETFIGUREUNBLOCK; m_nKeyFigureSquare is the SH_KEYWHITEFIGURE square
+  // (255 none), m_nKeySquare the SH_KEYSQUARE square; m_shEdgeRelaxMoves and
+  // m_shEdgeRelaxPly are the deferred check of the relaxed edge heuristics.
+  uint8_t m_bEdgeStrict;                    // SH_KEEPKINGONTHEEDGE: the king may not move
+  uint8_t m_bEdgeAlmostStrict;              // ... with exceptions
+  uint8_t m_bEdgeInclCorner;                // b2, b7, g2, g7 count as edge squares
+  uint8_t m_bExtEdgeStrict;                 // SH_KEEPKINGWITHINEXTEDGE: off the edge the king may not move
+  uint8_t m_nRelaxOnCaptures;               // relax the edge heuristics after this many captures; 0 off
+  uint8_t m_bRelaxCountPawns;
+  uint8_t m_bRelaxExtEdgeOnly;
+  uint8_t m_bRelaxOnAdvancedPawn;
+  uint8_t m_bSkipDeferIfNoBalanceChange;
+  uint8_t m_bAutoRelaxEdge;
+  TZugzwangTriangleRecord m_aZugzwangTriangle;
+  uint8_t m_nMainDiagonalBlackPiece;        // SH_DONTLEAVEMAINDIAGONAL; 255 none
+  uint8_t m_bGuardsRelaxed;                 // the EFF form of SH_DONTLETFIGUREUNBLOCK
+  uint8_t m_bGuardsCountPawns;              // black pawns count as guardable units
+  uint8_t m_bGuardsFromRoot;                // the guard list was set for the root position
+  uint8_t m_bApplyGuardsDynamically;        // SH_DONTLETFIGUREUNBLOCK may be switched on in the search
+  uint8_t m_bFfmCustom;
+  uint8_t m_bFfmPreliminary;
+  uint8_t m_bPromotedStrict;                // SH_DONTLETPROMOTED(QUEEN|FIGURE)MOVE
+  uint8_t m_bSaveQueenRookOption;
+  uint8_t m_nDontLosePawns;                 // 0 figures only, 1 pawns too, 2 pawns before promotion too
+  uint8_t m_bAssertSurroundedStrict;
+  uint32_t m_aSingleQueenMateTargets;       // up to four squares from the low byte; 255 ends
+  uint8_t m_nSingleQueenMateTarget;         // index of the target under analysis
+  uint8_t m_bCaptureKnightOption;
+  uint8_t m_bSkipPassive;                   // SH_SKIPWORSTWHITEMOVES skips the passive moves
+  int8_t m_nNearCornerLimit;                // > 0 squares from the corner, <= 0 minus king moves
+  int8_t m_nSeaSnakeMoves;
+
   uint8_t m_nDispatcherNesting;
   uint8_t m_nQuickerMateNesting;
   TChessboard* m_pQuickerMateStart;
@@ -123,10 +181,10 @@ struct TWorkAreaFixedBlock {
   uint8_t m_nResumeMode;
   int32_t m_nDoubtfulReason;
   uint8_t m_bLogOn;
-  FILE* m_pLogFile;
+  FILE* m_pLogFile;                  // owned only when m_bOwnsLogFile of the work area says so
   int32_t m_nLogFileWorker;
   uint64_t m_tLastProgress;
-  uint8_t m_nStopReason;
+  uint8_t m_nStopReason;              // 2: stop raised to unwind to m_shUnwindTarget
   uint16_t m_shAnalysisRootPlies;
   uint64_t m_tLastAncestorProbe;
   uint8_t m_bLastLevelWorker;
@@ -147,15 +205,37 @@ struct TSolverWorkArea : TWorkAreaFixedBlock {
 
   // A new work area for a worker whose root is position, with a copy of this one's stack and state.
   TSolverWorkArea* Clone(TChessboard* position) const;
+  // Copies the search state (not the board stack, the critical section or m_nPrivateWord).
   void AssignState(const TSolverWorkArea& source);
+  // AssignState, then own copies of the optional move lists and no per-ply list pointers.
+  void InitStateCopy(const TSolverWorkArea& source);
+  // The scheduler level of the nearest entry above p (smallest key > p); null when none.
+  // The caller holds m_csWorkArea.
+  TSchedulerLevel* FindSchedulerLevelAbove(uint16_t plies) const;
   void ResetPlyArrays();
   void ResetSearchState(bool bKeepRoot);
   void FreeBoardStack();
+
+  // Stores a moves-log file this work area opened itself (closed by the destructor).
+  void SetOwnLogFile(FILE* file, int32_t worker);
+  bool OwnsLogFile() const { return m_bOwnsLogFile; }
+
+  // The pause byte: written by the scheduler of another thread, read by the search.
+  uint8_t PauseState() const { return std::atomic_ref<uint8_t>(const_cast<uint8_t&>(m_nPauseState)).load(std::memory_order_relaxed); }
+  void SetPauseState(uint8_t value) { std::atomic_ref<uint8_t>(m_nPauseState).store(value, std::memory_order_relaxed); }
 
   TChessboard* m_pBoardStack = nullptr;
   std::vector<TMove> m_vecFoundMoves;
   uint8_t m_nStateByte = 0;
   std::map<uint16_t, TSchedulerLevel*> m_mapSchedulerLevels;
   platform::CriticalSection m_csWorkArea{64000};
+  std::vector<TSeaSnakeRouteStep> m_vecSeaSnakeRoute;
+  uint64_t m_nPrivateWord = 0;  // not copied
+
+ private:
+  void CloseOwnLogFile();
+
   bool m_bOwnsLogFile = false;
+  // Storage of the optional move lists that InitStateCopy copied.
+  std::unique_ptr<std::vector<TMove>> m_apOwnedOptionalLists[3];
 };
