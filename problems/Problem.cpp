@@ -8,6 +8,7 @@
 #include "board/Validation.h"
 #include "platform/Platform.h"
 #include "platform/UiHook.h"
+#include "search/ProblemAccess.h"
 #include "search/WorkArea.h"
 
 uint16_t g_shSolutionDetailsMoves = 10;
@@ -334,3 +335,5 @@ bool TChessProblem::CheckMaterialWarning(void* ownerWindow) {
   std::printf("\n%s\n", text);
   return true;
 }
+
+TSolveControlState* SolveControlStateOf(TChessProblem* problem) { return problem ? &problem->m_SolveControlState : nullptr; }

@@ -15,6 +15,7 @@
 #include "platform/CriticalSection.h"
 #include "problems/SortIndication.h"
 #include "problems/Variant.h"
+#include "search/RunControl.h"
 
 // ---- Settings a new problem takes (options.ini, section chess) ----------------
 // The settings reader stores the values here; the defaults are those of a missing file.
@@ -263,6 +264,8 @@ struct TChessProblem {
   // Units of the start position: figures (kings included), pawns, white figures, white pawns,
   // black figures, black pawns, all units, white units, black units, black queens.
   uint8_t m_aStartMaterial[10] = {};
+  // Run control: spin byte, state, target, one-shot request, parent-worker table.
+  TSolveControlState m_SolveControlState;
 
  private:
   struct TNoPosition {};
