@@ -6,18 +6,9 @@
 #include "board/Attacks.h"
 #include "board/Pins.h"
 #include "board/BoardTables.h"
+#include "board/Move.h"
 #include "board/MoveGen.h"
 #include "board/RuleServices.h"
-
-bool IsSquareBetween(uint8_t s, uint8_t a, uint8_t b) {
-  if (a == b || s > 63 || a > 63 || b > 63) return false;
-  const int sf = FileOf(s), sr = RankOf(s), af = FileOf(a), ar = RankOf(a), bf = FileOf(b), br = RankOf(b);
-  if (ar == br) return sr == ar && sf > std::min(af, bf) && sf < std::max(af, bf);
-  if (af == bf) return sf == af && sr > std::min(ar, br) && sr < std::max(ar, br);
-  if (std::abs(af - bf) != std::abs(ar - br)) return false;
-  if (std::abs(sf - af) != std::abs(sr - ar) || std::abs(sf - bf) != std::abs(sr - br)) return false;
-  return sf > std::min(af, bf) && sf < std::max(af, bf);
-}
 
 uint8_t FirstPieceOnRay(const TChessboard* p, int file, int rank, int df, int dr, int ignoreA, int ignoreB) {
   if (!df && !dr) return NoSquare;
@@ -30,8 +21,6 @@ uint8_t FirstPieceOnRay(const TChessboard* p, int file, int rank, int df, int dr
 }
 
 namespace {
-
-bool IsKingMove(const TChessboard* p, const TMove& m, PieceCode king) { return p->m_aBoard[m.from] == king; }
 
 // The piece beyond `from` seen from `king` (away from the king), ignoring two squares.
 PieceCode PieceBeyond(const TChessboard* p, int from, int king, int ignoreA = -1, int ignoreB = -1) {

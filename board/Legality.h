@@ -3,9 +3,8 @@
 #include <cstdint>
 
 #include "board/Chessboard.h"
+#include "search/LineGeometry.h"
 
-// Whether s lies strictly between a and b on one rank, file or diagonal (board not read).
-bool IsSquareBetween(uint8_t s, uint8_t a, uint8_t b);
 
 // First occupied square from (file, rank) stepping (df, dr), the start square
 // excluded; squares ignoreA and ignoreB count as empty. 255 when the edge comes first.
