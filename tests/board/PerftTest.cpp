@@ -170,6 +170,7 @@ void CheckNode(TChessboard* p) {
 // temporary moves, lifted pieces and trials restore the record byte for byte.
 // Large trees are split by first move into parts that run as separate tests.
 struct TreePart {
+  const char* name;
   const char* fen;
   int part;
   int parts;
@@ -194,9 +195,12 @@ TEST_P(NodeInvariantTest, EveryNodeToDepthThree) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Trees, NodeInvariantTest,
-                         testing::Values(TreePart{StartFen, 0, 1}, TreePart{KiwipeteFen, 0, 4}, TreePart{KiwipeteFen, 1, 4},
-                                         TreePart{KiwipeteFen, 2, 4}, TreePart{KiwipeteFen, 3, 4}, TreePart{EndgameFen, 0, 1},
-                                         TreePart{PromotionFen, 0, 1}, TreePart{MirroredPromotionFen, 0, 1},
-                                         TreePart{TalkchessFen, 0, 2}, TreePart{TalkchessFen, 1, 2}));
+                         testing::Values(TreePart{"Start", StartFen, 0, 1}, TreePart{"Kiwipete1", KiwipeteFen, 0, 4},
+                                         TreePart{"Kiwipete2", KiwipeteFen, 1, 4}, TreePart{"Kiwipete3", KiwipeteFen, 2, 4},
+                                         TreePart{"Kiwipete4", KiwipeteFen, 3, 4}, TreePart{"Endgame", EndgameFen, 0, 1},
+                                         TreePart{"Promotions", PromotionFen, 0, 1},
+                                         TreePart{"MirroredPromotions", MirroredPromotionFen, 0, 1},
+                                         TreePart{"Talkchess1", TalkchessFen, 0, 2}, TreePart{"Talkchess2", TalkchessFen, 1, 2}),
+                         [](const testing::TestParamInfo<TreePart>& info) { return std::string(info.param.name); });
 
 }  // namespace
