@@ -28,6 +28,8 @@ uint32_t TemporaryRegisterBucketCount(uint16_t pliesAtRoot, uint32_t sizeMB, boo
 
 // Plies at which the last clean-up of any register stopped.
 extern std::atomic<uint16_t> g_shLastCleanupLevel;
+// Whether a clean-up of some register is running now.
+bool IsRegisterCleanupRunning();
 
 class TAggregatedTemporaryChessboardRegister : public TTemporaryChessboardRegister<0> {
  public:
