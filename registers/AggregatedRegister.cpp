@@ -141,7 +141,6 @@ bool TAggregatedTemporaryChessboardRegister::InsertIntoSubregister(uint16_t n, c
       if (TSubregister* sub = FindSubregister(key)) {
         if (!sub->StoresShortCounts() && n <= 3) return false;
         outcome = sub->StoreEntry(board, n, !doubtful, false);
-        if (outcome == TStoreOutcome::Added) m_nDoubtfulElements.fetch_add(1, std::memory_order_relaxed);
         break;
       }
     }

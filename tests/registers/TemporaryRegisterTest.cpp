@@ -25,7 +25,7 @@ constexpr uint32_t HeurB = 0x10, ParamsB = 0;
 
 class RegisterTest : public ::testing::Test {
  protected:
-  void SetUp() override { reg.ResizeBuckets(16384, false); }
+  void SetUp() override { reg.ResizeBuckets(1024, false); }
   void TearDown() override { SetRegisterAllocationFailureForTesting(0, 0); }
 
   TRegisterEntry Entry(const Board& b) {
@@ -299,7 +299,7 @@ TEST_F(RegisterTest, ClearModes) {
   EXPECT_EQ(reg.GetElementsCount(), 0u);
   EXPECT_EQ(reg.GetMemoryUsage(), 0u);
   EXPECT_FALSE(reg.Insert(b.data(), 5, true));
-  reg.ResizeBuckets(16384, false);
+  reg.ResizeBuckets(1024, false);
   EXPECT_TRUE(reg.Insert(b.data(), 5, true));
 }
 
@@ -309,9 +309,9 @@ TEST_F(RegisterTest, ResizeWithKeepKeepsEveryEntry) {
     reg.Insert(b.data(), static_cast<uint16_t>(2 * (i % 20) + 1), i % 3 == 0);
     reg.InsertWithFlag(41, b.data(), HeurA, ParamsA, true);
   }
-  reg.ResizeBuckets(524288, true);
-  EXPECT_EQ(reg.m_Table.m_nBucketCount, 524288u);
-  EXPECT_EQ(reg.FindSubregister(HeuristicsKey(HeurA, ParamsA))->m_Table.m_nBucketCount, 524288u);
+  reg.ResizeBuckets(65536, true);
+  EXPECT_EQ(reg.m_Table.m_nBucketCount, 65536u);
+  EXPECT_EQ(reg.FindSubregister(HeuristicsKey(HeurA, ParamsA))->m_Table.m_nBucketCount, 65536u);
   for (uint32_t i = 0; i < 2000; ++i) {
     const Board b = MakeBoard(i);
     const uint16_t n = static_cast<uint16_t>(2 * (i % 20) + 1);
@@ -380,6 +380,7 @@ TEST_F(RegisterTest, RegisterWithALimitOfZeroStoresNothing) {
 }
 
 TEST_F(RegisterTest, MemoryLimitBoundsTheStorage) {
+  reg.ResizeBuckets(16384, false);  // every board in a bucket of its own
   reg.m_nMemoryLimit = reg.GetMemoryUsage() + 20 * sizeof(TRegisterEntryBlock);
   reg.m_nLastCleanupTick = platform::TickCountMs() + 1000000;  // no clean-up can run
   uint32_t stored = 0;
@@ -467,7 +468,7 @@ TEST_F(RegisterTest, SwapMovesTheContentsAndTheirOwnership) {
   reg.Insert(b.data(), 5, true);
   reg.InsertWithFlag(7, d.data(), HeurA, ParamsA, true);
   TAggregatedTemporaryChessboardRegister other;
-  other.ResizeBuckets(16384, false);
+  other.ResizeBuckets(1024, false);
   const uint64_t memory = reg.GetMemoryUsage();
 
   reg.Swap(other);
@@ -497,7 +498,7 @@ TEST_F(RegisterTest, StatisticsCountEntriesByPlies) {
   reg.InsertWithFlag(11, MakeBoard(4).data(), HeurA, ParamsA, false);
   const TRegisterStatistics s = reg.GetStatistics();
   EXPECT_EQ(s.m_nElements, 4u);
-  EXPECT_EQ(s.m_nBucketCount, 16384u);
+  EXPECT_EQ(s.m_nBucketCount, 1024u);
   EXPECT_EQ(s.m_mapMate, (std::map<uint16_t, uint64_t>{{5, 2}}));
   EXPECT_EQ(s.m_mapNoMate, (std::map<uint16_t, uint64_t>{{9, 1}}));
   EXPECT_EQ(s.m_mapDoubtful, (std::map<uint16_t, uint64_t>{{7, 1}}));
