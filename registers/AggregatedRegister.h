@@ -79,8 +79,8 @@ class TAggregatedTemporaryChessboardRegister : public TTemporaryChessboardRegist
   uint32_t RemoveDoubtful(uint32_t heur, uint32_t heurParams);
   void LogRegisterInfo(const char* text, int parameter1, int parameter2);
 
-  // At the entry limit, or holding as much memory as the limit allows. A
-  // register with a limit of 0 is always full.
+  // At the entry limit, or holding nearly as much memory as the memory limit
+  // allows. A register with a limit of 0 is always full.
   bool IsRegisterFull();
   // Bytes held by the tables of the register and of its sub-registers.
   uint64_t GetMemoryUsage() const { return m_nMemoryInUse.load(std::memory_order_relaxed); }

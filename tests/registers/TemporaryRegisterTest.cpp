@@ -381,7 +381,11 @@ TEST_F(RegisterTest, RegisterWithALimitOfZeroStoresNothing) {
 
 TEST_F(RegisterTest, MemoryLimitBoundsTheStorage) {
   reg.ResizeBuckets(16384, false);  // every board in a bucket of its own
-  reg.m_nMemoryLimit = reg.GetMemoryUsage() + 20 * sizeof(TRegisterEntryBlock);
+  // Room for 20 blocks below the limit less its margin of 1/64.
+  const uint64_t target = reg.GetMemoryUsage() + 20 * sizeof(TRegisterEntryBlock);
+  uint64_t limit = target;
+  while (limit - limit / 64 < target) ++limit;
+  reg.m_nMemoryLimit = limit;
   reg.m_nLastCleanupTick = platform::TickCountMs() + 1000000;  // no clean-up can run
   uint32_t stored = 0;
   for (uint32_t i = 0; i < 1000; ++i) {
