@@ -9,8 +9,8 @@
 // limit_used the register's memory as a share of its memory limit.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <memory>
 

@@ -62,6 +62,9 @@ class TAggregatedTemporaryChessboardRegister : public TTemporaryChessboardRegist
   bool Insert(uint16_t n, const TChessboard* position, uint32_t heur, uint32_t heurParams);
   // Without doubtful, the not-doubtful count is raised instead.
   bool InsertWithFlag(uint16_t n, const uint8_t* board, uint32_t heur, uint32_t heurParams, bool doubtful);
+  bool InsertWithFlag(uint16_t n, const TChessboard* position, uint32_t heur, uint32_t heurParams, bool doubtful) {
+    return InsertWithFlag(n, position->m_aBoard, heur, heurParams, doubtful);
+  }
 
   // Callers resize only while no search uses the register.
   void ResizeBuckets(uint32_t bucketCount, bool keep);
