@@ -129,8 +129,8 @@ TChessProblem::TChessProblem(const TChessProblem& s) : TChessProblem(TNoPosition
   m_PredefinedSortIndications = s.m_PredefinedSortIndications;
   std::memcpy(m_aHeuristicParamBlock, s.m_aHeuristicParamBlock, 129);
   std::memcpy(m_aSearchParamBlock, s.m_aSearchParamBlock, sizeof m_aSearchParamBlock);
-  m_ControlState = s.m_ControlState;
-  m_shControlTarget = s.m_shControlTarget;
+  m_SolveControlState.m_nControlState.store(s.m_SolveControlState.State());
+  m_SolveControlState.m_shControlTarget.store(s.m_SolveControlState.Target());
   m_nControlTargetFlag = 1;
   m_pProgressRing = s.m_pProgressRing;
   std::memcpy(m_aStoredBoard, s.m_aStoredBoard, sizeof m_aStoredBoard);

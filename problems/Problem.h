@@ -107,8 +107,6 @@ constexpr uint8_t SolveAll = 2;
 constexpr uint8_t SolveThreadedBit = 0x4;
 constexpr uint8_t SolveKeepModeBit = 0x8;
 
-// Control states (m_ControlState).
-enum SolveControlState : uint8_t { SCS_Running = 0, SCS_Paused = 1, SCS_CopyMoves = 2, SCS_Stop = 3 };
 
 // Problems read from a file share one scratch board (with its own work area) as their start
 // and current position until they are shown; created on first use, kept for the process.
@@ -203,10 +201,7 @@ struct TChessProblem {
   std::map<std::string, TVariant> m_Variants;
   uint8_t m_bSolvingInProgress = 0;
 
-  // ---- Run control (m_ControlState and m_shControlTarget under m_ControlSpin) ----
-  std::atomic<uint8_t> m_ControlSpin{0};
-  uint8_t m_ControlState = SCS_Running;
-  int16_t m_shControlTarget = -1;  // -1: every worker
+  // ---- Run control: m_SolveControlState below ----
   uint8_t m_nControlTargetFlag = 1;
   int16_t m_shSavedState = 0;
   int16_t m_shSavedTarget = 0;

@@ -1,6 +1,9 @@
 // Temporary bodies of services whose owners are not built yet. They never claim a
 // proof: neutral answers only. Each goes when its owner provides the real one.
 
+#include <cstdlib>
+
+#include "search/EntryStorageAllocator.h"
 #include "search/PositionTests.h"
 #include "search/ProblemAccess.h"
 
@@ -30,4 +33,14 @@ bool AreQueenNeighboursBlack(const TChessboard* position, int file, int rank, TS
       if (!IsBlackPiece(c) || (c == BK && !allowKing)) return false;
     }
   return true;
+}
+
+TEntryStorageAllocator RegisterChunkAllocator;
+
+// Serves nothing: every buffer then comes from the C allocator.
+void* TEntryStorageAllocator::Allocate(size_t) { return nullptr; }
+
+bool TEntryStorageAllocator::Free(void* block, size_t) {
+  std::free(block);
+  return false;
 }

@@ -94,7 +94,7 @@ TEST_F(ProblemTest, DefaultsAndSharedNames) {
   EXPECT_EQ(problem.m_shLichessLevelsOption, -1);
   EXPECT_EQ(problem.m_nGlobRegMbOption, -1);
   EXPECT_EQ(problem.m_nKeyLineFile, 255);
-  EXPECT_EQ(problem.m_shControlTarget, -1);
+  EXPECT_EQ(problem.m_SolveControlState.Target(), -1);
   EXPECT_EQ(problem.m_nControlTargetFlag, 1);
   EXPECT_EQ(problem.m_nThreadPriority, -1);
   EXPECT_EQ(problem.m_shGuiCheckCount, 1);
@@ -307,8 +307,8 @@ TEST_F(ProblemTest, WorkingCopy) {
   source->m_nMovedSquares = 1;
   source->m_aMovedSquares[0] = Sq("a1");
   source->m_pFirstMoveMap->emplace(MakeMove(Sq("a1"), Sq("a7")), TFirstMovePosition{});
-  source->m_ControlState = SCS_Paused;
-  source->m_shControlTarget = 2;
+  source->m_SolveControlState.m_nControlState = ControlPaused;
+  source->m_SolveControlState.m_shControlTarget = 2;
 
   {
     TChessProblem copy(*source);
@@ -322,8 +322,8 @@ TEST_F(ProblemTest, WorkingCopy) {
     EXPECT_EQ(copy.m_Solutions.size(), 1u);
     EXPECT_EQ(copy.m_shSchedulerLevelsOption, 4);
     EXPECT_TRUE(copy.IsSquareMovedBeforeRoot(Sq("a1")));
-    EXPECT_EQ(copy.m_ControlState, SCS_Paused);
-    EXPECT_EQ(copy.m_shControlTarget, 2);
+    EXPECT_EQ(copy.m_SolveControlState.State(), ControlPaused);
+    EXPECT_EQ(copy.m_SolveControlState.Target(), 2);
     ASSERT_NE(copy.m_pFirstMoveMap, nullptr);
     EXPECT_NE(copy.m_pFirstMoveMap, source->m_pFirstMoveMap);
     EXPECT_EQ(copy.m_pFirstMoveMap->size(), 1u);
