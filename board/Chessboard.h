@@ -34,11 +34,14 @@ constexpr bool IsWhiteDiagonalMover(PieceCode c) { return (c & 0x44) == 0x44; }
 constexpr bool IsWhiteLineMover(PieceCode c) { return (c & 0x48) == 0x48; }
 constexpr bool IsBlackDiagonalMover(PieceCode c) { return (c & 0x84) == 0x84; }
 constexpr bool IsBlackLineMover(PieceCode c) { return (c & 0x88) == 0x88; }
-// True for the codes a set-up board may hold.
+// A black pawn carrying the 0x20 mark; the board view draws it as a black pawn.
+constexpr PieceCode BlackPawnMarked = 0xA2;
+// True for the codes a set-up board may hold: empty, a white or black K P B R Q N, and
+// the marked black pawn.
 constexpr bool IsValidPieceCode(PieceCode c) {
   const PieceCode k = c & KindMask;
   const bool kindOk = k == KindKing || k == KindPawn || k == KindBishop || k == KindRook || k == KindQueen || k == KindKnight;
-  return c == Empty || (kindOk && ((c & 0xE0) == WhiteBit || (c & 0xE0) == BlackBit));
+  return c == Empty || c == BlackPawnMarked || (kindOk && ((c & 0xE0) == WhiteBit || (c & 0xE0) == BlackBit));
 }
 
 // ---- Moves -----------------------------------------------------------------

@@ -33,6 +33,8 @@ struct TNextMoveList {
   bool m_bUnique = false;
 };
 void PushMoveIfNew(TNextMoveList* list, const TMove& move);
+// The problem record's name for the same list.
+using TMoveVector = TNextMoveList;
 
 struct TPlayedMove {
   TMove m_Move;

@@ -2,7 +2,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <set>
+#include <string>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 
 namespace platform {
@@ -38,5 +42,38 @@ unsigned LogicalProcessorCount() {
   unsigned n = std::thread::hardware_concurrency();
   return n ? n : 1;
 }
+
+namespace {
+
+std::atomic<unsigned> g_nCoreCountOverride{0};
+
+unsigned ReadPhysicalCoreCount() {
+  std::set<std::pair<std::string, std::string>> cores;
+  const unsigned logical = LogicalProcessorCount();
+  for (unsigned cpu = 0; cpu < 4096; ++cpu) {
+    const std::string base = "/sys/devices/system/cpu/cpu" + std::to_string(cpu) + "/topology/";
+    std::ifstream package(base + "physical_package_id"), core(base + "core_id");
+    if (!package || !core) {
+      if (cpu >= logical) break;
+      continue;
+    }
+    std::string p, c;
+    std::getline(package, p);
+    std::getline(core, c);
+    cores.emplace(p, c);
+  }
+  return cores.empty() ? logical : static_cast<unsigned>(cores.size());
+}
+
+}  // namespace
+
+unsigned PhysicalCoreCount() {
+  const unsigned forced = g_nCoreCountOverride.load(std::memory_order_relaxed);
+  if (forced) return forced;
+  static const unsigned count = ReadPhysicalCoreCount();
+  return count;
+}
+
+void OverridePhysicalCoreCount(unsigned count) { g_nCoreCountOverride.store(count, std::memory_order_relaxed); }
 
 }  // namespace platform

@@ -22,4 +22,10 @@ uint64_t PhysicalMemoryBytes();
 // Logical processors available to the process.
 unsigned LogicalProcessorCount();
 
+// Physical processor cores (distinct core ids in the system's CPU topology); the logical
+// count when the topology cannot be read or gives 0. Computed once.
+unsigned PhysicalCoreCount();
+// Makes PhysicalCoreCount answer count (tests of thread-count rules); 0 restores the machine's.
+void OverridePhysicalCoreCount(unsigned count);
+
 }  // namespace platform

@@ -1,21 +1,259 @@
 // The problem record: one problem of a collection with its solving state.
 #pragma once
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
+#include <map>
+#include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "board/Chessboard.h"
+#include "board/Move.h"
+#include "platform/CriticalSection.h"
+#include "problems/SortIndication.h"
+#include "problems/Variant.h"
+
+// ---- Settings a new problem takes (options.ini, section chess) ----------------
+// The settings reader stores the values here; the defaults are those of a missing file.
+extern uint16_t g_shSolutionDetailsMoves;           // SolutionDetailsMoves, 10
+extern uint8_t g_nUseMainVariantAsSortIndications;  // 0, 1 or 2
+extern uint16_t g_shSchedulerLevels;                // SchedulerLevels as stored: the value read + 1 (6);
+                                                    // problems take it as their scheduler levels
+extern uint8_t g_bCustomScheduler;                  // 1
+extern uint8_t g_bQuickMode;                        // 1
+extern uint8_t g_nMultithreadingLevels;             // 1
+
+// Set when the main window closes: problems then leave their position objects alone.
+extern std::atomic<bool> g_bClosing;
+// The displayed board (the problem collection keeps it); materialising a problem moves it
+// from the shared scratch board to the problem's own position.
+extern TChessboard* g_pDisplayedBoard;
+
+// ---- Boards as keys ------------------------------------------------------------
+using TBoardBytes = std::array<PieceCode, 64>;
+// Sum over the squares of board[i] * (i + 1)^2.
+struct TBoardBytesHash {
+  size_t operator()(const TBoardBytes& board) const {
+    size_t sum = 0;
+    for (size_t i = 0; i < board.size(); ++i) sum += size_t(board[i]) * (i + 1) * (i + 1);
+    return sum;
+  }
+};
+using BoardHashSet = std::unordered_set<TBoardBytes, TBoardBytesHash>;
+// Board -> move count.
+using BoardValueMap = std::map<TBoardBytes, uint16_t>;
+
+// Orders moves by from square, to square, then the promotion bits.
+struct TMoveKeyLess {
+  bool operator()(const TMove& a, const TMove& b) const {
+    if (a.from != b.from) return a.from < b.from;
+    if (a.to != b.to) return a.to < b.to;
+    return a.Promotion() < b.Promotion();
+  }
+};
+// The position after one of White's first moves.
+struct TFirstMovePosition {
+  TChessboard m_Position;
+};
+using TFirstMoveMap = std::map<TMove, TFirstMovePosition, TMoveKeyLess>;
+
+// Settings a caller pins to a problem for one solving run.
+struct TSolvingRunSettings {
+  int8_t m_nClearRegister;   // 0 keeps the temporary register
+  int8_t m_nQuickModeOff;    // positive: quick mode off for the run
+  int8_t m_nLevels;          // multithreading levels, -1 default
+  int8_t m_nSchedulerLevels; // -1 default
+  int64_t m_nThreads;        // INT64_MAX: all logical processors; 0 or less: not pinned
+  uint8_t m_nByte;
+  uint16_t m_shWord;
+};
+
+// Problem kinds.
+constexpr uint8_t ProblemDirectMate = 1;
+constexpr uint8_t ProblemSelfMate = 2;
+constexpr uint8_t ProblemGamePosition = 4;
+
+// Option bits of m_nOptions (header words of the problem file).
+constexpr uint32_t OPT_NoMirror = 0x1;
+constexpr uint32_t OPT_AllSolutions = 0x2;
+constexpr uint32_t OPT_Answer = 0x4;
+constexpr uint32_t OPT_StopOnDual = 0x8;
+constexpr uint32_t OPT_StopOn3Sol = 0x10;
+constexpr uint32_t OPT_UseMainVariantAsSortIndications = 0x20;
+constexpr uint32_t OPT_NoGlobReg = 0x40;
+constexpr uint32_t OPT_SafeMode = 0x80;
+constexpr uint32_t OPT_MirrorOnly = 0x100;
+constexpr uint32_t OPT_ExpectedSortWhiteMoves = 0x200;
+constexpr uint32_t OPT_ExpectedSortWhiteMovesOnly = 0x400;
+constexpr uint32_t OPT_GuiCheckBestDefence = 0x800;
+constexpr uint32_t OPT_GuiCheck = 0x1000;
+constexpr uint32_t OPT_RequiresSyzygy = 0x2000;
+constexpr uint32_t OPT_AllSolutionsRequiresSyzygy = 0x4000;
+constexpr uint32_t OPT_StopOn4Sol = 0x8000;  // also UsePredefinedSettings
+constexpr uint32_t OPT_UsePredefinedSettings = 0x8000;
+constexpr uint32_t OPT_HybridBruteForce = 0x10000;
+constexpr uint32_t OPT_BruteForce = 0x20000;
+constexpr uint32_t OPT_UseVariantsAsSortIndications = 0x40000;
+constexpr uint32_t OPT_DontRelaxHeuristics = 0x80000;
+constexpr uint32_t OPT_DontRunPassTwo = 0x100000;
+
+// Solving modes (m_nSolveMode).
+constexpr uint8_t SolveSingle = 1;
+constexpr uint8_t SolveAll = 2;
+constexpr uint8_t SolveThreadedBit = 0x4;
+constexpr uint8_t SolveKeepModeBit = 0x8;
+
+// Control states (m_ControlState).
+enum SolveControlState : uint8_t { SCS_Running = 0, SCS_Paused = 1, SCS_CopyMoves = 2, SCS_Stop = 3 };
+
+// Problems read from a file share one scratch board (with its own work area) as their start
+// and current position until they are shown; created on first use, kept for the process.
+// Only the thread that loads and shows problems uses it.
+TChessboard* SharedScratchBoard();
+bool IsSharedScratchBoard(const TChessboard* board);
 
 struct TChessProblem {
+  // With a position (the shared scratch board during a file load) it becomes the start and
+  // current position; without one the problem builds a position object of its own.
+  explicit TChessProblem(TChessboard* position = nullptr);
+  // The working copy on which a search determines heuristics (see the source file).
+  TChessProblem(const TChessProblem& source);
+  TChessProblem& operator=(const TChessProblem&) = delete;
+  ~TChessProblem();
+
+  // Gives a problem that uses the shared scratch board (or no position) a position object of
+  // its own; true when it built one.
+  bool MaterialisePosition();
+  // The start position; the scratch board is first bound to this problem.
+  TChessboard* GetStartPosition();
+  // The shown position; the scratch board is rebound when it shows another problem.
+  TChessboard* GetCurrentPosition();
+  // Prepares a solving run; a non-zero forced count makes it threaded with that many threads.
+  TChessboard* ResetForSolving(uint8_t forcedThreads);
+  // The warning for more than 9 queens and pawns of one colour; false when the user declined
+  // to continue. With an owner window the question goes through the UI hook, without one the
+  // text is printed and the answer is true.
+  bool CheckMaterialWarning(void* ownerWindow);
+  // Thread count: the THREADS option first, then the argument, then the processor cores.
+  void SetThreadCount(uint32_t threads);
+  // Stipulation in moves: both ply copies 2n - 1.
+  void SetStipulationMoves(int moves) {
+    m_shPlies = static_cast<uint16_t>(2 * moves - 1);
+    m_shPlies2 = m_shPlies;
+  }
+
+  bool IsSquareMovedBeforeRoot(uint8_t square) const {
+    for (int i = 0; i < m_nMovedSquares && i < 6; ++i)
+      if (m_aMovedSquares[i] == square) return true;
+    return false;
+  }
+
+  // ---- File data and run settings ----
+  uint8_t m_nKind = ProblemDirectMate;
+  int32_t m_nId = 0;  // 2147483647: never written to a file
+  uint16_t m_shPlies = 3;
+  union {
+    TChessboard* m_pStart = nullptr;
+    TChessboard* m_pStartPosition;
+  };
+  TChessboard* m_pCurrent = nullptr;
+  uint8_t m_nThreads = 1;
+  uint8_t m_nLevels = 1;
+  uint8_t m_nPositionThreads = 1;
+  uint8_t m_nFinishedWorkers = 0;
+  TMoveVector m_Answer;
+  TMoveVector m_ExpectedSortWhiteMoves;  // a failed move has 64 added to its squares
+  uint8_t m_bMirrored = 0;
+  uint8_t m_bMirrorRun = 0;
+  uint32_t m_nOptions = 0;
+  int8_t m_nThreadsOption = -1;
+  int8_t m_nLevelsOption = -1;
+  int16_t m_shSchedulerLevelsOption = -1;
+  union {
+    int16_t m_shLichessLevelsOption = -1;
+    int16_t m_shLichessLevels;
+  };
+  int32_t m_nGlobRegMbOption = -1;
+  uint8_t m_bStopRelaxOnFirstSolution = 0;
+  std::string m_wsDescription;
+  uint8_t m_nRequestedMode = 0;
+  uint8_t m_nRequestedThreads = 0;
+  std::vector<TMove> m_RootMoves;
+  std::vector<bool> m_RootMoveFlags;
+  uint16_t m_shGuiCheckCount = 1;
+  uint64_t m_nCreatedTicks = 0;
+  TSolvingRunSettings* m_pRunSettings = nullptr;
+  int16_t* m_pParentWorkers = nullptr;  // 65536 entries, allocated with new[] on first use
+  std::vector<TMove> m_Solutions;
+  uint8_t m_bSolutionsUnique = 0;
+  std::FILE* m_pFile = nullptr;
+  BoardValueMap m_RememberedPositions;
+  std::map<uint32_t, std::string> m_HeuristicOptions;
+  std::set<std::string> m_Requires;
+  std::set<std::string> m_AllSolutionsRequires;
+  int32_t* m_pProgressRing = nullptr;
+  PieceCode m_aStoredBoard[64] = {};
+  uint16_t m_shSolutionDetailsMoves = 10;
+  platform::CriticalSection m_cs{64000};
+  std::string m_sRunStatus;
+  std::map<std::string, TVariant> m_Variants;
+  uint8_t m_bSolvingInProgress = 0;
+
+  // ---- Run control (m_ControlState and m_shControlTarget under m_ControlSpin) ----
+  std::atomic<uint8_t> m_ControlSpin{0};
+  uint8_t m_ControlState = SCS_Running;
+  int16_t m_shControlTarget = -1;  // -1: every worker
+  uint8_t m_nControlTargetFlag = 1;
+  int16_t m_shSavedState = 0;
+  int16_t m_shSavedTarget = 0;
+  uint64_t m_nRequestTicks = 0;
+  std::atomic<uint64_t> m_nCreditedNodes{0};
+  std::atomic<uint64_t> m_nNodes{0};
+
+  // ---- Solving state ----
+  int16_t m_shWhiteMaterial = 0;
+  int16_t m_shBlackMaterial = 0;
+  uint8_t m_nSolveMode = SolveSingle;
+  uint8_t m_nKeyLineFile = 255;
+  uint8_t m_nKeyDiagonalFrom = 255;
+  uint8_t m_nKeyDiagonalTo = 255;
+  int32_t m_nThreadPriority = -1;  // below normal
+  uint8_t m_aHeuristicParams[10] = {};
+  BoardHashSet m_PrintedBoards;
+  uint8_t m_bQuickModeOff = 0;
+  uint8_t m_nSchedulerLevels = 0;
+  uint8_t m_bCustomScheduler = 0;
+  uint8_t m_bNoGlobalRegisterProbes = 0;
+  uint8_t m_bBuildingSolutionText = 0;
+  uint8_t m_bSearchBelowStart = 0;
+  union {
+    uint16_t m_shPlies2 = 3;     // kept equal to m_shPlies
+    uint16_t m_shSearchPlies;
+  };
+  uint8_t m_nVariantsAsSortIndications = 0;
+  TVariant m_LookForBestDefencesAfterVariant;
+  TMoveVector m_LookForBestDefencesAfterMoves;
+  std::set<std::string> m_Tags;
+  TFirstMoveMap* m_pFirstMoveMap = nullptr;
+  SortIndications m_SortIndications;
+  SortIndications m_PredefinedSortIndications;
+  std::string m_wsPinnedRegisterPath;
+  int32_t m_nPinnedRegisterNumber = 0;
+  uint8_t m_aHeuristicParamBlock[132] = {};  // the first 129 bytes go to a working copy
+  uint8_t m_aSearchParamBlock[1048] = {};
+  // Nodes spent per searched board, keyed by Heur | HeurParams << 32.
+  std::map<uint64_t, std::map<TBoardBytes, uint64_t>> m_SearchedPositions;
+
+  // ---- Fields of the move rules and the search ----
   // Squares among a1, e1, h1, a8, e8, h8 whose king or rook has moved before the root.
   uint8_t m_nMovedSquares = 0;
   uint8_t m_aMovedSquares[6] = {255, 255, 255, 255, 255, 255};
   // Square of the pawn that has just made a double step in the root position (255 none).
   uint8_t m_nRootEnPassantSquare = 255;
-  uint16_t m_shSearchPlies = 0;
   uint8_t m_bFollowLineBeyondRoot = 0;
-  int16_t m_shLichessLevels = 0;
   // Counters the search accumulates for the problem.
   struct TSearchCounters {
     std::atomic<uint32_t> m_nFirst{0};
@@ -25,11 +263,20 @@ struct TChessProblem {
   // Units of the start position: figures (kings included), pawns, white figures, white pawns,
   // black figures, black pawns, all units, white units, black units, black queens.
   uint8_t m_aStartMaterial[10] = {};
-  TChessboard* m_pStartPosition = nullptr;
 
-  bool IsSquareMovedBeforeRoot(uint8_t square) const {
-    for (int i = 0; i < m_nMovedSquares && i < 6; ++i)
-      if (m_aMovedSquares[i] == square) return true;
-    return false;
-  }
+ private:
+  struct TNoPosition {};
+  // Every default of the constructor, without a position object.
+  explicit TChessProblem(TNoPosition);
+  void SetDefaults();
+  // A position object of its own for threads solving threads (64 empty squares, no kings).
+  TChessboard* NewPositionObject(uint8_t threads);
+  void DeletePositionObject(TChessboard* board);
+  // Copies m_aStoredBoard into the scratch board and binds it to this problem.
+  void BindScratchBoard();
+  // Derives king squares and counters of a board whose squares were just replaced.
+  static void RederivePosition(TChessboard* board);
+
+  // False for the working copy's start position, which shares the source's work area.
+  bool m_bOwnsWorkArea = true;
 };

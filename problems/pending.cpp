@@ -1,7 +1,28 @@
-// Temporary bodies of services whose owners are not built yet. They never
-// claim anything: no move is played, no mate or stalemate is seen.
+// Temporary bodies of services that the solving control and the problem collection own.
+// Their real implementations replace them (a leftover body fails the link with a
+// duplicate symbol).
+#include "platform/Platform.h"
+#include "problems/Problem.h"
 #include "board/ChessException.h"
 #include "problems/BoardServices.h"
+
+TChessboard* g_pDisplayedBoard = nullptr;
+
+// Sets the thread count by the THREADS option, the argument, then the processor cores (at
+// most 255) and the threaded mode bit. The position object is kept: it serves every count
+// until the multithreaded root record exists.
+void TChessProblem::SetThreadCount(uint32_t threads) {
+  uint32_t count = m_nThreadsOption > 0 ? uint32_t(m_nThreadsOption) : threads;
+  if (count == 0) count = platform::PhysicalCoreCount();
+  if (count == 0) count = 1;
+  if (count > 255) count = 255;
+  m_nThreads = static_cast<uint8_t>(count);
+  m_nPositionThreads = m_nThreads;
+  if (count > 1) m_nSolveMode |= SolveThreadedBit;
+}
+
+// Board-view services used by the variant texts: no move is played, no mate or stalemate
+// is seen, so callers fall back to the stored move texts.
 
 TChessboard* MakeMove(TChessboard*, const std::string&) { return nullptr; }
 

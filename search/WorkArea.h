@@ -133,6 +133,8 @@ struct TWorkAreaFixedBlock {
   uint8_t m_bLastLevelWorkerSpin;
   int16_t m_shUnwindTarget;      // -1 none
   uint8_t m_nUnwindCode;         // 254 none
+  // Set when the unblock-guard squares were computed at the root; cleared before each run.
+  uint8_t m_bRootGuardsComputed;
 };
 static_assert(std::is_trivially_copyable_v<TWorkAreaFixedBlock>);
 

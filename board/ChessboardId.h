@@ -1,0 +1,30 @@
+// Position id: a compact bit string of the 64 squares (pieces only) and its text form.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "board/Chessboard.h"
+
+// Per square a 0 bit (empty) or a 1 bit and a 4-bit code (white king 0, black king 1,
+// white pawn 2, black pawn 3, white queen 4, black queen 5, white rook 6, black rook 7,
+// white bishop 8, black bishop 9, white knight 10, black knight 11), least significant
+// bit first. A full board takes exactly the 320 bits available.
+struct TChessboardId {
+  int16_t m_shBitCount;
+  uint8_t m_aBits[40];
+
+  void Clear();
+  // Throws ChessException "Exception in TChessboardId" when the id is full.
+  void AppendBit(bool bit);
+  // Throws ChessException "Unknown figure code" for a square that holds no piece code.
+  void Encode(const PieceCode* board);
+  // Throws ChessException "Unknown figure short code" (codes 12 to 15) or
+  // "Wrong chessboard id" when the bits end before the 64th square.
+  void Decode(PieceCode* board) const;
+};
+static_assert(sizeof(TChessboardId) == 42);
+
+// Six bits per character: 0-9, a-z, A-Z, '(' and ')'.
+std::string ToAlphanum6(const TChessboardId& id);
+// False at the first character outside the alphabet or when the id is full.
+bool FromAlphanum6(TChessboardId* id, const char* text);
