@@ -22,3 +22,8 @@ bool IsBlackStalemate(const TChessboard* position);
 
 // " ideal mate" for 3, " model mate" for 2 and above, else empty (UI language).
 std::string MateKindText(uint8_t kind);
+
+// Plays a move of a game (a MOVES section) on child, a copy of the previous
+// position placed in its board-stack slot: the move rules' MakeWhiteMove or
+// MakeBlackMove. False when the move cannot be made.
+bool PlayMoveOnCopy(TChessboard* child, const TMove& move, bool white);

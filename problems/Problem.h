@@ -242,6 +242,12 @@ struct TChessProblem {
   SortIndications m_PredefinedSortIndications;
   std::string m_wsPinnedRegisterPath;
   int32_t m_nPinnedRegisterNumber = 0;
+  // The text between the brackets of LOOKFORBESTDEFENCESAFTER as read, written back as it was.
+  std::string m_sLookForBestDefencesAfterText;
+  // Moves of a game (the MOVES section) from the standard initial position, as read. The file
+  // writer uses them while the problem has no position object of its own, since the chain of
+  // positions they produced lives on the shared scratch board, which later problems reuse.
+  std::vector<TMove> m_GameMoves;
   uint8_t m_aHeuristicParamBlock[132] = {};  // the first 129 bytes go to a working copy
   uint8_t m_aSearchParamBlock[1048] = {};
   // Nodes spent per searched board, keyed by Heur | HeurParams << 32.
