@@ -293,7 +293,7 @@ std::string TProblemReader::ReadGameMoves() {
     *child = *position;
     child->m_pParent = position;
     if (!PlayMoveOnCopy(child, move, white))
-      throw ChessException("Illegal move in Moves section: " + MoveText(move, position->m_aBoard[move.from], false));
+      throw ChessException("Illegal move in Moves section: " + SquareName(move.from) + "-" + SquareName(move.to));
     p.m_GameMoves.push_back(move);
     position = child;
   }
@@ -442,6 +442,7 @@ bool ReadDefaultClause(const char*& cursor, TDefaultOptions& defaults) {
   const char* p = cursor;
   const std::string lexem = ReadLexemLine(p, false, true);
   if (lexem.size() < 10 || !StartsWith(lexem, "//!default")) return false;
+  cursor = p;  // an error below names this line
   std::vector<std::string> pieces;
   SplitString(lexem, ' ', pieces);
   if (pieces.size() != 3) throw ChessException("Incorrect 'default' clause.");
