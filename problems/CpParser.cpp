@@ -339,6 +339,8 @@ void TProblemReader::ReadAnswer(TMoveVector& moves) {
     if ((to.size() != 2 && to.size() != 3) || SquareOfText(to[0], to[1]) == 255)
       throw ChessException("Invalid correct answer ('to' element): " + to);
     move.to = SquareOfText(to[0], to[1]);
+    // A move to its own square is no move (and could not be written back).
+    if (move.to == move.from) throw ChessException("Invalid correct answer ('to' element): " + to);
     if (to.size() == 3) move.flags = PieceLetterToKind(to[2]);
     moves.m_vecMoves.push_back(move);
   }

@@ -8,9 +8,9 @@
 
 namespace {
 
-const char* const kMainVariantWords[3] = {"Wariant g\xC5\x82\xC3\xB3wny", "Main variant",
-                                          "\xD0\x9E\xD1\x81\xD0\xBD\xD0\xBE\xD0\xB2\xD0\xBD\xD0\xB8\xD0\xB9 "
-                                          "\xD0\xB2\xD0\xB0\xD1\x80\xD1\x96\xD0\xB0\xD0\xBD\xD1\x82"};
+const char kUkrainianMainVariant[] =
+    "\xD0\x9E\xD1\x81\xD0\xBD\xD0\xBE\xD0\xB2\xD0\xBD\xD0\xB8\xD0\xB9 \xD0\xB2\xD0\xB0\xD1\x80\xD1\x96\xD0\xB0\xD0\xBD\xD1\x82";
+const char* const kMainVariantWords[3] = {"Wariant g\xC5\x82\xC3\xB3wny", "Main variant", kUkrainianMainVariant};
 
 bool IsAsciiAlnum(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');

@@ -337,6 +337,8 @@ TEST(ProblemFileTest, BrokenInputsGiveTheErrorAndTheLine) {
        "Error parsing problem 2: Unrecognizable option: StopOnDual\nwhen loading file t.cp, line 5"},
       {"answer ends with comma", "UTF-8\n1 #2\n{\n" + kings + "\tA: e1-e2,\n}\n",
        "Error parsing problem 1: Invalid correct answer ('from' element): }\nwhen loading file t.cp, line 6"},
+      {"answer to its own square", "1 #2 {" + kings + "A: b8-b8N }",
+       "Error parsing problem 1: Invalid correct answer ('to' element): b8N\nwhen loading file t.cp, line 2"},
       {"castling without comma", "1 #2 {" + kings + "A: 0-0 e1-e2 }",
        "Error parsing problem 1: Comma should separate various solutions of the problem, but encountered: e1\nwhen "
        "loading file t.cp, line 2"},
