@@ -248,6 +248,15 @@ struct TChessProblem {
   // writer uses them while the problem has no position object of its own, since the chain of
   // positions they produced lives on the shared scratch board, which later problems reuse.
   std::vector<TMove> m_GameMoves;
+
+  // Kept by the solving control for the autosave files: the phase of hybrid brute-force
+  // solving (0 none, 1 heuristic phase, 2 brute-force phase), plain brute force on, and the
+  // heuristics in effect at the start of the run (bits and text) and selected by the user.
+  uint8_t m_nHybridBruteForcePhase = 0;
+  uint8_t m_bBruteForceOn = 0;
+  uint32_t m_nHeuristicsOnStart = 0;
+  std::string m_sHeuristicsOnStart;
+  uint32_t m_nHeuristicsSelectedByUser = 0;
   uint8_t m_aHeuristicParamBlock[132] = {};  // the first 129 bytes go to a working copy
   uint8_t m_aSearchParamBlock[1048] = {};
   // Nodes spent per searched board, keyed by Heur | HeurParams << 32.

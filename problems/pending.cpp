@@ -91,3 +91,7 @@ bool PlayMoveOnCopy(TChessboard* child, const TMove& move, bool white) {
   }
   return true;
 }
+
+// Settings of options.ini recorded by the autosave section; the settings reader owns them.
+int g_nMaxMemRatioForPrecalculatedData = 20;
+int g_nMaxMemRatioPerProblem = -1;
