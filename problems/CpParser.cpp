@@ -158,7 +158,7 @@ void TProblemReader::ReadHeuristicOption(const std::string& word, uint32_t bit) 
   if (lexem == "(") {
     std::string text;
     for (std::string part; (part = ReadLexemLine(m_Cursor, true, false)) != ")";) text += part;
-    m_Problem.m_HeuristicOptions[bit] = text;
+    m_Problem.m_HeuristicOptions[bit] = Text(text);
   } else if (EqualsNoCase(lexem, "OFF")) {
     m_Problem.m_HeuristicOptions[bit] = "OFF";
   } else {
@@ -205,9 +205,10 @@ void TProblemReader::ReadOption(std::string word) {
       p.m_shGuiCheckCount = 1;
     }
   } else if (word == "ONLYIFAVAIL" || word == "REQUIRES") {
-    p.m_Requires.insert(value());
+    // The words name precalculated data: identifiers, which also read back as one lexem.
+    p.m_Requires.insert(ReadIdentifier(m_Cursor));
   } else if (word == "ALLSOLUTIONSREQUIRES") {
-    p.m_AllSolutionsRequires.insert(value());
+    p.m_AllSolutionsRequires.insert(ReadIdentifier(m_Cursor));
   } else if (word == "STOPRELAXHEURISTICSONFIRSTSOLUTION") {
     p.m_bStopRelaxOnFirstSolution = 1;
   } else {

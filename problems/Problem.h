@@ -145,6 +145,24 @@ struct TChessProblem {
     m_shPlies2 = m_shPlies;
   }
 
+  // ---- Bookkeeping of the search (maps the search fills and consults) ----
+  // Keeps the board with its move count unless the board is already remembered.
+  void RememberPosition(const PieceCode* board, uint16_t value);
+  // Stores the position after White's first move (the position itself for a null move).
+  void RecordPositionAfterMove(TChessboard* position, const TMove& move);
+  bool HasNullMoveFirstMoveEntry() const;
+  bool IsInFirstMoveMap(const TMove& move) const;
+  // Records the nodes spent on a board since nodesAtStart (nothing when none were spent).
+  void RememberSearchedPosition(const PieceCode* board, uint32_t heur, uint32_t heurParams, uint64_t nodesAtStart);
+  void ClearSearchedPositions();
+  // The regression verdict on the expected order of White's first moves: the first move the
+  // search marked as out of place is unmarked and named; empty when none is marked.
+  std::string CheckExpectedSortWhiteMoves();
+  // Adds the built-in sort indications of a known composition; the number of variant lines added.
+  int ApplyPredefinedSortIndications();
+  // Whether the start position is a key of a built-in table of known compositions.
+  bool IsKnownBuiltInPosition();
+
   bool IsSquareMovedBeforeRoot(uint8_t square) const {
     for (int i = 0; i < m_nMovedSquares && i < 6; ++i)
       if (m_aMovedSquares[i] == square) return true;

@@ -278,10 +278,12 @@ std::string WriteProblemText(TChessProblem& p, bool withComments) {
   out += WriteTagsSection(p);
   out += WriteVariantsSection(p.m_Variants, true, withComments);
   if (!p.m_SortIndications.Empty()) out += "//@SortIndications: " + p.m_SortIndications.ToText() + "\n";
-  if (!p.m_wsPinnedRegisterPath.empty())
-    out += "//@tmpreg=" + std::to_string(p.m_nPinnedRegisterNumber) + "," + OneLine(p.m_wsPinnedRegisterPath) + "\n";
+  // The reader trims both texts of blanks: so does the writer.
+  const std::string pinned = TrimSpaces(OneLine(p.m_wsPinnedRegisterPath));
+  if (!pinned.empty()) out += "//@tmpreg=" + std::to_string(p.m_nPinnedRegisterNumber) + "," + pinned + "\n";
   out += "{\n";
-  if (!p.m_wsDescription.empty()) out += "\tDescription: " + OneLine(p.m_wsDescription) + "\n";
+  const std::string description = TrimSpaces(OneLine(p.m_wsDescription));
+  if (!description.empty()) out += "\tDescription: " + description + "\n";
   out += "\tFEN: " + GetFen(start, true) + "\n";
   if (p.m_nOptions & OPT_Answer) {
     out += "\tAnswer: " + MoveListText(p.m_Answer, start) + "\n";

@@ -95,3 +95,6 @@ bool PlayMoveOnCopy(TChessboard* child, const TMove& move, bool white) {
 // Settings of options.ini recorded by the autosave section; the settings reader owns them.
 int g_nMaxMemRatioForPrecalculatedData = 20;
 int g_nMaxMemRatioPerProblem = -1;
+
+// The solving control's count of allocation failures.
+std::atomic<uint64_t> g_nAllocationFailures{0};

@@ -363,6 +363,8 @@ TEST(ProblemFileTest, BrokenInputsGiveTheErrorAndTheLine) {
       {"heuristic option", "1 #2 SH_KEYSQUARE d4 {" + kings + "}",
        "Error parsing problem 1: Unexpected lexem after SH_KEYSQUARE: d4 (expected opening bracket or OFF)\nwhen "
        "loading file t.cp, line 1"},
+      {"requires no word", "1 #2 Requires { FEN: 4k3/8/8/8/8/8/8/4K3 }",
+       "Error parsing problem 1: Alphanumeric identifier expected. Found: {\nwhen loading file t.cp, line 1"},
       {"look for best defences", "1 #2 LookForBestDefencesAfter(e2-e4) {" + kings + "}",
        "Error parsing problem 1: Unexpected lexems after LookForBestDefencesAfter (expected exactly one semicolon "
        "between the brackets)\nwhen loading file t.cp, line 1"},
