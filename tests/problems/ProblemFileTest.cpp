@@ -537,3 +537,23 @@ TEST(ProblemFileTest, ParsingAProblemOpensNoFileItNames) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProblemFileTest, SampleProblemsReadAndWriteBack) {
+  const std::string path = std::string(TAVREL_TEST_DATA) + "/../../resources/sample_problems.cp";
+  TProblemCollection collection;
+  LoadProblemFile(path, collection, false, false);
+  ASSERT_EQ(collection.m_mapProblems.size(), 4u);
+  EXPECT_EQ(WriteCollectionText(collection, true), ReadBytes(path));
+  for (const auto& [number, problem] : collection.m_mapProblems) {
+    EXPECT_TRUE(problem->m_nKind == ProblemDirectMate) << number;
+    ASSERT_EQ(problem->m_Answer.m_vecMoves.size(), 1u) << number;
+    const TVariant& main = problem->m_Variants.at("Main variant");
+    EXPECT_EQ(main.m_Moves.size(), problem->m_shPlies) << number;
+    EXPECT_TRUE(SameMove(main.m_Moves.at(0).m_Move, problem->m_Answer.m_vecMoves[0])) << number;
+    EXPECT_FALSE(problem->m_wsDescription.empty()) << number;
+  }
+}
+
+}  // namespace
