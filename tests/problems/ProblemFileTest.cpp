@@ -557,3 +557,25 @@ TEST(ProblemFileTest, SampleProblemsReadAndWriteBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// Inputs on which the writer once produced text that read back differently.
+TEST(ProblemFileTest, WrittenTextReadsBackTheSame) {
+  const char* inputs[] = {
+      "1 #2 { D:\r paced \r\n FEN: 4k3/8/8/8/8/8/8/4K3 }",
+      "1 #2 SH_KEYSQUARE(\xE9) { FEN: 4k3/8/8/8/8/8/8/4K3 }",
+      "1 #2\n//@tmpreg=4, \r \n{ FEN: 4k3/8/8/8/8/8/8/4K3 }",
+      "1 #2 LookForBestDefencesAfter( e2-e4 ;  d2-d4 ) { FEN: 4k3/8/8/8/8/8/8/4K3 }",
+  };
+  for (const char* input : inputs) {
+    TProblemMap first;
+    ASSERT_EQ(ReadError(input, &first), "") << input;
+    const std::string written = WriteProblemText(*first.begin()->second, true);
+    TProblemMap second;
+    ASSERT_EQ(ReadError("UTF-8\n" + written, &second), "") << written;
+    EXPECT_EQ(WriteProblemText(*second.begin()->second, true), written) << input;
+  }
+}
+
+}  // namespace
