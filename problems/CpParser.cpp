@@ -51,6 +51,12 @@ uint8_t SquareOfText(char file, char rank) {
   return f < 0 || r < 0 ? 255 : SquareOf(f, r);
 }
 
+// A promotion letter of a move: queen, rook, bishop or knight; 0 for any other letter.
+uint8_t PromotionKind(char letter) {
+  const uint8_t kind = PieceLetterToKind(letter);
+  return kind == KindQueen || kind == KindRook || kind == KindBishop || kind == KindKnight ? kind : 0;
+}
+
 std::string SquareName(uint8_t square) {
   return std::string{char('a' + FileOf(square)), char('1' + RankOf(square))};
 }
@@ -342,7 +348,8 @@ void TProblemReader::ReadAnswer(TMoveVector& moves) {
     move.to = SquareOfText(to[0], to[1]);
     // A move to its own square is no move (and could not be written back).
     if (move.to == move.from) throw ChessException("Invalid correct answer ('to' element): " + to);
-    if (to.size() == 3) move.flags = PieceLetterToKind(to[2]);
+    if (to.size() == 3 && !(move.flags = PromotionKind(to[2])))
+      throw ChessException("Invalid correct answer ('to' element): " + to);
     moves.m_vecMoves.push_back(move);
   }
 }
@@ -488,7 +495,8 @@ bool ParseMoveToken(const char*& cursor, TMove& move, bool whiteToMove) {
   if ((target.size() != 2 && target.size() != 3) || SquareOfText(target[0], target[1]) == 255)
     throw ChessException("Invalid 'to' position: " + target);
   move.to = SquareOfText(target[0], target[1]);
-  if (target.size() == 3) move.flags = PieceLetterToKind(target[2]);
+  if (target.size() == 3 && !(move.flags = PromotionKind(target[2])))
+    throw ChessException("Invalid 'to' position: " + target);
   cursor = p;
   return true;
 }

@@ -45,7 +45,7 @@ std::string CompatibilityPath(const std::string& path) {
 std::string AnswerMoveText(const TMove& move, const TChessboard* start) {
   if (move.from == move.to) return "-";
   if (move.from >= 64 || move.to >= 64) return std::string();
-  char text[16];
+  char text[32];
   const bool capture = start->m_aBoard[move.to] != Empty;
   std::snprintf(text, sizeof text, "%c%d%c%c%d", 'a' + FileOf(move.from), RankOf(move.from) + 1, capture ? ':' : '-',
                 'a' + FileOf(move.to), RankOf(move.to) + 1);
@@ -285,16 +285,17 @@ std::string WriteProblemText(TChessProblem& p, bool withComments) {
   const std::string description = TrimSpaces(OneLine(p.m_wsDescription));
   if (!description.empty()) out += "\tDescription: " + description + "\n";
   out += "\tFEN: " + GetFen(start, true) + "\n";
+  // The reader takes the moves of a game before the answer section.
+  if (p.m_nKind == ProblemGamePosition) {
+    const std::string moves = GameMovesText(p);
+    if (!moves.empty()) out += "   Moves:    " + moves + "\n";
+  }
   if (p.m_nOptions & OPT_Answer) {
     out += "\tAnswer: " + MoveListText(p.m_Answer, start) + "\n";
   } else if (p.m_nOptions & OPT_ExpectedSortWhiteMoves) {
     const bool only = (p.m_nOptions & OPT_ExpectedSortWhiteMovesOnly) != 0;
     out += std::string(only ? "\tExpectedSortWhiteMovesOnly: " : "\tExpectedSortWhiteMoves: ") +
            MoveListText(p.m_ExpectedSortWhiteMoves, start) + "\n";
-  }
-  if (p.m_nKind == ProblemGamePosition) {
-    const std::string moves = GameMovesText(p);
-    if (!moves.empty()) out += "   Moves:    " + moves + "\n";
   }
   out += "}\n";
   CheckLineLengths(out, p.m_nId);

@@ -116,6 +116,8 @@ void SortIndication::Parse(SortIndication& r, const std::string& input) {
   i += 2;
   if (i < s.size() && IsLetter(s[i])) {
     r.m_nPromotion = PieceLetterToKind(s[i]);
+    // Only a queen, rook, bishop or knight can be promoted to (and written back).
+    if (r.m_nPromotion == KindKing || r.m_nPromotion == KindPawn) throw ChessException(InvalidTextWith(input));
     ++i;
   }
   if (i < s.size())

@@ -339,6 +339,10 @@ TEST(ProblemFileTest, BrokenInputsGiveTheErrorAndTheLine) {
        "Error parsing problem 1: Invalid correct answer ('from' element): }\nwhen loading file t.cp, line 6"},
       {"answer to its own square", "1 #2 {" + kings + "A: b8-b8N }",
        "Error parsing problem 1: Invalid correct answer ('to' element): b8N\nwhen loading file t.cp, line 2"},
+      {"answer promotes to a pawn", "1 #2 {" + kings + "A: h7-h8P }",
+       "Error parsing problem 1: Invalid correct answer ('to' element): h8P\nwhen loading file t.cp, line 2"},
+      {"game move promotes to a king", "1 { FEN: 8/8/8/8/8/8/8/8 MOVES: e2-e4K }",
+       "Error parsing problem 1: Invalid 'to' position: E4K\nwhen loading file t.cp, line 1"},
       {"castling without comma", "1 #2 {" + kings + "A: 0-0 e1-e2 }",
        "Error parsing problem 1: Comma should separate various solutions of the problem, but encountered: e1\nwhen "
        "loading file t.cp, line 2"},
@@ -565,6 +569,7 @@ TEST(ProblemFileTest, WrittenTextReadsBackTheSame) {
   const char* inputs[] = {
       "1 #2 { D:\r paced \r\n FEN: 4k3/8/8/8/8/8/8/4K3 }",
       "1 #2 SH_KEYSQUARE(\xE9) { FEN: 4k3/8/8/8/8/8/8/4K3 }",
+      "13 { FEN: 8/8/8/8/8/8/8/8 MOVES: e2-e4 A: }",
       "1 #2\n//@tmpreg=4, \r \n{ FEN: 4k3/8/8/8/8/8/8/4K3 }",
       "1 #2 LookForBestDefencesAfter( e2-e4 ;  d2-d4 ) { FEN: 4k3/8/8/8/8/8/8/4K3 }",
   };

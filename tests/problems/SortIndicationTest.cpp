@@ -66,6 +66,8 @@ TEST(SortIndicationTest, ErrorMessages) {
   EXPECT_EQ(ErrorOf("e8=Q"), tooLong);
   EXPECT_EQ(ErrorOf("Qd4+*"), tooLong);
   EXPECT_EQ(ErrorOf("Xd4"), "Unknown figure letter: X");
+  EXPECT_EQ(ErrorOf("e8P"), "Invalid description of SortIndication: e8P");
+  EXPECT_EQ(ErrorOf("e8k"), "Invalid description of SortIndication: e8k");
   EXPECT_EQ(ErrorOf("Q"), "Invalid description of SortIndication: Q");
   EXPECT_EQ(ErrorOf("d9"), "Invalid description of SortIndication");
   EXPECT_EQ(ErrorOf("i1"), "Invalid description of SortIndication");
