@@ -409,7 +409,9 @@ void ReadProblemFileText(const std::string& input, const std::string& path, TPro
     TDefaultOptions defaults;
     while (ReadDefaultClause(cursor, defaults)) {
     }
-    for (;;) {
+    for (size_t count = 0;; ++count) {
+      if (count == MaxProblemsPerFile)
+        throw ChessException("Too many problems in one file (at most " + std::to_string(MaxProblemsPerFile) + ")");
       std::memset(scratch->m_aBoard, 0, sizeof scratch->m_aBoard);
       auto problem = std::make_unique<TChessProblem>(scratch);
       ParseProblem(*problem, cursor, utf8, defaults);

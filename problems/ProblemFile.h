@@ -19,6 +19,8 @@ extern bool g_bCommentCompatibilityMode;
 
 // Longest line the reader accepts and the writer writes (bytes, line feed not counted).
 constexpr size_t MaxProblemFileLineBytes = size_t(1) << 20;
+// Most problems one file may hold (each takes a few kilobytes of memory).
+constexpr size_t MaxProblemsPerFile = 100000;
 // Largest problem file the reader accepts.
 constexpr size_t MaxProblemFileBytes = size_t(256) << 20;
 

@@ -301,9 +301,14 @@ TEST(ProblemFileTest, BrokenInputsGiveTheErrorAndTheLine) {
   std::string manyMoves = "1 { FEN: 8/8/8/8/8/8/8/8 MOVES:";
   for (int i = 0; i < 64; ++i) manyMoves += " Ng1-f3 Ng8-f6 Nf3-g1 Nf6-g8";
   manyMoves += " }";
+  RecordingUi ui;  // the repeated numbers of manyProblems are warned about
+  std::string manyProblems;
+  for (size_t i = 0; i <= MaxProblemsPerFile; ++i) manyProblems += "1 #2{FEN:8/8/8/8/8/8/8/8 }\n";
   struct Case {
     std::string name, text, message;
   } cases[] = {
+      {"too many problems", manyProblems,
+       "Too many problems in one file (at most 100000)\nwhen loading file t.cp, line 100000"},
       {"truncated body", "UTF-8\n1 #2\n{\n" + kings,
        "Error parsing problem 1: Unexpected end of file.\nwhen loading file t.cp, line 4"},
       {"truncated header", "UTF-8\n1 #", "Error parsing problem 1: Unexpected end of file.\nwhen loading file t.cp, line 2"},
