@@ -73,7 +73,6 @@ bool ReadBoardPart(const std::string& text, PieceCode* squares, std::string* err
     const std::string rankName = std::to_string(rank + 1);
     int file = 0;
     for (char c : ranks[r]) {
-      if (file >= 8) return Fail(error, "Rank " + rankName + " of the FEN has more than 8 squares.");
       if (c >= '0' && c <= '9') {
         if (c == '0' || c == '9')
           return Fail(error, std::string("Invalid digit '") + c + "' in rank " + rankName + " of the FEN.");
@@ -87,6 +86,7 @@ bool ReadBoardPart(const std::string& text, PieceCode* squares, std::string* err
       } catch (const ChessException& e) {
         return Fail(error, e.m_strMessage + " (rank " + rankName + " of the FEN)");
       }
+      if (file >= 8) return Fail(error, "Rank " + rankName + " of the FEN has more than 8 squares.");
       const bool black = static_cast<unsigned char>(c) > 0x60;
       board[SquareOf(file, rank)] = static_cast<PieceCode>((black ? BlackBit : WhiteBit) | kind);
       ++file;
