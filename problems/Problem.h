@@ -144,6 +144,24 @@ struct TChessProblem {
     m_shPlies2 = m_shPlies;
   }
 
+  // ---- Bookkeeping of the search (maps the search fills and consults) ----
+  // Keeps the board with its move count unless the board is already remembered.
+  void RememberPosition(const PieceCode* board, uint16_t value);
+  // Stores the position after White's first move (the position itself for a null move).
+  void RecordPositionAfterMove(TChessboard* position, const TMove& move);
+  bool HasNullMoveFirstMoveEntry() const;
+  bool IsInFirstMoveMap(const TMove& move) const;
+  // Records the nodes spent on a board since nodesAtStart (nothing when none were spent).
+  void RememberSearchedPosition(const PieceCode* board, uint32_t heur, uint32_t heurParams, uint64_t nodesAtStart);
+  void ClearSearchedPositions();
+  // The regression verdict on the expected order of White's first moves: the first move the
+  // search marked as out of place is unmarked and named; empty when none is marked.
+  std::string CheckExpectedSortWhiteMoves();
+  // Adds the built-in sort indications of a known composition; the number of variant lines added.
+  int ApplyPredefinedSortIndications();
+  // Whether the start position is a key of a built-in table of known compositions.
+  bool IsKnownBuiltInPosition();
+
   bool IsSquareMovedBeforeRoot(uint8_t square) const {
     for (int i = 0; i < m_nMovedSquares && i < 6; ++i)
       if (m_aMovedSquares[i] == square) return true;
@@ -238,6 +256,21 @@ struct TChessProblem {
   SortIndications m_PredefinedSortIndications;
   std::string m_wsPinnedRegisterPath;
   int32_t m_nPinnedRegisterNumber = 0;
+  // The text between the brackets of LOOKFORBESTDEFENCESAFTER as read, written back as it was.
+  std::string m_sLookForBestDefencesAfterText;
+  // Moves of a game (the MOVES section) from the standard initial position, as read. The file
+  // writer uses them while the problem has no position object of its own, since the chain of
+  // positions they produced lives on the shared scratch board, which later problems reuse.
+  std::vector<TMove> m_GameMoves;
+
+  // Kept by the solving control for the autosave files: the phase of hybrid brute-force
+  // solving (0 none, 1 heuristic phase, 2 brute-force phase), plain brute force on, and the
+  // heuristics in effect at the start of the run (bits and text) and selected by the user.
+  uint8_t m_nHybridBruteForcePhase = 0;
+  uint8_t m_bBruteForceOn = 0;
+  uint32_t m_nHeuristicsOnStart = 0;
+  std::string m_sHeuristicsOnStart;
+  uint32_t m_nHeuristicsSelectedByUser = 0;
   uint8_t m_aHeuristicParamBlock[132] = {};  // the first 129 bytes go to a working copy
   uint8_t m_aSearchParamBlock[1048] = {};
   // Nodes spent per searched board, keyed by Heur | HeurParams << 32.

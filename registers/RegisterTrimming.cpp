@@ -71,7 +71,7 @@ void TAggregatedTemporaryChessboardRegister::AutoSaveIfDue(uint64_t now) {
   }
   problem->m_nCreatedTicks = now;
   // The problem's state is written only beside a register file that was written.
-  if (saved) WriteAutoSave(problem, GetAutoSaveTmpRegPath() + ".ini", GetAutoSaveCpPath());
+  if (saved) WriteAutoSave(*problem, GetAutoSaveTmpRegPath() + ".ini", GetAutoSaveCpPath());
 }
 
 bool TAggregatedTemporaryChessboardRegister::EmptySomeDataWhenRegisterFull(bool memoryPressure) {

@@ -5,6 +5,7 @@
 
 #include "search/EntryStorageAllocator.h"
 #include "search/PositionTests.h"
+#include "search/PredefinedTables.h"
 #include "search/ProblemAccess.h"
 
 bool IsAuxiliaryMateRunning(const TChessProblem*) { return false; }
@@ -44,3 +45,6 @@ bool TEntryStorageAllocator::Free(void* block, size_t) {
   std::free(block);
   return false;
 }
+
+const std::map<std::string, std::set<std::string>> PredefinedSortIndicationsTable;
+const std::map<std::string, std::vector<std::pair<std::string, std::string>>> PredefinedPositionMovesTable;

@@ -1,0 +1,29 @@
+// Board services of the board view and the rules that the variant texts use.
+// Their owners provide them; until then problems/pending.cpp holds temporary
+// bodies that never play a move (so callers fall back to the stored texts).
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "board/Chessboard.h"
+
+// Plays a move given in full or short notation on position into the next ply
+// slot and returns the new position; null when the move cannot be played.
+TChessboard* MakeMove(TChessboard* position, const std::string& moveText);
+
+// 0 no mate, 1 mate; with classify a mate of Black gives 1 plain, 2 model, 3 ideal.
+uint8_t IsMate(const TChessboard* position, bool classify);
+
+// The position's last move in short notation ("Nf3", "exd5", "0-0").
+std::string LastMoveToShortNotation(const TChessboard* position);
+
+// True when Black, not in check, has no legal move.
+bool IsBlackStalemate(const TChessboard* position);
+
+// " ideal mate" for 3, " model mate" for 2 and above, else empty (UI language).
+std::string MateKindText(uint8_t kind);
+
+// Plays a move of a game (a MOVES section) on child, a copy of the previous
+// position placed in its board-stack slot: the move rules' MakeWhiteMove or
+// MakeBlackMove. False when the move cannot be made.
+bool PlayMoveOnCopy(TChessboard* child, const TMove& move, bool white);
