@@ -21,7 +21,10 @@ constexpr int kRandomPositions = 300;
 
 std::string Where(const TChessboard& b, int s) {
   std::string text = "square " + std::to_string(s) + " board";
-  for (int i = 0; i < 64; ++i) text += " " + std::to_string(b.m_aBoard[i]);
+  for (int i = 0; i < 64; ++i) {
+    text += ' ';
+    text += std::to_string(b.m_aBoard[i]);
+  }
   return text;
 }
 

@@ -183,27 +183,42 @@ inline const std::vector<const char*>& FenTable() {
   return table;
 }
 
-// A random position with both kings two or more steps apart and no pawn on the first or
-// last rank. Material is drawn freely, so extra queens or knights and same-coloured bishops
-// occur (and with them untracked white pieces).
-inline TChessboard RandomBoard(std::mt19937& rng, bool track = true) {
-  TChessboard b = RawBoard("8/8/8/8/8/8/8/8");
-  std::uniform_int_distribution<int> square(0, 63);
-  const int wk = square(rng);
-  int bk;
-  do bk = square(rng); while (std::max(std::abs(FileOf(wk) - FileOf(bk)), std::abs(RankOf(wk) - RankOf(bk))) < 2);
-  b.m_aBoard[wk] = WK;
-  b.m_aBoard[bk] = BK;
-  static constexpr PieceCode kinds[] = {WQ, WR, WR, WB, WB, WN, WN, WP, WP, WP, BQ, BR, BR, BB, BB, BN, BN, BP, BP, BP};
-  const int pieces = std::uniform_int_distribution<int>(0, 22)(rng);
-  for (int i = 0; i < pieces; ++i) {
-    const PieceCode c = kinds[std::uniform_int_distribution<int>(0, 19)(rng)];
-    const int s = square(rng);
-    if (b.m_aBoard[s] != Empty || (KindOf(c) == KindPawn && (RankOf(s) == 0 || RankOf(s) == 7))) continue;
-    b.m_aBoard[s] = c;
+// Whether the material could arise in a game: at most eight pawns a side, and no more extra
+// figures than missing pawns (promotions).
+inline bool IsReachableMaterial(const TChessboard& b) {
+  for (int colour = 0; colour < 2; ++colour) {
+    const uint8_t* c = b.m_aCounts;
+    const auto extra = [&](int index, int start) { return std::max(0, c[index + colour] - start); };
+    const int pawns = c[CntWhitePawns + colour];
+    const int promoted = extra(CntWhiteQueens, 1) + extra(CntWhiteRooks, 2) + extra(CntWhiteBishops, 2) + extra(CntWhiteKnights, 2);
+    if (pawns > 8 || pawns + promoted > 8) return false;
   }
-  DeriveFields(&b, track);
-  return b;
+  return true;
+}
+
+// A random legal position: kings two or more steps apart, no pawn on the first or last rank,
+// reachable material and not both kings attacked. Extra queens and knights and bishops on one
+// colour occur (and with them untracked white pieces).
+inline TChessboard RandomBoard(std::mt19937& rng, bool track = true) {
+  for (;;) {
+    TChessboard b = RawBoard("8/8/8/8/8/8/8/8");
+    std::uniform_int_distribution<int> square(0, 63);
+    const int wk = square(rng);
+    int bk;
+    do bk = square(rng); while (std::max(std::abs(FileOf(wk) - FileOf(bk)), std::abs(RankOf(wk) - RankOf(bk))) < 2);
+    b.m_aBoard[wk] = WK;
+    b.m_aBoard[bk] = BK;
+    static constexpr PieceCode kinds[] = {WQ, WR, WR, WB, WB, WN, WN, WP, WP, WP, BQ, BR, BR, BB, BB, BN, BN, BP, BP, BP};
+    const int pieces = std::uniform_int_distribution<int>(0, 22)(rng);
+    for (int i = 0; i < pieces; ++i) {
+      const PieceCode c = kinds[std::uniform_int_distribution<int>(0, 19)(rng)];
+      const int s = square(rng);
+      if (b.m_aBoard[s] != Empty || (KindOf(c) == KindPawn && (RankOf(s) == 0 || RankOf(s) == 7))) continue;
+      b.m_aBoard[s] = c;
+    }
+    DeriveFields(&b, track);
+    if (IsReachableMaterial(b) && !(OracleAttackedBy(b.m_aBoard, bk, true) && OracleAttackedBy(b.m_aBoard, wk, false))) return b;
+  }
 }
 
 // The FEN table and count random positions, with fields derived.
