@@ -651,6 +651,7 @@ bool IsReducedWhiteMaterialDraw(TChessboard* P, bool blackCaptured, bool whiteCa
   auto mateProbe = [&]() -> bool {
     if (P->m_shPliesLeft == 1) return IsMateInOne(P);
     if (P->m_shPliesLeft <= 3) return IsMateInTwo(P);
+    if (P->m_shPliesLeft >= BoardStackSize) return true;
     TChessboard* copy = &P->m_pWorkArea->m_pBoardStack[P->m_shPliesLeft];
     *copy = *P;
     copy->m_shPliesLeft = 3;
