@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "board/ChessException.h"
 #include "board/Legality.h"
 #include "board/MoveGen.h"
 #include "board/Validation.h"
@@ -24,6 +25,8 @@ int GenerateLegalMovesByGenerators(TChessboard* p, TMove* out) {
 
 TChessboard* MakeChildByGenerators(TChessboard* p, const TMove& m) {
   TSolverWorkArea* area = p->m_pWorkArea;
+  if (!area || !area->m_pBoardStack || p->m_shPliesLeft == 0 || p->m_shPliesLeft >= BoardStackSize)
+    throw ChessException("No board-stack slot for a further ply");
   TChessboard* child = &area->m_pBoardStack[p->m_shPliesLeft];
   *child = *p;
   child->m_pParent = p;
