@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 #include <tuple>
 
@@ -10,6 +11,7 @@
 #include "board/MakeMove.h"
 #include "board/Perft.h"
 #include "board/PerftMakeMove.h"
+#include "board/Validation.h"
 #include "search/Heuristics.h"
 #include "search/WorkArea.h"
 #include "tests/board/CopyMakeBoards.h"
