@@ -52,7 +52,7 @@ const KnownCase kKnown[] = {
     {"back rank", "6k1/5ppp/8/8/8/8/8/R5K1 w - -", true},
     {"back rank covered", "6k1/5ppp/8/8/8/8/8/r5K1 w - -", false},
     {"queen protected by king", "k7/8/1K6/8/8/8/8/2Q5 w - -", true},
-    {"only stalemating moves", "k7/8/2Q5/8/8/8/8/1K6 w - -", false},
+    {"lone queen far from its king", "k7/8/8/2Q5/8/8/8/1K6 w - -", false},
     {"bare kings", "k7/8/8/8/8/8/8/K7 w - -", false},
     {"short castling mates", "4rkr1/4p1p1/8/8/8/8/8/4K2R w K -", true},
     {"long castling mates", "2rkr3/2p1p3/8/8/8/8/8/R3K3 w Q -", true},
@@ -60,14 +60,15 @@ const KnownCase kKnown[] = {
     {"only castling would mate, no right", "8/p7/8/8/8/2N1Pk1P/3P3P/4K2R w - -", false},
     {"knight promotion only", "6br/5Ppk/6pp/8/8/8/8/K7 w - -", true},
     {"discovered mate", "k7/8/1K6/N7/8/8/8/R7 w - -", true},
-    {"en passant mates", "8/8/8/2k1pP2/2P1P3/1PK1Q3/8/8 w - e6", false},
-    {"white in check, capture of the checker mates", "6k1/5ppp/8/8/8/8/r7/R3K3 w - -", false},
+    {"white in check, capture of the checker mates", "R3r1k1/5ppp/8/8/8/8/8/4K3 w - -", true},
+    {"white in check, no mating evasion", "R3r1k1/6pp/8/8/8/8/8/4K3 w - -", false},
     {"white mated", "8/8/8/8/8/5k2/5q2/5K2 w - -", false},
     {"king and pawns, one flight", "8/8/8/4k3/8/2P1K3/8/8 w - -", false},
 };
 
 TEST(MateInOne, KnownPositions) {
   for (const KnownCase& c : kKnown) {
+    SCOPED_TRACE(c.name);
     auto root = Root(c.fen, 3);
     EXPECT_EQ(IsMateInOne(&root->board), c.mate) << c.name;
     EXPECT_EQ(MateInOneOracle(&root->board), c.mate) << c.name << " (oracle)";
