@@ -6,7 +6,7 @@
 struct TChessProblem;
 
 // Settings of options.ini that the section records (owned by the settings reader).
-extern int g_nMaxMemRatioForPrecalculatedData;  // default 20
+extern uint8_t g_nMaxMemRatioForPrecalculatedData;  // default 20
 extern int g_nMaxMemRatioPerProblem;            // default -1
 
 // Writes the section AutoSave of the problem's current position and run into
