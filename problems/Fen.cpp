@@ -1,4 +1,5 @@
 #include "problems/Fen.h"
+#include "problems/Problem.h"
 
 #include <cstdio>
 #include <cstring>
@@ -417,4 +418,21 @@ std::string TFenPosition::Write() const {
   char buffer[FenBufferSize];
   const uint16_t number = m_Fields.m_nMoveNumber > 0 ? static_cast<uint16_t>(m_Fields.m_nMoveNumber) : 0;
   return WriteFen(&m_Position, buffer, false, number);
+}
+
+bool ReadFenIntoTaskRoot(TChessboard* root, TChessProblem* problem, const std::string& text, bool* whiteToMove,
+                         std::string* error) {
+  TFenFields fields;
+  if (!SplitFenFields(text, &fields, error)) return false;
+  if (!ParseFen(root, fields.m_sBoard, nullptr, nullptr, false, error)) return false;
+  *whiteToMove = fields.m_cSide != 'b';
+  // Rights K Q k q belong to the rooks on h1, a1, h8, a8.
+  static constexpr uint8_t RookCorners[4] = {7, 0, 63, 56};
+  problem->m_nMovedSquares = 0;
+  for (int i = 0; i < 4; ++i)
+    if (!fields.m_aCastling[i]) problem->m_aMovedSquares[problem->m_nMovedSquares++] = RookCorners[i];
+  problem->m_nRootEnPassantSquare = NoSquare;
+  const uint8_t ep = fields.m_nEnPassantSquare;
+  if (ep != NoSquare) problem->m_nRootEnPassantSquare = static_cast<uint8_t>(RankOf(ep) == 2 ? ep + 8 : ep - 8);
+  return true;
 }

@@ -62,6 +62,14 @@ bool ParseFen(TChessboard* position, const char* text, bool* castlingNarrowed, b
 bool ParseFen(TChessboard* position, const std::string& text, bool* castlingNarrowed, bool* enPassantGiven,
               bool accept, std::string* error = nullptr);
 
+struct TChessProblem;
+// Reads a whole FEN into a task root: the board (validated), and into the problem the squares
+// whose king or rook may no longer castle (from the castling field) and the root en-passant
+// pawn. The position keeps its work area and plies; the caller then runs SetUpStartPosition.
+// False with a message in error for a bad text or an illegal position (position untouched).
+bool ReadFenIntoTaskRoot(TChessboard* root, TChessProblem* problem, const std::string& text, bool* whiteToMove,
+                         std::string* error = nullptr);
+
 // Whether the text is a FEN whose position passes validation.
 bool IsValidFen(const std::string& text);
 
