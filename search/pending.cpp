@@ -1,7 +1,10 @@
-// Temporary bodies of services whose owners are not built yet. They never claim a
-// proof: neutral answers only. Each goes when its owner provides the real one.
-
+// Temporary bodies of services and position tests whose owners are not built yet.
+// They never claim a proof: neutral answers only, pieces count as free, nothing
+// counts as trapped or blocked, Black counts as able to defend. Each goes when its
+// owner provides the real one.
+#include "search/PositionTests.h"
 #include "search/ProblemAccess.h"
+
 
 bool IsAuxiliaryMateRunning(const TChessProblem*) { return false; }
 bool IsCountingNodes(const TChessProblem*) { return false; }
@@ -12,3 +15,23 @@ int MultithreadingLevelCount(const TChessProblem*) { return 0; }
 uint32_t PreviousRootThreadCount(const TChessProblem*) { return 0; }
 bool IsBruteForceRun(const TChessProblem*) { return false; }
 bool CopyMadeMovesToClipboard(const TChessboard*) { return false; }
+
+bool CanWhitePieceGetFree(const TChessboard*, int, int) { return true; }
+bool AreWhiteFiguresBlockedByDefendedPawns(const TChessboard*) { return false; }
+bool IsWhiteBishopTrappedByPawns(const TChessboard*, uint8_t) { return false; }
+bool IsWhiteRookTrappedByPawns(const TChessboard*, uint8_t) { return false; }
+uint8_t ListWhiteCheckingCapturesOn(TChessboard*, uint8_t, TMove*) { return 0; }
+bool CanBlackFigureGuardSquare(TChessboard*, uint8_t, uint8_t, TMove*) { return true; }
+bool CanBlackBlockerStepAside(const TChessboard*, uint8_t) { return true; }
+
+// The neighbour rule alone; the further look is not taken (a failing neighbour fails).
+bool AreQueenNeighboursBlack(const TChessboard* position, int file, int rank, TSquareSet* squares, bool allowKing, bool) {
+  if (squares) AddSquareToSet(squares, SquareOf(file, rank));
+  for (int df = -1; df <= 1; ++df)
+    for (int dr = -1; dr <= 1; ++dr) {
+      if ((!df && !dr) || !IsOnBoard(file + df, rank + dr)) continue;
+      const PieceCode c = position->At(file + df, rank + dr);
+      if (!IsBlackPiece(c) || (c == BK && !allowKing)) return false;
+    }
+  return true;
+}

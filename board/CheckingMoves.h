@@ -1,0 +1,11 @@
+// White moves that give check to the black king (pseudo-legal).
+#pragma once
+#include <cstdint>
+
+#include "board/Chessboard.h"
+
+// Direct checks of every white piece in square order, each piece followed by
+// its discovered checks (queens excepted) that are not among its direct ones.
+uint8_t GenerateWhiteCheckingMoves(const TChessboard* position, TMove* out);
+// The same routine under its second name.
+inline uint8_t GenerateWhiteMoves(const TChessboard* position, TMove* out) { return GenerateWhiteCheckingMoves(position, out); }

@@ -1,0 +1,25 @@
+// Position tests of the search that the chess rules call. Some still have
+// temporary bodies (search/pending.cpp) that never claim a proof.
+#pragma once
+#include <cstdint>
+
+#include "board/Chessboard.h"
+#include "board/SquareSets.h"
+
+// The white piece on (file, rank) can leave its square safely.
+bool CanWhitePieceGetFree(const TChessboard* position, int file, int rank);
+// Every white figure but the queens stands below a black pawn defended by a black figure.
+bool AreWhiteFiguresBlockedByDefendedPawns(const TChessboard* position);
+// The white bishop / rook on square is trapped behind pawns.
+bool IsWhiteBishopTrappedByPawns(const TChessboard* position, uint8_t square);
+bool IsWhiteRookTrappedByPawns(const TChessboard* position, uint8_t square);
+// Checking white captures onto square, as moves; returns the count.
+uint8_t ListWhiteCheckingCapturesOn(TChessboard* position, uint8_t square, TMove* out);
+// The black piece on square has a legal move after which Black attacks target.
+bool CanBlackFigureGuardSquare(TChessboard* position, uint8_t square, uint8_t target, TMove* buffer);
+// Records the queen's square in squares; true when each neighbour holds a black man
+// (the king only with allowKing; lookFurther lets a failing neighbour pass a further test).
+bool AreQueenNeighboursBlack(const TChessboard* position, int file, int rank, TSquareSet* squares, bool allowKing,
+                             bool lookFurther);
+// A black man next to the figure on square can move away and free a path.
+bool CanBlackBlockerStepAside(const TChessboard* position, uint8_t square);

@@ -1,0 +1,88 @@
+// Test-only: root positions from a full FEN text (board, side, castling, en
+// passant) with a work area and a problem record, for walking move trees.
+#pragma once
+#include <cstring>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+#include <initializer_list>
+
+#include "board/Chessboard.h"
+#include "board/Move.h"
+#include "board/Perft.h"
+#include "board/Validation.h"
+#include "problems/Problem.h"
+#include "tests/board/TestBoards.h"
+
+namespace perftboards {
+
+struct TRoot {
+  TChessProblem problem;
+  TChessboard board;
+  TRoot() = default;
+  TRoot(const TRoot&) = delete;
+  TRoot& operator=(const TRoot&) = delete;
+  ~TRoot() { ReleaseBoardStack(&board); }
+};
+
+// A root for a tree of the given depth: castling rights become moved squares,
+// the en-passant target the square of the pawn that has just double-stepped.
+inline std::unique_ptr<TRoot> MakeRoot(const std::string& fen, int depth) {
+  auto root = std::make_unique<TRoot>();
+  TChessboard* b = &root->board;
+  std::memset(static_cast<void*>(b), 0, sizeof *b);
+  InitChessboard(b, true);
+  b->m_pProblem = &root->problem;
+  std::istringstream in(fen);
+  std::string field, side = "w", castling = "-", ep = "-";
+  in >> field >> side >> castling >> ep;
+  testboards::PlaceFen(b, field.c_str());
+  const struct {
+    char letter;
+    uint8_t square;
+  } corners[] = {{'K', 7}, {'Q', 0}, {'k', 63}, {'q', 56}};
+  for (const auto& c : corners)
+    if (castling.find(c.letter) == std::string::npos)
+      root->problem.m_aMovedSquares[root->problem.m_nMovedSquares++] = c.square;
+  if (ep.size() == 2) {
+    const uint8_t target = SquareOf(ep[0] - 'a', ep[1] - '1');
+    root->problem.m_nRootEnPassantSquare = RankOf(target) == 2 ? target + 8 : target - 8;
+  }
+  b->m_shPliesLeft = b->m_shPliesAtRoot = PerftPlies(side == "w", depth);
+  std::memset(b->m_aTracked, 255, sizeof b->m_aTracked);
+  ValidatePosition(b, true);
+  return root;
+}
+
+// A move in coordinate form (e2e4, e7e8q).
+inline TMove Coord(const std::string& text) {
+  TMove m = MakeMove(SquareOf(text[0] - 'a', text[1] - '1'), SquareOf(text[2] - 'a', text[3] - '1'));
+  if (text.size() > 4) {
+    switch (text[4]) {
+      case 'q': m.flags = KindQueen; break;
+      case 'r': m.flags = KindRook; break;
+      case 'b': m.flags = KindBishop; break;
+      case 'n': m.flags = KindKnight; break;
+      default: break;
+    }
+  }
+  return m;
+}
+
+// Plays the moves one after another below the root (child copies in the board
+// stack) and returns the last position.
+inline TChessboard* PlayLine(TRoot* root, std::initializer_list<const char*> moves) {
+  TChessboard* p = &root->board;
+  for (const char* m : moves) p = MakeChildByGenerators(p, Coord(m));
+  return p;
+}
+
+// Move texts of a list in its order.
+inline std::vector<std::string> MoveTexts(const TMove* list, int n) {
+  std::vector<std::string> out;
+  for (int i = 0; i < n; ++i) out.push_back(MoveToCoordinates(list[i]));
+  return out;
+}
+
+}  // namespace perftboards
