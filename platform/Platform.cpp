@@ -5,6 +5,8 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <cstdio>
+#include <cstring>
 #include <thread>
 #include <utility>
 #include <unistd.h>
@@ -36,6 +38,33 @@ uint64_t PhysicalMemoryBytes() {
   long size = sysconf(_SC_PAGE_SIZE);
   if (pages <= 0 || size <= 0) return 0;
   return static_cast<uint64_t>(pages) * static_cast<uint64_t>(size);
+}
+
+uint64_t AvailableMemoryBytes() {
+  FILE* f = std::fopen("/proc/meminfo", "r");
+  if (!f) return 0;
+  char line[256];
+  uint64_t result = 0;
+  while (std::fgets(line, sizeof line, f)) {
+    unsigned long long kb = 0;
+    if (std::strncmp(line, "MemAvailable:", 13) == 0 && std::sscanf(line + 13, "%llu", &kb) == 1) {
+      result = static_cast<uint64_t>(kb) * 1024;
+      break;
+    }
+  }
+  std::fclose(f);
+  return result;
+}
+
+uint64_t ProcessResidentBytes() {
+  FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return 0;
+  unsigned long long total = 0, resident = 0;
+  const int read = std::fscanf(f, "%llu %llu", &total, &resident);
+  std::fclose(f);
+  const long page = sysconf(_SC_PAGE_SIZE);
+  if (read != 2 || page <= 0) return 0;
+  return static_cast<uint64_t>(resident) * static_cast<uint64_t>(page);
 }
 
 unsigned LogicalProcessorCount() {

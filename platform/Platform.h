@@ -19,6 +19,13 @@ void SleepMs(unsigned ms);
 // Size of physical memory in bytes.
 uint64_t PhysicalMemoryBytes();
 
+// Memory that can still be given to programs without swapping (MemAvailable of
+// /proc/meminfo), in bytes; 0 when it cannot be read.
+uint64_t AvailableMemoryBytes();
+
+// Resident memory of this process in bytes; 0 when it cannot be read.
+uint64_t ProcessResidentBytes();
+
 // Logical processors available to the process.
 unsigned LogicalProcessorCount();
 

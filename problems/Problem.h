@@ -13,6 +13,7 @@
 #include "board/Chessboard.h"
 #include "board/Move.h"
 #include "platform/CriticalSection.h"
+#include "platform/Platform.h"
 #include "problems/SortIndication.h"
 #include "problems/Variant.h"
 #include "search/RunControl.h"

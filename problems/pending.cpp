@@ -2,6 +2,7 @@
 // Their real implementations replace them (a leftover body fails the link with a
 // duplicate symbol).
 #include "platform/Platform.h"
+#include "problems/AutoSave.h"
 #include "problems/Problem.h"
 
 TChessboard* g_pDisplayedBoard = nullptr;
@@ -18,3 +19,8 @@ void TChessProblem::SetThreadCount(uint32_t threads) {
   m_nPositionThreads = m_nThreads;
   if (count > 1) m_nSolveMode |= SolveThreadedBit;
 }
+
+std::string GetAutoSavePendingPath() { return "SavedTmpRegisterData/AutoSavePending.tmp"; }
+std::string GetAutoSaveCpPath() { return "SavedTmpRegisterData/AutoSave.cp"; }
+void MoveAutoSaveToBackup(bool) {}
+void WriteAutoSave(TChessProblem*, const std::string&, const std::string&) {}

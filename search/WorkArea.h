@@ -91,7 +91,8 @@ struct TWorkAreaFixedBlock {
   uint8_t m_bRelaxWithFewPawns;
   uint8_t m_bRelaxWithManyPawns;
   uint8_t m_bKeepZoneAfterPromotion;
-  uint8_t m_bKeepKingOnTheEdgeOption;
+  uint8_t m_bKeepKingOnTheEdgeOption;        // SH_KEEPKINGONTHEEDGE STRICT
+  uint8_t m_bKeepKingOnTheEdgeAlmostStrict;  // and its ALMOST_STRICT companion
   uint8_t m_bHeurFallback;
   uint8_t m_nShortSearchNesting;
   uint16_t m_shShortSearchBound;

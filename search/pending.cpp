@@ -2,9 +2,11 @@
 // They never claim a proof: neutral answers only, pieces count as free, nothing
 // counts as trapped or blocked, Black counts as able to defend. Each goes when its
 // owner provides the real one.
+#include <cstdlib>
+
+#include "search/EntryStorageAllocator.h"
 #include "search/PositionTests.h"
 #include "search/ProblemAccess.h"
-
 
 bool IsAuxiliaryMateRunning(const TChessProblem*) { return false; }
 bool IsCountingNodes(const TChessProblem*) { return false; }
@@ -34,4 +36,14 @@ bool AreQueenNeighboursBlack(const TChessboard* position, int file, int rank, TS
       if (!IsBlackPiece(c) || (c == BK && !allowKing)) return false;
     }
   return true;
+}
+
+TEntryStorageAllocator RegisterChunkAllocator;
+
+// Serves nothing: every buffer then comes from the C allocator.
+void* TEntryStorageAllocator::Allocate(size_t) { return nullptr; }
+
+bool TEntryStorageAllocator::Free(void* block, size_t) {
+  std::free(block);
+  return false;
 }

@@ -1,0 +1,31 @@
+// Position types (the material besides the kings) and the keys of the global
+// register's data.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "board/Chessboard.h"
+#include "board/SquareSets.h"
+
+// Letter of code c at position c - 1: 1 Q ... 10 p, 11 X (white pawn on rank 8),
+// 12 x (black pawn on rank 1).
+extern const char PositionTypeLetters[13];
+
+// The material as letters, white first: Q R B N, then X before the P letters
+// when a white pawn stands on rank 8 (one X, P per pawn on ranks 2-7), then the
+// black letters by the same rule with x and rank 1.
+std::string GetPositionTypeName(const TChessboard* position);
+
+// Plain key: 0 with more than five units besides the kings; the promotion key
+// when a pawn stands on its promotion rank; else the letter codes as hex digits,
+// shifted left by one bit.
+uint64_t GetPositionTypeKey(TChessboard* position);
+
+// The name of a plain key (key 0 or 1: empty); at most seven letters.
+std::string KeyToPositionTypeName(uint64_t key);
+
+// The key by which the search looks a register up. Positions with more than five
+// units get no register (0); custom registers of blocked positions are not
+// available yet. The square lists are left empty.
+uint64_t GetRegisterKey(TChessboard* position, TSquareList* fixedSquares, TSquareList* keyPawnSquares);
+uint64_t GetRegisterKeyAnyPly(TChessboard* position, TSquareList* fixedSquares, TSquareList* keyPawnSquares);

@@ -1,0 +1,12 @@
+// Temporary bodies of register services whose own implementation is still to come.
+#include "registers/TmpRegFile.h"
+
+// Writes nothing: an auto-save then counts as failed and the previous file stays.
+uint8_t SaveTemporaryRegister(void*, TChessProblem*, const std::string&, bool, bool) { return 0; }
+
+std::string GetAutoSaveTmpRegPath() { return "SavedTmpRegisterData/AutoSave.tmpReg"; }
+
+#include "registers/GlobalRegister.h"
+
+// No data can be loaded yet.
+uint64_t TGlobalRegister::GetMemoryUsage() const { return 0; }
