@@ -11,7 +11,7 @@
 #include "board/Chessboard.h"
 #include "board/Move.h"
 #include "board/Perft.h"
-#include "board/Validation.h"
+#include "board/SetUp.h"
 #include "problems/Problem.h"
 #include "tests/board/TestBoards.h"
 
@@ -49,9 +49,8 @@ inline std::unique_ptr<TRoot> MakeRoot(const std::string& fen, int depth) {
     const uint8_t target = SquareOf(ep[0] - 'a', ep[1] - '1');
     root->problem.m_nRootEnPassantSquare = RankOf(target) == 2 ? target + 8 : target - 8;
   }
-  b->m_shPliesLeft = b->m_shPliesAtRoot = PerftPlies(side == "w", depth);
   std::memset(b->m_aTracked, 255, sizeof b->m_aTracked);
-  ValidatePosition(b, true);
+  SetUpStartPosition(b, PerftPlies(side == "w", depth), true);
   return root;
 }
 

@@ -76,7 +76,8 @@ TEST(PerftTest, RootEnPassantMatchesThePlayedDoubleStep) {
   } cases[] = {
       {"8/8/8/8/k4p2/8/4P3/4K2Q w - -", "e2e4", "8/8/8/8/k3Pp2/8/8/4K2Q b - e3"},
       {"4k3/3p4/8/4P3/8/8/8/4K3 b - -", "d7d5", "4k3/8/8/3pP3/8/8/8/4K3 w - d6"},
-      {"4k3/8/8/8/1q6/8/2P5/4K3 w - -", "c2c4", "4k3/8/8/8/1qP5/8/8/4K3 b - c3"},
+      // The capture e.p. would open the fourth rank to the rook: not counted.
+      {"8/8/8/8/k4p1R/8/4P3/4K3 w - -", "e2e4", "8/8/8/8/k3Pp1R/8/8/4K3 b - e3"},
   };
   for (const auto& c : cases) {
     auto parent = MakeRoot(c.before, 4);
@@ -89,18 +90,21 @@ TEST(PerftTest, RootEnPassantMatchesThePlayedDoubleStep) {
   }
 }
 
-bool Contains(const TMove* list, int n, const TMove& m) {
-  return std::any_of(list, list + n, [&](const TMove& x) { return SameMove(x, m); });
+// Sorted identities (from, to, promotion) of a move list.
+std::vector<uint32_t> Keys(const TMove* list, int n) {
+  std::vector<uint32_t> keys;
+  for (int i = 0; i < n; ++i) keys.push_back(list[i].from | list[i].to << 8 | list[i].Promotion() << 16);
+  std::sort(keys.begin(), keys.end());
+  return keys;
 }
 
-std::vector<std::string> Texts(const TMove* list, int n) {
-  std::vector<std::string> out;
-  for (int i = 0; i < n; ++i) out.push_back(MoveToCoordinates(list[i]));
-  std::sort(out.begin(), out.end());
-  return out;
+std::string Describe(const std::vector<uint32_t>& keys) {
+  std::string text;
+  for (uint32_t k : keys) text += MoveToCoordinates(MakeMove(k & 0xFF, (k >> 8) & 0xFF, (k >> 16) & 0xFF)) + " ";
+  return text;
 }
 
-// Checks every node of the tree: see the test comment below.
+// Checks one node of the tree; see the test below.
 void CheckNode(TChessboard* p) {
   const TChessboard before = *p;
   TMove legal[LegalMoveCapacity];
@@ -108,6 +112,7 @@ void CheckNode(TChessboard* p) {
   ASSERT_EQ(std::memcmp(p, &before, sizeof before), 0);
   const bool white = p->WhiteToMove();
   const bool inCheck = (white ? p->m_nWhiteCheck : p->m_nBlackCheck) != 255;
+  const std::vector<uint32_t> legalKeys = Keys(legal, n);
 
   if (inCheck) {
     const bool escape = white ? CanWhiteEscapeCheck(p) : CanBlackEscapeCheck(p);
@@ -115,21 +120,15 @@ void CheckNode(TChessboard* p) {
     EXPECT_EQ(std::memcmp(p, &before, sizeof before), 0);
     TMove evasions[MaxMoves];
     uint8_t e = white ? GenerateWhiteEvasions(p, evasions) : GenerateBlackEvasions(p, evasions);
-    for (int i = 0; i < n; ++i) EXPECT_TRUE(Contains(evasions, e, legal[i])) << MoveToCoordinates(legal[i]);
+    const std::vector<uint32_t> all = Keys(evasions, e);
+    EXPECT_TRUE(std::includes(all.begin(), all.end(), legalKeys.begin(), legalKeys.end()))
+        << "evasions " << Describe(all) << "legal " << Describe(legalKeys);
     e = white ? FilterLegalWhiteMoves(p, evasions, e) : FilterLegalBlackMoves(p, evasions, e);
-    EXPECT_EQ(Texts(evasions, e), Texts(legal, n));
+    EXPECT_EQ(Keys(evasions, e), legalKeys);
   }
 
-  if (white) {
-    TMove checks[MaxMoves];
-    uint8_t c = GenerateWhiteCheckingMoves(p, checks);
-    c = FilterLegalWhiteMoves(p, checks, c);
-    std::vector<TMove> givingCheck;
-    for (int i = 0; i < n; ++i)
-      if (MakeChildByGenerators(p, legal[i])->m_nBlackCheck != 255) givingCheck.push_back(legal[i]);
-    EXPECT_EQ(Texts(checks, c), Texts(givingCheck.data(), static_cast<int>(givingCheck.size())));
-  }
-
+  TMove givingCheck[LegalMoveCapacity];
+  int g = 0;
   for (int i = 0; i < n; ++i) {
     const TMove& m = legal[i];
     TTempMove temp;
@@ -151,8 +150,17 @@ void CheckNode(TChessboard* p) {
     TChessboard trial = *p;
     PlayTrialMove(&trial, m);
     const TChessboard* child = MakeChildByGenerators(p, m);
-    EXPECT_EQ(white ? trial.m_nBlackCheck : trial.m_nWhiteCheck, white ? child->m_nBlackCheck : child->m_nWhiteCheck)
-        << MoveToCoordinates(m);
+    const uint8_t childCheck = white ? child->m_nBlackCheck : child->m_nWhiteCheck;
+    EXPECT_EQ(white ? trial.m_nBlackCheck : trial.m_nWhiteCheck, childCheck) << MoveToCoordinates(m);
+    if (childCheck != 255) givingCheck[g++] = m;
+  }
+
+  if (white) {
+    TMove checks[MaxMoves];
+    uint8_t c = GenerateWhiteCheckingMoves(p, checks);
+    c = FilterLegalWhiteMoves(p, checks, c);
+    const std::vector<uint32_t> got = Keys(checks, c), expected = Keys(givingCheck, g);
+    EXPECT_EQ(got, expected) << "checking moves " << Describe(got) << "expected " << Describe(expected);
   }
 }
 
@@ -160,18 +168,35 @@ void CheckNode(TChessboard* p) {
 // exists", the evasion lists hold every legal reply to check, the legal part
 // of the white checking moves equals the legal moves that give check, and the
 // temporary moves, lifted pieces and trials restore the record byte for byte.
-TEST(PerftTest, NodeInvariantsOnTheTrees) {
-  const char* const fens[] = {StartFen, KiwipeteFen, EndgameFen, PromotionFen, MirroredPromotionFen, TalkchessFen};
-  for (const char* fen : fens) {
-    auto root = MakeRoot(fen, 4);
-    size_t nodes = 0;
-    WalkTreeByGenerators(&root->board, 3, [&](TChessboard* p) {
+// Large trees are split by first move into parts that run as separate tests.
+struct TreePart {
+  const char* fen;
+  int part;
+  int parts;
+};
+
+class NodeInvariantTest : public testing::TestWithParam<TreePart> {};
+
+TEST_P(NodeInvariantTest, EveryNodeToDepthThree) {
+  const TreePart tree = GetParam();
+  auto root = MakeRoot(tree.fen, 4);
+  TChessboard* p = &root->board;
+  if (tree.part == 0) CheckNode(p);
+  TMove moves[LegalMoveCapacity];
+  const int n = GenerateLegalMovesByGenerators(p, moves);
+  size_t nodes = 0;
+  for (int i = tree.part; i < n; i += tree.parts)
+    WalkTreeByGenerators(MakeChildByGenerators(p, moves[i]), 2, [&](TChessboard* node) {
       ++nodes;
-      CheckNode(p);
+      if (!HasFailure()) CheckNode(node);
     });
-    EXPECT_GT(nodes, 0u) << fen;
-    if (HasFailure()) FAIL() << fen;
-  }
+  EXPECT_GT(nodes, 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Trees, NodeInvariantTest,
+                         testing::Values(TreePart{StartFen, 0, 1}, TreePart{KiwipeteFen, 0, 4}, TreePart{KiwipeteFen, 1, 4},
+                                         TreePart{KiwipeteFen, 2, 4}, TreePart{KiwipeteFen, 3, 4}, TreePart{EndgameFen, 0, 1},
+                                         TreePart{PromotionFen, 0, 1}, TreePart{MirroredPromotionFen, 0, 1},
+                                         TreePart{TalkchessFen, 0, 2}, TreePart{TalkchessFen, 1, 2}));
 
 }  // namespace
