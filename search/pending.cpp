@@ -47,3 +47,15 @@ bool TEntryStorageAllocator::Free(void* block, size_t) {
   std::free(block);
   return false;
 }
+
+#include "search/SearchServices.h"
+
+// No guards are counted as held: every black figure counts as a free defender.
+uint8_t CountActiveUnblockGuardQueens(const TChessboard*) { return 0; }
+uint8_t CountActiveUnblockGuardRooks(const TChessboard*) { return 0; }
+uint8_t CountActiveUnblockGuardBishops(const TChessboard*) { return 0; }
+uint8_t CountActiveUnblockGuardKnights(const TChessboard*) { return 0; }
+// No pawn is taken to promote, no king march and no pawn run is claimed.
+bool DoesWhitePawnStillPromoteAfter(TChessboard*, const TMove&, uint8_t) { return false; }
+bool KingMarch(TChessboard*, int, int, TSpecialHeuristicRecord*, uint8_t*, bool, uint8_t*) { return false; }
+bool CanWhitePawnRunToPromotion(TChessboard*, int, int) { return false; }
