@@ -16,6 +16,7 @@
 #include "platform/Platform.h"
 #include "problems/SortIndication.h"
 #include "problems/Variant.h"
+#include "registers/AggregatedRegister.h"
 #include "search/RunControl.h"
 
 // ---- Settings a new problem takes (options.ini, section chess) ----------------
@@ -267,6 +268,8 @@ struct TChessProblem {
   uint8_t m_aStartMaterial[10] = {};
   // Run control: spin byte, state, target, one-shot request, parent-worker table.
   TSolveControlState m_SolveControlState;
+  // The temporary register of the problem, shared by every thread that solves it.
+  TAggregatedTemporaryChessboardRegister m_TempRegister;
 
  private:
   struct TNoPosition {};
