@@ -11,10 +11,12 @@
 
 namespace {
 
+// Writes into the caller's list of MaxMoves entries and never beyond it.
 struct TWriter {
   TMove* out;
   int n;
   void Put(int from, int to, uint8_t flags = 0) {
+    if (n >= MaxMoves) return;
     out[n].from = static_cast<uint8_t>(from);
     out[n].to = static_cast<uint8_t>(to);
     out[n].flags = flags;

@@ -12,7 +12,9 @@
 
 namespace {
 
+// Lists hold MaxMoves entries; a set-up position with more pieces than a game allows stops there.
 inline void Put(TMove* out, uint8_t& n, int from, int to, uint8_t flags = 0) {
+  if (n >= MaxMoves) return;
   out[n].from = static_cast<uint8_t>(from);
   out[n].to = static_cast<uint8_t>(to);
   out[n].flags = flags;

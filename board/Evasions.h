@@ -5,7 +5,8 @@
 #include "board/Chessboard.h"
 
 // Moves that may answer the check (pins not tested): king moves, captures of
-// the checker, interpositions, en passant of a checking pawn.
+// the checker, interpositions, en passant of a checking pawn. At most MaxMoves
+// moves are written.
 uint8_t GenerateWhiteEvasions(const TChessboard* position, TMove* out);
 uint8_t GenerateBlackEvasions(const TChessboard* position, TMove* out);
 // The side in check has a legal reply; false means mate. The position is

@@ -28,8 +28,10 @@ void TakeOut(uint8_t* list, uint8_t& count, int index) {
 }  // namespace
 
 uint8_t TExchangeLists::TakeSecondRecapturer() {
+  if (m_nSecond > 35) m_nSecond = 35;
+  if (m_nFirst > 35) m_nFirst = 35;
   if (m_nSecond == 0) return 0;
-  const int i = CheapestEntry(m_pBoard, m_aSecond, m_nSecond > 35 ? 35 : m_nSecond);
+  const int i = CheapestEntry(m_pBoard, m_aSecond, m_nSecond);
   if (i < 0) return 0;
   const uint8_t value = PieceValue(m_pBoard[m_aSecond[i]]);
   if (value == 10 && m_nFirst != 0) return 0;
@@ -38,9 +40,11 @@ uint8_t TExchangeLists::TakeSecondRecapturer() {
 }
 
 uint8_t TExchangeLists::FirstSideGain(uint8_t v) {
+  if (m_nFirst > 35) m_nFirst = 35;
+  if (m_nSecond > 35) m_nSecond = 35;
   if (m_nFirst == 0) return 0;
   if (m_nSecond == 0) return v;
-  const int i = CheapestEntry(m_pBoard, m_aFirst, m_nFirst > 35 ? 35 : m_nFirst);
+  const int i = CheapestEntry(m_pBoard, m_aFirst, m_nFirst);
   if (i < 0) return 0;
   const int c = PieceValue(m_pBoard[m_aFirst[i]]);
   if (c == 10) return 0;

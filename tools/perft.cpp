@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
     }
   }
   if (mode == "makemove") {
-    std::fprintf(stderr, "mode makemove is not available yet\n");
+    std::printf("mode makemove is not available yet\n");
     return 2;
   }
   if (mode != "generators" || words.size() < 2) return Usage();

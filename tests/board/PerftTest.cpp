@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "board/ChessException.h"
 #include "board/CheckingMoves.h"
+#include "board/SetUp.h"
 #include "board/Evasions.h"
 #include "board/Legality.h"
 #include "board/Move.h"
@@ -170,6 +173,7 @@ void CheckNode(TChessboard* p) {
 // temporary moves, lifted pieces and trials restore the record byte for byte.
 // Large trees are split by first move into parts that run as separate tests.
 struct TreePart {
+  const char* name;
   const char* fen;
   int part;
   int parts;
@@ -194,9 +198,40 @@ TEST_P(NodeInvariantTest, EveryNodeToDepthThree) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Trees, NodeInvariantTest,
-                         testing::Values(TreePart{StartFen, 0, 1}, TreePart{KiwipeteFen, 0, 4}, TreePart{KiwipeteFen, 1, 4},
-                                         TreePart{KiwipeteFen, 2, 4}, TreePart{KiwipeteFen, 3, 4}, TreePart{EndgameFen, 0, 1},
-                                         TreePart{PromotionFen, 0, 1}, TreePart{MirroredPromotionFen, 0, 1},
-                                         TreePart{TalkchessFen, 0, 2}, TreePart{TalkchessFen, 1, 2}));
+                         testing::Values(TreePart{"Start", StartFen, 0, 1}, TreePart{"Kiwipete1", KiwipeteFen, 0, 4},
+                                         TreePart{"Kiwipete2", KiwipeteFen, 1, 4}, TreePart{"Kiwipete3", KiwipeteFen, 2, 4},
+                                         TreePart{"Kiwipete4", KiwipeteFen, 3, 4}, TreePart{"Endgame", EndgameFen, 0, 1},
+                                         TreePart{"Promotions", PromotionFen, 0, 1},
+                                         TreePart{"MirroredPromotions", MirroredPromotionFen, 0, 1},
+                                         TreePart{"Talkchess1", TalkchessFen, 0, 2}, TreePart{"Talkchess2", TalkchessFen, 1, 2}),
+                         [](const testing::TestParamInfo<TreePart>& info) { return std::string(info.param.name); });
+
+// Random set-up positions (extra queens, untracked pieces, double checks) with
+// either side to move: the same node checks, without a tree below.
+TEST(PerftTest, NodeInvariantsOnRandomPositions) {
+  std::mt19937 rng(20240611);
+  int checked = 0, inCheck = 0;
+  for (int i = 0; i < 3000 && !HasFailure(); ++i) {
+    const TChessboard random = testboards::RandomBoard(rng);
+    for (bool white : {true, false}) {
+      perftboards::TRoot root;
+      TChessboard* b = &root.board;
+      std::memset(static_cast<void*>(b), 0, sizeof *b);
+      InitChessboard(b, true);
+      b->m_pProblem = &root.problem;
+      std::memcpy(b->m_aBoard, random.m_aBoard, sizeof b->m_aBoard);
+      try {
+        SetUpStartPosition(b, white ? 3 : 2, true);
+      } catch (const ChessException&) {
+        continue;  // the side not to move stands in check
+      }
+      ++checked;
+      if ((white ? b->m_nWhiteCheck : b->m_nBlackCheck) != 255) ++inCheck;
+      CheckNode(b);
+    }
+  }
+  EXPECT_GT(checked, 3000);
+  EXPECT_GT(inCheck, 300);
+}
 
 }  // namespace
