@@ -34,10 +34,15 @@ uint32_t TAggregatedTemporaryChessboardRegister::GetElementsCount() {
   return static_cast<uint32_t>(std::min<uint64_t>(sum, UINT32_MAX));
 }
 
+// Besides the entry limit, the bytes the tables really hold are compared with the
+// memory limit: after trimming, half-empty vectors make an entry cost more than
+// the entry limit assumes. A 1/64 margin leaves room for the growth of the
+// inserts that pass this test at the same time.
 bool TAggregatedTemporaryChessboardRegister::IsRegisterFull() {
   const uint32_t limit = MaxElements();
   if (limit == 0 || GetElementsCount() >= limit) return true;
-  return GetMemoryUsage() >= MemoryLimit();
+  const uint64_t memoryLimit = MemoryLimit();
+  return GetMemoryUsage() >= memoryLimit - memoryLimit / 64;
 }
 
 TAggregatedTemporaryChessboardRegister::TSubregister* TAggregatedTemporaryChessboardRegister::FindSubregister(
@@ -141,7 +146,6 @@ bool TAggregatedTemporaryChessboardRegister::InsertIntoSubregister(uint16_t n, c
       if (TSubregister* sub = FindSubregister(key)) {
         if (!sub->StoresShortCounts() && n <= 3) return false;
         outcome = sub->StoreEntry(board, n, !doubtful, false);
-        if (outcome == TStoreOutcome::Added) m_nDoubtfulElements.fetch_add(1, std::memory_order_relaxed);
         break;
       }
     }

@@ -28,6 +28,8 @@ uint32_t TemporaryRegisterBucketCount(uint16_t pliesAtRoot, uint32_t sizeMB, boo
 
 // Plies at which the last clean-up of any register stopped.
 extern std::atomic<uint16_t> g_shLastCleanupLevel;
+// Whether a clean-up of some register is running now.
+bool IsRegisterCleanupRunning();
 
 class TAggregatedTemporaryChessboardRegister : public TTemporaryChessboardRegister<0> {
  public:
@@ -60,6 +62,9 @@ class TAggregatedTemporaryChessboardRegister : public TTemporaryChessboardRegist
   bool Insert(uint16_t n, const TChessboard* position, uint32_t heur, uint32_t heurParams);
   // Without doubtful, the not-doubtful count is raised instead.
   bool InsertWithFlag(uint16_t n, const uint8_t* board, uint32_t heur, uint32_t heurParams, bool doubtful);
+  bool InsertWithFlag(uint16_t n, const TChessboard* position, uint32_t heur, uint32_t heurParams, bool doubtful) {
+    return InsertWithFlag(n, position->m_aBoard, heur, heurParams, doubtful);
+  }
 
   // Callers resize only while no search uses the register.
   void ResizeBuckets(uint32_t bucketCount, bool keep);
@@ -77,8 +82,8 @@ class TAggregatedTemporaryChessboardRegister : public TTemporaryChessboardRegist
   uint32_t RemoveDoubtful(uint32_t heur, uint32_t heurParams);
   void LogRegisterInfo(const char* text, int parameter1, int parameter2);
 
-  // At the entry limit, or holding as much memory as the limit allows. A
-  // register with a limit of 0 is always full.
+  // At the entry limit, or holding nearly as much memory as the memory limit
+  // allows. A register with a limit of 0 is always full.
   bool IsRegisterFull();
   // Bytes held by the tables of the register and of its sub-registers.
   uint64_t GetMemoryUsage() const { return m_nMemoryInUse.load(std::memory_order_relaxed); }

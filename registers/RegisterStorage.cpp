@@ -19,12 +19,13 @@ uint32_t PositionHashKey(const uint8_t* board) {
 namespace {
 
 uint8_t g_nMallocSpin = 0;
-std::atomic<int> g_nAllocationFailureCountdown{-1};
+std::atomic<int> g_nAllocationFailureCountdown{0};
+std::atomic<int> g_nAllocationFailuresLeft{0};
 
 void MaybeFailAllocation() {
-  if (g_nAllocationFailureCountdown.load(std::memory_order_relaxed) >= 0 &&
-      g_nAllocationFailureCountdown.fetch_sub(1) == 0)
-    throw std::bad_alloc();
+  if (g_nAllocationFailuresLeft.load(std::memory_order_relaxed) <= 0) return;
+  if (g_nAllocationFailureCountdown.fetch_sub(1) > 0) return;
+  if (g_nAllocationFailuresLeft.fetch_sub(1) > 0) throw std::bad_alloc();
 }
 
 bool IsChunkSize(size_t bytes) {
@@ -34,7 +35,11 @@ bool IsChunkSize(size_t bytes) {
 
 }  // namespace
 
-void SetRegisterAllocationFailureForTesting(int countdown) { g_nAllocationFailureCountdown.store(countdown); }
+void SetRegisterAllocationFailureForTesting(int countdown, int failures) {
+  g_nAllocationFailuresLeft.store(0);
+  g_nAllocationFailureCountdown.store(countdown);
+  g_nAllocationFailuresLeft.store(failures);
+}
 
 void* AllocateEntryBuffer(size_t n) {
   if (n > UINT64_MAX / sizeof(TRegisterEntry)) throw std::length_error("CRegisterEntryVector capacity too large");

@@ -195,9 +195,9 @@ bool FillRegisterVectorPool(uint64_t target, const uint8_t* closing);
 uint64_t RegisterBlockPoolSize();
 uint64_t RegisterVectorPoolSize();
 
-// Makes the allocation after `countdown` further allocations of register storage
-// throw std::bad_alloc once; a negative value switches this off. For tests.
-void SetRegisterAllocationFailureForTesting(int countdown);
+// For tests: after `countdown` further allocations of register storage, the next
+// `failures` ones throw std::bad_alloc (0 failures switches this off).
+void SetRegisterAllocationFailureForTesting(int countdown, int failures = 1);
 
 // ---- Statistics ----------------------------------------------------------------------
 struct TRegisterStatistics {

@@ -36,6 +36,8 @@ bool TrialAllocationSucceeds() {
 
 }  // namespace
 
+bool IsRegisterCleanupRunning() { return std::atomic_ref<uint8_t>(g_bCleanupRunning).load() != 0; }
+
 void TAggregatedTemporaryChessboardRegister::LogRegisterInfo(const char* text, int parameter1, int parameter2) {
   if (!g_bRegisterInfoLog) return;
   TCriticalSectionGuard guard(&m_csLog, true);

@@ -227,7 +227,10 @@ TStoreOutcome TTemporaryChessboardRegister<N>::StoreEntry(const uint8_t* board, 
         e->nMovesMate = n;
       else
         e->nMovesNoMate = n;
+      // Counted while the bucket is held, so that no removal can see the entry
+      // before it is counted.
       m_nTableElements.fetch_add(1, std::memory_order_relaxed);
+      if (m_pOwner) m_pOwner->m_nDoubtfulElements.fetch_add(1, std::memory_order_relaxed);
     } else if (N == 0) {
       if (mate) {
         if (e->nMovesMate == 0 || n < e->nMovesMate) e->nMovesMate = n;

@@ -128,7 +128,8 @@ class TTemporaryChessboardRegister : public TChessboardRegister<bool> {
   bool ReadEntry(const uint8_t* board, TRegisterEntry* entry);
 
   // The locked part of an insert: table lock shared, then the bucket's spin byte;
-  // both are released before it returns. No clean-up is started from here.
+  // both are released before it returns. No clean-up is started from here. A new
+  // entry of a sub-register is counted in its owner's doubtful total too.
   TStoreOutcome StoreEntry(const uint8_t* board, uint16_t n, bool mate, bool repair, uint32_t* countWord = nullptr);
 
   TRegisterCombinedMap m_Table;
