@@ -10,3 +10,12 @@ std::string GetAutoSaveTmpRegPath() { return "SavedTmpRegisterData/AutoSave.tmpR
 
 // No data can be loaded yet.
 uint64_t TGlobalRegister::GetMemoryUsage() const { return 0; }
+
+// Global-register services of the make-move routines: they never claim that
+// precalculated data is available.
+TGlobalRegisterManager* GlobalRegisterManager() { return nullptr; }
+TGlobalRegister* FindGlobalRegisterForPosition(TGlobalRegisterManager*, const TChessboard*) { return nullptr; }
+TGlobalRegister* FindGlobalRegisterForPosition2(TGlobalRegisterManager*, const TChessboard*) { return nullptr; }
+void ReleaseRegisterUse(TGlobalRegisterManager*, TGlobalRegister*, bool) {}
+bool IsGlobalRegisterReadingFromDisk(const TGlobalRegister*) { return true; }
+bool IsPositionTypeKeyReady(TGlobalRegisterManager*, uint64_t) { return false; }

@@ -159,17 +159,6 @@ bool FindLegalMoveOfWhitePiece(TChessboard* p, TMove* record, uint8_t square) {
   return true;
 }
 
-bool IsSquareAttackedByWhitePawn(const TChessboard* p, int file, int rank) {
-  if (rank < 2 || !p->m_aCounts[CntWhitePawns]) return false;
-  const int target = SquareOf(file, rank);
-  for (const int side : {-1, 1}) {
-    if (!IsOnBoard(file + side, rank - 1)) continue;
-    const int s = SquareOf(file + side, rank - 1);
-    if (p->m_aBoard[s] == WP && IsFreeOfPinForMove(p, s, target, true)) return true;
-  }
-  return false;
-}
-
 bool DoesWhiteCaptureKeepPromotionGuard(TChessboard* p, uint8_t a, uint8_t b) {
   for (int s = 8; s < 16; ++s) {
     if (p->m_aBoard[s] != BP || s == b) continue;

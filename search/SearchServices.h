@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "board/Chessboard.h"
+#include "search/PositionProbes.h"
 
 struct TSpecialHeuristicRecord;
 
@@ -43,9 +44,7 @@ uint8_t CountActiveUnblockGuardKnights(const TChessboard* position);
 bool FindLegalMoveOfWhitePiece(TChessboard* position, TMove* record, uint8_t square);
 
 // ---- Search-node tests ------------------------------------------------------------------------
-// A white pawn free to capture (not pinned off the capture diagonal) stands diagonally below
-// the square.
-bool IsSquareAttackedByWhitePawn(const TChessboard* position, int file, int rank);
+// IsSquareAttackedByWhitePawn: search/PositionProbes.h.
 // The white piece on a can take on b without setting a black pawn on the 2nd rank free
 // to promote.
 bool DoesWhiteCaptureKeepPromotionGuard(TChessboard* position, uint8_t a, uint8_t b);

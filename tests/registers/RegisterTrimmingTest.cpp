@@ -153,15 +153,15 @@ TEST_F(RegisterTrimmingTest, RemoveNMoversBoundsPerTable) {
 
 TEST_F(RegisterTrimmingTest, AStoppedProblemEndsTheRemoval) {
   TChessProblem problem;
-  problem.m_ControlState = 3;
-  problem.m_shControlTarget = -1;
+  problem.m_SolveControlState.m_nControlState = ControlStopRequested;
+  problem.m_SolveControlState.m_shControlTarget = -1;
   reg.m_pProblem = &problem;
   reg.m_nMaxElements = 100;
   AddNoMates(0, 100, 5);
   EXPECT_TRUE(reg.EmptySomeDataWhenRegisterFull(false));
   EXPECT_EQ(reg.GetElementsCount(), 100u);
 
-  problem.m_shControlTarget = 2;  // a stop aimed at one worker does not count
+  problem.m_SolveControlState.m_shControlTarget = 2;  // a stop aimed at one worker does not count
   reg.m_nLastCleanupTick = 0;
   EXPECT_TRUE(reg.EmptySomeDataWhenRegisterFull(false));
   EXPECT_EQ(reg.GetElementsCount(), 0u);
@@ -194,7 +194,7 @@ TEST_F(RegisterTrimmingTest, ACleanUpRunningElsewhereIsNotAwaited) {
   AddNoMates(0, 100, 5);
   // The first clean-up waits for the problem's control spin byte, which this
   // thread holds, inside its removal loop.
-  problem.m_ControlSpin = 1;
+  problem.m_SolveControlState.m_bControlSpin = 1;
   std::thread first([this] { reg.EmptySomeDataWhenRegisterFull(false); });
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (!IsRegisterCleanupRunning() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
@@ -207,7 +207,7 @@ TEST_F(RegisterTrimmingTest, ACleanUpRunningElsewhereIsNotAwaited) {
   EXPECT_FALSE(other.EmptySomeDataWhenRegisterFull(false));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 
-  UnlockSpinFlag(&problem.m_ControlSpin);
+  problem.m_SolveControlState.UnlockControlState();
   first.join();
   EXPECT_FALSE(IsRegisterCleanupRunning());
   other.m_nLastCleanupTick = 0;
