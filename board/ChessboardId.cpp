@@ -1,6 +1,7 @@
 #include "board/ChessboardId.h"
 
 #include <cstring>
+#include <vector>
 
 #include "board/ChessException.h"
 
@@ -106,4 +107,38 @@ bool FromAlphanum6(TChessboardId* id, const char* text) {
     return false;
   }
   return true;
+}
+
+std::string ToAlphanum5(const uint8_t* bits, int count) {
+  std::string text;
+  if (count <= 0 || !bits) return text;
+  for (int start = 0; start < count; start += 5) {
+    int value = 0;
+    for (int b = 0; b < 5 && start + b < count; ++b)
+      value |= ((bits[(start + b) / 8] >> ((start + b) % 8)) & 1) << b;
+    text.push_back(static_cast<char>(value < 10 ? '0' + value : 'a' + value - 10));
+  }
+  return text;
+}
+
+std::string ToAlphanum5(const TChessboardId& id) {
+  const int count = id.m_shBitCount < 0 ? 0 : (id.m_shBitCount > 320 ? 320 : id.m_shBitCount);
+  return ToAlphanum5(id.m_aBits, count);
+}
+
+std::string LetterCaseBits(const std::string& text) {
+  std::vector<uint8_t> bits((text.size() + 7) / 8 + 1, 0);
+  int letters = 0;
+  for (const char c : text) {
+    const bool upper = c >= 'A' && c <= 'Z';
+    if (!upper && !(c >= 'a' && c <= 'z')) continue;
+    if (upper) bits[letters / 8] |= static_cast<uint8_t>(1u << (letters % 8));
+    ++letters;
+  }
+  return ToAlphanum5(bits.data(), letters);
+}
+
+std::string CacheFileNameOf(const TChessboardId& id) {
+  const std::string text = ToAlphanum6(id);
+  return "SavedTmpSyzygyData/" + text + "." + LetterCaseBits(text) + ".lichess";
 }

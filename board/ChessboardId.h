@@ -28,3 +28,18 @@ static_assert(sizeof(TChessboardId) == 42);
 std::string ToAlphanum6(const TChessboardId& id);
 // False at the first character outside the alphabet or when the id is full.
 bool FromAlphanum6(TChessboardId* id, const char* text);
+
+// Five bits per character (bit 5g the least significant of group g): 0-9, then a-v.
+// ceil(count / 5) characters; none for a count of 0 or less. Bits past the count in
+// the last group are taken as zero, so no byte past the counted ones is read.
+std::string ToAlphanum5(const uint8_t* bits, int count);
+std::string ToAlphanum5(const TChessboardId& id);
+
+// One bit per letter of the text (A-Z and a-z, 1 for a capital) in ToAlphanum5 form;
+// empty when the text has no letter. Keeps apart names that differ only in case on
+// file systems that ignore case.
+std::string LetterCaseBits(const std::string& text);
+
+// The online-tablebase cache file of a position, relative to the current directory:
+// SavedTmpSyzygyData/<ToAlphanum6>.<LetterCaseBits of it>.lichess
+std::string CacheFileNameOf(const TChessboardId& id);

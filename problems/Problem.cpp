@@ -49,6 +49,7 @@ bool IsSharedScratchBoard(const TChessboard* board) {
 // ---- Construction -------------------------------------------------------------
 
 void TChessProblem::SetDefaults() {
+  m_TempRegister.m_pProblem = this;
   m_nCreatedTicks = platform::TickCountMs();
   m_shSolutionDetailsMoves = g_shSolutionDetailsMoves;
   m_nVariantsAsSortIndications = g_nUseMainVariantAsSortIndications > 2 ? 2 : g_nUseMainVariantAsSortIndications;

@@ -13,8 +13,10 @@
 #include "board/Chessboard.h"
 #include "board/Move.h"
 #include "platform/CriticalSection.h"
+#include "platform/Platform.h"
 #include "problems/SortIndication.h"
 #include "problems/Variant.h"
+#include "registers/AggregatedRegister.h"
 #include "search/RunControl.h"
 
 // ---- Settings a new problem takes (options.ini, section chess) ----------------
@@ -294,6 +296,8 @@ struct TChessProblem {
   uint8_t m_aStartMaterial[10] = {};
   // Run control: spin byte, state, target, one-shot request, parent-worker table.
   TSolveControlState m_SolveControlState;
+  // The temporary register of the problem, shared by every thread that solves it.
+  TAggregatedTemporaryChessboardRegister m_TempRegister;
 
  private:
   struct TNoPosition {};

@@ -2,6 +2,7 @@
 // Their real implementations replace them (a leftover body fails the link with a
 // duplicate symbol).
 #include "platform/Platform.h"
+#include "problems/AutoSave.h"
 #include "problems/Problem.h"
 #include "problems/AutoSave.h"
 #include "board/ChessException.h"

@@ -186,6 +186,7 @@ void TAggregatedTemporaryChessboardRegister::DeleteSubregisters(bool noPumping, 
 }
 
 void TAggregatedTemporaryChessboardRegister::Clear(int mode, bool noPumping) {
+  TRegisterRepaintScope repaint;  // the window is asked to repaint once the lock is released
   TExclusiveSpinLockGuard lock(&m_Lock);
   TCapacityHistogram histogram;
   if (mode >= 0) m_Table.CollectVectorCapacities(histogram);

@@ -10,6 +10,7 @@
 
 #include "board/Chessboard.h"
 #include "platform/CriticalSection.h"
+#include "registers/PositionType.h"
 
 class TGlobalRegister {
  public:
@@ -89,6 +90,7 @@ uint64_t GetGlobalRegisterMemoryUsage();
 
 // ---- Services the make-move routines use to keep the probe flag up to date ----
 
+// ---- Services of the make-move routines -------------------------------------------------
 // Share of physical memory (percent) for precalculated data; 0 disables it.
 extern uint8_t g_nMaxMemRatioForPrecalculatedData;
 

@@ -398,6 +398,10 @@ uint64_t BucketEntryCount(const TBucketWord& w) {
   return static_cast<const TRegisterEntryBlock*>(storage)->m_nCount;
 }
 
+uint64_t g_nRepaintIntervalMs = 600;
+thread_local int t_nRepaintScopeDepth = 0;
+thread_local bool t_bRepaintRequested = false;
+
 // Keeps the window informed during a long clear: at most every 1024 buckets and
 // 600 ms the counters are brought up to date and a repaint is asked for.
 class TClearPump {
@@ -408,12 +412,12 @@ class TClearPump {
     m_nSum += entries;
     if (!m_bPumping || (index & 1023) != 1023) return;
     const uint64_t now = platform::TickCountMs();
-    if (now - m_tLast < 600) return;
+    if (now - m_tLast < g_nRepaintIntervalMs) return;
     const uint32_t sum = static_cast<uint32_t>(std::min<uint64_t>(m_nSum, UINT32_MAX));
     for (std::atomic<uint32_t>* counter : {m_pA, m_pB})
       if (counter) counter->fetch_sub(sum);
     if (m_pA || m_pB) m_nSum = 0;
-    platform::Ui().Invalidate();
+    RequestRegisterRepaint();
     m_tLast = now;
   }
 
@@ -426,6 +430,24 @@ class TClearPump {
 };
 
 }  // namespace
+
+TRegisterRepaintScope::TRegisterRepaintScope() { ++t_nRepaintScopeDepth; }
+
+TRegisterRepaintScope::~TRegisterRepaintScope() {
+  if (--t_nRepaintScopeDepth == 0 && t_bRepaintRequested) {
+    t_bRepaintRequested = false;
+    platform::Ui().Invalidate();
+  }
+}
+
+void RequestRegisterRepaint() {
+  if (t_nRepaintScopeDepth > 0)
+    t_bRepaintRequested = true;
+  else
+    platform::Ui().Invalidate();
+}
+
+void SetRegisterRepaintIntervalForTesting(uint64_t ms) { g_nRepaintIntervalMs = ms; }
 
 TBucketWord* TRegisterCombinedMap::AllocateBucketArray(uint32_t count) {
   return static_cast<TBucketWord*>(std::calloc(count, sizeof(TBucketWord)));

@@ -280,5 +280,21 @@ class TRegisterCombinedMap {
   static TBucketWord* AllocateBucketArray(uint32_t count);
 };
 
+// ---- Repaints during long clears ------------------------------------------------------
+// A clear that runs long asks for the window to be repainted. The request waits while the
+// clearing thread holds a register lock: the UI hook is called when the outermost scope
+// ends, after the locks taken inside it are released (construct the scope before the lock
+// guards). Outside every scope the hook is called at once.
+class TRegisterRepaintScope {
+ public:
+  TRegisterRepaintScope();
+  ~TRegisterRepaintScope();
+  TRegisterRepaintScope(const TRegisterRepaintScope&) = delete;
+  TRegisterRepaintScope& operator=(const TRegisterRepaintScope&) = delete;
+};
+void RequestRegisterRepaint();
+// Milliseconds between two repaint requests of one clear (600); for tests.
+void SetRegisterRepaintIntervalForTesting(uint64_t ms);
+
 // Bytes held by one bucket's storage.
 uint64_t BucketStorageBytes(const TBucketWord& w);

@@ -324,6 +324,7 @@ uint32_t TTemporaryChessboardRegister<N>::RemoveNMovers(uint16_t n) {
 template <int N>
 void TTemporaryChessboardRegister<N>::Reset(bool keepArray, std::atomic<uint32_t>* counter, bool noPumping,
                                            uint64_t releaseLimit) {
+  TRegisterRepaintScope repaint;  // the window is asked to repaint once the lock is released
   TExclusiveSpinLockGuard tableLock(&m_TableLock);
   m_Table.Clear(keepArray, &m_nTableElements, counter, noPumping, releaseLimit);
   TChessboardRegister::Clear();

@@ -14,6 +14,7 @@
 #include "search/PredefinedTables.h"
 #include "search/WorkArea.h"
 #include "search/ProblemAccess.h"
+#include "search/SearchServices.h"
 
 bool IsAuxiliaryMateRunning(const TChessProblem*) { return false; }
 bool IsCountingNodes(const TChessProblem*) { return false; }
@@ -32,6 +33,7 @@ uint8_t ListWhiteCheckingCapturesOn(TChessboard*, uint8_t, TMove*) { return 0; }
 bool CanBlackFigureGuardSquare(TChessboard*, uint8_t, uint8_t, TMove*) { return true; }
 bool CanBlackBlockerStepAside(const TChessboard*, uint8_t) { return true; }
 
+// The neighbour rule alone; the further look is not taken (a failing neighbour fails).
 bool AreQueenNeighboursBlack(const TChessboard* position, int file, int rank, TSquareSet* squares, bool allowKing, bool) {
   if (squares) AddSquareToSet(squares, SquareOf(file, rank));
   for (int df = -1; df <= 1; ++df)
@@ -55,6 +57,15 @@ bool TEntryStorageAllocator::Free(void* block, size_t) {
 
 const std::map<std::string, std::set<std::string>> PredefinedSortIndicationsTable;
 const std::map<std::string, std::vector<std::pair<std::string, std::string>>> PredefinedPositionMovesTable;
+// No guards are counted as held: every black figure counts as a free defender.
+uint8_t CountActiveUnblockGuardQueens(const TChessboard*) { return 0; }
+uint8_t CountActiveUnblockGuardRooks(const TChessboard*) { return 0; }
+uint8_t CountActiveUnblockGuardBishops(const TChessboard*) { return 0; }
+uint8_t CountActiveUnblockGuardKnights(const TChessboard*) { return 0; }
+// No pawn is taken to promote, no king march and no pawn run is claimed.
+bool DoesWhitePawnStillPromoteAfter(TChessboard*, const TMove&, uint8_t) { return false; }
+bool KingMarch(TChessboard*, int, int, TSpecialHeuristicRecord*, uint8_t*, bool, uint8_t*) { return false; }
+bool CanWhitePawnRunToPromotion(TChessboard*, int, int) { return false; }
 
 // Draw and material tests: never claim a draw or a blocked pawn.
 bool IsKingPawnVersusKingDraw(const TChessboard*) { return false; }

@@ -1,0 +1,12 @@
+// Rating of a black pawn's run to the first rank.
+#pragma once
+#include <cstdint>
+
+#include "board/Chessboard.h"
+
+constexpr uint8_t PawnRunStopped = 0;     // White stops the pawn
+constexpr uint8_t PawnRunFree = 1;        // nothing found that stops it
+constexpr uint8_t PawnRunContested = 255; // may be stopped or may get through
+
+// Rates the black pawn on (file, rank): 0, 1 or 255. The position is not changed.
+uint8_t RateBlackPawnRun(TChessboard* position, int file, int rank);

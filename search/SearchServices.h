@@ -1,0 +1,95 @@
+// Position services of the search that the chess-rules predicates call: move-off-line,
+// pawn-attack, check and attack-after-move tests, legal capturers and movers onto a square,
+// pawn-path tests, king-zone tests and the king route. Some still have temporary bodies
+// (search/pending.cpp) that never claim a proof.
+#pragma once
+#include <cstdint>
+
+#include "board/Chessboard.h"
+#include "search/PositionProbes.h"
+
+struct TSpecialHeuristicRecord;
+
+// ---- Heuristics ------------------------------------------------------------------------
+// The white man on (file, rank) has a legal move that does not go along (dx, dy) or its
+// opposite (knights: any move). The king's steps must land where Black does not attack
+// with the king lifted.
+bool HasWhiteMoveOffLine(const TChessboard* position, int file, int rank, int dx, int dy);
+
+// ---- Sorter sub-searches ---------------------------------------------------------------------
+// Squares of the white units that can capture on the square, pawns first: pieces pinned off
+// the capture line are left out, the king only where Black does not attack the square, and a
+// white slider behind a listed unit on its line follows with AttackerXRay set.
+uint8_t ListLegalWhiteAttackers(const TChessboard* position, int file, int rank, uint8_t* list);
+
+// ---- Search steps ------------------------------------------------------------------------------
+// The legal white moves that end on the square (pins, check and en passant respected).
+uint8_t CollectWhiteMovesOntoSquare(TChessboard* position, int file, int rank, TMove* out);
+
+// ---- Sorting and pruning ----------------------------------------------------------------------
+bool AreWhiteBishopsOnBothColours(const TChessboard* position);
+// Black pawns on the file from rank + 1 up to the 7th rank, and on the neighbouring files
+// from rank + 2 up to the 7th rank.
+uint8_t CountBlackPawnsObstructing(const TChessboard* position, int file, int rank);
+// A black pawn stands on the square's file or a neighbouring file from the next rank up to
+// the 7th; false for a square on the 7th rank or above.
+bool HasBlackPawnAheadOfSquare(const TChessboard* position, int file, int rank);
+// Black figures held as guards by the heuristic that forbids unblocking.
+uint8_t CountActiveUnblockGuardQueens(const TChessboard* position);
+uint8_t CountActiveUnblockGuardRooks(const TChessboard* position);
+uint8_t CountActiveUnblockGuardBishops(const TChessboard* position);
+uint8_t CountActiveUnblockGuardKnights(const TChessboard* position);
+// Writes one legal move of the white piece on square into record (zeroed when it has none);
+// true when there is one.
+bool FindLegalMoveOfWhitePiece(TChessboard* position, TMove* record, uint8_t square);
+
+// ---- Search-node tests ------------------------------------------------------------------------
+// IsSquareAttackedByWhitePawn: search/PositionProbes.h.
+// The white piece on a can take on b without setting a black pawn on the 2nd rank free
+// to promote.
+bool DoesWhiteCaptureKeepPromotionGuard(TChessboard* position, uint8_t a, uint8_t b);
+// The white pawn on the 7th rank still promotes after the black move.
+bool DoesWhitePawnStillPromoteAfter(TChessboard* position, const TMove& blackMove, uint8_t pawnSquare);
+// An empty 8th-rank square with a white pawn below it: with the pawn lifted, no other white
+// piece reaches it and exactly one black figure can move there.
+bool IsPromotionSquareHeldBySingleBlackFigure(TChessboard* position, uint8_t square);
+// One step of the king march of the special heuristic onto (file, rank).
+bool KingMarch(TChessboard* position, int file, int rank, TSpecialHeuristicRecord* record, uint8_t* buffer,
+               bool report, uint8_t* outFlag);
+// Removes the moves that start on from and end within one king step of square; new count.
+uint8_t RemoveMovesNearSquare(TMove* moves, uint8_t count, uint8_t from, uint8_t square);
+// The piece making the move attacks square from its destination.
+bool WouldMoveAttackSquare(const TChessboard* position, const TMove& move, uint8_t square);
+
+// ---- Move trials ---------------------------------------------------------------------------------
+// The white move checks the black king, directly or by discovery (queen moves only directly),
+// judged on the board before the move.
+bool DoesWhiteMoveGiveCheck(const TChessboard* position, const TMove& move);
+// White attacks the square once the move is played; the position is unchanged.
+bool IsSquareAttackedByWhiteAfterMove(const TChessboard* position, int file, int rank, const TMove& move);
+
+// ---- Heuristics and solvers ------------------------------------------------------------------------
+// The unmasked white piece on x has one black attacker C; the white piece on p can deal with
+// it (take it, or block its line to x) without leaving a pin.
+bool CanWhitePieceAnswerSoleCapturer(TChessboard* position, uint8_t p, uint8_t x);
+// White not in check: the white piece on square has a legal move after which it attacks a
+// square next to the black king that it does not attack now.
+bool CanWhitePieceMoveToAttackBlackKingZone(TChessboard* position, uint8_t square);
+// The piece on the move's from square is the only piece between a white slider and the
+// black king's zone, and the move leaves that line.
+bool DoesMoveUnmaskWhiteLineOnBlackKingZone(const TChessboard* position, const TMove& move);
+// The white piece on (file, rank) is the only white piece covering some square next to the
+// black king that Black does not occupy.
+bool IsSoleGuardOfBlackKingNeighbour(const TChessboard* position, int file, int rank);
+// Moves of black pieces (pinned pieces and pieces that already attack the square left out)
+// after which the moved piece attacks the square; the count.
+uint8_t ListBlackMovesAttackingSquare(TChessboard* position, int file, int rank, TMove* out);
+
+// ---- Search control -----------------------------------------------------------------------------------
+// A shortest king route over the usable squares, start square first, written into route
+// (64 squares); the number of squares in it, or 0 when there is none.
+int FindKingRoute(int fromFile, int fromRank, int toFile, int toRank, const bool* usable, uint8_t* route);
+
+// ---- White-move filter ----------------------------------------------------------------------------------
+// The white pawn on (file, rank) runs to promotion unhindered.
+bool CanWhitePawnRunToPromotion(TChessboard* position, int file, int rank);
