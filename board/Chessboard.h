@@ -78,6 +78,19 @@ enum : int {
 // Indexes of m_aTracked: squares of white rook, rook, bishop, bishop, knight, knight, queen; then the valid flag.
 enum : int { TrkRook1, TrkRook2, TrkBishop1, TrkBishop2, TrkKnight1, TrkKnight2, TrkQueen, TrkValid };
 
+// Index of a piece code in m_aCounts; -1 for kings and empty squares.
+constexpr int CounterIndexOf(PieceCode code) {
+  const int black = IsBlackPiece(code) ? 1 : 0;
+  switch (KindOf(code)) {
+    case KindQueen: return CntWhiteQueens + black;
+    case KindRook: return CntWhiteRooks + black;
+    case KindBishop: return CntWhiteBishops + black;
+    case KindKnight: return CntWhiteKnights + black;
+    case KindPawn: return CntWhitePawns + black;
+    default: return -1;
+  }
+}
+
 // m_shFlags bits.
 constexpr uint16_t PF_WeakWhiteMaterial = 0x0008;
 constexpr uint16_t PF_SkipFlightCountRejection = 0x0020;

@@ -2,18 +2,6 @@
 
 #include <cstring>
 
-int CounterIndexOf(PieceCode code) {
-  const int black = IsBlackPiece(code) ? 1 : 0;
-  switch (KindOf(code)) {
-    case KindQueen: return CntWhiteQueens + black;
-    case KindRook: return CntWhiteRooks + black;
-    case KindBishop: return CntWhiteBishops + black;
-    case KindKnight: return CntWhiteKnights + black;
-    case KindPawn: return CntWhitePawns + black;
-    default: return -1;
-  }
-}
-
 namespace {
 
 // First tracked entry of a white bishop, rook or knight; -1 otherwise.

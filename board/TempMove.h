@@ -4,9 +4,6 @@
 
 #include "board/Chessboard.h"
 
-// Index of a piece code in m_aCounts; -1 for kings and empty squares.
-int CounterIndexOf(PieceCode code);
-
 // Bookkeeping of one piece leaving or arriving on a square. Removing does not
 // clear the board byte; adding writes it (and a king's coordinates).
 void RemovePieceBookkeeping(TChessboard* position, PieceCode code, uint8_t square);

@@ -4,18 +4,6 @@
 
 namespace {
 
-int CounterOf(PieceCode code) {
-  const bool white = IsWhitePiece(code);
-  switch (KindOf(code)) {
-    case KindQueen: return white ? CntWhiteQueens : CntBlackQueens;
-    case KindRook: return white ? CntWhiteRooks : CntBlackRooks;
-    case KindBishop: return white ? CntWhiteBishops : CntBlackBishops;
-    case KindKnight: return white ? CntWhiteKnights : CntBlackKnights;
-    case KindPawn: return white ? CntWhitePawns : CntBlackPawns;
-    default: return -1;
-  }
-}
-
 uint64_t AppendDigits(uint64_t value, int count, uint64_t code) {
   for (int i = 0; i < count; ++i) value = value * 16 + code;
   return value;
@@ -49,7 +37,7 @@ uint64_t PromotionPositionTypeCode(TChessboard* position) {
       ++promotionPawns;
       continue;
     }
-    const int counter = CounterOf(code);
+    const int counter = CounterIndexOf(code);
     if (counter >= 0) ++counts[counter];
   }
   if (promotionPawns != 1) throw ChessException("Improper number of pawns on promotion square");

@@ -11,18 +11,6 @@
 
 namespace {
 
-int CounterOf(PieceCode code) {
-  const bool white = IsWhitePiece(code);
-  switch (KindOf(code)) {
-    case KindQueen: return white ? CntWhiteQueens : CntBlackQueens;
-    case KindRook: return white ? CntWhiteRooks : CntBlackRooks;
-    case KindBishop: return white ? CntWhiteBishops : CntBlackBishops;
-    case KindKnight: return white ? CntWhiteKnights : CntBlackKnights;
-    case KindPawn: return white ? CntWhitePawns : CntBlackPawns;
-    default: return -1;
-  }
-}
-
 // A position from "square piece" pairs such as "e1K e8k d1Q"; counters from the board.
 TChessboard Position(const std::string& pieces) {
   TChessboard p{};
@@ -36,7 +24,7 @@ TChessboard Position(const std::string& pieces) {
     p.m_aBoard[square] = static_cast<PieceCode>(kind | (letter == upper ? WhiteBit : BlackBit));
   }
   for (int s = 0; s < 64; ++s) {
-    const int counter = CounterOf(p.m_aBoard[s]);
+    const int counter = CounterIndexOf(p.m_aBoard[s]);
     if (counter >= 0) ++p.m_aCounts[counter];
   }
   return p;
