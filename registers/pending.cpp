@@ -1,4 +1,6 @@
 // Temporary bodies of register services whose own implementation is still to come.
+// They never claim that precalculated data is available.
+#include "registers/GlobalRegister.h"
 #include "registers/TmpRegFile.h"
 
 // Writes nothing: an auto-save then counts as failed and the previous file stays.
@@ -6,7 +8,13 @@ uint8_t SaveTemporaryRegister(void*, TChessProblem*, const std::string&, bool, b
 
 std::string GetAutoSaveTmpRegPath() { return "SavedTmpRegisterData/AutoSave.tmpReg"; }
 
-#include "registers/GlobalRegister.h"
-
 // No data can be loaded yet.
 uint64_t TGlobalRegister::GetMemoryUsage() const { return 0; }
+
+TGlobalRegisterManager* GlobalRegisterManager() { return nullptr; }
+TGlobalRegister* FindGlobalRegisterForPosition(TGlobalRegisterManager*, const TChessboard*) { return nullptr; }
+TGlobalRegister* FindGlobalRegisterForPosition2(TGlobalRegisterManager*, const TChessboard*) { return nullptr; }
+void ReleaseRegisterUse(TGlobalRegisterManager*, TGlobalRegister*, bool) {}
+bool IsGlobalRegisterReadingFromDisk(const TGlobalRegister*) { return true; }
+uint64_t GetPositionTypeKey(const TChessboard*) { return 0; }
+bool IsPositionTypeKeyReady(TGlobalRegisterManager*, uint64_t) { return false; }
