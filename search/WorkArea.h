@@ -169,6 +169,8 @@ struct TWorkAreaFixedBlock {
   uint8_t m_aSlotBytes[3];
   uint8_t m_nPauseState;         // 0 run, 1 paused, 2+ abort
   uint8_t m_nRelaxationStep;
+  uint8_t m_nRelaxationMarker;    // set by the relaxation of the heuristics, cleared per run
+  uint8_t m_bNoThreadProposal;    // the heuristic selection forbids a thread-count proposal
   uint8_t m_aSingleQueenVariants[4];
   uint8_t m_nSingleQueenVariant;
   uint8_t m_bSingleQueenVariantsOpen;

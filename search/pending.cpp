@@ -125,3 +125,33 @@ bool LookForQuickerMate(TChessboard* position, int capPlies) {
   position->m_shPliesLeft = plies;
   return mate;
 }
+
+// ---- Callees of the solving passes (search/DriverCallees.h) --------------------------
+// No heuristics are selected or relaxed and nothing is proven in preparation, so every
+// run is a plain search of every first move.
+#include "search/DriverCallees.h"
+
+uint8_t PrepareSolvingPass(TChessboard*, uint8_t count, TMove*, uint8_t* known) {
+  *known = 0;
+  return count;
+}
+void CountPossibleRelaxations(TChessboard*, int32_t out[2], int) { out[0] = out[1] = 0; }
+bool CollectSingleQueenMateMoves(TChessboard*, TMoveVector*) { return false; }
+void RelaxEdgeHeuristicsForPreliminaryFFM(TChessboard*) {}
+int32_t TryRelaxSpecialHeuristics(TChessboard* position) {
+  position->m_nHeur = 0;
+  position->m_nHeurParams = 0;
+  return 0;
+}
+void ClearFfmAndKeyFigureHeuristics(TChessboard*) {}
+bool SwitchEdgeToSurroundHeuristic(TChessboard*) { return false; }
+bool TryQueenPinnedRookPattern(TChessboard*, TMove* out) {
+  *out = TMove{0, 0, 0, 0};
+  return false;
+}
+uint32_t TestFirstMoveHeuristics(TChessboard*) { return 0; }
+bool FindMateInFewMoves(TChessboard*) { return false; }
+uint8_t SelectRootWorkerEntryDispatcher(TChessboard*) { return 0; }
+bool IsMoveInProblemMoveSet(const TChessboard*, const TMove&) { return true; }
+bool AreWhiteKnightsClearOfBlack(const TChessboard*) { return false; }
+bool AreWhiteKnightsNearKing(const TChessboard*) { return false; }
