@@ -98,6 +98,5 @@ bool PlayMoveOnCopy(TChessboard* child, const TMove& move, bool white) {
 }
 
 // Settings of options.ini recorded by the autosave section; the settings reader owns them.
-int g_nMaxMemRatioForPrecalculatedData = 20;
 int g_nMaxMemRatioPerProblem = -1;
 

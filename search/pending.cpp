@@ -1,11 +1,17 @@
 // Temporary bodies of services whose owners are not built yet. They never claim a
 // proof: neutral answers only. Each goes when its owner provides the real one.
 
-#include <cstdlib>
-
+#include "board/Evasions.h"
+#include "board/MakeMove.h"
+#include "board/MateInOne.h"
+#include "board/MoveGen.h"
 #include "search/EntryStorageAllocator.h"
+#include "search/MateProbes.h"
+#include "search/PositionProbes.h"
 #include "search/PositionTests.h"
 #include "search/PredefinedTables.h"
+#include "search/WorkArea.h"
+#include <cstdlib>
 #include "search/ProblemAccess.h"
 
 bool IsAuxiliaryMateRunning(const TChessProblem*) { return false; }
@@ -48,3 +54,74 @@ bool TEntryStorageAllocator::Free(void* block, size_t) {
 
 const std::map<std::string, std::set<std::string>> PredefinedSortIndicationsTable;
 const std::map<std::string, std::vector<std::pair<std::string, std::string>>> PredefinedPositionMovesTable;
+
+// Draw and material tests: never claim a draw or a blocked pawn.
+bool IsKingPawnVersusKingDraw(const TChessboard*) { return false; }
+bool IsWrongBishopRookPawnDraw(const TChessboard*) { return false; }
+bool AreWhitePawnsTooSlowToPromote(const TChessboard*) { return false; }
+bool HasBlackPawnLeverAgainstRookPawn(const TChessboard*, uint8_t) { return true; }
+PieceCode LiftLoneWhiteMinorPiece(TChessboard*, uint8_t*) { return 0; }
+bool TryEnableSingleQueenMate(TChessboard*) { return false; }
+void FillSingleQueenMateSquares(TChessboard*, TSquareList* squares, TSquareList* exits) {
+  ClearSquareList(squares);
+  ClearSquareList(exits);
+}
+bool CanWhitePawnPromote(TChessboard*) { return false; }
+bool CanWhiteWinPieceByPin(TChessboard*, uint8_t, uint8_t) { return false; }
+bool HasWhiteCheckDrivingKingFromSquare(TChessboard*, uint8_t, uint8_t) { return false; }
+bool ProbeShortMateAfterBlackMove(TChessboard*, TMove*) { return false; }
+
+// Plain enumeration of White's moves against every black reply (no register).
+bool IsMateInTwo(TChessboard* position) {
+  if (position->m_shPliesLeft < 3) return IsMateInOne(position);
+  TMove moves[MaxMoves];
+  int n = 0;
+  if (position->m_nWhiteCheck != NoSquare) {
+    n = GenerateWhiteEvasions(position, moves);
+  } else {
+    for (int s = 0; s < 64; ++s) {
+      if (!IsWhitePiece(position->m_aBoard[s])) continue;
+      TMove pieceMoves[64];
+      const uint8_t count = GenerateWhitePieceMoves(position, static_cast<uint8_t>(s), pieceMoves);
+      for (int i = 0; i < count && n < MaxMoves; ++i) moves[n++] = pieceMoves[i];
+    }
+  }
+  for (int i = 0; i < n; ++i) {
+    TChessboard* child = CopyToChildSlot(position);
+    if (!MakeWhiteMove(child, &moves[i])) continue;
+    if (child->m_nBlackCheck != NoSquare && !CanBlackEscapeCheck(child)) return true;
+    TMove replies[MaxMoves];
+    int m = 0;
+    if (child->m_nBlackCheck != NoSquare) {
+      m = GenerateBlackEvasions(child, replies);
+    } else {
+      for (int s = 0; s < 64; ++s) {
+        if (!IsBlackPiece(child->m_aBoard[s])) continue;
+        TMove pieceMoves[64];
+        const uint8_t count = GenerateBlackPieceMoves(child, static_cast<uint8_t>(s), pieceMoves);
+        for (int k = 0; k < count && m < MaxMoves - 1; ++k) replies[m++] = pieceMoves[k];
+      }
+      if (child->m_nOneColourPlay & 3) replies[m++] = MakeMove(child->BlackKingSquare(), child->BlackKingSquare());
+    }
+    bool refuted = false, defended = false;
+    for (int k = 0; k < m && !refuted; ++k) {
+      TChessboard* reply = CopyToChildSlot(child);
+      const uint8_t verdict = MakeBlackMove(reply, &replies[k], 0);
+      if (verdict == BlackMoveRefused) continue;
+      defended = true;
+      refuted = verdict == BlackMoveNoMate || !IsMateInOne(reply);
+    }
+    if (!refuted && defended) return true;
+  }
+  return false;
+}
+
+bool LookForQuickerMate(TChessboard* position, int capPlies) {
+  if (IsMateInOne(position)) return true;
+  if (capPlies < 3 || position->m_shPliesLeft < 3) return false;
+  const uint16_t plies = position->m_shPliesLeft;
+  position->m_shPliesLeft = 3;
+  const bool mate = IsMateInTwo(position);
+  position->m_shPliesLeft = plies;
+  return mate;
+}

@@ -4,7 +4,9 @@
 //   perft [--mode generators|makemove] [--divide] FEN DEPTH
 //
 // Mode generators walks the tree with the piece generators and the legality
-// filters on child copies in the board stack. With --divide the count of each
+// filters on child copies in the board stack. Mode makemove makes every
+// pseudo-legal move with the search's make-move routines on the board stack
+// (heuristics off) and counts the moves they make. With --divide the count of each
 // legal first move is printed in coordinate form before the total.
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +20,7 @@
 #include "board/Chessboard.h"
 #include "board/Move.h"
 #include "board/Perft.h"
+#include "board/PerftMakeMove.h"
 #include "board/SetUp.h"
 #include "problems/Problem.h"
 
@@ -101,11 +104,8 @@ int main(int argc, char** argv) {
       words.push_back(arg);
     }
   }
-  if (mode == "makemove") {
-    std::printf("mode makemove is not available yet\n");
-    return 2;
-  }
-  if (mode != "generators" || words.size() < 2) return Usage();
+  const bool makeMove = mode == "makemove";
+  if ((mode != "generators" && !makeMove) || words.size() < 2) return Usage();
   char* end = nullptr;
   const long depth = std::strtol(words.back().c_str(), &end, 10);
   if (!end || *end || depth < 0 || depth > MaxDepth) {
@@ -131,13 +131,16 @@ int main(int argc, char** argv) {
   }
   uint64_t total = 0;
   if (divide) {
-    for (const auto& [move, count] : PerftDivideByGenerators(root.get(), static_cast<int>(depth))) {
+    const auto counts = makeMove ? PerftDivideByMakeMove(root.get(), static_cast<int>(depth))
+                                 : PerftDivideByGenerators(root.get(), static_cast<int>(depth));
+    for (const auto& [move, count] : counts) {
       std::printf("%s: %llu\n", MoveToCoordinates(move).c_str(), static_cast<unsigned long long>(count));
       total += count;
     }
     if (depth == 0) total = 1;
   } else {
-    total = PerftByGenerators(root.get(), static_cast<int>(depth));
+    total = makeMove ? PerftByMakeMove(root.get(), static_cast<int>(depth))
+                     : PerftByGenerators(root.get(), static_cast<int>(depth));
   }
   std::printf("%llu\n", static_cast<unsigned long long>(total));
   ReleaseBoardStack(root.get());

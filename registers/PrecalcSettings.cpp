@@ -1,0 +1,3 @@
+#include "registers/GlobalRegister.h"
+
+uint8_t g_nMaxMemRatioForPrecalculatedData = 20;
