@@ -7,7 +7,7 @@
 struct TChessProblem;
 
 // Settings of options.ini that the section records (owned by the settings reader).
-extern uint8_t g_nMaxMemRatioForPrecalculatedData;  // default 20 (registers/PrecalcSettings.cpp)
+extern uint8_t g_nMaxMemRatioForPrecalculatedData;  // default 20 (defined with the precalculated-data settings)
 extern int g_nMaxMemRatioPerProblem;            // default -1
 
 // Writes the section AutoSave of the problem's current position and run into

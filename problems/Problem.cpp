@@ -68,6 +68,7 @@ void TChessProblem::SetDefaults() {
 }
 
 TChessProblem::TChessProblem(TNoPosition) {
+  m_TempRegister.m_pProblem = this;
   SetDefaults();
   m_pFirstMoveMap = new TFirstMoveMap;
 }

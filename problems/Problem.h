@@ -15,6 +15,7 @@
 #include "platform/CriticalSection.h"
 #include "problems/SortIndication.h"
 #include "problems/Variant.h"
+#include "registers/AggregatedRegister.h"
 #include "search/RunControl.h"
 
 // ---- Settings a new problem takes (options.ini, section chess) ----------------
@@ -317,6 +318,10 @@ struct TChessProblem {
   uint8_t m_aStartMaterial[10] = {};
   // Run control: spin byte, state, target, one-shot request, parent-worker table.
   TSolveControlState m_SolveControlState;
+  // The temporary register shared by every search thread of the problem. Its table is
+  // sized by the solve driver (ResizeBuckets, ComputeMemoryLimits); until then it holds
+  // nothing and files nothing. A working copy of the problem gets an empty one.
+  TAggregatedTemporaryChessboardRegister m_TempRegister;
 
  private:
   struct TNoPosition {};

@@ -18,3 +18,7 @@ void ReleaseRegisterUse(TGlobalRegisterManager*, TGlobalRegister*, bool) {}
 bool IsGlobalRegisterReadingFromDisk(const TGlobalRegister*) { return true; }
 uint64_t GetPositionTypeKey(const TChessboard*) { return 0; }
 bool IsPositionTypeKeyReady(TGlobalRegisterManager*, uint64_t) { return false; }
+
+// No precalculated data can be read yet: no value, plain storage.
+int16_t TGlobalRegister::IsMateByIndex(const TChessboard*) { return -1; }
+bool TGlobalRegister::IsPacked() const { return false; }
