@@ -479,7 +479,7 @@ TSolvingPassesRun::TStep TSolvingPassesRun::AnalyseFirstMove(int i) {
 
 int32_t TSolvingPassesRun::Run(int32_t plies, uint8_t mayProposeThreads, uint8_t clearRegister, uint8_t prepareOnly,
                                uint8_t reportFirstMove) {
-  // 2. The root of the task.
+  // The root of the task.
   if (P->IsRoot()) {
     if (!IsAuxiliaryMateRunning(Pr)) W->ResetSearchState(true);
     W->m_pRootPosition = P;
@@ -490,7 +490,7 @@ int32_t TSolvingPassesRun::Run(int32_t plies, uint8_t mayProposeThreads, uint8_t
     while (top->m_pParent) top = top->m_pParent;
     W->m_pRootPosition = top;
   }
-  // 3. Register clearing.
+  // Register clearing.
   bool cleared = false;
   const TSolvingRunSettings* pinned = Pr->m_pRunSettings;
   if (g_bClearRegisterOnStartSolving && clearRegister && Pr->m_wsPinnedRegisterPath.empty() &&
@@ -498,9 +498,9 @@ int32_t TSolvingPassesRun::Run(int32_t plies, uint8_t mayProposeThreads, uint8_t
     Pr->m_TempRegister.Clear(0, false);
     cleared = true;
   }
-  // 4. Bucket count.
+  // Bucket count from the depth.
   ResizeRegister(Pr);
-  // 5. The run's state.
+  // The run's state.
   Pr->m_Solutions.clear();
   W->m_nRelaxationMarker = 0;
   P->m_shPliesLeft = static_cast<uint16_t>(plies);
@@ -514,14 +514,14 @@ int32_t TSolvingPassesRun::Run(int32_t plies, uint8_t mayProposeThreads, uint8_t
   W->m_shWorkerNumber = 0;
   W->m_nRootThreadCount = 1;
   if (!Pr->m_bBuildingSolutionText) W->m_pRootPosition = P;
-  // 6. Global-register probes.
+  // Global-register probes.
   SetGlobalRegisterProbeSwitch(P);
-  // 7. Quick refusal.
+  // Quick refusal of a deep run that already holds several solutions.
   if (mayProposeThreads && plies >= 13 && (P->m_shFlags & 0x20) && m_pSolutions &&
       m_pSolutions->m_vecMoves.size() >= 4 && !(m_pSolutions->m_vecMoves[0].flags & 0x40))
     return PassesQuickRefusal;
 
-  // 8. The root moves.
+  // The root moves.
   if (plies == 1) {
     m_nCount = GenerateWhiteMoves(P, m_aMoves);
   } else if (P->m_nWhiteCheck != NoSquare) {
@@ -535,7 +535,7 @@ int32_t TSolvingPassesRun::Run(int32_t plies, uint8_t mayProposeThreads, uint8_t
     }
   }
   if (plies > 3) {
-    // 9. Ordering.
+    // Ordering.
     int32_t known = 0;
     if (P->IsRoot()) {
       if (IsAuxiliaryMateRunning(Pr)) {
@@ -560,12 +560,12 @@ int32_t TSolvingPassesRun::Run(int32_t plies, uint8_t mayProposeThreads, uint8_t
       P->m_nHeurParams = ComputeHeurParams(P);
     }
     known = std::clamp<int32_t>(known, 0, m_nCount);
-    // 10. Without heuristics only the plain pass runs.
+    // Without heuristics only the plain pass runs.
     if (P->m_nHeur == 0) {
       if (!mayProposeThreads) Pr->m_bPassTwoStarted = 1;
       P->m_nPass = 2;
     }
-    // 11. Key moves proven by the preparation.
+    // Key moves proven by the preparation.
     if (known > 0 && m_pSolutions) {
       for (int k = 0; k < known; ++k) PushMoveIfNew(m_pSolutions, m_aMoves[k]);
       m_nResult = PassesKeyFound;
@@ -578,7 +578,7 @@ int32_t TSolvingPassesRun::Run(int32_t plies, uint8_t mayProposeThreads, uint8_t
     } else if (known > 0) {
       return PassesKeyFound;
     }
-    // 12-14.
+    // Required heuristics, preparation only, single-queen mates, thread proposal.
     if ((P->m_nHeur & Pr->m_nRequiredHeuristics) != Pr->m_nRequiredHeuristics) return PassesMissingHeuristics;
     if (prepareOnly) return PassesPrepared;
     if (CollectSingleQueenMateMoves(P, m_pSolutions) && SingleSolutionMode()) return PassesKeyFound;
@@ -587,7 +587,7 @@ int32_t TSolvingPassesRun::Run(int32_t plies, uint8_t mayProposeThreads, uint8_t
       Pr->m_bThreadProposalMade = 1;
       return -std::min<int32_t>(flagged, 127);
     }
-    // 15-17.
+    // Zugzwang-triangle order, edge relaxation, the queen-pinned-rook pattern.
     if (P->m_nHeur == 0) P->m_nPass = 2;
     Pr->m_tSearchStart = platform::TickCountMs();
     if (W->m_aZugzwangTriangle.m_bZugzwangTriangleValid && MatchesStoredPattern(P, &W->m_aZugzwangTriangle))
@@ -617,7 +617,7 @@ int32_t TSolvingPassesRun::Run(int32_t plies, uint8_t mayProposeThreads, uint8_t
     Pr->m_tSearchStart = platform::TickCountMs();
   }
 
-  // 18-22. The passes.
+  // The passes: verdicts, root copy, second register clear, published list, first pass.
   std::fill(m_aVerdict, m_aVerdict + MaxMoves, int8_t{-1});
   m_nOpen = m_nCount;
   const uint8_t startPass = cleared ? m_nFirstPass : 0;
@@ -633,7 +633,7 @@ int32_t TSolvingPassesRun::Run(int32_t plies, uint8_t mayProposeThreads, uint8_t
   if (!IsAuxiliaryMateRunning(Pr)) Pr->m_shFirstMoveCount = static_cast<uint16_t>(m_nCount);
   if (!(startPass == 1 && P->m_nHeur == 0 && P->m_nPass == 2)) P->m_nPass = startPass;
 
-  // 23. The pass loop.
+  // The pass loop.
   while (P->m_nPass <= 2) {
     if (m_nFirstPass == 2 && P->m_nPass == 1) P->m_nPass = 2;
     if (P->m_nPass == 2) {
@@ -679,7 +679,7 @@ int32_t TSolvingPassesRun::Run(int32_t plies, uint8_t mayProposeThreads, uint8_t
     ++P->m_nPass;
   }
 
-  // 24. End of the run.
+  // End of the run.
   if (P->m_nPass > 2) P->m_nPass = 2;
   if (reportFirstMove && m_nCount > 0 && Pr->m_pfnMoveReport) {
     uint32_t value = 0;
