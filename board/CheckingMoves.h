@@ -8,5 +8,3 @@
 // its discovered checks (queens excepted) that are not among its direct ones.
 // At most MaxMoves moves are written.
 uint8_t GenerateWhiteCheckingMoves(const TChessboard* position, TMove* out);
-// The same routine under its second name.
-inline uint8_t GenerateWhiteMoves(const TChessboard* position, TMove* out) { return GenerateWhiteCheckingMoves(position, out); }

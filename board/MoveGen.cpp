@@ -437,6 +437,17 @@ uint8_t GenerateWhitePieceMoves(const TChessboard* p, uint8_t square, TMove* out
   }
 }
 
+uint8_t GenerateWhiteMoves(const TChessboard* p, TMove* out) {
+  int n = 0;
+  TMove piece[64];
+  for (int s = 0; s < 64; ++s) {
+    if (!IsWhitePiece(p->m_aBoard[s])) continue;
+    const int k = GenerateWhitePieceMoves(p, static_cast<uint8_t>(s), piece);
+    for (int i = 0; i < k && n < MaxMoves; ++i) out[n++] = piece[i];
+  }
+  return static_cast<uint8_t>(n);
+}
+
 uint8_t GenerateBlackPieceMoves(const TChessboard* p, uint8_t square, TMove* out) {
   const int f = FileOf(square), r = RankOf(square);
   switch (p->m_aBoard[square]) {

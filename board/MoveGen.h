@@ -39,6 +39,9 @@ uint8_t GenerateBlackPawnMoves(const TChessboard* position, int file, int rank, 
 uint8_t GenerateWhitePieceMoves(const TChessboard* position, uint8_t square, TMove* out);
 uint8_t GenerateBlackPieceMoves(const TChessboard* position, uint8_t square, TMove* out);
 uint8_t GenerateWhitePieceCaptures(const TChessboard* position, uint8_t square, TMove* out);
+// Every pseudo-legal white move, castling included: the moves of each white piece in square
+// order. At most MaxMoves moves are written.
+uint8_t GenerateWhiteMoves(const TChessboard* position, TMove* out);
 
 bool CanWhiteKnightMove(const TChessboard* position, int file, int rank);
 bool CanBlackKnightMove(const TChessboard* position, int file, int rank);

@@ -33,7 +33,7 @@ void WriteAutoSave(TChessProblem& p, const std::string& settingsPath, const std:
   put("HybridBruteForce", std::to_string(p.m_nHybridBruteForcePhase));
   put("BruteForce", bruteForce ? "1" : "0");
   put("AllSolutions", allSolutions ? "1" : "0");
-  put("MaxMemRatioForPrecalculatedData", std::to_string(g_nMaxMemRatioForPrecalculatedData));
+  put("MaxMemRatioForPrecalculatedData", std::to_string(static_cast<int>(g_nMaxMemRatioForPrecalculatedData)));
   put("MaxMemRatioPerProblem", std::to_string(g_nMaxMemRatioPerProblem));
   put("ProcessId", std::to_string(::getpid()));
   put("ProcessFileName", GetProcessImagePath(::getpid()));

@@ -1,12 +1,13 @@
 // The files that let an interrupted analysis resume: a private-profile file
 // with the section [AutoSave] and a one-problem problem file.
 #pragma once
+#include <cstdint>
 #include <string>
 
 struct TChessProblem;
 
 // Settings of options.ini that the section records (owned by the settings reader).
-extern uint8_t g_nMaxMemRatioForPrecalculatedData;  // default 20
+extern uint8_t g_nMaxMemRatioForPrecalculatedData;  // default 20 (defined with the precalculated-data settings)
 extern int g_nMaxMemRatioPerProblem;            // default -1
 
 // Writes the section AutoSave of the problem's current position and run into

@@ -69,6 +69,7 @@ void TChessProblem::SetDefaults() {
 }
 
 TChessProblem::TChessProblem(TNoPosition) {
+  m_TempRegister.m_pProblem = this;
   SetDefaults();
   m_pFirstMoveMap = new TFirstMoveMap;
 }

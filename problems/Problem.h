@@ -221,6 +221,29 @@ struct TChessProblem {
   std::map<std::string, TVariant> m_Variants;
   uint8_t m_bSolvingInProgress = 0;
 
+  // ---- State of the solving passes ----
+  // Reports a found key move (the move's four bytes as a 32-bit value, its text or null, the
+  // problem id, the description or null); the end of a run reports the first root move with
+  // null texts. Null when nobody listens.
+  using TMoveReportCallback = void (*)(uint32_t move, const char* text, int32_t id, const char* description);
+  TMoveReportCallback m_pfnMoveReport = nullptr;
+  uint32_t m_nRequiredHeuristics = 0;     // Heur bits a run must have; 0 none
+  uint8_t m_bPassTwoStarted = 0;          // the pass without heuristics has begun
+  uint8_t m_bThreadProposalMade = 0;      // a run proposed another thread count (asked once)
+  uint8_t m_bFirstSolutionFound = 0;      // with StopRelaxHeuristicsOnFirstSolution: stop relaxing
+  uint16_t m_shExpectedPasses = 1;        // for the progress percentage
+  uint16_t m_shFirstMoveCount = 0;
+  std::atomic<uint32_t> m_nRootMovesDone{0};
+  std::atomic<float> m_fProgressPercent{0.0f};
+  uint64_t m_tSearchStart = 0;            // tick count (ms) at the start of the passes
+  // Records a found key move (no duplicates) and raises a stop for every thread when the
+  // StopOnDual / StopOn3Sol / StopOn4Sol count is reached.
+  void AddFoundSolution(const TMove& move);
+  // Keeps the heuristic settings with which the position was solved.
+  void RememberSuccessfulHeuristics(const TChessboard* position);
+  // Inserts the positions remembered by the root sorter into the temporary register while it has room.
+  void TransferRememberedPositionsToRegister(const TChessboard* position);
+
   // ---- Run control: m_SolveControlState below ----
   uint8_t m_nControlTargetFlag = 1;
   int16_t m_shSavedState = 0;
@@ -296,7 +319,9 @@ struct TChessProblem {
   uint8_t m_aStartMaterial[10] = {};
   // Run control: spin byte, state, target, one-shot request, parent-worker table.
   TSolveControlState m_SolveControlState;
-  // The temporary register of the problem, shared by every thread that solves it.
+  // The temporary register shared by every search thread of the problem. Its table is
+  // sized by the solve driver (ResizeBuckets, ComputeMemoryLimits); until then it holds
+  // nothing and files nothing. A working copy of the problem gets an empty one.
   TAggregatedTemporaryChessboardRegister m_TempRegister;
 
  private:

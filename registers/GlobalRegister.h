@@ -24,6 +24,11 @@ class TGlobalRegister {
   bool IsLoaded() const { return m_bLoaded != 0; }
   // Bytes of data held in memory.
   uint64_t GetMemoryUsage() const;
+  // The mate length of the position in plies (2 x moves - 1), 0 when it is no mate, -1 when
+  // the value is missing or cannot be read.
+  int16_t IsMateByIndex(const TChessboard* position);
+  // The data are held packed (a storage kind other than plain).
+  bool IsPacked() const;
 
   std::string m_wsDataFile;
   std::string m_sTypeName;
@@ -88,9 +93,7 @@ void ReleaseGlobalRegisterUse(TGlobalRegister** reg);
 // Memory of all registers and every pending load.
 uint64_t GetGlobalRegisterMemoryUsage();
 
-// ---- Services the make-move routines use to keep the probe flag up to date ----
-
-// ---- Services of the make-move routines -------------------------------------------------
+// Services the make-move routines use to keep a position's probe flag up to date.
 // Share of physical memory (percent) for precalculated data; 0 disables it.
 extern uint8_t g_nMaxMemRatioForPrecalculatedData;
 

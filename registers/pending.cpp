@@ -1,12 +1,12 @@
 // Temporary bodies of register services whose own implementation is still to come.
+// They never claim that precalculated data is available.
+#include "registers/GlobalRegister.h"
 #include "registers/TmpRegFile.h"
 
 // Writes nothing: an auto-save then counts as failed and the previous file stays.
 uint8_t SaveTemporaryRegister(void*, TChessProblem*, const std::string&, bool, bool) { return 0; }
 
 std::string GetAutoSaveTmpRegPath() { return "SavedTmpRegisterData/AutoSave.tmpReg"; }
-
-#include "registers/GlobalRegister.h"
 
 // No data can be loaded yet.
 uint64_t TGlobalRegister::GetMemoryUsage() const { return 0; }
@@ -18,3 +18,7 @@ TGlobalRegister* FindGlobalRegisterForPosition2(TGlobalRegisterManager*, const T
 void ReleaseRegisterUse(TGlobalRegisterManager*, TGlobalRegister*, bool) {}
 bool IsGlobalRegisterReadingFromDisk(const TGlobalRegister*) { return true; }
 bool IsPositionTypeKeyReady(TGlobalRegisterManager*, uint64_t) { return false; }
+
+// No precalculated data can be read yet: no value, plain storage.
+int16_t TGlobalRegister::IsMateByIndex(const TChessboard*) { return -1; }
+bool TGlobalRegister::IsPacked() const { return false; }

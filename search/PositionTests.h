@@ -23,3 +23,9 @@ bool AreQueenNeighboursBlack(const TChessboard* position, int file, int rank, TS
                              bool lookFurther);
 // A black man next to the figure on square can move away and free a path.
 bool CanBlackBlockerStepAside(const TChessboard* position, uint8_t square);
+
+// SH_SKIPWORSTWHITEMOVES ("SkipPassive"): the white move is passive.
+bool IsPassiveWhiteMove(const TChessboard* position, const TMove& move);
+// The best gain of a safe promotion of a black pawn on the 2nd rank (8 plus the value of a
+// captured man, 8 for a push); 0 when none.
+uint8_t GetBlackSafePromotionGain(TChessboard* position);

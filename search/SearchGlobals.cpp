@@ -31,3 +31,8 @@ platform::CriticalSection& ParentWorkerTableSection() {
   static platform::CriticalSection section(64000);
   return section;
 }
+
+#include "search/SearchCallees.h"
+
+std::atomic<TEngineProgressCallback> g_pfnEngineProgress{nullptr};
+void SetEngineProgressCallback(TEngineProgressCallback callback) { g_pfnEngineProgress.store(callback); }

@@ -73,3 +73,6 @@ void ForEachProcessFlag(Fn&& fn) {
   };
   for (const Entry& e : entries) fn(e.name, e.flag->load(std::memory_order_relaxed));
 }
+
+// A search over the problems of the open file is running (small register tables then).
+extern std::atomic<bool> g_bSearchingProblemFile;

@@ -189,6 +189,12 @@ void TSolverWorkArea::ResetSearchState(bool bKeepRoot) {
   m_shQuickerMateRun = 0;
   m_shQuickerMateMoves = 0;
   m_shQuickerMateStartPlies = 0;
+  m_shQuickerMateSlack = 0;
+  m_bLongerMateAccepted = 0;
+  m_bGlobalRegisterOverride = 0;
+  m_pGlobalRegisterOverridePosition = nullptr;
+  m_nWhiteQueenCheckSquare = -1;
+  m_bGuardsDroppedThisPass = 0;
   ResetPlyArrays();
   m_nAbortCount = 0;
   ResetSpecialHeuristicRecord(&m_SpecialHeuristicRecord);

@@ -169,6 +169,8 @@ struct TWorkAreaFixedBlock {
   uint8_t m_aSlotBytes[3];
   uint8_t m_nPauseState;         // 0 run, 1 paused, 2+ abort
   uint8_t m_nRelaxationStep;
+  uint8_t m_nRelaxationMarker;    // set by the relaxation of the heuristics, cleared per run
+  uint8_t m_bNoThreadProposal;    // the heuristic selection forbids a thread-count proposal
   uint8_t m_aSingleQueenVariants[4];
   uint8_t m_nSingleQueenVariant;
   uint8_t m_bSingleQueenVariantsOpen;
@@ -194,6 +196,18 @@ struct TWorkAreaFixedBlock {
   uint8_t m_nUnwindCode;         // 254 none
   // Set when the unblock-guard squares were computed at the root; cleared before each run.
   uint8_t m_bRootGuardsComputed;
+
+  // Look-ups of the quicker-mate runs: moves by which a register mate may exceed the reduced
+  // depth (0 none), and whether a node accepted such a longer mate (its mate filings then
+  // count 2 x the slack plies more).
+  uint16_t m_shQuickerMateSlack;
+  uint8_t m_bLongerMateAccepted;
+  // The global-register override of the black-to-move solvers and the position it records.
+  uint8_t m_bGlobalRegisterOverride;
+  TChessboard* m_pGlobalRegisterOverridePosition;
+  // The first black node's queen check square (-1 unset) and the guard rerun of this pass.
+  int8_t m_nWhiteQueenCheckSquare;
+  uint8_t m_bGuardsDroppedThisPass;
 };
 static_assert(std::is_trivially_copyable_v<TWorkAreaFixedBlock>);
 

@@ -12,9 +12,13 @@
 #include "search/PositionProbes.h"
 #include "search/PositionTests.h"
 #include "search/PredefinedTables.h"
+#include "search/SearchCallees.h"
+#include "search/SmallTests.h"
+#include "search/WhiteMoveSteps.h"
 #include "search/WorkArea.h"
 #include "search/ProblemAccess.h"
 #include "search/SearchServices.h"
+#include "search/DriverCallees.h"
 
 bool IsAuxiliaryMateRunning(const TChessProblem*) { return false; }
 bool IsCountingNodes(const TChessProblem*) { return false; }
@@ -83,51 +87,6 @@ bool CanWhiteWinPieceByPin(TChessboard*, uint8_t, uint8_t) { return false; }
 bool HasWhiteCheckDrivingKingFromSquare(TChessboard*, uint8_t, uint8_t) { return false; }
 bool ProbeShortMateAfterBlackMove(TChessboard*, TMove*) { return false; }
 
-// Plain enumeration of White's moves against every black reply (no register).
-bool IsMateInTwo(TChessboard* position) {
-  if (position->m_shPliesLeft < 3) return IsMateInOne(position);
-  TMove moves[MaxMoves];
-  int n = 0;
-  if (position->m_nWhiteCheck != NoSquare) {
-    n = GenerateWhiteEvasions(position, moves);
-  } else {
-    for (int s = 0; s < 64; ++s) {
-      if (!IsWhitePiece(position->m_aBoard[s])) continue;
-      TMove pieceMoves[64];
-      const uint8_t count = GenerateWhitePieceMoves(position, static_cast<uint8_t>(s), pieceMoves);
-      for (int i = 0; i < count && n < MaxMoves; ++i) moves[n++] = pieceMoves[i];
-    }
-  }
-  for (int i = 0; i < n; ++i) {
-    TChessboard* child = CopyToChildSlot(position);
-    if (!MakeWhiteMove(child, &moves[i])) continue;
-    if (child->m_nBlackCheck != NoSquare && !CanBlackEscapeCheck(child)) return true;
-    TMove replies[MaxMoves];
-    int m = 0;
-    if (child->m_nBlackCheck != NoSquare) {
-      m = GenerateBlackEvasions(child, replies);
-    } else {
-      for (int s = 0; s < 64; ++s) {
-        if (!IsBlackPiece(child->m_aBoard[s])) continue;
-        TMove pieceMoves[64];
-        const uint8_t count = GenerateBlackPieceMoves(child, static_cast<uint8_t>(s), pieceMoves);
-        for (int k = 0; k < count && m < MaxMoves - 1; ++k) replies[m++] = pieceMoves[k];
-      }
-      if (child->m_nOneColourPlay & 3) replies[m++] = MakeMove(child->BlackKingSquare(), child->BlackKingSquare());
-    }
-    bool refuted = false, defended = false;
-    for (int k = 0; k < m && !refuted; ++k) {
-      TChessboard* reply = CopyToChildSlot(child);
-      const uint8_t verdict = MakeBlackMove(reply, &replies[k], 0);
-      if (verdict == BlackMoveRefused) continue;
-      defended = true;
-      refuted = verdict == BlackMoveNoMate || !IsMateInOne(reply);
-    }
-    if (!refuted && defended) return true;
-  }
-  return false;
-}
-
 bool LookForQuickerMate(TChessboard* position, int capPlies) {
   if (IsMateInOne(position)) return true;
   if (capPlies < 3 || position->m_shPliesLeft < 3) return false;
@@ -137,3 +96,102 @@ bool LookForQuickerMate(TChessboard* position, int capPlies) {
   position->m_shPliesLeft = plies;
   return mate;
 }
+
+// ---- Callees of the mate search core --------------------------------------------------------
+namespace {
+
+// Every white move: the evasions in check, else every piece's moves.
+uint8_t AllWhiteMoves(TChessboard* position, TMove* out) {
+  return position->m_nWhiteCheck != NoSquare ? GenerateWhiteEvasions(position, out) : GenerateWhiteMoves(position, out);
+}
+
+}  // namespace
+
+// Candidate builders of the special heuristics: every white move.
+uint8_t TestNodeHeuristics(TChessboard* position, TMove* out, bool* stop) {
+  *stop = false;
+  return AllWhiteMoves(position, out);
+}
+uint8_t BuildZugzwangTriangleQueenMoves(TChessboard*, TMove*) { return 0; }
+uint8_t BuildZugzwangCandidates(TChessboard* position, TMove* out) { return AllWhiteMoves(position, out); }
+void PutZugzwangTriangleMovesFirst(TChessboard*, uint8_t, TMove*) {}
+uint8_t PrependRememberedWhiteMoves(TChessboard*, TMove*, uint8_t count) { return count; }
+bool FindKeyFigurePin(TChessboard*) { return false; }
+uint8_t BuildKeyFigureCandidates(TChessboard* position, TMove* out) { return AllWhiteMoves(position, out); }
+bool HasPassedPawnNearFile(const TChessboard*, uint8_t) { return false; }
+bool IsKnightGuardPattern(const TChessboard*) { return false; }
+bool MatchesStoredPattern(const TChessboard*, const void*) { return false; }
+// Dropping the heuristic searches more.
+bool DoesChildKeepZugzwangTriangle(const TChessboard*) { return false; }
+bool IsBlackBishopSeparable(const TChessboard*, uint8_t) { return false; }
+bool AreBlackPawnsOffColour(const TChessboard*, int) { return false; }
+
+// Every white move is searched; no level is opened.
+bool ApplyPostMoveFilters(TChessboard*) { return true; }
+int LaunchFindMateLevelIfDue(TChessboard*, uint8_t, TMove*, uint8_t, uint8_t) { return -128; }
+bool TakeOverResumedMoves(TChessboard*, TMove*, uint8_t*, int*) { return false; }
+bool LookForQuickerMateBySetting(TChessboard*) { return false; }
+bool LookForQuickerMateUpTo2(TChessboard*) { return false; }
+bool LookForQuickerMateUpTo3(TChessboard*) { return false; }
+bool LookForQuickerMateUpTo4(TChessboard*) { return false; }
+bool LookForQuickerMateUpTo5(TChessboard*) { return false; }
+bool LookForQuickerMateUpTo6(TChessboard*) { return false; }
+bool LookForQuickerMateUpTo7(TChessboard*) { return false; }
+bool LookForQuickerMateUpTo8(TChessboard*) { return false; }
+bool LookForQuickerMateUpTo9(TChessboard*) { return false; }
+
+// The sorters keep every move; White's moves get the light ordering.
+int32_t SortBlackDefences(TChessboard*, int32_t count, TMove*, uint8_t*) { return count; }
+uint8_t SortWhiteMoves(TChessboard* position, uint8_t count, TMove* moves, int32_t* mate, uint8_t* sortDepth, bool,
+                       bool* retryWithoutGuards) {
+  *mate = 0;
+  *sortDepth = 0;
+  *retryWithoutGuards = false;
+  return ScoreAndSortWhiteMoves(position, count, moves);
+}
+
+void FindMatingMoveWithGlobalRegister(TChessboard*, TMove* out, uint16_t) { *out = TMove{0, 0, 0, 0}; }
+bool HasWhiteMateThreat(TChessboard*) { return false; }
+bool HasSafeCheckByFigure(TChessboard*, uint8_t) { return false; }
+bool HasNoCastlingOrEnPassant(const TChessboard*) { return false; }
+bool IsEdgeRerunPatternWhite(TChessboard*) { return false; }
+bool IsEdgeRerunPatternBlack(TChessboard*) { return false; }
+bool IsGuardRerunPattern(TChessboard*) { return false; }
+
+uint8_t RerunWithKeepKingOnTheEdge(TChessboard*) { return 0; }
+bool TestMateWithBlackBishopOnEachSquare(TChessboard*) { return false; }
+const TCountedMoveSet* FoundKeyMoveSet(const TChessProblem*) { return nullptr; }
+int16_t QuickerMateDepthSetting(const TChessProblem*) { return -1; }
+bool AddKnownPositionNodesOnce(TChessProblem*, uint16_t, const TChessboard*, uint32_t, uint32_t) { return false; }
+
+bool IsPassiveWhiteMove(const TChessboard*, const TMove&) { return false; }
+uint8_t GetBlackSafePromotionGain(TChessboard*) { return 0; }
+
+// ---- Callees of the solving passes (search/DriverCallees.h) --------------------------
+// No heuristics are selected or relaxed and nothing is proven in preparation, so every
+// run is a plain search of every first move.
+
+uint8_t PrepareSolvingPass(TChessboard*, uint8_t count, TMove*, uint8_t* known) {
+  *known = 0;
+  return count;
+}
+void CountPossibleRelaxations(TChessboard*, int32_t out[2], int) { out[0] = out[1] = 0; }
+bool CollectSingleQueenMateMoves(TChessboard*, TMoveVector*) { return false; }
+void RelaxEdgeHeuristicsForPreliminaryFFM(TChessboard*) {}
+int32_t TryRelaxSpecialHeuristics(TChessboard* position) {
+  position->m_nHeur = 0;
+  position->m_nHeurParams = 0;
+  return 0;
+}
+void ClearFfmAndKeyFigureHeuristics(TChessboard*) {}
+bool SwitchEdgeToSurroundHeuristic(TChessboard*) { return false; }
+bool TryQueenPinnedRookPattern(TChessboard*, TMove* out) {
+  *out = TMove{0, 0, 0, 0};
+  return false;
+}
+uint32_t TestFirstMoveHeuristics(TChessboard*) { return 0; }
+bool FindMateInFewMoves(TChessboard*) { return false; }
+uint8_t SelectRootWorkerEntryDispatcher(TChessboard*) { return 0; }
+bool IsMoveInProblemMoveSet(const TChessboard*, const TMove&) { return true; }
+bool AreWhiteKnightsClearOfBlack(const TChessboard*) { return false; }
+bool AreWhiteKnightsNearKing(const TChessboard*) { return false; }

@@ -1,0 +1,256 @@
+// tavrel-solve: solves the problems of a file without the window, one after another, with
+// the single-threaded pass driver, and prints per problem its verdict, keys, time and nodes.
+//
+//   tavrel-solve [--threads N] [--mode single|all|brute|hybrid] [--time-limit SECONDS] FILE
+//
+// FILE holds one problem per line, "<FEN> #<n>" (blank lines and lines starting with ';'
+// are skipped), or is a problem file (.cp).
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/ProblemLines.h"
+#include "board/ChessException.h"
+#include "board/Move.h"
+#include "problems/Problem.h"
+#include "problems/ProblemFile.h"
+#include "registers/RegisterSettings.h"
+#include "search/SolvingPasses.h"
+
+namespace {
+
+struct TOptions {
+  long threads = 1;
+  std::string mode = "single";
+  double timeLimitSeconds = 0;  // 0: no limit
+  std::string file;
+};
+
+int Usage(const char* message) {
+  if (message) std::cerr << "tavrel-solve: " << message << "\n";
+  std::cerr << "usage: tavrel-solve [--threads N] [--mode single|all|brute|hybrid] [--time-limit SECONDS] FILE\n";
+  return 2;
+}
+
+bool ParseOptions(int argc, char** argv, TOptions* o, std::string* error) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    if (arg == "--threads") {
+      const char* v = value();
+      char* end = nullptr;
+      o->threads = v ? std::strtol(v, &end, 10) : 0;
+      if (!v || *end || o->threads < 1 || o->threads > 255) return *error = "--threads needs a number from 1 to 255", false;
+    } else if (arg == "--mode") {
+      const char* v = value();
+      o->mode = v ? v : "";
+      if (o->mode != "single" && o->mode != "all" && o->mode != "brute" && o->mode != "hybrid")
+        return *error = "--mode must be single, all, brute or hybrid", false;
+    } else if (arg == "--time-limit") {
+      const char* v = value();
+      char* end = nullptr;
+      o->timeLimitSeconds = v ? std::strtod(v, &end) : -1;
+      if (!v || *end || !(o->timeLimitSeconds > 0) || o->timeLimitSeconds > 1e7)
+        return *error = "--time-limit needs a positive number of seconds", false;
+    } else if (!arg.empty() && arg[0] == '-') {
+      return *error = "unknown option " + arg, false;
+    } else if (o->file.empty()) {
+      o->file = arg;
+    } else {
+      return *error = "only one FILE may be given", false;
+    }
+  }
+  if (o->file.empty()) return *error = "no FILE given", false;
+  return true;
+}
+
+// Requests a stop of the problem's search once the time limit has passed.
+class TWatchdog {
+ public:
+  TWatchdog(TChessProblem* problem, double seconds) : m_pProblem(problem) {
+    if (seconds > 0) m_Thread = std::thread([this, seconds] { Watch(seconds); });
+  }
+  ~TWatchdog() {
+    {
+      std::lock_guard<std::mutex> lock(m_Mutex);
+      m_bDone = true;
+    }
+    m_Wake.notify_all();
+    if (m_Thread.joinable()) m_Thread.join();
+  }
+  bool Fired() {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_bFired;
+  }
+
+ private:
+  void Watch(double seconds) {
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    if (m_Wake.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return m_bDone; })) return;
+    m_bFired = true;
+    m_pProblem->m_SolveControlState.RequestStopAll();
+  }
+
+  TChessProblem* m_pProblem;
+  std::mutex m_Mutex;
+  std::condition_variable m_Wake;
+  bool m_bDone = false;
+  bool m_bFired = false;
+  std::thread m_Thread;
+};
+
+struct TOutcome {
+  std::string status;
+  std::vector<TMove> keys;
+  uint64_t nodes = 0;
+};
+
+// One problem through the pass driver, the way the solving control runs a one-thread problem.
+TOutcome Solve(TChessProblem& problem, const TOptions& o) {
+  problem.m_nSolveMode = o.mode == "single" ? SolveSingle : SolveAll;
+  if (o.mode == "brute") problem.m_nOptions |= OPT_BruteForce;
+  if (o.mode == "hybrid") problem.m_nOptions |= OPT_HybridBruteForce;
+  problem.m_nThreads = problem.m_nPositionThreads = 1;
+  problem.m_SolveControlState.ResetForRun();
+  TChessboard* start = problem.GetStartPosition();
+  TMoveVector solutions;
+  solutions.m_bUnique = true;
+  TOutcome out;
+  int32_t result;
+  bool stopped;
+  {
+    TWatchdog watchdog(&problem, o.timeLimitSeconds);
+    result = RunSolvingPasses(start, problem.m_shPlies, &solutions, 0, 0, g_bClearRegisterOnStartSolving, 0, 1, 1);
+    stopped = watchdog.Fired();
+  }
+  out.keys = solutions.m_vecMoves;
+  out.nodes = problem.m_nNodes.load();
+  if (result == PassesKeyFound)
+    out.status = "mate";
+  else if (stopped)
+    out.status = "stopped";
+  else if (result == PassesNoKey)
+    out.status = "nomate";
+  else
+    out.status = "error";
+  return out;
+}
+
+bool IsProblemFile(const std::string& path) {
+  if (path.size() < 3) return false;
+  std::string ext = path.substr(path.size() - 3);
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  return ext == ".cp";
+}
+
+void PrintLine(int number, int moves, const TOutcome& r, long long ms) {
+  std::string keys;
+  for (const TMove& m : r.keys) keys += (keys.empty() ? "" : ",") + MoveToCoordinates(m);
+  std::cout << number << " #" << moves << " " << r.status << " keys=" << keys << " ms=" << ms << " nodes=" << r.nodes
+            << std::endl;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TOptions o;
+  std::string error;
+  if (!ParseOptions(argc, argv, &o, &error)) return Usage(error.c_str());
+  if (o.threads != 1) std::cerr << "note: only one thread is used for now\n";
+
+  std::ifstream in(o.file, std::ios::binary);
+  if (!in) {
+    std::cerr << "tavrel-solve: cannot open " << o.file << "\n";
+    return 1;
+  }
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  const std::string text = buffer.str();
+
+  // The problems in file order: a line number (problem number in a .cp file), the stipulation
+  // in moves, and the problem or the error that prevented it.
+  struct TEntry {
+    int number = 0;
+    int moves = 0;
+    std::unique_ptr<TChessProblem> problem;
+    std::string error;
+  };
+  std::vector<TEntry> entries;
+  TProblemMap fileProblems;
+  if (IsProblemFile(o.file)) {
+    try {
+      ReadProblemFileText(text, o.file, fileProblems);
+    } catch (const ChessException& e) {
+      std::cerr << "tavrel-solve: " << e.m_strMessage << "\n";
+      return 1;
+    }
+    for (auto& [number, problem] : fileProblems) {
+      TEntry e;
+      e.number = number;
+      e.moves = (problem->m_shPlies + 1) / 2;
+      try {
+        problemlines::PrepareFileProblem(*problem);
+      } catch (const ChessException& ex) {
+        e.error = ex.m_strMessage;
+      }
+      e.problem = std::move(problem);
+      entries.push_back(std::move(e));
+    }
+  } else {
+    std::istringstream lines(text);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      TEntry e;
+      e.number = number;
+      try {
+        problemlines::TProblemLine parsed;
+        if (!problemlines::ParseProblemLine(line, number, &parsed)) continue;
+        e.moves = parsed.m_nMoves;
+        e.problem = problemlines::ProblemFromLine(parsed);
+      } catch (const ChessException& ex) {
+        e.error = ex.m_strMessage;
+        e.problem.reset();
+      }
+      entries.push_back(std::move(e));
+    }
+  }
+
+  const auto begin = std::chrono::steady_clock::now();
+  int solved = 0, errors = 0;
+  for (TEntry& e : entries) {
+    const auto t0 = std::chrono::steady_clock::now();
+    TOutcome r;
+    if (!e.error.empty()) {
+      r.status = "error";
+    } else {
+      try {
+        r = Solve(*e.problem, o);
+      } catch (const ChessException& ex) {
+        r = TOutcome{"error", {}, 0};
+        e.error = ex.m_strMessage;
+      }
+    }
+    const long long ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+    PrintLine(e.number, e.moves, r, ms);
+    if (!e.error.empty()) std::cerr << e.number << ": " << e.error << "\n";
+    if (r.status == "mate" || r.status == "nomate") ++solved;
+    if (r.status == "error") ++errors;
+  }
+  const long long total =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin).count();
+  std::cout << "solved " << solved << " of " << entries.size() << " problems, " << total << " ms" << std::endl;
+  return errors ? 1 : 0;
+}
