@@ -4,4 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
 scripts/build.sh
-exec build/fen-check tests/data/sample_positions.txt
+# Until the window exists: solve the bundled sample problems headless.
+exec build/tavrel-solve --mode all resources/sample_problems.cp
