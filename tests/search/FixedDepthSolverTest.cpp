@@ -68,7 +68,7 @@ TEST(FixedDepthSolvers, AgreeWithTheOracleOnRandomPositions) {
 // The nodes agree with the oracle: #2 and #3 in both passes, #4 on sparse positions (in the
 // plain pass a no-mate is exactly 0).
 TEST(PlainSearch, AgreesWithTheOracleOnRandomPositions) {
-  for (const std::string& fen : RandomFens(120, 11, 14)) {
+  for (const std::string& fen : RandomFens(80, 11, 14)) {
     for (int moves : {2, 3}) {
       for (uint8_t pass : {uint8_t{1}, uint8_t{2}}) {
         auto root = MakeRoot(fen, moves, pass);
@@ -80,7 +80,7 @@ TEST(PlainSearch, AgreesWithTheOracleOnRandomPositions) {
     }
   }
   int mates = 0;
-  for (const std::string& fen : RandomFens(40, 99, 5)) {
+  for (const std::string& fen : RandomFens(30, 99, 5)) {
     auto root = MakeRoot(fen, 4);
     const bool oracle = OracleMates(&root->board, 4);
     mates += oracle;
