@@ -465,10 +465,9 @@ struct TWhiteNode {
       return ResultNoMate;
     }
     if (r > 0) {
-      const uint8_t accepted = wa->m_bLongerMateAccepted;
-      wa->m_bLongerMateAccepted = 0;
+      // The level's mate is filed with the node's own plies, without a slack.
+      TRestoreSaved<uint8_t> accepted(&wa->m_bLongerMateAccepted, 0);
       StoreVerdict(p, TVerdict::Mate);
-      wa->m_bLongerMateAccepted = accepted;
       return static_cast<uint8_t>(r);
     }
     if (static_cast<uint8_t>(r) != ResultDoubtful && (!inForce || p->m_nHeur == 0)) return static_cast<uint8_t>(r);

@@ -1,0 +1,84 @@
+// Test-only: search roots from FEN text (heuristics off) and a plain mate oracle built on the
+// board generators and make-move routines, independent of the search nodes.
+#pragma once
+#include <memory>
+#include <set>
+#include <string>
+
+#include "board/MakeMove.h"
+#include "board/Move.h"
+#include "board/Perft.h"
+#include "board/PerftMakeMove.h"
+#include "tests/board/CopyMakeBoards.h"
+
+namespace searchtest {
+
+using Root = std::unique_ptr<perftboards::TRoot>;
+
+// A root of #moves (2 * moves - 1 plies) with the given pass and no heuristics.
+inline Root MakeRoot(const std::string& fen, int moves, uint8_t pass = 2) {
+  const int plies = 2 * moves - 1;
+  Root root = copymake::Root(fen, plies);
+  root->problem.m_shPlies = root->problem.m_shPlies2 = static_cast<uint16_t>(plies);
+  root->board.m_nHeur = 0;
+  root->board.m_nHeurParams = 0;
+  root->board.m_nPass = pass;
+  return root;
+}
+
+// Gives the problem's temporary register a table and limits so that verdicts are filed.
+inline void SizeRegister(perftboards::TRoot* root) {
+  root->problem.m_TempRegister.ResizeBuckets(16384, false);
+  root->problem.m_TempRegister.ComputeMemoryLimits();
+}
+
+// White to move: White mates within `moves` moves. Every pseudo-legal move is tried with the
+// rules-only white move and the black move; a black move after which White could no longer
+// mate still counts as a reply.
+inline bool OracleMates(TChessboard* p, int moves) {
+  TMove list[LegalMoveCapacity];
+  const int n = GeneratePseudoLegalMoves(p, list);
+  for (int i = 0; i < n; ++i) {
+    TChessboard* child = CopyToChildSlot(p);
+    TMove m = list[i];
+    if (!MakeWhiteMoveRulesOnly(child, &m)) continue;
+    TMove replies[LegalMoveCapacity];
+    const int k = GeneratePseudoLegalMoves(child, replies);
+    bool reply = false, mated = true;
+    for (int r = 0; r < k && mated; ++r) {
+      TChessboard* after = CopyToChildSlot(child);
+      TMove b = replies[r];
+      if (MakeBlackMove(after, &b, 0) == BlackMoveRefused) continue;
+      reply = true;
+      mated = moves > 1 && OracleMates(after, moves - 1);
+    }
+    if (reply ? mated : child->m_nBlackCheck != NoSquare) return true;
+  }
+  return false;
+}
+
+// The first moves after which the oracle mates within moves - 1 further moves.
+inline std::set<std::string> OracleKeys(TChessboard* root, int moves) {
+  std::set<std::string> keys;
+  TMove list[LegalMoveCapacity];
+  const int n = GeneratePseudoLegalMoves(root, list);
+  for (int i = 0; i < n; ++i) {
+    TChessboard* child = CopyToChildSlot(root);
+    TMove m = list[i];
+    if (!MakeWhiteMoveRulesOnly(child, &m)) continue;
+    TMove replies[LegalMoveCapacity];
+    const int k = GeneratePseudoLegalMoves(child, replies);
+    bool reply = false, mated = true;
+    for (int r = 0; r < k && mated; ++r) {
+      TChessboard* after = CopyToChildSlot(child);
+      TMove b = replies[r];
+      if (MakeBlackMove(after, &b, 0) == BlackMoveRefused) continue;
+      reply = true;
+      mated = moves > 1 && OracleMates(after, moves - 1);
+    }
+    if (reply ? mated : child->m_nBlackCheck != NoSquare) keys.insert(MoveToCoordinates(list[i]));
+  }
+  return keys;
+}
+
+}  // namespace searchtest
