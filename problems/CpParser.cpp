@@ -262,17 +262,17 @@ std::string TProblemReader::ReadPieces(bool white) {
   PieceCode* board = m_Problem.m_pStart->m_aBoard;
   const char* side = white ? "White" : "Black";
   for (;;) {
-    const std::string spec = Upper(ReadIdentifier(m_Cursor));
+    const std::string figure = Upper(ReadIdentifier(m_Cursor));
     uint8_t kind = KindPawn;
-    std::string square = spec;
-    if (spec.size() == 3) {
-      kind = PieceLetterToKind(spec[0]);
-      square = spec.substr(1);
-    } else if (spec.size() != 2) {
-      throw ChessException(std::string(side) + " figure specification is invalid: " + spec);
+    std::string square = figure;
+    if (figure.size() == 3) {
+      kind = PieceLetterToKind(figure[0]);
+      square = figure.substr(1);
+    } else if (figure.size() != 2) {
+      throw ChessException(std::string(side) + " figure specification is invalid: " + figure);
     }
     const uint8_t sq = SquareOfText(square[0], square[1]);
-    if (sq == 255) throw ChessException(std::string(side) + " figure position is invalid: " + spec);
+    if (sq == 255) throw ChessException(std::string(side) + " figure position is invalid: " + figure);
     if (board[sq] != Empty) throw ChessException("Square " + SquareName(sq) + " already occupied.");
     board[sq] = static_cast<PieceCode>((white ? WhiteBit : BlackBit) | kind);
     std::string next = ReadLexemLine(m_Cursor, true, false);
