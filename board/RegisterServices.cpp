@@ -122,7 +122,7 @@ TDetachedThreadStarter SetTablebaseThreadStarter(TDetachedThreadStarter starter)
 
 uint8_t StartTablebaseQuery(const TChessboard* position, const TTablebaseCallback& callback) {
   TChessProblem* problem = position->m_pProblem;
-  if (g_shLichessLevels < 0 && !(problem && problem->m_shLichessLevels > 0)) return 0;
+  if (g_shLichessLevels < 0 && !(problem && problem->m_shLichessLevelsOption > 0)) return 0;
   int units = 2;
   for (const uint8_t c : position->m_aCounts) units += c;
   if (units < 3 || units > 7) return 0;

@@ -143,7 +143,7 @@ bool RepeatsEarlierPosition(const TChessboard* c) {
                                  (node->m_aBoard[56] == BR || node->m_aBoard[63] == BR) &&
                                  (c->m_aBoard[56] == BR || c->m_aBoard[63] == BR);
     if (compareCastling && BlackCastlingState(node) != BlackCastlingState(c)) continue;
-    const uint16_t searchPlies = c->m_pProblem ? c->m_pProblem->m_shSearchPlies : 0xFFFF;
+    const uint16_t searchPlies = c->m_pProblem ? c->m_pProblem->m_shPlies2 : 0xFFFF;
     return ((node->m_shPliesLeft ^ c->m_shPliesLeft) & 1) == 0 && node->m_shPliesLeft <= searchPlies &&
            node->m_shPliesLeft != 0;
   }

@@ -174,10 +174,7 @@ struct TChessProblem {
   uint8_t m_nKind = ProblemDirectMate;
   int32_t m_nId = 0;  // 2147483647: never written to a file
   uint16_t m_shPlies = 3;
-  union {
-    TChessboard* m_pStart = nullptr;
-    TChessboard* m_pStartPosition;
-  };
+  TChessboard* m_pStart = nullptr;
   TChessboard* m_pCurrent = nullptr;
   uint8_t m_nThreads = 1;
   uint8_t m_nLevels = 1;
@@ -191,10 +188,7 @@ struct TChessProblem {
   int8_t m_nThreadsOption = -1;
   int8_t m_nLevelsOption = -1;
   int16_t m_shSchedulerLevelsOption = -1;
-  union {
-    int16_t m_shLichessLevelsOption = -1;
-    int16_t m_shLichessLevels;
-  };
+  int16_t m_shLichessLevelsOption = -1;
   int32_t m_nGlobRegMbOption = -1;
   uint8_t m_bStopRelaxOnFirstSolution = 0;
   std::string m_wsDescription;
@@ -268,10 +262,7 @@ struct TChessProblem {
   uint8_t m_bNoGlobalRegisterProbes = 0;
   uint8_t m_bBuildingSolutionText = 0;
   uint8_t m_bSearchBelowStart = 0;
-  union {
-    uint16_t m_shPlies2 = 3;     // kept equal to m_shPlies
-    uint16_t m_shSearchPlies;
-  };
+  uint16_t m_shPlies2 = 3;  // kept equal to m_shPlies
   uint8_t m_nVariantsAsSortIndications = 0;
   TVariant m_LookForBestDefencesAfterVariant;
   TMoveVector m_LookForBestDefencesAfterMoves;

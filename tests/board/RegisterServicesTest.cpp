@@ -162,7 +162,7 @@ TEST(RegisterServicesTest, TablebaseQueryConditions) {
   TChessboard small = Pos("4k3/8/8/8/8/8/8/R3K3");
   small.m_pProblem = &problem;
   g_shLichessLevels = -1;
-  problem.m_shLichessLevels = 0;
+  problem.m_shLichessLevelsOption = 0;
   EXPECT_EQ(StartTablebaseQuery(&small, nullptr), 0);
 
   g_shLichessLevels = 0;
@@ -189,7 +189,7 @@ TEST(RegisterServicesTest, TablebaseQueryConditions) {
 
   // The problem's own level switches queries on.
   g_shLichessLevels = -1;
-  problem.m_shLichessLevels = 1;
+  problem.m_shLichessLevelsOption = 1;
   std::promise<bool> second;
   auto secondAnswer = second.get_future();
   EXPECT_EQ(StartTablebaseQuery(&small, [&](const TChessboard&, bool found) { second.set_value(found); }), 1);

@@ -104,13 +104,9 @@ TEST_F(ProblemTest, DefaultsAndSharedNames) {
   ASSERT_NE(problem.m_pFirstMoveMap, nullptr);
   EXPECT_TRUE(problem.m_pFirstMoveMap->empty());
 
-  // The names other code uses for the same fields.
   problem.SetStipulationMoves(4);
   EXPECT_EQ(problem.m_shPlies, 7);
-  EXPECT_EQ(problem.m_shSearchPlies, 7);
-  problem.m_shLichessLevelsOption = 3;
-  EXPECT_EQ(problem.m_shLichessLevels, 3);
-  EXPECT_EQ(problem.m_pStartPosition, problem.m_pStart);
+  EXPECT_EQ(problem.m_shPlies2, 7);
 }
 
 TEST_F(ProblemTest, FileProblemsShareTheScratchBoard) {
@@ -314,7 +310,7 @@ TEST_F(ProblemTest, WorkingCopy) {
     TChessProblem copy(*source);
     EXPECT_EQ(copy.m_nId, 42);
     EXPECT_EQ(copy.m_shPlies, 5);
-    EXPECT_EQ(copy.m_shSearchPlies, 5);
+    EXPECT_EQ(copy.m_shPlies2, 5);
     EXPECT_EQ(copy.m_nOptions, source->m_nOptions);
     EXPECT_TRUE(copy.m_wsDescription.empty());
     EXPECT_TRUE(copy.m_Variants.empty());
