@@ -339,3 +339,10 @@ bool TChessProblem::CheckMaterialWarning(void* ownerWindow) {
 }
 
 TSolveControlState* SolveControlStateOf(TChessProblem* problem) { return problem ? &problem->m_SolveControlState : nullptr; }
+
+uint8_t KeyLineFile(const TChessProblem* problem) { return problem ? problem->m_nKeyLineFile : 255; }
+
+void KeyDiagonal(const TChessProblem* problem, uint8_t squares[2]) {
+  squares[0] = problem ? problem->m_nKeyDiagonalFrom : 255;
+  squares[1] = problem ? problem->m_nKeyDiagonalTo : 255;
+}

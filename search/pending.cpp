@@ -23,8 +23,6 @@
 bool IsAuxiliaryMateRunning(const TChessProblem*) { return false; }
 bool IsCountingNodes(const TChessProblem*) { return false; }
 bool IsSafeMode(const TChessProblem*) { return false; }
-uint8_t KeyLineFile(const TChessProblem*) { return 0; }
-void KeyDiagonal(const TChessProblem*, uint8_t squares[2]) { squares[0] = squares[1] = 255; }
 int MultithreadingLevelCount(const TChessProblem*) { return 0; }
 uint32_t PreviousRootThreadCount(const TChessProblem*) { return 0; }
 bool IsBruteForceRun(const TChessProblem*) { return false; }
