@@ -15,6 +15,7 @@ constexpr int FileOf(int square) { return square & 7; }
 constexpr int RankOf(int square) { return square >> 3; }
 // 0 dark (a1), 1 light (h1).
 constexpr int SquareColour(int square) { return (square + square / 8) & 1; }
+constexpr int Sign(int v) { return (v > 0) - (v < 0); }
 constexpr bool IsOnBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
 
 // ---- Piece codes -----------------------------------------------------------

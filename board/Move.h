@@ -5,6 +5,11 @@
 
 #include "board/Chessboard.h"
 
+// "e4" for square 28.
+inline std::string SquareName(int square) {
+  return std::string{static_cast<char>('a' + FileOf(square)), static_cast<char>('1' + RankOf(square))};
+}
+
 inline bool SameMove(const TMove& a, const TMove& b) {
   return a.from == b.from && a.to == b.to && a.Promotion() == b.Promotion();
 }

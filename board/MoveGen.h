@@ -78,4 +78,3 @@ inline bool AreOnOneLine(int a, int b) {
 bool IsPathClear(const TChessboard* position, int a, int b);
 // Same, with one further square counted as empty.
 bool IsPathClearIgnoring(const TChessboard* position, int a, int b, int ignored);
-inline int Sign(int v) { return (v > 0) - (v < 0); }

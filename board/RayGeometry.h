@@ -7,7 +7,7 @@
 
 namespace raygeo {
 
-inline int Sign(int v) { return (v > 0) - (v < 0); }
+using ::Sign;
 
 // True when the two squares share a file, rank or diagonal (and differ).
 inline bool SharesLine(int a, int b) {

@@ -4,6 +4,7 @@
 
 #include "board/BoardTables.h"
 #include "board/ChessException.h"
+#include "board/Move.h"
 #include "board/KingZone.h"
 #include "board/Pins.h"
 #include "problems/Problem.h"
@@ -14,8 +15,6 @@ namespace {
 // Heuristic bit: play on squares of one colour is possible.
 constexpr uint32_t HeurOneColourPlayPossible = 0x8;
 constexpr uint8_t CaptureLogBits = 0x3C;
-
-std::string SquareName(int s) { return std::string{static_cast<char>('a' + FileOf(s)), static_cast<char>('1' + RankOf(s))}; }
 
 // Returns false, or throws when throwing, with the first fault found.
 bool Derive(TChessboard* b, bool resetFlags, bool keepCaptureLog, bool throwing) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "board/ChessException.h"
+#include "board/Move.h"
 #include "board/Validation.h"
 #include "platform/AnsiCodePage.h"
 #include "problems/BoardServices.h"
@@ -55,10 +56,6 @@ uint8_t SquareOfText(char file, char rank) {
 uint8_t PromotionKind(char letter) {
   const uint8_t kind = PieceLetterToKind(letter);
   return kind == KindQueen || kind == KindRook || kind == KindBishop || kind == KindKnight ? kind : 0;
-}
-
-std::string SquareName(uint8_t square) {
-  return std::string{char('a' + FileOf(square)), char('1' + RankOf(square))};
 }
 
 // The option words of the header that only set bits.

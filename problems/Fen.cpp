@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "board/ChessException.h"
+#include "board/Move.h"
 #include "board/ChessboardId.h"
 #include "board/Validation.h"
 #include "problems/PieceLetters.h"
@@ -33,10 +34,6 @@ std::string Printable(const std::string& text) {
     }
   }
   return out;
-}
-
-std::string SquareName(int square) {
-  return std::string{static_cast<char>('a' + FileOf(square)), static_cast<char>('1' + RankOf(square))};
 }
 
 bool Fail(std::string* error, std::string message) {
