@@ -11,17 +11,7 @@
 namespace copymake {
 
 // A move from coordinate text: "e2e4", "e7e8q" (promotion letter q r b n).
-inline TMove Move(const char* text) {
-  TMove m = MakeMove(SquareOf(text[0] - 'a', text[1] - '1'), SquareOf(text[2] - 'a', text[3] - '1'));
-  switch (text[4]) {
-    case 'q': m.flags = KindQueen; break;
-    case 'r': m.flags = KindRook; break;
-    case 'b': m.flags = KindBishop; break;
-    case 'n': m.flags = KindKnight; break;
-    default: break;
-  }
-  return m;
-}
+inline TMove Move(const char* text) { return perftboards::Coord(text); }
 
 // A root with the given remaining plies (odd with White to move).
 inline std::unique_ptr<perftboards::TRoot> Root(const std::string& fen, int plies) {

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstring>
 #include <memory>
-#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 #include <initializer_list>
@@ -12,6 +12,7 @@
 #include "board/Move.h"
 #include "board/Perft.h"
 #include "board/SetUp.h"
+#include "problems/Fen.h"
 #include "problems/Problem.h"
 #include "tests/board/TestBoards.h"
 
@@ -34,23 +35,11 @@ inline std::unique_ptr<TRoot> MakeRoot(const std::string& fen, int depth) {
   std::memset(static_cast<void*>(b), 0, sizeof *b);
   InitChessboard(b, true);
   b->m_pProblem = &root->problem;
-  std::istringstream in(fen);
-  std::string field, side = "w", castling = "-", ep = "-";
-  in >> field >> side >> castling >> ep;
-  testboards::PlaceFen(b, field.c_str());
-  const struct {
-    char letter;
-    uint8_t square;
-  } corners[] = {{'K', 7}, {'Q', 0}, {'k', 63}, {'q', 56}};
-  for (const auto& c : corners)
-    if (castling.find(c.letter) == std::string::npos)
-      root->problem.m_aMovedSquares[root->problem.m_nMovedSquares++] = c.square;
-  if (ep.size() == 2) {
-    const uint8_t target = SquareOf(ep[0] - 'a', ep[1] - '1');
-    root->problem.m_nRootEnPassantSquare = RankOf(target) == 2 ? target + 8 : target - 8;
-  }
+  bool whiteToMove = true;
+  std::string error;
+  if (!ReadFenIntoTaskRoot(b, &root->problem, fen, &whiteToMove, &error)) throw std::runtime_error(fen + ": " + error);
   std::memset(b->m_aTracked, 255, sizeof b->m_aTracked);
-  SetUpStartPosition(b, PerftPlies(side == "w", depth), true);
+  SetUpStartPosition(b, PerftPlies(whiteToMove, depth), true);
   return root;
 }
 

@@ -32,28 +32,34 @@ inline void SizeRegister(perftboards::TRoot* root) {
   root->problem.m_TempRegister.ComputeMemoryLimits();
 }
 
+// After White's pseudo-legal move on a copy of p: the move is legal and White mates within
+// `moves` moves counting it. A black move after which White could no longer mate still counts
+// as a reply.
+inline bool OracleMates(TChessboard* p, int moves);
+inline bool OracleMatesWith(TChessboard* p, const TMove& move, int moves) {
+  TChessboard* child = CopyToChildSlot(p);
+  TMove m = move;
+  if (!MakeWhiteMoveRulesOnly(child, &m)) return false;
+  TMove replies[LegalMoveCapacity];
+  const int k = GeneratePseudoLegalMoves(child, replies);
+  bool reply = false, mated = true;
+  for (int r = 0; r < k && mated; ++r) {
+    TChessboard* after = CopyToChildSlot(child);
+    TMove b = replies[r];
+    if (MakeBlackMove(after, &b, 0) == BlackMoveRefused) continue;
+    reply = true;
+    mated = moves > 1 && OracleMates(after, moves - 1);
+  }
+  return reply ? mated : child->m_nBlackCheck != NoSquare;
+}
+
 // White to move: White mates within `moves` moves. Every pseudo-legal move is tried with the
-// rules-only white move and the black move; a black move after which White could no longer
-// mate still counts as a reply.
+// rules-only white move and the black move.
 inline bool OracleMates(TChessboard* p, int moves) {
   TMove list[LegalMoveCapacity];
   const int n = GeneratePseudoLegalMoves(p, list);
-  for (int i = 0; i < n; ++i) {
-    TChessboard* child = CopyToChildSlot(p);
-    TMove m = list[i];
-    if (!MakeWhiteMoveRulesOnly(child, &m)) continue;
-    TMove replies[LegalMoveCapacity];
-    const int k = GeneratePseudoLegalMoves(child, replies);
-    bool reply = false, mated = true;
-    for (int r = 0; r < k && mated; ++r) {
-      TChessboard* after = CopyToChildSlot(child);
-      TMove b = replies[r];
-      if (MakeBlackMove(after, &b, 0) == BlackMoveRefused) continue;
-      reply = true;
-      mated = moves > 1 && OracleMates(after, moves - 1);
-    }
-    if (reply ? mated : child->m_nBlackCheck != NoSquare) return true;
-  }
+  for (int i = 0; i < n; ++i)
+    if (OracleMatesWith(p, list[i], moves)) return true;
   return false;
 }
 
@@ -62,22 +68,8 @@ inline std::set<std::string> OracleKeys(TChessboard* root, int moves) {
   std::set<std::string> keys;
   TMove list[LegalMoveCapacity];
   const int n = GeneratePseudoLegalMoves(root, list);
-  for (int i = 0; i < n; ++i) {
-    TChessboard* child = CopyToChildSlot(root);
-    TMove m = list[i];
-    if (!MakeWhiteMoveRulesOnly(child, &m)) continue;
-    TMove replies[LegalMoveCapacity];
-    const int k = GeneratePseudoLegalMoves(child, replies);
-    bool reply = false, mated = true;
-    for (int r = 0; r < k && mated; ++r) {
-      TChessboard* after = CopyToChildSlot(child);
-      TMove b = replies[r];
-      if (MakeBlackMove(after, &b, 0) == BlackMoveRefused) continue;
-      reply = true;
-      mated = moves > 1 && OracleMates(after, moves - 1);
-    }
-    if (reply ? mated : child->m_nBlackCheck != NoSquare) keys.insert(MoveToCoordinates(list[i]));
-  }
+  for (int i = 0; i < n; ++i)
+    if (OracleMatesWith(root, list[i], moves)) keys.insert(MoveToCoordinates(list[i]));
   return keys;
 }
 
