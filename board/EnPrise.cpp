@@ -8,6 +8,7 @@
 #include "board/PawnChecks.h"
 #include "board/RayGeometry.h"
 #include "board/TempMove.h"
+#include "board/WhiteSliders.h"
 #include "search/SearchServices.h"
 
 namespace {
@@ -201,49 +202,15 @@ bool IsUnmaskingSafe(TChessboard* p, int mover, int s) {
   return CanWhitePieceAnswerSoleCapturer(p, static_cast<uint8_t>(front), static_cast<uint8_t>(mover));
 }
 
-// A white slider stands behind x, seen from s; its square or 255.
-uint8_t SliderBehind(const TChessboard* p, int x, int s) {
-  if (!raygeo::SharesLine(x, s) || !raygeo::IsPathClear(p->m_aBoard, x, s)) return NoSquare;
-  const int sf = raygeo::Sign(FileOf(x) - FileOf(s)), sr = raygeo::Sign(RankOf(x) - RankOf(s));
-  return (sf && sr) ? FindWhiteDiagonalMoverOnRay(p, FileOf(x), RankOf(x), sf, sr)
-                    : FindWhiteLineMoverOnRay(p, FileOf(x), RankOf(x), sf, sr);
-}
-
 }  // namespace
 
 bool HasWhiteSafeDiscoveredAttackOn(TChessboard* p, uint8_t s) {
   if (s >= 64) return false;
   const uint8_t check = p->m_nWhiteCheck;
-  const uint8_t* c = p->m_aCounts;
-  if (check == NoSquare) {
-    if (p->m_aTracked[TrkValid] == 1) {
-      if (!c[CntWhiteBishops] && !c[CntWhiteRooks] && !c[CntWhiteQueens]) return false;
-      for (int i = 0; i < c[CntWhiteBishops] && i < 2; ++i) {
-        const int b = p->m_aTracked[TrkBishop1 + i];
-        if (b < 64 && b != s && raygeo::SharesDiagonal(b, s) && IsUnmaskingSafe(p, b, s)) return true;
-      }
-      for (int i = 0; i < c[CntWhiteRooks] && i < 2; ++i) {
-        const int r = p->m_aTracked[TrkRook1 + i];
-        if (r < 64 && r != s && raygeo::SharesStraightLine(r, s) && IsUnmaskingSafe(p, r, s)) return true;
-      }
-      if (c[CntWhiteQueens]) {
-        const int q = p->m_aTracked[TrkQueen];
-        if (q < 64 && q != s && raygeo::SharesLine(q, s) && IsUnmaskingSafe(p, q, s)) return true;
-      }
-      return false;
-    }
-    for (int m = 0; m < 64; ++m) {
-      const PieceCode code = p->m_aBoard[m];
-      if (m == s) continue;
-      const bool fits = (IsWhiteLineMover(code) && raygeo::SharesStraightLine(m, s)) ||
-                        (IsWhiteDiagonalMover(code) && raygeo::SharesDiagonal(m, s));
-      if (fits && IsUnmaskingSafe(p, m, s)) return true;
-    }
-    return false;
-  }
+  if (check == NoSquare) return AnyWhiteSliderAlignedWith(p, s, [&](int mover) { return IsUnmaskingSafe(p, mover, s); });
   const int w = p->WhiteKingSquare();
   if (w < 64 && w != s) {
-    const uint8_t x = SliderBehind(p, w, s);
+    const uint8_t x = WhiteSliderBehind(p, w, s);
     if (x != NoSquare) {
       const int sf = raygeo::Sign(FileOf(w) - FileOf(s)), sr = raygeo::Sign(RankOf(w) - RankOf(s));
       if (HasWhiteMoveOffLine(p, FileOf(w), RankOf(w), sf, sr) && !BlackCanCaptureOn(p, FileOf(x), RankOf(x)))
@@ -254,6 +221,6 @@ bool HasWhiteSafeDiscoveredAttackOn(TChessboard* p, uint8_t s) {
   uint8_t buffer[24];
   const uint8_t n = ListWhiteCaptureCandidates(p, check, buffer);
   for (int i = 0; i < n; ++i)
-    if (buffer[i] != s && SliderBehind(p, buffer[i], s) != NoSquare) return true;
+    if (buffer[i] != s && WhiteSliderBehind(p, buffer[i], s) != NoSquare) return true;
   return false;
 }

@@ -10,6 +10,7 @@
 #include "board/Lines.h"
 #include "board/MoveGen.h"
 #include "board/Pins.h"
+#include "board/WhiteSliders.h"
 #include "board/RayGeometry.h"
 #include "search/LineGeometry.h"
 #include "search/SearchServices.h"
@@ -195,47 +196,14 @@ bool FrontPieceOpens(TChessboard* p, int mover, int s) {
   return HasWhiteMoveOffLine(p, FileOf(front), RankOf(front), sf, sr);
 }
 
-bool MoverFits(PieceCode code, int mover, int s) {
-  if (mover == s) return false;
-  if (IsWhiteLineMover(code) && raygeo::SharesStraightLine(mover, s)) return true;
-  return IsWhiteDiagonalMover(code) && raygeo::SharesDiagonal(mover, s);
-}
-
-// A white slider stands behind x, seen from s, on their common line (path x..s clear).
-bool SliderBehind(const TChessboard* p, int x, int s) {
-  if (!raygeo::SharesLine(x, s) || !raygeo::IsPathClear(p->m_aBoard, x, s)) return false;
-  const int sf = raygeo::Sign(FileOf(x) - FileOf(s)), sr = raygeo::Sign(RankOf(x) - RankOf(s));
-  return (sf && sr) ? FindWhiteDiagonalMoverOnRay(p, FileOf(x), RankOf(x), sf, sr) != NoSquare
-                    : FindWhiteLineMoverOnRay(p, FileOf(x), RankOf(x), sf, sr) != NoSquare;
-}
-
 }  // namespace
 
 bool HasWhiteDiscoveredAttackOn(TChessboard* p, uint8_t s) {
   if (s >= 64) return false;
   const uint8_t check = p->m_nWhiteCheck;
-  const uint8_t* c = p->m_aCounts;
-  if (check == NoSquare) {
-    if (p->m_aTracked[TrkValid] == 1) {
-      if (!c[CntWhiteBishops] && !c[CntWhiteRooks] && !c[CntWhiteQueens]) return false;
-      for (int i = 0; i < c[CntWhiteBishops] && i < 2; ++i) {
-        const int b = p->m_aTracked[TrkBishop1 + i];
-        if (b < 64 && b != s && raygeo::SharesDiagonal(b, s) && FrontPieceOpens(p, b, s)) return true;
-      }
-      for (int i = 0; i < c[CntWhiteRooks] && i < 2; ++i) {
-        const int r = p->m_aTracked[TrkRook1 + i];
-        if (r < 64 && r != s && raygeo::SharesStraightLine(r, s) && FrontPieceOpens(p, r, s)) return true;
-      }
-      if (!c[CntWhiteQueens]) return false;
-      const int q = p->m_aTracked[TrkQueen];
-      return q < 64 && q != s && raygeo::SharesLine(q, s) && FrontPieceOpens(p, q, s);
-    }
-    for (int m = 0; m < 64; ++m)
-      if (MoverFits(p->m_aBoard[m], m, s) && FrontPieceOpens(p, m, s)) return true;
-    return false;
-  }
+  if (check == NoSquare) return AnyWhiteSliderAlignedWith(p, s, [&](int mover) { return FrontPieceOpens(p, mover, s); });
   const int w = p->WhiteKingSquare();
-  if (w < 64 && w != s && SliderBehind(p, w, s)) {
+  if (w < 64 && w != s && WhiteSliderBehind(p, w, s) != NoSquare) {
     const int sf = raygeo::Sign(FileOf(w) - FileOf(s)), sr = raygeo::Sign(RankOf(w) - RankOf(s));
     if (HasWhiteMoveOffLine(p, FileOf(w), RankOf(w), sf, sr)) return true;
   }
@@ -243,6 +211,6 @@ bool HasWhiteDiscoveredAttackOn(TChessboard* p, uint8_t s) {
   uint8_t buffer[24];
   const uint8_t n = ListWhiteCaptureCandidates(p, check, buffer);
   for (int i = 0; i < n; ++i)
-    if (buffer[i] != s && SliderBehind(p, buffer[i], s)) return true;
+    if (buffer[i] != s && WhiteSliderBehind(p, buffer[i], s) != NoSquare) return true;
   return false;
 }
