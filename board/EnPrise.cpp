@@ -189,15 +189,8 @@ namespace {
 
 // The unmasked slider x is safe, or the front piece can deal with its sole capturer.
 bool IsUnmaskingSafe(TChessboard* p, int mover, int s) {
-  const int sf = raygeo::Sign(FileOf(mover) - FileOf(s)), sr = raygeo::Sign(RankOf(mover) - RankOf(s));
   int front = -1;
-  for (int t = s + sf + 8 * sr; t != mover; t += sf + 8 * sr) {
-    if (p->m_aBoard[t] == Empty) continue;
-    if (front >= 0) return false;
-    front = t;
-  }
-  if (front < 0 || !IsWhitePiece(p->m_aBoard[front])) return false;
-  if (!HasWhiteMoveOffLine(p, FileOf(front), RankOf(front), sf, sr)) return false;
+  if (!FrontPieceOpens(p, mover, s, &front)) return false;
   if (!BlackCanCaptureOn(p, FileOf(mover), RankOf(mover))) return true;
   return CanWhitePieceAnswerSoleCapturer(p, static_cast<uint8_t>(front), static_cast<uint8_t>(mover));
 }

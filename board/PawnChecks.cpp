@@ -183,18 +183,6 @@ bool HasWhiteSafeCaptureOn(TChessboard* p, int file, int rank, uint8_t* buffer) 
 
 namespace {
 
-// The piece between mover and s is single and white and may step off the line.
-bool FrontPieceOpens(TChessboard* p, int mover, int s) {
-  const int sf = raygeo::Sign(FileOf(mover) - FileOf(s)), sr = raygeo::Sign(RankOf(mover) - RankOf(s));
-  int front = -1;
-  for (int t = s + sf + 8 * sr; t != mover; t += sf + 8 * sr) {
-    if (p->m_aBoard[t] == Empty) continue;
-    if (front >= 0) return false;
-    front = t;
-  }
-  if (front < 0 || !IsWhitePiece(p->m_aBoard[front])) return false;
-  return HasWhiteMoveOffLine(p, FileOf(front), RankOf(front), sf, sr);
-}
 
 }  // namespace
 
@@ -213,4 +201,18 @@ bool HasWhiteDiscoveredAttackOn(TChessboard* p, uint8_t s) {
   for (int i = 0; i < n; ++i)
     if (buffer[i] != s && WhiteSliderBehind(p, buffer[i], s) != NoSquare) return true;
   return false;
+}
+
+// The piece between mover and s is single and white and may step off the line.
+bool FrontPieceOpens(TChessboard* p, int mover, int s, int* frontSquare) {
+  const int sf = raygeo::Sign(FileOf(mover) - FileOf(s)), sr = raygeo::Sign(RankOf(mover) - RankOf(s));
+  int front = -1;
+  for (int t = s + sf + 8 * sr; t != mover; t += sf + 8 * sr) {
+    if (p->m_aBoard[t] == Empty) continue;
+    if (front >= 0) return false;
+    front = t;
+  }
+  if (front < 0 || !IsWhitePiece(p->m_aBoard[front])) return false;
+  if (frontSquare) *frontSquare = front;
+  return HasWhiteMoveOffLine(p, FileOf(front), RankOf(front), sf, sr);
 }

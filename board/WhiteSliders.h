@@ -6,6 +6,10 @@
 #include "board/Lines.h"
 #include "board/RayGeometry.h"
 
+// Exactly one piece stands between mover and s; it is white and may step off the line (its
+// square goes to frontSquare when given).
+bool FrontPieceOpens(TChessboard* p, int mover, int s, int* frontSquare = nullptr);
+
 // The white slider that stands behind x seen from s, on their common line with the path from
 // x to s clear; its square or 255.
 inline uint8_t WhiteSliderBehind(const TChessboard* p, int x, int s) {
