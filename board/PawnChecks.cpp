@@ -181,11 +181,6 @@ bool HasWhiteSafeCaptureOn(TChessboard* p, int file, int rank, uint8_t* buffer) 
   return false;
 }
 
-namespace {
-
-
-}  // namespace
-
 bool HasWhiteDiscoveredAttackOn(TChessboard* p, uint8_t s) {
   if (s >= 64) return false;
   const uint8_t check = p->m_nWhiteCheck;
