@@ -132,17 +132,7 @@ TEST(FixedDepthSolvers, WhiteInCheck) {
 // ---- Key test ----------------------------------------------------------------------------------
 
 TChessboard* Play(TChessboard* p, std::initializer_list<const char*> moves) {
-  for (const char* m : moves) {
-    TChessboard* child = CopyToChildSlot(p);
-    TMove move = copymake::Move(m);
-    if (p->WhiteToMove()) {
-      EXPECT_TRUE(MakeWhiteMove(child, &move)) << m;
-    } else {
-      EXPECT_EQ(MakeBlackMove(child, &move, 0), BlackMoveMade) << m;
-    }
-    p = child;
-  }
-  return p;
+  return searchtest::PlayLine(p, moves, true);
 }
 
 TEST(RegisterKey, EnPassantAndCastlingState) {

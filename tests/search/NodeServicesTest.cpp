@@ -19,17 +19,7 @@ using testboards::Sq;
 namespace {
 
 TChessboard* Play(TChessboard* p, std::initializer_list<const char*> moves) {
-  for (const char* m : moves) {
-    TChessboard* child = CopyToChildSlot(p);
-    TMove move = copymake::Move(m);
-    if (p->WhiteToMove()) {
-      EXPECT_TRUE(MakeWhiteMove(child, &move)) << m;
-    } else {
-      EXPECT_NE(MakeBlackMove(child, &move, 0), BlackMoveRefused) << m;
-    }
-    p = child;
-  }
-  return p;
+  return searchtest::PlayLine(p, moves, false);
 }
 
 TEST(NodeServices, UnguardedBlackFigures) {

@@ -1,6 +1,9 @@
 // Test-only: search roots from FEN text (heuristics off) and a plain mate oracle built on the
 // board generators and make-move routines, independent of the search nodes.
 #pragma once
+#include <gtest/gtest.h>
+
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <string>
@@ -71,6 +74,25 @@ inline std::set<std::string> OracleKeys(TChessboard* root, int moves) {
   for (int i = 0; i < n; ++i)
     if (OracleMatesWith(root, list[i], moves)) keys.insert(MoveToCoordinates(list[i]));
   return keys;
+}
+
+// Plays the coordinate moves one after another on child slots and returns the last position.
+// Every white move must be made; every black move must be made (blackMade) or at least not
+// refused (a move after which White can no longer mate counts too).
+inline TChessboard* PlayLine(TChessboard* p, std::initializer_list<const char*> moves, bool blackMade) {
+  for (const char* m : moves) {
+    TChessboard* child = CopyToChildSlot(p);
+    TMove move = copymake::Move(m);
+    if (p->WhiteToMove()) {
+      EXPECT_TRUE(MakeWhiteMove(child, &move)) << m;
+    } else if (blackMade) {
+      EXPECT_EQ(MakeBlackMove(child, &move, 0), BlackMoveMade) << m;
+    } else {
+      EXPECT_NE(MakeBlackMove(child, &move, 0), BlackMoveRefused) << m;
+    }
+    p = child;
+  }
+  return p;
 }
 
 }  // namespace searchtest
