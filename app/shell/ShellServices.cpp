@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "app/shell/CrashHandler.h"
 #include "app/shell/TextUtils.h"
 #include "board/ChessException.h"
 
@@ -84,10 +85,12 @@ std::string ElapsedText(int seconds) {
 void TRunningProblems::Add(int problem) {
   std::lock_guard<std::mutex> lock(m_Mutex);
   m_Numbers.insert(problem);
+  SetCrashRunningCounts(m_Numbers.size(), 0);
 }
 void TRunningProblems::Remove(int problem) {
   std::lock_guard<std::mutex> lock(m_Mutex);
   m_Numbers.erase(problem);
+  SetCrashRunningCounts(m_Numbers.size(), 0);
 }
 bool TRunningProblems::Contains(int problem) const {
   std::lock_guard<std::mutex> lock(m_Mutex);

@@ -20,6 +20,7 @@
 #include <wx/utils.h>
 #include <wx/window.h>
 
+#include "app/shell/CrashHandler.h"
 #include "app/shell/FileUtils.h"
 #include "app/shell/Menus.h"
 #include "app/shell/Options.h"
@@ -600,6 +601,12 @@ void TMainFrame::ShowProblem(int number) {
   } catch (const ChessException&) {
   }
   SnapshotSavedProblem();
+  try {
+    TChessboard* start = it->second->GetStartPosition();
+    const std::string fen = GetFen(start, true);
+    SetCrashProblemInfo(fen, start->m_shPliesLeft, fen, start->m_shPliesLeft);
+  } catch (const ChessException&) {
+  }
   ToggleProgressArea(false);
   UpdateMenusAndTooltips();
   InvalidateBoard();

@@ -11,9 +11,11 @@
 #include <wx/app.h>
 #include <wx/thread.h>
 
+#include "app/shell/CrashHandler.h"
 #include "app/shell/FileUtils.h"
 #include "app/window/Dialogs.h"
 #include "app/window/MainFrame.h"
+#include "app/window/SiteMessages.h"
 #include "board/ChessException.h"
 #include "platform/Platform.h"
 #include "platform/UiHook.h"
@@ -55,6 +57,7 @@ bool TProgram::Start(const TStartArgs& args) {
   const std::filesystem::path iniPath = StartDirOptionsIniPath();
   std::error_code ec;
   m_strExePath = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+  InstallCrashHandler(LoadIniFile(iniPath).GetInt(OptionsSection, "UseSystemCrashHandler", 0) != 0);
 
   // Second instance: its note comes before any window, in the language of the
   // file (Polish when the file names none: the settings are not read yet).
@@ -82,6 +85,13 @@ bool TProgram::Start(const TStartArgs& args) {
 
   AppendProgramLog(ProgramLogPath(), "Program opened", m_strExePath);
   m_bStarted = true;
+  // A crash of an earlier run is told here, not from the failing process.
+  const std::vector<std::filesystem::path> crashes = PendingCrashLogs(StartDirectory());
+  if (!crashes.empty()) {
+    Dialogs().Box(nullptr, CrashNoticeText(crashes.back(), ""), "Unhandled exception", TBoxKind::Warning,
+                  TBoxButtons::Ok);
+    MarkCrashLogsSeen(StartDirectory());
+  }
   OfferAutoSave();
 
   InstallWxUiHook();
@@ -92,6 +102,8 @@ bool TProgram::Start(const TStartArgs& args) {
   });
   m_pFrame->Show();
   m_pFrame->StartStartupThread(args.commandLine, args.minimumStartMs);
+  // Site messages: only with a host set (none by default), never before or in the way of the window.
+  m_SiteMessages = StartSiteMessagesFetch(m_Options.SiteMessagesHost);
   return true;
 }
 
@@ -114,6 +126,8 @@ void TProgram::OfferAutoSave() {
 void TProgram::Finish() {
   if (!m_bStarted) return;
   m_bStarted = false;
+  closing = true;
+  if (m_SiteMessages.joinable()) m_SiteMessages.join();
   RemoveWxUiHook();
   AppendProgramLog(ProgramLogPath(), "Program close", m_strExePath);
   m_pLock.reset();

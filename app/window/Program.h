@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/shell/Options.h"
@@ -69,6 +70,7 @@ class TProgram {
   std::string m_strExePath;
   TMainFrame* m_pFrame = nullptr;
   bool m_bStarted = false;
+  std::thread m_SiteMessages;
 };
 
 // The running program (one per process).

@@ -22,6 +22,7 @@
 #include "app/window/Dialogs.h"
 #include "app/window/MainFrame.h"
 #include "app/window/Program.h"
+#include "app/window/SiteMessages.h"
 #include "board/ChessException.h"
 #include "problems/ProblemCollection.h"
 
@@ -366,6 +367,16 @@ TEST_F(MainWindowTest, NestedCommandsAreRefused) {
   EXPECT_EQ(reentrant.boxes.size(), 1u);
   SetDialogs(&dialogs);
   EXPECT_NE(Program().Frame(), nullptr);
+}
+
+TEST(SiteMessagesTest, NoFetchWithoutAPlainHost) {
+  // The default has no host: nothing is started, the start never waits.
+  EXPECT_FALSE(StartSiteMessagesFetch("").joinable());
+  for (const char* bad : {"a/b", "-x", "host name", "h\nx", "user@host"}) {
+    EXPECT_FALSE(IsPlainHostName(bad)) << bad;
+    EXPECT_FALSE(StartSiteMessagesFetch(bad).joinable());
+  }
+  EXPECT_TRUE(IsPlainHostName("example.org:8080"));
 }
 
 }  // namespace
