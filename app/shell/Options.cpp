@@ -1,5 +1,6 @@
 #include "app/shell/Options.h"
 
+#include <cctype>
 #include <cmath>
 #include <mutex>
 
@@ -166,6 +167,17 @@ void WriteOptions(const TOptions& o, TIniDocument& ini) {
 
 bool WriteOptionsFile(const TOptions& options, const std::filesystem::path& file) {
   return UpdateIniFile(file, [&](TIniDocument& doc) { WriteOptions(options, doc); });
+}
+
+TLinkHosts ReadLinkHosts(const TIniDocument& ini) {
+  auto host = [&](const char* key) {
+    std::string h = ini.GetString(OptionsSection, key, "");
+    for (char c : h)
+      if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != ':') return std::string();
+    return h;
+  };
+  return {host("HostPDB"), host("HostYACPDB"), host("HostMeson"), host("HostAlbrecht"),
+          host("HostGameknot"), host("HostChessStar"), host("HostSite")};
 }
 
 void ApplyOptionsToEngine(const TOptions& o) {

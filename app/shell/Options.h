@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/shell/IniFile.h"
+#include "app/shell/Links.h"
 
 namespace tavrel::app {
 
@@ -83,6 +84,10 @@ TOptions ReadOptions(const TIniDocument& ini, uint64_t physicalMemory, std::vect
 void WriteOptions(const TOptions& options, TIniDocument& ini);
 // Writes them to the file in one replacement; false when it failed.
 bool WriteOptionsFile(const TOptions& options, const std::filesystem::path& file);
+
+// Hosts of the outside sites (keys HostPDB, HostYACPDB, HostMeson, HostAlbrecht,
+// HostGameknot, HostChessStar, HostSite); a host that is not a plain host name is ignored.
+TLinkHosts ReadLinkHosts(const TIniDocument& ini);
 
 // Copies the settings that the engine layers read into their variables.
 void ApplyOptionsToEngine(const TOptions& options);

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -22,6 +23,8 @@
 
 #include "app/shell/CrashHandler.h"
 #include "app/shell/FileUtils.h"
+#include "app/shell/Links.h"
+#include "app/shell/Tooltips.h"
 #include "app/shell/Menus.h"
 #include "app/shell/Options.h"
 #include "app/window/Dialogs.h"
@@ -106,6 +109,19 @@ std::string LabelFor(const TLabel& label, int language) { return label.For(langu
 
 }  // namespace
 
+namespace {
+
+// Opens a web address or a document with the desktop's opener: an argument
+// vector, never a shell.
+bool OpenWithDesktop(const std::string& target) {
+  const wxString arg = W(target);
+  const wxString opener = "xdg-open";
+  const wchar_t* argv[] = {opener.wc_str(), arg.wc_str(), nullptr};
+  return wxExecute(argv, wxEXEC_ASYNC | wxEXEC_HIDE_CONSOLE) != 0;
+}
+
+}  // namespace
+
 int EnlargedProgressExtra(int pliesAtRoot) {
   const int height = pliesAtRoot > 128 ? 959 : pliesAtRoot > 60 ? 709 : 639;
   return height - 557;
@@ -147,6 +163,7 @@ class TBoardPanel : public wxPanel {
     Bind(wxEVT_PAINT, &TBoardPanel::OnPaint, this);
     Bind(wxEVT_LEFT_UP, &TBoardPanel::OnLeftUp, this);
     Bind(wxEVT_RIGHT_DOWN, &TBoardPanel::OnRightDown, this);
+    Bind(wxEVT_MOTION, &TBoardPanel::OnMotion, this);
   }
 
   void Paint(wxDC& dc) {
@@ -208,14 +225,34 @@ class TBoardPanel : public wxPanel {
                                   : "Moves made so far"),
                 440, 105);
 
-    // Description below the board.
+    // Description below the board, its links underlined; their rectangles are kept for the clicks.
+    m_Links.clear();
     if (problem && !problem->m_wsDescription.empty()) {
       dc.SetFont(small);
-      dc.SetTextForeground(wxColour(60, 60, 60));
-      wxString description = W(problem->m_wsDescription);
-      while (description.length() > 3 && dc.GetTextExtent(description).x > 630)
-        description = description.Left(description.length() - 4) + "...";
-      dc.DrawText(description, 5, 438);
+      std::vector<TTextSegment> segments;
+      const TLinkHosts hosts = ReadLinkHosts(LoadIniFile(StartDirOptionsIniPath()));
+      if (!ParseDescriptionLinks(problem->m_wsDescription, hosts, segments) &&
+          !SplitUrlFromText(problem->m_wsDescription, segments))
+        segments.push_back({problem->m_wsDescription, "", ""});
+      std::string whole;
+      for (const auto& seg : segments) whole += seg.display;
+      wxString shown = W(whole);
+      while (shown.length() > 3 && dc.GetTextExtent(shown).x > 630) shown = shown.Left(shown.length() - 4) + "...";
+      if (shown.utf8_string() != whole) CutSegmentsToText(segments, shown.utf8_string());
+      int x = 5;
+      for (const auto& seg : segments) {
+        const wxString text = W(seg.display);
+        const wxSize extent = dc.GetTextExtent(text);
+        const bool link = !seg.link.empty();
+        wxFont font = small;
+        if (link) font.SetUnderlined(true);
+        dc.SetFont(font);
+        dc.SetTextForeground(link ? wxColour(0, 0, 242) : wxColour(60, 60, 60));
+        dc.DrawText(text, x, 438);
+        if (link && m_Links.size() < 5) m_Links.push_back({wxRect(x, 438, extent.x, extent.y), seg.link});
+        x += extent.x;
+      }
+      dc.SetFont(small);
     }
 
     // Solve button at x 0..51, y 462..501.
@@ -259,9 +296,50 @@ class TBoardPanel : public wxPanel {
     wxAutoBufferedPaintDC dc(this);
     Paint(dc);
   }
+  struct TLinkArea {
+    wxRect rect;
+    std::string target;
+  };
+
+  // The tool under a point of the client area.
+  static int ToolAt(const wxPoint& p, int height) {
+    if (p.x <= 51 && p.y >= 462 && p.y <= 501) return static_cast<int>(TTool::SolveButton);
+    if (p.y >= 5 && p.y < 30 && p.x < 60) return static_cast<int>(TTool::ProblemNumber);
+    if (p.y >= 5 && p.y < 30 && p.x < 200) return static_cast<int>(TTool::Stipulation);
+    if (p.x >= 430 && p.x <= 623 && p.y >= 30 && p.y <= 95) return static_cast<int>(TTool::Palette);
+    if (p.y >= 433 && p.y < 458) return static_cast<int>(TTool::Description);
+    if (p.x > 60 && p.y >= 462 && p.y < height) return static_cast<int>(TTool::ProgressSize);
+    return -1;
+  }
+
+  void OnMotion(wxMouseEvent& event) {
+    const wxPoint p = event.GetPosition();
+    const int tool = ToolAt(p, GetClientSize().y);
+    bool overLink = false;
+    for (const TLinkArea& link : m_Links) overLink |= link.rect.Contains(p);
+    SetCursor(overLink ? wxCursor(wxCURSOR_HAND) : wxNullCursor);
+    if (tool == m_nTool) return;
+    m_nTool = tool;
+    const bool busy = Program().running.Contains(m_pFrame->CurrentProblemNumber());
+    const std::string text = tool < 0 ? std::string() : TooltipText(static_cast<TTool>(tool), g_nLanguageId, busy);
+    if (text.empty())
+      UnsetToolTip();
+    else
+      SetToolTip(W(text));
+  }
+
   void OnLeftUp(wxMouseEvent& event) {
     if (!m_pFrame->InitComplete()) return;
     const wxPoint p = event.GetPosition();
+    for (const TLinkArea& link : m_Links) {
+      if (!link.rect.Contains(p)) continue;
+      if (link.target.size() > 1 && link.target[0] == 'N') {
+        m_pFrame->ShowProblem(std::atoi(link.target.c_str() + 1));
+      } else if (IsSafeWebLink(link.target)) {  // a link from a file: http or https, no control characters
+        OpenWithDesktop(link.target);
+      }
+      return;
+    }
     if (p.x <= 51 && p.y >= 462 && p.y <= 501)
       m_pFrame->DispatchCommand(Program().running.Contains(m_pFrame->CurrentProblemNumber()) ? 142 : 140);
   }
@@ -273,6 +351,8 @@ class TBoardPanel : public wxPanel {
   }
 
   TMainFrame* m_pFrame;
+  std::vector<TLinkArea> m_Links;
+  int m_nTool = -1;
 };
 
 // ---------------------------------------------------------------------------
@@ -411,6 +491,7 @@ void TMainFrame::UpdateMenusAndTooltips() {
   for (auto& [id, item] : m_mapItems)
     if (id >= 200 && id <= 204) item->Check(id == m_nPriorityCommand);
   TChessProblem* problem = CurrentProblem();
+  RefreshAffinityChecks();
   if (!problem) return;
   if (m_mapItems.count(195)) m_mapItems[195]->Check(problem->m_nKind == 1);
   if (m_mapItems.count(196)) m_mapItems[196]->Check(problem->m_nKind == 2);
@@ -956,19 +1037,44 @@ void TMainFrame::SetPriority(int command) {
 }
 
 void TMainFrame::ToggleAffinity(int cpu) {
+  cpu_set_t current;
+  CPU_ZERO(&current);
+  if (sched_getaffinity(0, sizeof current, &current) != 0) return;
+  // The menu's checks must still show the process's processors; else another
+  // program changed them and nothing is changed here.
+  cpu_set_t shown, wanted;
+  CPU_ZERO(&shown);
+  CPU_ZERO(&wanted);
+  for (int i = 0; i < 64; ++i) {
+    auto it = m_mapItems.find(2000 + i);
+    if (it == m_mapItems.end()) {
+      if (CPU_ISSET(i, &current)) CPU_SET(i, &shown);  // no item: counts as it is
+      if (CPU_ISSET(i, &current)) CPU_SET(i, &wanted);
+      continue;
+    }
+    const bool checked = it->second->IsChecked();
+    if (checked) CPU_SET(i, &shown);
+    if (checked != (i == cpu)) CPU_SET(i, &wanted);
+  }
+  if (CPU_EQUAL(&shown, &current)) {
+    if (CPU_COUNT(&wanted) > 0) sched_setaffinity(0, sizeof wanted, &wanted);
+  } else {
+    const int language = g_nLanguageId;
+    Dialogs().Box(this,
+                  language == 0   ? "Bieżące ustawienia zostały zmienione poza programem.\nPonów próbę zmiany ustawień."
+                  : language == 2 ? "Поточні налаштування були змінені поза програмою.\nСпробуйте змінити налаштування."
+                                  : "Settings were changed outside the program.\nRetry the attempt to change settings.",
+                  CaptionInformation(language), TBoxKind::Information, TBoxButtons::Ok);
+  }
+  RefreshAffinityChecks();
+}
+
+void TMainFrame::RefreshAffinityChecks() {
   cpu_set_t mask;
   CPU_ZERO(&mask);
   if (sched_getaffinity(0, sizeof mask, &mask) != 0) return;
-  if (CPU_ISSET(cpu, &mask)) {
-    if (CPU_COUNT(&mask) <= 1) return;  // at least one processor stays
-    CPU_CLR(cpu, &mask);
-  } else {
-    CPU_SET(cpu, &mask);
-  }
-  sched_setaffinity(0, sizeof mask, &mask);
-  if (sched_getaffinity(0, sizeof mask, &mask) == 0)
-    for (auto& [id, item] : m_mapItems)
-      if (id >= 2000 && id < 2064 && item->IsCheckable()) item->Check(CPU_ISSET(id - 2000, &mask));
+  for (auto& [id, item] : m_mapItems)
+    if (id >= 2000 && id < 2064 && item->IsCheckable() && item->IsEnabled()) item->Check(CPU_ISSET(id - 2000, &mask));
 }
 
 void TMainFrame::CopyFen(bool boardOnly) {
@@ -982,31 +1088,19 @@ void TMainFrame::CopyFen(bool boardOnly) {
   SetStatusText(fen);
 }
 
-namespace {
-
-// Opens a web address or a document with the desktop's opener: an argument
-// vector, never a shell.
-bool OpenWithDesktop(const std::string& target) {
-  const wxString arg = W(target);
-  const wxString opener = "xdg-open";
-  const wchar_t* argv[] = {opener.wc_str(), arg.wc_str(), nullptr};
-  return wxExecute(argv, wxEXEC_ASYNC | wxEXEC_HIDE_CONSOLE) != 0;
-}
-
-}  // namespace
 
 void TMainFrame::FindInDatabase(char database) {
   TChessProblem* problem = CurrentProblem();
   if (!problem) return;
-  // The hosts of the outside databases are settings; none is configured by default.
-  const std::string host = LoadIniFile(StartDirOptionsIniPath())
-                               .GetString(OptionsSection, std::string("DatabaseUrl") + database, "");
-  if (host.empty()) return NotAvailable(database == 'P' ? 232 : database == 'Y' ? 233 : database == 'M' ? 414 : 415);
-  std::string fen = GetFen(problem->GetStartPosition(), true);
-  std::string query;
-  for (char c : fen) query += c == '/' ? std::string("%2F") : std::string(1, c);
-  const std::string url = host + query;
-  if (!IsSafeWebLink(url) || !OpenWithDesktop(url)) SetStatusText("Cannot open " + url);
+  TChessboard* board = problem->GetStartPosition();
+  std::array<uint8_t, 64> squares{};
+  for (int sq = 0; sq < 64; ++sq) squares[sq] = board->m_aBoard[sq];
+  const std::string url = DatabaseSearchUrl(squares, GetFen(board, true), database,
+                                            ReadLinkHosts(LoadIniFile(StartDirOptionsIniPath())));
+  // The hosts of the outside databases are settings; none is set by default.
+  if (url.empty()) return NotAvailable(database == 'P' ? 232 : database == 'Y' ? 233 : database == 'M' ? 414 : 415);
+  if (!IsSafeWebLink(url) || !OpenWithDesktop(url))
+    Dialogs().Box(this, "An error occurred.", CaptionError(g_nLanguageId), TBoxKind::Error, TBoxButtons::Ok);
 }
 
 void TMainFrame::OpenHelpDocument(const std::string& name) {
@@ -1034,8 +1128,8 @@ void TMainFrame::OnIconize(wxIconizeEvent& event) {
 void TMainFrame::HideToTray() {
   if (!m_pTrayIcon) {
     m_pTrayIcon = new wxTaskBarIcon();
-    m_pTrayIcon->Bind(wxEVT_TASKBAR_LEFT_DCLICK, [this](wxTaskBarIconEvent&) { RestoreFromTray(); });
-    m_pTrayIcon->Bind(wxEVT_TASKBAR_RIGHT_UP, [this](wxTaskBarIconEvent&) { ShowTrayMenu(); });
+    m_pTrayIcon->Bind(wxEVT_TASKBAR_LEFT_DOWN, [this](wxTaskBarIconEvent&) { ShowTrayMenu(); });
+    m_pTrayIcon->Bind(wxEVT_TASKBAR_RIGHT_DOWN, [this](wxTaskBarIconEvent&) { ShowTrayMenu(); });
   }
   if (!m_pTrayIcon->IsIconInstalled() && !m_pTrayIcon->SetIcon(ToIcon(DrawProgramIcon(m_ShownIcon, 16)), W(MainWindowTitle()))) {
     Dialogs().Box(this, "Unable to Set Tray Icon", "", TBoxKind::Warning, TBoxButtons::Ok);

@@ -98,6 +98,7 @@ class TMainFrame : public wxFrame {
   void SetLanguage(int language);
   void SetPriority(int command);
   void ToggleAffinity(int cpu);
+  void RefreshAffinityChecks();
   void FindInDatabase(char database);
   void OpenHelpDocument(const std::string& name);
   void ShowTrayMenu();

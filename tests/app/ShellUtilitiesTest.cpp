@@ -329,3 +329,23 @@ TEST(ShellServicesTest, LinksFromFilesAreChecked) {
 }
 
 }  // namespace
+
+#include "app/shell/Tooltips.h"
+
+namespace {
+
+TEST(TooltipsTest, PolishBodyWithATranslatedTitle) {
+  using tavrel::app::TTool;
+  EXPECT_EQ(tavrel::app::TooltipText(TTool::NextProblem, 0, false), "Następny problem");
+  EXPECT_EQ(tavrel::app::TooltipText(TTool::NextProblem, 1, false), "Next problem\nNastępny problem");
+  EXPECT_EQ(tavrel::app::TooltipText(TTool::NextProblem, 2, false), "Наступна проблема\nNastępny problem");
+  EXPECT_EQ(tavrel::app::TooltipText(TTool::Stipulation, 1, true), "");  // shown only while idle
+  EXPECT_NE(tavrel::app::TooltipText(TTool::SolveButton, 1, true), "");
+  for (int t = 0; t < static_cast<int>(TTool::Count); ++t)
+    for (int language : {1, 2})
+      EXPECT_FALSE(tavrel::app::TooltipTitleTooLong(tavrel::app::TooltipTitle(static_cast<TTool>(t), language))) << t;
+  EXPECT_FALSE(tavrel::app::TooltipTitleTooLong(std::string(99, 'x')));
+  EXPECT_TRUE(tavrel::app::TooltipTitleTooLong(std::string(100, 'x')));
+}
+
+}  // namespace

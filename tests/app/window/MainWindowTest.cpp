@@ -369,6 +369,23 @@ TEST_F(MainWindowTest, NestedCommandsAreRefused) {
   EXPECT_NE(Program().Frame(), nullptr);
 }
 
+TEST_F(MainWindowTest, DescriptionLinkToAProblemOfTheFile) {
+  const fs::path file = dir / "links.cp";
+  std::ofstream(file) << "UTF-8\n\n1 #2\n{\n\tDescription: See N2 here\n\tFEN: kbK5/pp6/1P6/8/8/8/8/R7\n}\n\n"
+                         "2 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/4K2R\n}\n";
+  TMainFrame* frame = Start(file.string());
+  ASSERT_EQ(frame->CurrentProblemNumber(), 1);
+  ASSERT_TRUE(frame->SaveScreenshot((dir / "shot.png").string()));  // lays out the description
+  wxWindow* panel = frame->GetChildren().GetFirst()->GetData();
+  for (int x = 5; x < 300 && frame->CurrentProblemNumber() == 1; x += 3) {
+    wxMouseEvent up(wxEVT_LEFT_UP);
+    up.SetPosition(wxPoint(x, 444));
+    up.SetEventObject(panel);
+    panel->GetEventHandler()->ProcessEvent(up);
+  }
+  EXPECT_EQ(frame->CurrentProblemNumber(), 2);
+}
+
 TEST(SiteMessagesTest, NoFetchWithoutAPlainHost) {
   // The default has no host: nothing is started, the start never waits.
   EXPECT_FALSE(StartSiteMessagesFetch("").joinable());
