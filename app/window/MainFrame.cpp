@@ -23,6 +23,7 @@
 
 #include "app/shell/CrashHandler.h"
 #include "app/shell/FileUtils.h"
+#include "app/shell/LayoutHelpers.h"
 #include "app/shell/Links.h"
 #include "app/shell/Tooltips.h"
 #include "app/shell/Menus.h"
@@ -236,9 +237,7 @@ class TBoardPanel : public wxPanel {
         segments.push_back({problem->m_wsDescription, "", ""});
       std::string whole;
       for (const auto& seg : segments) whole += seg.display;
-      wxString shown = W(whole);
-      while (shown.length() > 3 && dc.GetTextExtent(shown).x > 630) shown = shown.Left(shown.length() - 4) + "...";
-      if (shown.utf8_string() != whole) CutSegmentsToText(segments, shown.utf8_string());
+      FitTextToWidth(whole, [&](const std::string& t) { return dc.GetTextExtent(W(t)).x; }, 630, &segments);
       int x = 5;
       for (const auto& seg : segments) {
         const wxString text = W(seg.display);

@@ -349,3 +349,63 @@ TEST(TooltipsTest, PolishBodyWithATranslatedTitle) {
 }
 
 }  // namespace
+
+#include "app/shell/LayoutHelpers.h"
+
+namespace {
+
+using namespace tavrel::app;
+
+TEST(LayoutHelpersTest, RectanglesAndFrames) {
+  EXPECT_EQ(RectFromSize(5, 6, 0, 3), (TRect{5, 6, 5, 8}));
+  const TRect r{10, 10, 20, 20};
+  EXPECT_FALSE(IsPointInRect(r, 20, 15));
+  EXPECT_TRUE(IsPointInRect(r, 15, 20));
+  TRect d{0, 0, 1, 5};
+  DeflateRectByOne(d);
+  EXPECT_EQ(d, (TRect{0, 1, 1, 4}));
+  EXPECT_EQ(TwoColourDashLength(TRect{0, 0, 100, 60}), 16);
+  EXPECT_EQ(TwoColourDashLength(TRect{0, 0, 101, 60}), 16);
+  EXPECT_EQ(TablebaseKeyToPanelKey(0), 0x7FFF);
+  EXPECT_EQ(TablebaseKeyToPanelKey(0x7FFF), 32766);
+  EXPECT_EQ(TablebaseKeyToPanelKey(5), 5);
+}
+
+TEST(LayoutHelpersTest, RegisterCountTexts) {
+  struct Case {
+    uint32_t n;
+    const char* text;
+  };
+  for (const Case& c : {Case{0, ""}, Case{949, "949"}, Case{950, "1.0k"}, Case{5000, "4.9k"}, Case{10240, "10k"},
+                        Case{972800, "1.0M"}, Case{10485760, "10M"}, Case{1073741824, "1.0G"}})
+    EXPECT_EQ(FormatRegisterEntryCount(c.n), c.text) << c.n;
+}
+
+TEST(LayoutHelpersTest, FittingAndMoveTexts) {
+  const auto sevenPerChar = [](const std::string& s) { return static_cast<int>(CodePointCount(s)) * 7; };
+  std::vector<TTextSegment> segs{{"abcdefghij", "", ""}, {"klmnopqrst", "L", ""}};
+  EXPECT_EQ(FitTextToWidth("abc", sevenPerChar, 100, &segs), "abc");
+  EXPECT_EQ(segs.size(), 2u);  // fits: left alone
+  const std::string fitted = FitTextToWidth("abcdefghijklmnopqrst", sevenPerChar, 84, &segs);
+  EXPECT_LE(sevenPerChar(fitted), 84);
+  EXPECT_EQ(fitted.substr(fitted.size() - 3), "...");
+  std::string joined;
+  for (const auto& s : segs) joined += s.display;
+  EXPECT_EQ(joined, fitted);
+  EXPECT_EQ(StripMoveAnnotations("1.e4 e5 2.Nf3!"), "e4 e5 Nf3");
+  EXPECT_EQ(StripMoveAnnotations("12. Bxf7+"), " Bf7");
+  EXPECT_EQ(StripMoveAnnotations("1...e5"), "..e5");
+  EXPECT_EQ(StripMoveAnnotations("0-0 Ra1#"), "0-0 Ra1");
+}
+
+TEST(LayoutHelpersTest, ThreadsPerLevelAndAllocatorText) {
+  EXPECT_EQ(ThreadsAtLevel(4, 8, 1), 4u);
+  EXPECT_EQ(ThreadsAtLevel(4, 8, 2), 8u);
+  EXPECT_EQ(ThreadsAtLevel(8, 8, 3), 8u);
+  EXPECT_EQ(ChunkAllocatorStatistics({10, 2, 1280, 640}),
+            "Number of allocated chunks = 10 (1 MB)\nNumber of unused chunks waiting to deallocate = 2 (0 MB)\n"
+            "Total allocation units      = 1280\nTotal free allocation units = 640 (usage=50%)\n");
+  EXPECT_NE(ChunkAllocatorStatistics({}).find("usage=100%"), std::string::npos);
+}
+
+}  // namespace

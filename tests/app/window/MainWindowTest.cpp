@@ -20,6 +20,7 @@
 #include "app/shell/FileUtils.h"
 #include "app/shell/Menus.h"
 #include "app/window/Dialogs.h"
+#include "app/window/Icons.h"
 #include "app/window/MainFrame.h"
 #include "app/window/Program.h"
 #include "app/window/SiteMessages.h"
@@ -320,6 +321,10 @@ TEST_F(MainWindowTest, AcceleratorsThroughTheUiSimulator) {
     EXPECT_TRUE(PumpUntil([&] { return frame->LastCommand() == c.command; }, 3000)) << c.command;
   }
   EXPECT_EQ(frame->CurrentProblemNumber(), GetLastProblemNumber(g_ProblemCollection));
+  // In Polish the View item 192 shows "Ctrl+Z" as its text; the key still means Undo (208).
+  frame->DispatchCommand(285);
+  sim.Char('Z', wxMOD_CONTROL);
+  EXPECT_TRUE(PumpUntil([&] { return frame->LastCommand() == 208; }, 3000));
 }
 
 TEST_F(MainWindowTest, ScreenshotsInEachLanguage) {
@@ -336,6 +341,19 @@ TEST_F(MainWindowTest, ScreenshotsInEachLanguage) {
     EXPECT_EQ(image.GetWidth(), 640);
     EXPECT_GE(image.GetHeight(), 500);
   }
+  // The icons, drawn by the program's own code (copies live in resources/icons/).
+  fs::create_directories(fs::path(TAVREL_SCREENSHOT_DIR) / "icons");
+  const std::pair<const char*, TIcon> icons[] = {{"normal", TIcon::Normal}, {"busy", TIcon::Busy}, {"paused", TIcon::Paused}};
+  for (const auto& [name, kind] : icons)
+    for (int size : {16, 32}) {
+      const wxBitmap bitmap = DrawProgramIcon(kind, size);
+      EXPECT_EQ(bitmap.GetWidth(), size);
+      EXPECT_TRUE(bitmap.SaveFile(wxString::Format("%s/icons/tavrel_%s_%d.png", TAVREL_SCREENSHOT_DIR, name, size),
+                                  wxBITMAP_TYPE_PNG));
+    }
+  for (int frameIndex = 0; frameIndex < 8; ++frameIndex)
+    EXPECT_TRUE(DrawBusyFrame(frameIndex, 16).SaveFile(
+        wxString::Format("%s/icons/tavrel_busy_frame_%d.png", TAVREL_SCREENSHOT_DIR, frameIndex), wxBITMAP_TYPE_PNG));
 }
 
 TEST_F(MainWindowTest, SolvingFromTheWindow) {
