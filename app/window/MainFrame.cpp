@@ -47,6 +47,7 @@ namespace tavrel::app {
 namespace {
 
 constexpr int RefreshTimerId = 10;
+constexpr int FileWatchTimerId = 11;
 
 wxString W(const std::string& s) { return wxString::FromUTF8(s); }
 
@@ -359,7 +360,8 @@ class TBoardPanel : public wxPanel {
 TMainFrame::TMainFrame()
     : wxFrame(nullptr, wxID_ANY, W(MainWindowTitle()), wxDefaultPosition, wxDefaultSize,
               wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX),
-      m_RefreshTimer(this, RefreshTimerId) {
+      m_RefreshTimer(this, RefreshTimerId),
+      m_FileWatchTimer(this, FileWatchTimerId) {
   wxIconBundle icons;
   icons.AddIcon(ToIcon(DrawProgramIcon(TIcon::Normal, 16)));
   icons.AddIcon(ToIcon(DrawProgramIcon(TIcon::Normal, 32)));
@@ -376,6 +378,9 @@ TMainFrame::TMainFrame()
   });
   Bind(
       wxEVT_TIMER, [this](wxTimerEvent&) { m_pPanel->Refresh(false, nullptr); }, RefreshTimerId);
+  Bind(
+      wxEVT_TIMER, [this](wxTimerEvent&) { CheckProblemFileChanged(); }, FileWatchTimerId);
+  m_FileWatchTimer.Start(1000);
   BuildMenus();
 }
 
@@ -384,6 +389,7 @@ TMainFrame::~TMainFrame() {
   if (m_StartupThread.joinable()) m_StartupThread.join();
   m_BusyTimer.Stop();
   m_RefreshTimer.Stop();
+  m_FileWatchTimer.Stop();
   for (auto& [n, t] : m_mapElapsedTimers) t->Stop();
   if (m_pTrayIcon) {
     m_pTrayIcon->RemoveIcon();
@@ -751,6 +757,7 @@ bool TMainFrame::SaveProblemFile() {
     Dialogs().Box(this, e.m_strMessage, CaptionError(g_nLanguageId), TBoxKind::Warning, TBoxButtons::Ok);
     return false;
   }
+  g_ProblemCollection.WatchFile();  // our own save is no outside change
   SnapshotSavedProblem();
   UpdateMenusAndTooltips();
   return true;
@@ -926,7 +933,7 @@ void TMainFrame::RunCommand(int id) {
       SaveProblemFileAs();
       return;
     case 129:
-      Close();
+      CallAfter([this] { Close(); });  // after this command has ended its turn
       return;
     case 131:
       return CopyFen(false);
@@ -991,6 +998,17 @@ void TMainFrame::RunCommand(int id) {
       return OpenHelpDocument("readme.txt");
     case 198:
       return OpenHelpDocument("help.png");
+    case 237:
+    case 246:
+    case 243: {
+      // Pages of the program's site; its host is a setting (HostSite), none by default.
+      const std::string host = ReadLinkHosts(LoadIniFile(StartDirOptionsIniPath())).site;
+      if (host.empty()) return NotAvailable(id);
+      const std::string url =
+          "https://" + host + (id == 237 ? "/faq.html" : id == 246 ? "/hints.html" : "/solution_modes.html");
+      if (!OpenWithDesktop(url)) SetStatusText("Cannot open " + url);
+      return;
+    }
     case 185:
       Dialogs().Box(this, MainWindowTitle() + "\n\n" + (g_nLanguageId == 0 ? "Rozwiązywanie problemów szachowych (#n)." : g_nLanguageId == 2 ? "Розв’язування шахових задач (#n)." : "Solver of direct-mate chess problems (#n)."),
                     CaptionInformation(g_nLanguageId), TBoxKind::Information, TBoxButtons::Ok);
@@ -1160,6 +1178,45 @@ void TMainFrame::ShowTrayMenu() {
   m_pTrayIcon->PopupMenu(&menu);
 }
 
+// ---- the open file changed by another program --------------------------------------
+
+void TMainFrame::CheckProblemFileChanged() {
+  // Not while a problem is solved, nor in the middle of another command or question.
+  if (!m_bInitComplete || Program().running.Count() != 0 || m_Gate.Running() || m_bClosingAccepted) return;
+  const std::string path = g_ProblemCollection.m_strPath;
+  if (path.empty() || g_ProblemCollection.m_ftLastWrite == 0) return;
+  const uint64_t written = GetFileLastWriteTime(path);
+  if (written == 0 || written == g_ProblemCollection.m_ftLastWrite) return;
+  g_ProblemCollection.m_ftLastWrite = written;
+  auto pass = m_Gate.TryEnter();
+  const int language = g_nLanguageId;
+  if (IsCurrentProblemModified()) {
+    Dialogs().Box(this,
+                  language == 0 ? "Otwarty plik został zmieniony przez inną aplikację.\n\nZaleca się ponowne jego "
+                                  "otwarcie (zamknij i otwórz go ponownie)\n\nNiezapisane zmiany zostaną utracone.\n"
+                                  "Jeśli chcesz je zachować, zapisz je do innego pliku (Plik... Zapisz jako)."
+                  : language == 2 ? "Відкритий файл було змінено іншою програмою.\n\nНаполегливо рекомендується "
+                                    "відкрити його знову (закрити й відкрити)\n\nНезбережені зміни буде втрачено.\n"
+                                    "Якщо ви хочете їх зберегти, збережіть їх в інший файл (Файл... Зберегти як)."
+                                  : "The opened file has been changed by an external application.\n\nIt is strongly "
+                                    "recommended to reopen it (close and open it again)\n\nAny unsaved changes will be "
+                                    "lost.\nIf you want to save them, it is recommended to save to another file (File... "
+                                    "Save As).",
+                  CaptionInformation(language), TBoxKind::Warning, TBoxButtons::Ok);
+    return;
+  }
+  const TBoxAnswer a = Dialogs().Box(
+      this,
+      language == 0   ? "Otwarty plik został zmieniony przez inną aplikację.\n\nZaleca się ponowne jego otwarcie "
+                        "(zamknij i otwórz go ponownie)\n\nCzy chcesz ponownie wczytać plik?"
+      : language == 2 ? "Відкритий файл було змінено іншою програмою.\n\nНаполегливо рекомендується відкрити його "
+                        "знову (закрити й відкрити)\n\nБажаєте перезавантажити файл?"
+                      : "The opened file has been changed by an external application.\n\nIt is strongly recommended "
+                        "to reopen it (close and open it again)\n\nDo you want to reload the file?",
+      CaptionQuestion(language), TBoxKind::Question, TBoxButtons::YesNo);
+  if (a == TBoxAnswer::Yes) OpenProblemFile(path);
+}
+
 // ---- closing --------------------------------------------------------------------
 
 bool TMainFrame::CanCloseMainWindow() {
@@ -1180,8 +1237,9 @@ bool TMainFrame::CanCloseMainWindow() {
 }
 
 void TMainFrame::OnClose(wxCloseEvent& event) {
-  if (!m_bClosingAccepted) {
-    if (event.CanVeto() && (m_Gate.Running() || !CanCloseMainWindow())) {
+  if (!m_bClosingAccepted && event.CanVeto()) {
+    auto pass = m_Gate.TryEnter();  // no command runs inside the questions, and none is interrupted
+    if (!pass || !CanCloseMainWindow()) {
       event.Veto();
       return;
     }

@@ -109,6 +109,7 @@ class TMainFrame : public wxFrame {
   TMenuStateInput MenuStateInput() const;
   void SnapshotSavedProblem();
   void StartupThreadBody(std::string commandLine, unsigned minimumStartMs);
+  void CheckProblemFileChanged();
 
   wxPanel* m_pPanel = nullptr;
   wxMenuBar* m_pMenuBar = nullptr;
@@ -124,6 +125,7 @@ class TMainFrame : public wxFrame {
   std::string m_strStatus;
 
   wxTimer m_RefreshTimer;  // repaints while the start-up thread loads
+  wxTimer m_FileWatchTimer;  // notices changes of the open file by other programs
   class TBusyTimer : public wxTimer {
    public:
     explicit TBusyTimer(TMainFrame* frame) : m_pFrame(frame) {}

@@ -404,6 +404,24 @@ TEST_F(MainWindowTest, DescriptionLinkToAProblemOfTheFile) {
   EXPECT_EQ(frame->CurrentProblemNumber(), 2);
 }
 
+TEST_F(MainWindowTest, ExitCommandAndOutsideChangesOfTheFile) {
+  const fs::path file = dir / "watched.cp";
+  fs::copy_file(fs::path(TAVREL_SOURCE_DIR) / "resources" / "sample_problems.cp", file);
+  TMainFrame* frame = Start(file.string());
+  ASSERT_EQ(g_ProblemCollection.m_mapProblems.size(), 4u);
+  // Another program keeps only the first problem: the reload question comes, Yes reloads.
+  const std::string text = ReadFile(file);
+  std::ofstream(file, std::ios::trunc) << text.substr(0, text.find("\n2 #2"));
+  fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(5));
+  dialogs.answers = {TBoxAnswer::Yes};
+  ASSERT_TRUE(PumpUntil([&] { return !dialogs.boxes.empty(); }, 5000));
+  EXPECT_NE(dialogs.boxes[0].text.find("Do you want to reload the file?"), std::string::npos);
+  EXPECT_TRUE(PumpUntil([&] { return g_ProblemCollection.m_mapProblems.size() == 1; }, 3000));
+  // Exit from the menu closes the window.
+  EXPECT_TRUE(frame->DispatchCommand(129));
+  EXPECT_TRUE(PumpUntil([] { return Program().Frame() == nullptr; }));
+}
+
 TEST(SiteMessagesTest, NoFetchWithoutAPlainHost) {
   // The default has no host: nothing is started, the start never waits.
   EXPECT_FALSE(StartSiteMessagesFetch("").joinable());
