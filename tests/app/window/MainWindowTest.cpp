@@ -3,6 +3,7 @@
 // menus in three languages, accelerators, closing, screenshots, solving.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <filesystem>
@@ -25,6 +26,7 @@
 #include "app/window/Program.h"
 #include "app/window/SiteMessages.h"
 #include "board/ChessException.h"
+#include "platform/UiHook.h"
 #include "problems/ProblemCollection.h"
 
 namespace fs = std::filesystem;
@@ -420,6 +422,35 @@ TEST_F(MainWindowTest, ExitCommandAndOutsideChangesOfTheFile) {
   // Exit from the menu closes the window.
   EXPECT_TRUE(frame->DispatchCommand(129));
   EXPECT_TRUE(PumpUntil([] { return Program().Frame() == nullptr; }));
+}
+
+TEST_F(MainWindowTest, EngineThreadsReachTheWindowThroughTheUiHook) {
+  TMainFrame* frame = Start();
+  // The boxes record the thread they ran on.
+  struct TThreadRecording : TScriptedDialogs {
+    std::vector<bool> onGuiThread;
+    TBoxAnswer Box(wxWindow* o, const std::string& t, const std::string& c, TBoxKind k, TBoxButtons b) override {
+      onGuiThread.push_back(wxThread::IsMain());
+      return TScriptedDialogs::Box(o, t, c, k, b);
+    }
+  } recording;
+  recording.answers = {TBoxAnswer::Ok, TBoxAnswer::No};
+  SetDialogs(&recording);
+  std::atomic<bool> done{false};
+  platform::Answer answer = platform::Answer::Yes;
+  std::thread engine([&] {
+    platform::Ui().ShowMessage("note", "Information", platform::MessageKind::Info);
+    answer = platform::Ui().Ask("continue?", "Question", false, platform::Answer::Yes);  // waits for the GUI thread
+    platform::Ui().SetStatus("from the engine");
+    done = true;
+  });
+  EXPECT_TRUE(PumpUntil([&] { return done.load(); }));
+  engine.join();
+  PumpFor(50);
+  EXPECT_EQ(answer, platform::Answer::No);
+  EXPECT_EQ(recording.onGuiThread, (std::vector<bool>{true, true}));
+  EXPECT_EQ(frame->StatusText(), "from the engine");
+  SetDialogs(&dialogs);
 }
 
 TEST(SiteMessagesTest, NoFetchWithoutAPlainHost) {
