@@ -41,6 +41,7 @@
 #include "problems/ProblemFile.h"
 #include "registers/RegisterSettings.h"
 #include "search/SolvingPasses.h"
+#include "platform/Platform.h"
 
 namespace tavrel::app {
 
@@ -1298,6 +1299,8 @@ void TMainFrame::StartupThreadBody(std::string commandLine, unsigned minimumStar
     }
     const size_t count = g_ProblemCollection.m_mapProblems.size();
     m_bInitComplete = true;
+    const bool resume = error.empty() && !fromCommandLine && Program().ResumeAutoSave() && count > 0;
+    if (resume) ApplyResumedAutoSave();
     OnProblemsLoaded(fromCommandLine);
     if (error.empty())
       SetStatusText(ProblemCountStatus(g_nLanguageId, count,
@@ -1305,7 +1308,43 @@ void TMainFrame::StartupThreadBody(std::string commandLine, unsigned minimumStar
     UpdateMenusAndTooltips();
     if (!m_bProgressAreaEnlarged) ToggleProgressArea(true);
     m_pPanel->Refresh(true);
+    // A resumed analysis starts solving once the window has shown its first state.
+    if (resume) CallAfter([this] { DispatchCommand(140); });
   });
+}
+
+void TMainFrame::ApplyResumedAutoSave() {
+  std::filesystem::path iniPath = AutoSaveTmpRegPath(StartDirectory());
+  iniPath += ".ini";
+  const TIniDocument ini = LoadIniFile(iniPath);
+  TChessProblem* first = g_ProblemCollection.m_mapProblems.begin()->second;
+  g_bClearRegisterOnStartSolving = 0;  // for this run only
+  std::string description = ini.GetString("AutoSave", "Description", first->m_wsDescription);
+  if (description.size() > 2047) description.resize(2047);
+  first->m_wsDescription = description;
+  const int64_t onStart = ini.GetInt("AutoSave", "HeuristicsOnStart", 0);
+  const int64_t byUser = ini.GetInt("AutoSave", "HeuristicsOnStartSelectedByUser", onStart);
+  if (byUser != onStart) {
+    first->m_nHeuristicsSelectedByUser = static_cast<uint32_t>(byUser);
+    first->m_sHeuristicsOnStart = ini.GetString("AutoSave", "HeuristicsOnStartString", "");
+  }
+  // This process owns the autosave from now on.
+  UpdateIniFile(iniPath, [](TIniDocument& doc) {
+    doc.Set("AutoSave", "ProcessId", std::to_string(::getpid()));
+    doc.Set("AutoSave", "ProcessFileName", Program().ExecutablePath());
+  });
+  const int64_t precalcRatio = ini.GetInt("AutoSave", "MaxMemRatioForPrecalculatedData", -1);
+  const int64_t problemRatio = ini.GetInt("AutoSave", "MaxMemRatioPerProblem", -1);
+  if (precalcRatio != -1) Program().Options().MaxMemRatioForPrecalculatedData = static_cast<uint8_t>(precalcRatio);
+  if (problemRatio != -1) {
+    Program().Options().MaxMemRatioForTempReg = static_cast<uint8_t>(problemRatio);
+    const uint32_t limit = static_cast<uint32_t>(platform::PhysicalMemoryBytes() / 1048576 * uint8_t(problemRatio) / 100);
+    if (limit != g_nTempRegMemoryLimitMB) {
+      g_nTempRegMemoryLimitMB = limit;
+      for (auto& [number, problem] : g_ProblemCollection.m_mapProblems)
+        if (problem) problem->m_TempRegister.ComputeMemoryLimits();
+    }
+  }
 }
 
 }  // namespace tavrel::app

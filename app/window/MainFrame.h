@@ -110,6 +110,7 @@ class TMainFrame : public wxFrame {
   void SnapshotSavedProblem();
   void StartupThreadBody(std::string commandLine, unsigned minimumStartMs);
   void CheckProblemFileChanged();
+  void ApplyResumedAutoSave();
 
   wxPanel* m_pPanel = nullptr;
   wxMenuBar* m_pMenuBar = nullptr;

@@ -27,6 +27,7 @@
 #include "app/window/SiteMessages.h"
 #include "board/ChessException.h"
 #include "platform/UiHook.h"
+#include "problems/Problem.h"
 #include "problems/ProblemCollection.h"
 
 namespace fs = std::filesystem;
@@ -196,11 +197,17 @@ TEST_F(MainWindowTest, AutoSaveOffer) {
   EXPECT_TRUE(fs::exists(reg));
   CloseProgram(true);
 
-  dialogs.boxes.clear();  // Yes: the autosaved problem file is opened
+  dialogs.boxes.clear();  // Yes: the autosaved problem is opened with its saved description and solved again
   dialogs.answers = {TBoxAnswer::Yes};
+  std::ofstream(fs::path(reg.string() + ".ini"), std::ios::app) << "Description=Resumed analysis\n";
   TMainFrame* frame = Start();
   EXPECT_TRUE(Program().ResumeAutoSave());
   EXPECT_EQ(frame->CurrentProblemNumber(), 7);
+  ASSERT_NE(frame->CurrentProblem(), nullptr);
+  EXPECT_EQ(frame->CurrentProblem()->m_wsDescription, "Resumed analysis");
+  EXPECT_EQ(LoadIniFile(reg.string() + ".ini").GetInt("AutoSave", "ProcessId", 0), ::getpid());
+  EXPECT_TRUE(PumpUntil([&] { return frame->LastCommand() == 140; }, 3000));
+  EXPECT_TRUE(PumpUntil([] { return Program().running.Count() == 0; }, 60000));
   CloseProgram(true);
 
   dialogs.boxes.clear();  // Cancel: the register becomes the .BAK and the offer stops
