@@ -1179,6 +1179,37 @@ void TMainFrame::ShowTrayMenu() {
   m_pTrayIcon->PopupMenu(&menu);
 }
 
+// ---- display scaling --------------------------------------------------------------
+
+void TMainFrame::CheckScalingWarning(double scale) {
+  if (scale == 1.0 || m_bScalingWarningShown || Program().Options().ScalingWarningDismissed) return;
+  m_bScalingWarningShown = true;
+  const int language = g_nLanguageId;
+  const char* text =
+      language == 0
+          ? "Wygląda na to, że włączone jest niestandardowe skalowanie ekranu (niestandardowe powiększenie "
+            "wyświetlanych elementów na stosunkowo małych monitorach o wysokiej rozdzielczości, aby były lepiej "
+            "widoczne).\n\nNiestandardowe skalowanie może czasem powodować problemy z wyświetlaniem w tym programie. "
+            "Jeśli wystąpią takie problemy, zaleca się przełączenie na skalowanie standardowe lub wyłączenie skalowania "
+            "(zmniejszenie do 100%) w ustawieniach ekranu.\n\nWybierz 'Nie', aby więcej nie wyświetlać tego komunikatu."
+      : language == 2
+          ? "Схоже, увімкнено нестандартне масштабування екрана (нестандартне збільшення елементів на відносно малих "
+            "моніторах з високою роздільною здатністю, щоб зробити їх помітнішими).\n\nНестандартне масштабування "
+            "іноді може спричиняти проблеми з відображенням у цій програмі. Якщо вони виникнуть, рекомендується "
+            "перейти на стандартне масштабування або вимкнути його (зменшити до 100%) у налаштуваннях екрана.\n\n"
+            "Виберіть 'Ні', щоб більше не показувати це повідомлення."
+          : "It looks like non-standard display scaling is on (it is a non-standard enlargement of displayed elements "
+            "on relatively small monitors with high resolution to make them more visible).\n\nNon-standard scaling can "
+            "occasionally cause display problems in this program. If you experience such problems, it is recommended "
+            "to switch to standard scaling or set scaling off (reduce to 100%) in display settings.\n\nSelect 'No' to "
+            "prevent displaying this message again.";
+  if (Dialogs().Box(this, text, CaptionInformation(language), TBoxKind::Information, TBoxButtons::YesNo) ==
+      TBoxAnswer::No) {
+    Program().Options().ScalingWarningDismissed = 1;
+    WriteIniValue(StartDirOptionsIniPath(), OptionsSection, "ScalingWarningDismissed", "1");
+  }
+}
+
 // ---- the open file changed by another program --------------------------------------
 
 void TMainFrame::CheckProblemFileChanged() {
@@ -1308,6 +1339,7 @@ void TMainFrame::StartupThreadBody(std::string commandLine, unsigned minimumStar
     UpdateMenusAndTooltips();
     if (!m_bProgressAreaEnlarged) ToggleProgressArea(true);
     m_pPanel->Refresh(true);
+    CallAfter([this] { CheckScalingWarning(GetDPIScaleFactor()); });
     // A resumed analysis starts solving once the window has shown its first state.
     if (resume) CallAfter([this] { DispatchCommand(140); });
   });

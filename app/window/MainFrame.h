@@ -70,6 +70,9 @@ class TMainFrame : public wxFrame {
   // Whether the current problem differs from its saved text.
   bool IsCurrentProblemModified() const;
 
+  // The warning about a display scaled other than 100 % (once a run; No: never again).
+  void CheckScalingWarning(double scale);
+
   // Start-up thread control (used by the program start).
   void StartStartupThread(const std::string& commandLine, unsigned minimumStartMs);
 
@@ -145,6 +148,7 @@ class TMainFrame : public wxFrame {
   bool m_bProgressAreaEnlarged = false;
   bool m_bBoardRotated = false;
   bool m_bClosingAccepted = false;
+  bool m_bScalingWarningShown = false;
   int m_nCurrentProblem = 0;
   std::string m_strSavedProblemText;
   std::thread m_StartupThread;

@@ -460,6 +460,23 @@ TEST_F(MainWindowTest, EngineThreadsReachTheWindowThroughTheUiHook) {
   SetDialogs(&dialogs);
 }
 
+TEST_F(MainWindowTest, ScalingWarningOnceAndNeverAgainAfterNo) {
+  TMainFrame* frame = Start();
+  frame->CheckScalingWarning(1.0);
+  EXPECT_TRUE(dialogs.boxes.empty());
+  dialogs.answers = {TBoxAnswer::No};
+  frame->CheckScalingWarning(1.5);
+  frame->CheckScalingWarning(1.5);  // once a run
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_NE(dialogs.boxes[0].text.find("non-standard display scaling"), std::string::npos);
+  EXPECT_EQ(LoadIniFile(dir / "options.ini").GetInt("chess", "ScalingWarningDismissed", 0), 1);
+  CloseProgram(true);
+  dialogs.boxes.clear();
+  frame = Start();
+  frame->CheckScalingWarning(1.5);
+  EXPECT_TRUE(dialogs.boxes.empty());
+}
+
 TEST(SiteMessagesTest, NoFetchWithoutAPlainHost) {
   // The default has no host: nothing is started, the start never waits.
   EXPECT_FALSE(StartSiteMessagesFetch("").joinable());
