@@ -128,6 +128,7 @@ TOptions ReadOptions(const TIniDocument& ini, uint64_t physicalMemory, std::vect
   o.PrepareSolutionDescription = static_cast<uint8_t>(get("PrepareSolutionDescription", 2));
   o.SolutionDetailsMoves = static_cast<uint16_t>(get("SolutionDetailsMoves", 10));
   o.SiteMessagesHost = ini.GetString(OptionsSection, "SiteMessagesHost", "");
+  o.Hosts = ReadLinkHosts(ini);
   return o;
 }
 

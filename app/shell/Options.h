@@ -60,6 +60,8 @@ struct TOptions {
 
   // Host of the site-message file; empty (the default) skips the fetch.
   std::string SiteMessagesHost;
+  // Hosts of the outside databases and of the help pages; empty by default.
+  TLinkHosts Hosts;
 
   // Derived from physical memory when read.
   uint32_t TempRegMemoryLimitMB = 0;

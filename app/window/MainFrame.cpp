@@ -233,8 +233,7 @@ class TBoardPanel : public wxPanel {
     if (problem && !problem->m_wsDescription.empty()) {
       dc.SetFont(small);
       std::vector<TTextSegment> segments;
-      const TLinkHosts hosts = ReadLinkHosts(LoadIniFile(StartDirOptionsIniPath()));
-      if (!ParseDescriptionLinks(problem->m_wsDescription, hosts, segments) &&
+      if (!ParseDescriptionLinks(problem->m_wsDescription, Program().Options().Hosts, segments) &&
           !SplitUrlFromText(problem->m_wsDescription, segments))
         segments.push_back({problem->m_wsDescription, "", ""});
       std::string whole;
@@ -1003,7 +1002,7 @@ void TMainFrame::RunCommand(int id) {
     case 246:
     case 243: {
       // Pages of the program's site; its host is a setting (HostSite), none by default.
-      const std::string host = ReadLinkHosts(LoadIniFile(StartDirOptionsIniPath())).site;
+      const std::string host = Program().Options().Hosts.site;
       if (host.empty()) return NotAvailable(id);
       const std::string url =
           "https://" + host + (id == 237 ? "/faq.html" : id == 246 ? "/hints.html" : "/solution_modes.html");
@@ -1113,8 +1112,7 @@ void TMainFrame::FindInDatabase(char database) {
   TChessboard* board = problem->GetStartPosition();
   std::array<uint8_t, 64> squares{};
   for (int sq = 0; sq < 64; ++sq) squares[sq] = board->m_aBoard[sq];
-  const std::string url = DatabaseSearchUrl(squares, GetFen(board, true), database,
-                                            ReadLinkHosts(LoadIniFile(StartDirOptionsIniPath())));
+  const std::string url = DatabaseSearchUrl(squares, GetFen(board, true), database, Program().Options().Hosts);
   // The hosts of the outside databases are settings; none is set by default.
   if (url.empty()) return NotAvailable(database == 'P' ? 232 : database == 'Y' ? 233 : database == 'M' ? 414 : 415);
   if (!IsSafeWebLink(url) || !OpenWithDesktop(url))

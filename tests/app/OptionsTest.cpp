@@ -182,6 +182,14 @@ TEST(OptionsTest, ConcurrentFileUpdatesLoseNoKey) {
   fs::remove_all(dir);
 }
 
+TEST(OptionsTest, OutsideHostsAreSettingsAndMustBePlainNames) {
+  EXPECT_TRUE(Read("").Hosts.pdb.empty());
+  const TOptions o = Read("[chess]\nHostPDB=pdb.example\nHostYACPDB=evil.example/x?y\nHostSite=site.example:8443\n");
+  EXPECT_EQ(o.Hosts.pdb, "pdb.example");
+  EXPECT_TRUE(o.Hosts.yacpdb.empty());  // a path or query is not a host
+  EXPECT_EQ(o.Hosts.site, "site.example:8443");
+}
+
 TEST(OptionsTest, ThreadRule) {
   struct Case {
     unsigned cores, logical;
