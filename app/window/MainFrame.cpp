@@ -25,6 +25,7 @@
 #include "app/shell/FileUtils.h"
 #include "app/shell/LayoutHelpers.h"
 #include "app/shell/Links.h"
+#include "app/shell/Processes.h"
 #include "app/shell/Tooltips.h"
 #include "app/shell/Menus.h"
 #include "app/shell/Options.h"
@@ -112,18 +113,6 @@ std::string LabelFor(const TLabel& label, int language) { return label.For(langu
 
 }  // namespace
 
-namespace {
-
-// Opens a web address or a document with the desktop's opener: an argument
-// vector, never a shell.
-bool OpenWithDesktop(const std::string& target) {
-  const wxString arg = W(target);
-  const wxString opener = "xdg-open";
-  const wchar_t* argv[] = {opener.wc_str(), arg.wc_str(), nullptr};
-  return wxExecute(argv, wxEXEC_ASYNC | wxEXEC_HIDE_CONSOLE) != 0;
-}
-
-}  // namespace
 
 int EnlargedProgressExtra(int pliesAtRoot) {
   const int height = pliesAtRoot > 128 ? 959 : pliesAtRoot > 60 ? 709 : 639;

@@ -409,3 +409,24 @@ TEST(LayoutHelpersTest, ThreadsPerLevelAndAllocatorText) {
 }
 
 }  // namespace
+
+#include <chrono>
+#include <thread>
+
+#include "app/shell/Processes.h"
+
+namespace {
+
+TEST_F(ShellFilesTest, ProgramsGetArgumentVectorsNeverAShell) {
+  // Shell syntax in an argument stays one literal file name.
+  const std::string name = "a b; touch injected $(id)";
+  ASSERT_TRUE(tavrel::app::SpawnDetached({"touch", name}, dir));
+  for (int i = 0; i < 200 && !fs::exists(dir / name); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(fs::exists(dir / name));
+  EXPECT_FALSE(fs::exists(dir / "injected"));
+  EXPECT_FALSE(tavrel::app::SpawnDetached({"/no/such/program"}));
+  EXPECT_FALSE(tavrel::app::SpawnDetached({}));
+  EXPECT_FALSE(tavrel::app::OpenWithDesktop("--help"));
+}
+
+}  // namespace
