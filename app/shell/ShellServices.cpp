@@ -66,6 +66,11 @@ void TElapsedTimes::Reset(int problem) {
   m_Seconds[problem] = 0;
 }
 
+void TElapsedTimes::Clear() {
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  m_Seconds.clear();
+}
+
 void TElapsedTimes::Tick(int problem) {
   std::lock_guard<std::mutex> lock(m_Mutex);
   ++m_Seconds[problem];

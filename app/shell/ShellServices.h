@@ -50,6 +50,7 @@ class TBusyCounter {
 class TElapsedTimes {
  public:
   void Reset(int problem);
+  void Clear();
   void Tick(int problem);
   int Seconds(int problem) const;
 

@@ -135,6 +135,7 @@ class TMainFrame::TElapsedTimer : public wxTimer {
   TElapsedTimer(TMainFrame* frame, int problem) : m_pFrame(frame), m_nProblem(problem) {}
   void Notify() override {
     Program().elapsed.Tick(m_nProblem);
+    m_pFrame->ShowSolvingProgress(m_nProblem);
     if (m_nProblem == m_pFrame->CurrentProblemNumber()) m_pFrame->InvalidateBoard();
   }
 
@@ -861,6 +862,13 @@ void TMainFrame::FinishSolving(int number, const std::string& result) {
   SetStatusText(result);
   UpdateMenusAndTooltips();
   InvalidateBoard();
+}
+
+void TMainFrame::ShowSolvingProgress(int number) {
+  if (!m_pSolveJob || m_pSolveJob->number != number || m_pSolveJob->finished) return;
+  const uint64_t nodes = m_pSolveJob->problem->m_nNodes.load();
+  SetStatusText((g_nLanguageId == 0 ? "Rozwiązywanie... " : g_nLanguageId == 2 ? "Розв’язування... " : "Solving... ") +
+                std::to_string(nodes) + (g_nLanguageId == 0 ? " węzłów" : g_nLanguageId == 2 ? " вузлів" : " nodes"));
 }
 
 void TMainFrame::StopSolving() {

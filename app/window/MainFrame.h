@@ -97,6 +97,7 @@ class TMainFrame : public wxFrame {
   void StartSolving(bool allSolutions);
   void StopSolving();
   void FinishSolving(int number, const std::string& result);
+  void ShowSolvingProgress(int number);
   void ChangeStipulation(int delta);
   void SetLanguage(int language);
   void SetPriority(int command);

@@ -53,6 +53,7 @@ std::filesystem::path TProgram::ProgramLogPath() const { return StartDirectory()
 bool TProgram::Start(const TStartArgs& args) {
   closing = false;
   g_bClosing = false;
+  elapsed.Clear();
   SetStartDirectory(args.startDirectory.empty() ? std::filesystem::current_path() : args.startDirectory);
   const std::filesystem::path iniPath = StartDirOptionsIniPath();
   std::error_code ec;
