@@ -124,10 +124,13 @@ int EnlargedProgressExtra(int pliesAtRoot) {
 // solved on a thread of its own with the pass driver.
 
 struct TMainFrame::TSolveJob {
+  uint64_t serial = 0;
+  bool reported = false;  // FinishSolving has run (GUI thread)
   int number = 0;
   std::unique_ptr<TChessProblem> problem;
   std::thread thread;
   std::atomic<bool> finished{false};
+  std::atomic<bool> stopRequested{false};  // a stopped search proves nothing
 };
 
 class TMainFrame::TElapsedTimer : public wxTimer {
@@ -786,7 +789,7 @@ void TMainFrame::StartSolving(bool allSolutions) {
   TChessProblem* current = CurrentProblem();
   if (!current) return;
   if (m_pSolveJob) {
-    if (!m_pSolveJob->finished) {
+    if (!m_pSolveJob->reported) {
       SetStatusText(g_nLanguageId == 0   ? "Inny problem jest właśnie rozwiązywany."
                     : g_nLanguageId == 2 ? "Інша задача вже розв’язується."
                                          : "Another problem is being solved.");
@@ -796,7 +799,9 @@ void TMainFrame::StartSolving(bool allSolutions) {
     m_pSolveJob.reset();
   }
   // The search runs on a copy made from the problem's file text.
+  static uint64_t serials = 0;
   auto job = std::make_unique<TSolveJob>();
+  job->serial = ++serials;
   job->number = m_nCurrentProblem;
   try {
     TProblemMap copy;
@@ -837,7 +842,7 @@ void TMainFrame::StartSolving(bool allSolutions) {
       for (const TMove& m : solutions.m_vecMoves) keys += (keys.empty() ? "" : ", ") + MoveToCoordinates(m);
       if (r == PassesKeyFound)
         result = (g_nLanguageId == 0 ? "Rozwiązanie: " : g_nLanguageId == 2 ? "Рішення: " : "Solution: ") + keys;
-      else if (r == PassesNoKey)
+      else if (r == PassesNoKey && !raw->stopRequested)
         result = g_nLanguageId == 0 ? "Brak rozwiązania." : g_nLanguageId == 2 ? "Рішення немає." : "No solution.";
       else
         result = g_nLanguageId == 0 ? "Rozwiązywanie przerwane." : g_nLanguageId == 2 ? "Розв’язування зупинено." : "Solving stopped.";
@@ -846,15 +851,19 @@ void TMainFrame::StartSolving(bool allSolutions) {
       result = e.what();
     }
     raw->finished = true;
-    const int n = raw->number;
-    CallAfter([this, n, result] { FinishSolving(n, result); });
+    const uint64_t serial = raw->serial;
+    CallAfter([this, serial, result] { FinishSolving(serial, result); });
   });
   m_pSolveJob = std::move(job);
   UpdateMenusAndTooltips();
   InvalidateBoard();
 }
 
-void TMainFrame::FinishSolving(int number, const std::string& result) {
+void TMainFrame::FinishSolving(uint64_t serial, const std::string& result) {
+  // A report of a job that was stopped and dropped meanwhile is ignored.
+  if (!m_pSolveJob || m_pSolveJob->serial != serial || m_pSolveJob->reported) return;
+  m_pSolveJob->reported = true;
+  const int number = m_pSolveJob->number;
   if (!Program().running.Contains(number)) return;
   Program().running.Remove(number);
   SetElapsedTimeTimer(number, false);
@@ -872,11 +881,15 @@ void TMainFrame::ShowSolvingProgress(int number) {
 }
 
 void TMainFrame::StopSolving() {
-  if (m_pSolveJob && !m_pSolveJob->finished) m_pSolveJob->problem->m_SolveControlState.RequestStopAll();
+  if (m_pSolveJob && !m_pSolveJob->finished) {
+    m_pSolveJob->stopRequested = true;
+    m_pSolveJob->problem->m_SolveControlState.RequestStopAll();
+  }
 }
 
 void TMainFrame::StopAllProblems() {
   if (!m_pSolveJob) return;
+  m_pSolveJob->stopRequested = true;
   m_pSolveJob->problem->m_SolveControlState.RequestStopAll();
   if (m_pSolveJob->thread.joinable()) m_pSolveJob->thread.join();
   if (Program().running.Contains(m_pSolveJob->number)) {

@@ -3,6 +3,7 @@
 // painting and the close sequence.
 #pragma once
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -96,7 +97,7 @@ class TMainFrame : public wxFrame {
   bool SaveProblemFileAs();
   void StartSolving(bool allSolutions);
   void StopSolving();
-  void FinishSolving(int number, const std::string& result);
+  void FinishSolving(uint64_t serial, const std::string& result);
   void ShowSolvingProgress(int number);
   void ChangeStipulation(int delta);
   void SetLanguage(int language);

@@ -376,6 +376,41 @@ TEST_F(MainWindowTest, SolvingFromTheWindow) {
   EXPECT_EQ(Program().busy.Busy(), 0);
 }
 
+TEST_F(MainWindowTest, SolvingAgainAndStopping) {
+  const fs::path file = dir / "long.cp";
+  // A middle-game position and a long stipulation: the search runs until it is stopped.
+  std::ofstream(file) << "UTF-8\n\n1 #2\n{\n\tFEN: kbK5/pp6/1P6/8/8/8/8/R7\n}\n\n"
+                         "2 #9\n{\n\tFEN: r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R\n}\n";
+  TMainFrame* frame = Start(file.string());
+  for (int round = 0; round < 2; ++round) {  // the same problem twice in a row
+    EXPECT_TRUE(frame->DispatchCommand(140));
+    ASSERT_TRUE(PumpUntil([] { return Program().running.Count() == 0; }, 60000));
+    EXPECT_EQ(frame->StatusText().rfind("Solution: a1a6", 0), 0u) << frame->StatusText();
+  }
+  frame->DispatchCommand(145);
+  ASSERT_EQ(frame->CurrentProblemNumber(), 2);
+  EXPECT_TRUE(frame->DispatchCommand(140));
+  PumpFor(300);
+  ASSERT_TRUE(Program().running.Contains(2)) << frame->StatusText();
+  EXPECT_FALSE(frame->MenuEnabled(140));
+  EXPECT_TRUE(frame->MenuEnabled(142));
+  EXPECT_TRUE(frame->DispatchCommand(142));
+  ASSERT_TRUE(PumpUntil([] { return Program().running.Count() == 0; }, 60000));
+  // Stopped: neither a key nor "no solution" is claimed.
+  EXPECT_EQ(frame->StatusText().rfind("Solving stopped.", 0), 0u) << frame->StatusText();
+  EXPECT_EQ(Program().busy.Busy(), 0);
+  EXPECT_TRUE(frame->MenuEnabled(140));
+  // Closing while it runs: the quit question, then the search is stopped and joined.
+  EXPECT_TRUE(frame->DispatchCommand(140));
+  PumpFor(100);
+  dialogs.answers = {TBoxAnswer::Yes};
+  frame->Close();
+  EXPECT_TRUE(PumpUntil([] { return Program().Frame() == nullptr; }, 60000));
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].text, "Search for solution is pending for 1 problem(s).\nAre you sure you want to quit?");
+  EXPECT_EQ(Program().running.Count(), 0);
+}
+
 TEST_F(MainWindowTest, NestedCommandsAreRefused) {
   TMainFrame* frame = Start();
   // While a command's box is open (its nested loop runs), another command is refused.
