@@ -26,5 +26,3 @@ uint8_t String2Square(const std::string& text);
 bool IsRepetition(const TChessboard* position, int16_t n);
 // The black piece on square came from a black promotion on the current line.
 bool IsPromotedBlackPiece(const TChessboard* position, uint8_t square);
-// After a white move: the black king's last step led it into a mating net (see the rules in code).
-bool DidBlackKingStepIntoTrap(TChessboard* position);

@@ -12,11 +12,11 @@
 #include "problems/BoardServices.h"
 #include "problems/CpLexer.h"
 #include "problems/Fen.h"
-#include "problems/PieceLetters.h"
+#include "board/PieceLetters.h"
 #include "problems/Problem.h"
 #include "problems/ProblemCollection.h"
-#include "search/Heuristics.h"
-#include "search/WorkArea.h"
+#include "problems/Heuristics.h"
+#include "problems/WorkArea.h"
 
 using namespace cpfile;
 

@@ -9,8 +9,8 @@
 #include "board/Move.h"
 #include "board/ChessboardId.h"
 #include "board/Validation.h"
-#include "problems/PieceLetters.h"
-#include "search/WorkArea.h"
+#include "board/PieceLetters.h"
+#include "problems/WorkArea.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "problems/BoardServices.h"
 #include "problems/Fen.h"
 #include "problems/Problem.h"
-#include "search/PredefinedTables.h"
-#include "search/WorkArea.h"
+#include "problems/PredefinedTables.h"
+#include "problems/WorkArea.h"
 
 namespace {
 

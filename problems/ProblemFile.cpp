@@ -14,10 +14,10 @@
 #include "problems/CpLexer.h"
 #include "problems/CpParser.h"
 #include "problems/Fen.h"
-#include "problems/PieceLetters.h"
+#include "board/PieceLetters.h"
 #include "problems/Problem.h"
 #include "problems/ProblemCollection.h"
-#include "search/Heuristics.h"
+#include "problems/Heuristics.h"
 
 bool g_bCommentCompatibilityMode = false;
 

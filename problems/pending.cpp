@@ -106,3 +106,10 @@ int g_nMaxMemRatioPerProblem = -1;
 // control: nothing is kept, nothing is put into the register.
 void TChessProblem::RememberSuccessfulHeuristics(const TChessboard*) {}
 void TChessProblem::TransferRememberedPositionsToRegister(const TChessboard*) {}
+
+bool IsAuxiliaryMateRunning(const TChessProblem*) { return false; }
+bool IsCountingNodes(const TChessProblem*) { return false; }
+bool IsSafeMode(const TChessProblem*) { return false; }
+int MultithreadingLevelCount(const TChessProblem*) { return 0; }
+uint32_t PreviousRootThreadCount(const TChessProblem*) { return 0; }
+bool IsBruteForceRun(const TChessProblem*) { return false; }

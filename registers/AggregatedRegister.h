@@ -1,6 +1,7 @@
 // The temporary register of a problem: a main table of proven results and one
 // sub-register of doubtful results per heuristics key.
 #pragma once
+#include "registers/RegisterOwner.h"
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -97,7 +98,7 @@ class TAggregatedTemporaryChessboardRegister : public TTemporaryChessboardRegist
   platform::CriticalSection m_csLog{64000};
   platform::CriticalSection m_csSubregisters{64000};
   uint64_t m_nLastCleanupTick;
-  TChessProblem* m_pProblem = nullptr;
+  TRegisterOwner* m_pProblem = nullptr;  // the owning problem
   uint32_t m_nBucketCount = 0;
   std::atomic<uint64_t> m_nMemoryInUse{0};
 

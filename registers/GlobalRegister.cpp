@@ -3,7 +3,7 @@
 #include <atomic>
 #include <vector>
 
-#include "board/SpinLock.h"
+#include "platform/SpinLock.h"
 #include "platform/Platform.h"
 #include "registers/PositionType.h"
 

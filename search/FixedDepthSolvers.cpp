@@ -7,18 +7,18 @@
 #include "board/Evasions.h"
 #include "board/KingFlight.h"
 #include "board/Legality.h"
-#include "board/MakeMove.h"
-#include "board/MateInOne.h"
-#include "board/MateThreatCaptures.h"
+#include "search/moves/MakeMove.h"
+#include "search/moves/MateInOne.h"
+#include "search/moves/MateThreatCaptures.h"
 #include "board/MoveGen.h"
 #include "problems/Problem.h"
 #include "registers/AggregatedRegister.h"
 #include "registers/GlobalRegister.h"
 #include "registers/RegisterStorage.h"
 #include "search/MateProbes.h"
-#include "search/ProblemAccess.h"
+#include "problems/Problem.h"
 #include "search/SearchCallees.h"
-#include "search/WorkArea.h"
+#include "problems/WorkArea.h"
 
 // ---- Register services ------------------------------------------------------------------------
 

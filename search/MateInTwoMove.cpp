@@ -1,10 +1,10 @@
 // The mate-in-two move search of the solving drivers and the plain mate search.
 #include "board/Evasions.h"
-#include "board/MakeMove.h"
+#include "search/moves/MakeMove.h"
 #include "board/MoveGen.h"
 #include "search/FixedDepthSolvers.h"
 #include "search/SearchCallees.h"
-#include "search/WorkArea.h"
+#include "problems/WorkArea.h"
 
 TMove* FindMateInTwoMove(TChessboard* position, TMove* move, TMove*, uint8_t) {
   *move = TMove{0, 0, 0, 0};

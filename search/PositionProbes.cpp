@@ -11,7 +11,7 @@
 #include "board/Legality.h"
 #include "board/MoveGen.h"
 #include "board/Pins.h"
-#include "board/Trials.h"
+#include "search/moves/Trials.h"
 
 namespace {
 

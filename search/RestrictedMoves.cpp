@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "board/Evasions.h"
-#include "board/MakeMove.h"
-#include "board/MateInOne.h"
+#include "search/moves/MakeMove.h"
+#include "search/moves/MateInOne.h"
 #include "board/Pins.h"
-#include "search/WorkArea.h"
+#include "problems/WorkArea.h"
 
 bool ApplyRestrictedWhiteMove(TChessboard* child, TMove* move) { return MakeWhiteMoveRulesOnly(child, move); }
 

@@ -6,8 +6,9 @@
 #include <cstdint>
 
 #include "board/Chessboard.h"
-#include "board/EnPrise.h"
-#include "board/RegisterServices.h"
+#include "problems/SearchGlobals.h"
+#include "search/predicates/EnPrise.h"
+#include "search/services/RegisterServices.h"
 
 struct TChessProblem;
 struct TCountedMoveSet;
@@ -99,8 +100,3 @@ int16_t QuickerMateDepthSetting(const TChessProblem* problem);
 bool AddKnownPositionNodesOnce(TChessProblem* problem, uint16_t plies, const TChessboard* position, uint32_t heur,
                                uint32_t heurParams);
 
-// The engine progress callback: (position, null) reports the line being searched; it throttles
-// itself. Null when none is installed.
-using TEngineProgressCallback = void (*)(TChessboard* position, void* context);
-extern std::atomic<TEngineProgressCallback> g_pfnEngineProgress;
-void SetEngineProgressCallback(TEngineProgressCallback callback);

@@ -6,9 +6,9 @@
 
 #include "board/ChessException.h"
 #include "board/Evasions.h"
-#include "board/MakeMove.h"
-#include "board/MateInOne.h"
-#include "board/Mobility.h"
+#include "search/moves/MakeMove.h"
+#include "search/moves/MateInOne.h"
+#include "search/predicates/Mobility.h"
 #include "board/MoveGen.h"
 #include "platform/Platform.h"
 #include "problems/Problem.h"
@@ -18,15 +18,15 @@
 #include "search/DriverCallees.h"
 #include "search/FixedDepthSolvers.h"
 #include "search/HeurParams.h"
-#include "search/Heuristics.h"
+#include "problems/Heuristics.h"
 #include "search/PlainSearch.h"
 #include "search/PositionTests.h"
-#include "search/ProblemAccess.h"
+#include "problems/Problem.h"
 #include "search/RunControl.h"
 #include "search/SearchCallees.h"
-#include "search/SearchGlobals.h"
+#include "problems/SearchGlobals.h"
 #include "search/WhiteMoveSteps.h"
-#include "search/WorkArea.h"
+#include "problems/WorkArea.h"
 
 std::atomic<bool> g_bSearchingProblemFile{false};
 

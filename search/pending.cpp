@@ -4,28 +4,22 @@
 #include <cstdlib>
 
 #include "board/Evasions.h"
-#include "board/MakeMove.h"
-#include "board/MateInOne.h"
+#include "search/moves/MakeMove.h"
+#include "search/moves/MateInOne.h"
 #include "board/MoveGen.h"
-#include "search/EntryStorageAllocator.h"
+#include "registers/EntryStorageAllocator.h"
 #include "search/MateProbes.h"
 #include "search/PositionProbes.h"
 #include "search/PositionTests.h"
-#include "search/PredefinedTables.h"
+#include "problems/PredefinedTables.h"
 #include "search/SearchCallees.h"
 #include "search/SmallTests.h"
 #include "search/WhiteMoveSteps.h"
-#include "search/WorkArea.h"
-#include "search/ProblemAccess.h"
+#include "problems/WorkArea.h"
+#include "problems/Problem.h"
 #include "search/SearchServices.h"
 #include "search/DriverCallees.h"
 
-bool IsAuxiliaryMateRunning(const TChessProblem*) { return false; }
-bool IsCountingNodes(const TChessProblem*) { return false; }
-bool IsSafeMode(const TChessProblem*) { return false; }
-int MultithreadingLevelCount(const TChessProblem*) { return 0; }
-uint32_t PreviousRootThreadCount(const TChessProblem*) { return 0; }
-bool IsBruteForceRun(const TChessProblem*) { return false; }
 bool CopyMadeMovesToClipboard(const TChessboard*) { return false; }
 bool CanWhitePieceGetFree(const TChessboard*, int, int) { return true; }
 bool AreWhiteFiguresBlockedByDefendedPawns(const TChessboard*) { return false; }

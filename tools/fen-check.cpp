@@ -10,7 +10,7 @@
 #include "board/ChessException.h"
 #include "platform/TextEncoding.h"
 #include "problems/Fen.h"
-#include "problems/PieceLetters.h"
+#include "board/PieceLetters.h"
 
 namespace {
 

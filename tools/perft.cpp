@@ -17,10 +17,11 @@
 
 #include "board/ChessException.h"
 #include "board/Chessboard.h"
+#include "problems/WorkArea.h"
 #include "board/Move.h"
 #include "board/Perft.h"
-#include "board/PerftMakeMove.h"
-#include "board/SetUp.h"
+#include "search/moves/PerftMakeMove.h"
+#include "problems/SetUp.h"
 #include "problems/Fen.h"
 #include "problems/Problem.h"
 

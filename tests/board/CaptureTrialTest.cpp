@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "board/CaptureTests.h"
+#include "search/predicates/CaptureTests.h"
 #include "board/TempMove.h"
-#include "board/Trials.h"
+#include "search/moves/Trials.h"
 #include "tests/board/PerftBoards.h"
 
 namespace {

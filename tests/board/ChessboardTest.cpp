@@ -6,7 +6,7 @@
 #include "board/BoardTables.h"
 #include "board/ChessException.h"
 #include "board/Chessboard.h"
-#include "search/WorkArea.h"
+#include "problems/WorkArea.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "board/GuardMoves.h"
+#include "search/predicates/GuardMoves.h"
 #include "board/KingContact.h"
-#include "board/KingMarchStep.h"
-#include "board/KingRoute.h"
+#include "search/predicates/KingMarchStep.h"
+#include "search/predicates/KingRoute.h"
 #include "board/SquareSets.h"
-#include "search/WorkArea.h"
+#include "problems/WorkArea.h"
 #include "tests/board/PositionFixtures.h"
 
 namespace {

@@ -8,12 +8,12 @@
 #include <tuple>
 
 #include "board/Evasions.h"
-#include "board/MakeMove.h"
+#include "search/moves/MakeMove.h"
 #include "board/Perft.h"
-#include "board/PerftMakeMove.h"
+#include "search/moves/PerftMakeMove.h"
 #include "board/Validation.h"
-#include "search/Heuristics.h"
-#include "search/WorkArea.h"
+#include "problems/Heuristics.h"
+#include "problems/WorkArea.h"
 #include "tests/board/CopyMakeBoards.h"
 
 using copymake::Move;

@@ -1,10 +1,10 @@
 // Mate in one against an oracle built from the make-move routines, and known positions.
 #include <gtest/gtest.h>
 
-#include "board/MateInOne.h"
-#include "board/PerftMakeMove.h"
-#include "search/Heuristics.h"
-#include "search/WorkArea.h"
+#include "search/moves/MateInOne.h"
+#include "search/moves/PerftMakeMove.h"
+#include "problems/Heuristics.h"
+#include "problems/WorkArea.h"
 #include "tests/board/CopyMakeBoards.h"
 
 using copymake::MateInOneOracle;

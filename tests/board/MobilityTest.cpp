@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "board/Exchange.h"
-#include "board/Mobility.h"
+#include "search/predicates/Mobility.h"
 #include "tests/board/PerftBoards.h"
 
 namespace {

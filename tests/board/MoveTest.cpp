@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "problems/WorkArea.h"
 #include "board/ChessException.h"
 #include "board/Move.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "board/EnPrise.h"
-#include "board/PawnChecks.h"
+#include "search/predicates/EnPrise.h"
+#include "search/predicates/PawnChecks.h"
 #include "tests/board/PositionFixtures.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "board/OpenLines.h"
-#include "board/PawnRaces.h"
-#include "board/PawnRun.h"
-#include "search/WorkArea.h"
+#include "search/predicates/OpenLines.h"
+#include "search/predicates/PawnRaces.h"
+#include "search/predicates/PawnRun.h"
+#include "problems/WorkArea.h"
 #include "tests/board/PositionFixtures.h"
 
 namespace {

@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "board/EnPrise.h"
-#include "board/GuardMoves.h"
+#include "search/predicates/EnPrise.h"
+#include "search/predicates/GuardMoves.h"
 #include "board/KingContact.h"
-#include "board/KingMarchStep.h"
-#include "board/KingRoute.h"
-#include "board/OpenLines.h"
-#include "board/PawnChecks.h"
-#include "board/PawnRaces.h"
-#include "board/PawnRun.h"
-#include "board/RegisterServices.h"
+#include "search/predicates/KingMarchStep.h"
+#include "search/predicates/KingRoute.h"
+#include "search/predicates/OpenLines.h"
+#include "search/predicates/PawnChecks.h"
+#include "search/predicates/PawnRaces.h"
+#include "search/predicates/PawnRun.h"
+#include "search/services/RegisterServices.h"
 #include "board/SquareSets.h"
-#include "search/WorkArea.h"
+#include "problems/WorkArea.h"
 #include "tests/board/PositionFixtures.h"
 
 namespace {

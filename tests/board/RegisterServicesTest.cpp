@@ -6,7 +6,7 @@
 #include <future>
 #include <vector>
 
-#include "board/RegisterServices.h"
+#include "search/services/RegisterServices.h"
 #include "platform/UiHook.h"
 #include "problems/Problem.h"
 #include "registers/AggregatedRegister.h"

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "board/CandidateMoves.h"
-#include "board/CaptureEvaluations.h"
+#include "search/moves/CandidateMoves.h"
+#include "search/moves/CaptureEvaluations.h"
 #include "board/MoveGen.h"
-#include "board/SafeChecks.h"
-#include "board/WinByCheck.h"
+#include "search/moves/SafeChecks.h"
+#include "search/moves/WinByCheck.h"
 #include "tests/board/CopyMakeBoards.h"
 
 using copymake::Move;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "problems/WorkArea.h"
 #include "board/Chessboard.h"
 
 namespace testboards {

@@ -7,12 +7,13 @@
 
 #include "board/Attacks.h"
 #include "board/ChessException.h"
-#include "board/SetUp.h"
+#include "problems/SetUp.h"
 #include "board/TestBoards.h"
 #include "board/Validation.h"
+#include "search/predicates/KingTrap.h"
 #include "problems/Problem.h"
-#include "search/MaterialCounts.h"
-#include "search/WorkArea.h"
+#include "board/MaterialCounts.h"
+#include "problems/WorkArea.h"
 
 using namespace testboards;
 

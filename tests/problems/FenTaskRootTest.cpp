@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "problems/WorkArea.h"
 #include "board/Chessboard.h"
 #include "problems/Fen.h"
 #include "problems/Problem.h"

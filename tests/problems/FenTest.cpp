@@ -7,7 +7,7 @@
 #include "board/ChessException.h"
 #include "board/ChessboardId.h"
 #include "problems/Fen.h"
-#include "search/WorkArea.h"
+#include "problems/WorkArea.h"
 
 namespace {
 

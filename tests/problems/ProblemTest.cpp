@@ -10,7 +10,7 @@
 #include "platform/UiHook.h"
 #include "problems/Fen.h"
 #include "problems/Problem.h"
-#include "search/WorkArea.h"
+#include "problems/WorkArea.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "board/SpinLock.h"
+#include "platform/SpinLock.h"
 #include "problems/Problem.h"
 #include "registers/AggregatedRegister.h"
 #include "registers/RegisterSettings.h"

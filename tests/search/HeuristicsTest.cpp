@@ -6,8 +6,8 @@
 
 #include "board/Chessboard.h"
 #include "search/HeurParams.h"
-#include "search/Heuristics.h"
-#include "search/WorkArea.h"
+#include "problems/Heuristics.h"
+#include "problems/WorkArea.h"
 
 namespace {
 

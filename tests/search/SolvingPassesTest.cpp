@@ -12,7 +12,7 @@
 #include "search/PlainSearch.h"
 #include "search/SearchCallees.h"
 #include "search/SolvingPasses.h"
-#include "search/WorkArea.h"
+#include "problems/WorkArea.h"
 #include "tests/search/MateOracle.h"
 #include "tests/search/SolveFixtures.h"
 
