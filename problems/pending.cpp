@@ -4,6 +4,7 @@
 #include "platform/Platform.h"
 #include "problems/AutoSave.h"
 #include "problems/Problem.h"
+#include "problems/PredefinedTables.h"
 #include "problems/AutoSave.h"
 #include "board/ChessException.h"
 #include "problems/BoardServices.h"
@@ -113,3 +114,6 @@ bool IsSafeMode(const TChessProblem*) { return false; }
 int MultithreadingLevelCount(const TChessProblem*) { return 0; }
 uint32_t PreviousRootThreadCount(const TChessProblem*) { return 0; }
 bool IsBruteForceRun(const TChessProblem*) { return false; }
+
+const std::map<std::string, std::set<std::string>> PredefinedSortIndicationsTable;
+const std::map<std::string, std::vector<std::pair<std::string, std::string>>> PredefinedPositionMovesTable;

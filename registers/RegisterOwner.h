@@ -8,6 +8,5 @@ struct TRegisterOwner {
   // Asked at every clean-up: the owner saves its register when an autosave is due.
   virtual void AutoSaveRegisterIfDue(uint64_t nowMs) = 0;
 
- protected:
-  ~TRegisterOwner() = default;
+  virtual ~TRegisterOwner() = default;
 };

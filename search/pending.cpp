@@ -7,11 +7,9 @@
 #include "search/moves/MakeMove.h"
 #include "search/moves/MateInOne.h"
 #include "board/MoveGen.h"
-#include "registers/EntryStorageAllocator.h"
 #include "search/MateProbes.h"
 #include "search/PositionProbes.h"
 #include "search/PositionTests.h"
-#include "problems/PredefinedTables.h"
 #include "search/SearchCallees.h"
 #include "search/SmallTests.h"
 #include "search/WhiteMoveSteps.h"
@@ -41,18 +39,6 @@ bool AreQueenNeighboursBlack(const TChessboard* position, int file, int rank, TS
   return true;
 }
 
-TEntryStorageAllocator RegisterChunkAllocator;
-
-// Serves nothing: every buffer then comes from the C allocator.
-void* TEntryStorageAllocator::Allocate(size_t) { return nullptr; }
-
-bool TEntryStorageAllocator::Free(void* block, size_t) {
-  std::free(block);
-  return false;
-}
-
-const std::map<std::string, std::set<std::string>> PredefinedSortIndicationsTable;
-const std::map<std::string, std::vector<std::pair<std::string, std::string>>> PredefinedPositionMovesTable;
 // No guards are counted as held: every black figure counts as a free defender.
 uint8_t CountActiveUnblockGuardQueens(const TChessboard*) { return 0; }
 uint8_t CountActiveUnblockGuardRooks(const TChessboard*) { return 0; }
