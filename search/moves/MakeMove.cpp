@@ -4,6 +4,7 @@
 
 #include "board/Attacks.h"
 #include "board/BoardTables.h"
+#include "board/RayGeometry.h"
 #include "board/FirstAttackers.h"
 #include "board/KingFlight.h"
 #include "board/KingZone.h"
@@ -29,17 +30,6 @@ constexpr uint8_t BlackCaptureLogMask = 0x0C, BlackCaptureLogShift = 2;
 inline bool SharesLine(int a, int b) { return AreOnOneLine(a, b); }
 inline bool IsStraight(int a, int b) { return FileOf(a) == FileOf(b) || RankOf(a) == RankOf(b); }
 
-// The first occupied square from `from` stepping (df, dr); 255 at the edge.
-uint8_t FirstOccupied(const TChessboard* p, int from, int df, int dr) {
-  int f = FileOf(from) + df, r = RankOf(from) + dr;
-  while (IsOnBoard(f, r)) {
-    const int s = SquareOf(f, r);
-    if (p->m_aBoard[s] != Empty) return static_cast<uint8_t>(s);
-    f += df, r += dr;
-  }
-  return NoSquare;
-}
-
 // The mover's king (on kingSq) is exposed through the vacated square s: the first piece from
 // the king through s is an enemy slider of that line. lineMask / diagMask are the enemy codes
 // (0x88 / 0x84 against White, 0x48 / 0x44 against Black).
@@ -48,7 +38,7 @@ bool IsExposedThrough(const TChessboard* p, int kingSq, int s, uint8_t lineMask,
   if (kingSq == NoSquare || !SharesLine(kingSq, s)) return false;
   const bool straight = IsStraight(kingSq, s);
   if (straight ? !enemyLine : !enemyDiag) return false;
-  const uint8_t hit = FirstOccupied(p, kingSq, Sign(FileOf(s) - FileOf(kingSq)), Sign(RankOf(s) - RankOf(kingSq)));
+  const uint8_t hit = raygeo::FirstOccupied(p->m_aBoard, kingSq, Sign(FileOf(s) - FileOf(kingSq)), Sign(RankOf(s) - RankOf(kingSq)));
   if (hit == NoSquare) return false;
   const uint8_t mask = straight ? lineMask : diagMask;
   return (p->m_aBoard[hit] & mask) == mask;
@@ -92,7 +82,7 @@ uint8_t CheckAfterMove(const TChessboard* p, int from, int to, bool castling, in
   if (epSquare >= 0 && check == NoSquare && SharesLine(king, epSquare)) {
     const bool straight = IsStraight(king, epSquare);
     const uint8_t hit =
-        FirstOccupied(p, king, Sign(FileOf(epSquare) - FileOf(king)), Sign(RankOf(epSquare) - RankOf(king)));
+        raygeo::FirstOccupied(p->m_aBoard, king, Sign(FileOf(epSquare) - FileOf(king)), Sign(RankOf(epSquare) - RankOf(king)));
     const uint8_t mask = straight ? lineMask : diagMask;
     if (hit != NoSquare && hit != to && (p->m_aBoard[hit] & mask) == mask) {
       check = hit;
@@ -105,7 +95,7 @@ uint8_t CheckAfterMove(const TChessboard* p, int from, int to, bool castling, in
     const bool stays = (FileOf(to) - kf) * (RankOf(from) - kr) == (RankOf(to) - kr) * (FileOf(from) - kf);
     const bool straight = IsStraight(king, from);
     if (!stays && (straight ? ownLine : ownDiag)) {
-      const uint8_t hit = FirstOccupied(p, king, Sign(FileOf(from) - kf), Sign(RankOf(from) - kr));
+      const uint8_t hit = raygeo::FirstOccupied(p->m_aBoard, king, Sign(FileOf(from) - kf), Sign(RankOf(from) - kr));
       const uint8_t mask = straight ? lineMask : diagMask;
       if (hit != NoSquare && hit != to && (p->m_aBoard[hit] & mask) == mask) {
         if (check == NoSquare)
