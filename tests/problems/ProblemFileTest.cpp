@@ -10,12 +10,12 @@
 #include "problems/Problem.h"
 #include "problems/ProblemCollection.h"
 #include "problems/ProblemFile.h"
+#include "TestSquares.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint8_t Sq(const char* s) { return SquareOf(s[0] - 'a', s[1] - '1'); }
 
 std::string ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
