@@ -154,26 +154,6 @@ bool HasBoardStack(const TChessboard* p) {
   return p->m_pWorkArea && p->m_pWorkArea->m_pBoardStack && p->m_shPliesLeft < BoardStackSize;
 }
 
-// Black's replies: the evasions in check, else every black piece's moves in square order and,
-// in one-colour play, the pass last.
-uint8_t GenerateBlackReplies(const TChessboard* p, TMove* out) {
-  if (p->m_nBlackCheck != NoSquare) return GenerateBlackEvasions(p, out);
-  int n = 0;
-  TMove piece[64];
-  for (int s = 0; s < 64; ++s) {
-    if (!IsBlackPiece(p->m_aBoard[s])) continue;
-    const int k = GenerateBlackPieceMoves(p, static_cast<uint8_t>(s), piece);
-    for (int i = 0; i < k && n < MaxMoves - 1; ++i) out[n++] = piece[i];
-  }
-  const uint8_t king = p->BlackKingSquare();
-  if ((p->m_nOneColourPlay & 3) && king < 64) out[n++] = MakeMove(king, king);
-  return static_cast<uint8_t>(n);
-}
-
-// White's moves of the solvers: the evasions in check, else every white piece's moves.
-uint8_t GenerateSolverWhiteMoves(const TChessboard* p, TMove* out) {
-  return p->m_nWhiteCheck != NoSquare ? GenerateWhiteEvasions(p, out) : GenerateWhiteMoves(p, out);
-}
 
 // The slots of a search from a position: the board stack normally; for a position with
 // fewer plies than the search needs, a copy with `plies` plies and two frames of its own, so
@@ -221,7 +201,7 @@ bool SearchMateInTwo(TChessboard* position, bool allMoves) {
   TSearchFrames frames(position, 3);
   TChessboard* p = frames.m_pTop;
   TMove moves[MaxMoves];
-  const uint8_t n = allMoves ? GenerateWhiteMoves(p, moves) : GenerateSolverWhiteMoves(p, moves);
+  const uint8_t n = allMoves ? GenerateWhiteMoves(p, moves) : GenerateWhiteMovesOrEvasions(p, moves);
   for (int i = 0; i < n; ++i) {
     TChessboard* child = frames.Child(p, 0);
     if (!MakeWhiteMove(child, &moves[i])) continue;
@@ -279,7 +259,7 @@ bool SearchMateInThree(TChessboard* position, bool* second) {
   TSearchFrames frames(position, 3);
   TChessboard* p = frames.m_pTop;
   TMove moves[MaxMoves];
-  const uint8_t n = GenerateSolverWhiteMoves(p, moves);
+  const uint8_t n = GenerateWhiteMovesOrEvasions(p, moves);
   for (int i = 0; i < n; ++i) {
     TChessboard* child = frames.Child(p, 0);
     if (!MakeWhiteMove(child, &moves[i])) continue;

@@ -16,17 +16,7 @@ TMove* FindMateInTwoMove(TChessboard* position, TMove* move, TMove*, uint8_t) {
   if (position->m_pParent && !IsRegisterKeyCanonical(position)) return move;
 
   TMove moves[MaxMoves];
-  int n = 0;
-  if (position->m_nWhiteCheck != NoSquare) {
-    n = GenerateWhiteEvasions(position, moves);
-  } else {
-    for (int s = 0; s < 64; ++s) {
-      if (!IsWhitePiece(position->m_aBoard[s])) continue;
-      TMove pieceMoves[64];
-      const uint8_t count = GenerateWhitePieceMoves(position, static_cast<uint8_t>(s), pieceMoves);
-      for (int i = 0; i < count && n < MaxMoves; ++i) moves[n++] = pieceMoves[i];
-    }
-  }
+  const int n = GenerateWhiteMovesOrEvasions(position, moves);
   for (int i = 0; i < n; ++i) {
     TChessboard* child = CopyToChildSlot(position);
     if (!MakeWhiteMove(child, moves[i])) continue;

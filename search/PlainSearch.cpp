@@ -705,19 +705,7 @@ struct TBlackNode {
   bool moreBatches = false;
   bool legal = false;
 
-  uint8_t GenerateAllReplies(TMove* out) const {
-    if (inCheck) return GenerateBlackEvasions(p, out);
-    int k = 0;
-    TMove piece[64];
-    for (int s = 0; s < 64; ++s) {
-      if (!IsBlackPiece(p->m_aBoard[s])) continue;
-      const int m = GenerateBlackPieceMoves(p, static_cast<uint8_t>(s), piece);
-      for (int i = 0; i < m && k < MaxMoves - 1; ++i) out[k++] = piece[i];
-    }
-    const uint8_t king = p->BlackKingSquare();
-    if ((p->m_nOneColourPlay & 3) && king < 64) out[k++] = MakeMove(king, king);
-    return static_cast<uint8_t>(k);
-  }
+  uint8_t GenerateAllReplies(TMove* out) const { return GenerateBlackReplies(p, out); }
 
   // Piece by piece: the moves of the next black piece with any (the evasions at once in check).
   bool NextPiece() {

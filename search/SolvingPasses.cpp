@@ -339,18 +339,7 @@ bool TSolvingPassesRun::RegisterMayAnswer(const TChessboard* g) const {
 
 int TSolvingPassesRun::QuickProof(TChessboard* child) {
   TMove replies[MaxMoves];
-  int n = 0;
-  if (child->m_nBlackCheck != NoSquare) {
-    n = GenerateBlackEvasions(child, replies);
-  } else {
-    for (int s = 0; s < 64; ++s) {
-      if (!IsBlackPiece(child->m_aBoard[s])) continue;
-      TMove pieceMoves[64];
-      const uint8_t c = GenerateBlackPieceMoves(child, static_cast<uint8_t>(s), pieceMoves);
-      for (int k = 0; k < c && n < MaxMoves - 1; ++k) replies[n++] = pieceMoves[k];
-    }
-    if (child->m_nOneColourPlay & 3) replies[n++] = MakeMove(child->BlackKingSquare(), child->BlackKingSquare());
-  }
+  const int n = GenerateBlackReplies(child, replies);
   bool legal = false;
   for (int k = 0; k < n; ++k) {
     TChessboard* g = CopyToChildSlot(child);
@@ -524,15 +513,8 @@ int32_t TSolvingPassesRun::Run(int32_t plies, uint8_t mayProposeThreads, uint8_t
   // The root moves.
   if (plies == 1) {
     m_nCount = GenerateWhiteMoves(P, m_aMoves);
-  } else if (P->m_nWhiteCheck != NoSquare) {
-    m_nCount = GenerateWhiteEvasions(P, m_aMoves);
   } else {
-    for (int s = 0; s < 64; ++s) {
-      if (!IsWhitePiece(P->m_aBoard[s])) continue;
-      TMove pieceMoves[64];
-      const uint8_t c = GenerateWhitePieceMoves(P, static_cast<uint8_t>(s), pieceMoves);
-      for (int k = 0; k < c && m_nCount < MaxMoves; ++k) m_aMoves[m_nCount++] = pieceMoves[k];
-    }
+    m_nCount = GenerateWhiteMovesOrEvasions(P, m_aMoves);
   }
   if (plies > 3) {
     // Ordering.

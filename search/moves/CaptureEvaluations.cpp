@@ -109,18 +109,7 @@ uint8_t FindBestBlackPromotionGain(TChessboard* p) {
 
 bool DoesEveryBlackReplyLosePiece(TChessboard* p) {
   TMove replies[MaxMoves];
-  int n = 0;
-  if (p->m_nBlackCheck != NoSquare) {
-    n = GenerateBlackEvasions(p, replies);
-  } else {
-    for (int s = 0; s < 64; ++s) {
-      if (!IsBlackPiece(p->m_aBoard[s])) continue;
-      TMove moves[64];
-      const uint8_t count = GenerateBlackPieceMoves(p, static_cast<uint8_t>(s), moves);
-      for (int i = 0; i < count && n < MaxMoves - 1; ++i) replies[n++] = moves[i];
-    }
-    if (p->m_nOneColourPlay & 3) replies[n++] = MakeMove(p->BlackKingSquare(), p->BlackKingSquare());
-  }
+  const int n = GenerateBlackReplies(p, replies);
   for (int i = 0; i < n; ++i) {
     const TMove& m = replies[i];
     if (KindOf(p->m_aBoard[m.from]) == KindKing && m.from != m.to && SquareRingTable[m.to] < SquareRingTable[m.from])

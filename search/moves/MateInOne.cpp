@@ -351,29 +351,12 @@ bool CanWhiteMoveOntoSquareThenPromote(TChessboard* p, uint8_t target) {
 
 namespace {
 
-// Black's replies: the evasions in check, else every piece's moves and the pass in
-// one-colour play.
-int CollectBlackReplies(TChessboard* p, TMove* out) {
-  if (p->m_nBlackCheck != NoSquare) return GenerateBlackEvasions(p, out);
-  int n = 0;
-  for (int s = 0; s < 64; ++s) {
-    if (!IsBlackPiece(p->m_aBoard[s])) continue;
-    TMove moves[PieceMoveCapacity];
-    const uint8_t count = GenerateBlackPieceMoves(p, static_cast<uint8_t>(s), moves);
-    for (int i = 0; i < count && n < MaxMoves - 1; ++i) out[n++] = moves[i];
-  }
-  if (p->m_nOneColourPlay & 3) {
-    const uint8_t k = p->BlackKingSquare();
-    out[n++] = MakeMove(k, k, 0);
-  }
-  return n;
-}
 
 }  // namespace
 
 bool IsBlackMatedAfterEveryReply(TChessboard* p) {
   TMove replies[MaxMoves];
-  const int n = CollectBlackReplies(p, replies);
+  const int n = GenerateBlackReplies(p, replies);
   bool accepted = false;
   for (int i = 0; i < n; ++i) {
     TChessboard* child = CopyToChildSlot(p);
@@ -388,7 +371,7 @@ bool IsBlackMatedAfterEveryReply(TChessboard* p) {
 
 bool IsBlackMatedAfterEveryLegalReply(TChessboard* p) {
   TMove replies[MaxMoves];
-  int n = CollectBlackReplies(p, replies);
+  int n = GenerateBlackReplies(p, replies);
   n = FilterLegalBlackMoves(p, replies, static_cast<uint8_t>(n));
   if (n == 0) return p->m_nBlackCheck != NoSquare;
   for (int i = 0; i < n; ++i) {
