@@ -69,6 +69,8 @@ static_assert(sizeof(TMove) == 4 && std::is_trivially_copyable_v<TMove>);
 constexpr TMove MakeMove(uint8_t from, uint8_t to, uint8_t flags = 0, uint8_t score = 0) { return TMove{from, to, flags, score}; }
 
 constexpr int MaxMoves = 248;
+// Capacity of a list of one piece's moves (a queen has at most 27, a king 8 and two castlings).
+constexpr int PieceMoveCapacity = 64;
 
 // ---- Position record -------------------------------------------------------
 // Indexes of m_aCounts.

@@ -239,7 +239,7 @@ uint8_t GenerateBlackKingEscapes(const TChessboard* p, uint8_t* diagonalPair, ui
 uint8_t GenerateBlackReplies(const TChessboard* p, TMove* out) {
   if (p->m_nBlackCheck != NoSquare) return GenerateBlackEvasions(p, out);
   int n = 0;
-  TMove piece[64];
+  TMove piece[PieceMoveCapacity];
   for (int s = 0; s < 64; ++s) {
     if (!IsBlackPiece(p->m_aBoard[s])) continue;
     const int k = GenerateBlackPieceMoves(p, static_cast<uint8_t>(s), piece);

@@ -440,7 +440,7 @@ uint8_t GenerateWhitePieceMoves(const TChessboard* p, uint8_t square, TMove* out
 
 uint8_t GenerateWhiteMoves(const TChessboard* p, TMove* out) {
   int n = 0;
-  TMove piece[64];
+  TMove piece[PieceMoveCapacity];
   for (int s = 0; s < 64; ++s) {
     if (!IsWhitePiece(p->m_aBoard[s])) continue;
     const int k = GenerateWhitePieceMoves(p, static_cast<uint8_t>(s), piece);

@@ -14,7 +14,7 @@ int GenerateLegalMovesByGenerators(TChessboard* p, TMove* out) {
   for (int s = 0; s < 64; ++s) {
     const PieceCode c = p->m_aBoard[s];
     if (white ? !IsWhitePiece(c) : !IsBlackPiece(c)) continue;
-    TMove moves[64];
+    TMove moves[PieceMoveCapacity];
     uint8_t count = white ? GenerateWhitePieceMoves(p, static_cast<uint8_t>(s), moves)
                           : GenerateBlackPieceMoves(p, static_cast<uint8_t>(s), moves);
     count = white ? FilterLegalWhiteMoves(p, moves, count) : FilterLegalBlackMoves(p, moves, count);

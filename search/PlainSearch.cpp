@@ -814,7 +814,7 @@ struct TBlackNode {
       bool guard = false;
       if (child->m_nHeur & SH_DONTLETFIGUREUNBLOCK)
         for (int g = 0; g < std::min<int>(wa->m_nUnblockGuardCount, 8); ++g) guard |= child->m_aUnblockGuards[g] == black;
-      TMove scratch[64];
+      TMove scratch[PieceMoveCapacity];
       const bool mobile = c[CntBlackPawns] == 0 || GenerateBlackPieceMoves(child, static_cast<uint8_t>(black), scratch) > 4;
       bool knights = true;
       if (c[CntWhiteKnights]) {

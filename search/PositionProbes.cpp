@@ -305,7 +305,7 @@ bool HasBlackCheckOrPin(TChessboard* p) {
       }
     }
     // A legal move that checks.
-    TMove moves[64];
+    TMove moves[PieceMoveCapacity];
     uint8_t n = GenerateBlackPieceMoves(p, static_cast<uint8_t>(s), moves);
     n = FilterLegalBlackMoves(p, moves, n);
     for (int i = 0; i < n; ++i) {
@@ -357,7 +357,7 @@ uint8_t ListLegalWhiteCapturers(TChessboard* p, int file, int rank, uint8_t* out
   uint8_t count = 0;
   for (int s = 0; s < 64; ++s) {
     if (!IsWhitePiece(p->m_aBoard[s])) continue;
-    TMove moves[64];
+    TMove moves[PieceMoveCapacity];
     const int n = LegalWhiteMovesOf(p, s, moves);
     for (int i = 0; i < n; ++i)
       if (moves[i].to == target) {
@@ -372,7 +372,7 @@ uint8_t ListWhiteMovesOntoSquareWithKnightPromotion(TChessboard* p, uint8_t squa
   uint8_t count = 0;
   for (int s = 0; s < 64 && count < 32; ++s) {
     if (!IsWhitePiece(p->m_aBoard[s])) continue;
-    TMove moves[64];
+    TMove moves[PieceMoveCapacity];
     const int n = LegalWhiteMovesOf(p, s, moves);
     for (int i = 0; i < n && count < 32; ++i)
       if (moves[i].to == square && (moves[i].Promotion() == 0 || moves[i].Promotion() == KindKnight))

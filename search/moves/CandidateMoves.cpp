@@ -179,7 +179,7 @@ uint8_t AddWhiteInterferenceMoves(TChessboard* p, uint8_t n, TMove* list) {
   if (p->m_nWhiteCheck == NoSquare) {
     for (int s = 0; s < 64; ++s) {
       if (!IsWhitePiece(p->m_aBoard[s])) continue;
-      TMove pieceMoves[64];
+      TMove pieceMoves[PieceMoveCapacity];
       const uint8_t k = GenerateWhitePieceMoves(p, static_cast<uint8_t>(s), pieceMoves);
       for (int i = 0; i < k && count < MaxMoves; ++i) moves[count++] = pieceMoves[i];
     }

@@ -16,7 +16,6 @@
 namespace {
 
 // Room for the moves of one piece (promotions counted four times).
-constexpr int PieceMoveCapacity = 64;
 
 bool IsEdge(int s) { return SquareRingTable[s] == 0; }
 

@@ -10,7 +10,7 @@ int GeneratePseudoLegalMoves(TChessboard* p, TMove* out) {
   for (int s = 0; s < 64; ++s) {
     const PieceCode c = p->m_aBoard[s];
     if (white ? !IsWhitePiece(c) : !IsBlackPiece(c)) continue;
-    TMove moves[64];
+    TMove moves[PieceMoveCapacity];
     const uint8_t count = white ? GenerateWhitePieceMoves(p, static_cast<uint8_t>(s), moves)
                                 : GenerateBlackPieceMoves(p, static_cast<uint8_t>(s), moves);
     for (int i = 0; i < count && n < LegalMoveCapacity; ++i) out[n++] = moves[i];

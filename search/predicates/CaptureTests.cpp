@@ -264,7 +264,7 @@ bool CanWhiteCaptureOnSafelyWithCheck(TChessboard* p, int tf, int tr) {
     if (slider && leavesLine) return true;
   }
   if (p->m_nWhiteCheck != 255 && p->m_nWhiteCheck != t) return false;
-  TMove moves[64];
+  TMove moves[PieceMoveCapacity];
   const uint8_t n = ListWhiteCheckingCapturesOn(p, static_cast<uint8_t>(t), moves);
   uint8_t list[64];
   int count = 0;
@@ -331,7 +331,7 @@ bool GuardSquare(TChessboard* p, int file, int rank) {
     if (s == t) {
       if (!OrVacate) continue;
       if (code != BP) {
-        TMove moves[64];
+        TMove moves[PieceMoveCapacity];
         const uint8_t n = GenerateBlackPieceMoves(p, static_cast<uint8_t>(s), moves);
         if (FilterLegalBlackMoves(p, moves, n)) return true;
       }

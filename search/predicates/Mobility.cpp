@@ -174,7 +174,7 @@ uint8_t HasBlackNonPawnMove(TChessboard* p) {
     const PieceCode c = p->m_aBoard[s];
     if (!IsBlackPiece(c) || c == BP) continue;
     if (afterPass && passedCheck == s) return 1;
-    TMove moves[64];
+    TMove moves[PieceMoveCapacity];
     const uint8_t n = GenerateBlackPieceMoves(p, static_cast<uint8_t>(s), moves);
     if (FilterLegalBlackMoves(p, moves, n)) return 1;
   }
