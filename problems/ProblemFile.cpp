@@ -415,15 +415,14 @@ void ReadProblemFileText(const std::string& input, const std::string& path, TPro
         throw ChessException("Too many problems in one file (at most " + std::to_string(MaxProblemsPerFile) + ")");
       std::memset(scratch->m_aBoard, 0, sizeof scratch->m_aBoard);
       auto problem = std::make_unique<TChessProblem>(scratch);
-      const char* numberEnd = cursor;
+      const char* numberEnd = cursor;  // for the line of a repeated number
       cpfile::NextLexem(numberEnd, false, false);
-      const size_t numberLine = LineOfCursor(text, numberEnd);
       ParseProblem(*problem, cursor, utf8, defaults);
       std::memcpy(problem->m_aStoredBoard, scratch->m_aBoard, sizeof problem->m_aStoredBoard);
       const int32_t number = problem->m_nId;
       // A repeated number would lose a problem of the file: the whole file is refused.
       if (read.count(number)) {
-        errorLine = numberLine;
+        errorLine = LineOfCursor(text, numberEnd);
         throw ChessException("Problem id " + std::to_string(number) + " defined more than once.");
       }
       read[number] = std::move(problem);
