@@ -79,6 +79,15 @@ bool Derive(TChessboard* b, bool resetFlags, bool keepCaptureLog, bool throwing)
     }
   }
   if (whiteKings != 1 || blackKings != 1) return fail("Illegal number of kings.");
+  // No more men than a side starts with: 16 units, of them at most 8 pawns.
+  for (int colour = 0; colour < 2; ++colour) {
+    const char* side = colour == 0 ? "white" : "black";
+    const uint8_t* n = b->m_aCounts;
+    const int units = 1 + n[CntWhitePawns + colour] + n[CntWhiteQueens + colour] + n[CntWhiteRooks + colour] +
+                      n[CntWhiteBishops + colour] + n[CntWhiteKnights + colour];
+    if (n[CntWhitePawns + colour] > 8) return fail(std::string("Illegal number of ") + side + " pawns (more than 8).");
+    if (units > 16) return fail(std::string("Illegal number of ") + side + " units (more than 16).");
+  }
   b->m_nWhiteCheck = LocateBlackAttackers(b, b->m_nWhiteKingFile, b->m_nWhiteKingRank);
   b->m_nBlackCheck = LocateWhiteAttackers(b, b->m_nBlackKingFile, b->m_nBlackKingRank);
   if (!keepCaptureLog || !b->m_pParent) b->m_nOneColourPlay &= static_cast<uint8_t>(~CaptureLogBits);

@@ -43,6 +43,10 @@ class TAggregatedTemporaryChessboardRegister : public TTemporaryChessboardRegist
   uint32_t GetElementsCount() override;
   uint32_t GetDoubtfulElementsCount() override { return m_nDoubtfulElements.load(std::memory_order_relaxed); }
   uint32_t RemoveUnusedDoubtful() override;
+  // Auto-saves the register and the problem when the problem is being solved and more
+  // than the configured minutes passed since the last save (tick now, in ms); each
+  // clean-up asks with the current tick.
+  void AutoSaveIfDue(uint64_t now);
 
   // Lookups: 1 mate within n plies, 0 no mate within n plies, 255 doubtful under
   // these heuristics, 254 undetermined.
@@ -107,6 +111,5 @@ class TAggregatedTemporaryChessboardRegister : public TTemporaryChessboardRegist
   bool CreateSubregister(uint64_t key);
   void AdoptSubregisters();
   bool IsProblemBeingStopped();
-  void AutoSaveIfDue(uint64_t now);
   void DeleteSubregisters(bool noPumping, uint64_t releaseLimit);
 };
