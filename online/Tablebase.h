@@ -2,6 +2,7 @@
 // process-wide answer cache and the per-problem cache files.
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -77,6 +78,10 @@ CLiChess* TablebaseClient();
 // Points the process-wide client at another server ("host", "host:port", "http://..." only
 // for servers without HTTPS); false and no server for a bad text.
 bool SetTablebaseServer(const std::string& server);
+// Reads the server from the key TablebaseServer of section chess in an options file (the
+// default when the key is missing or empty). False, with queries left without a server, for a
+// value that is not a server; a message then names the value.
+bool LoadTablebaseServerSetting(const std::filesystem::path& optionsFile);
 
 // The single online-query slot: waits for it and claims it; false when it stays taken.
 bool AcquireTablebaseQuerySlot();

@@ -5,6 +5,8 @@
 
 #include "online/Tablebase.h"
 #include "platform/Platform.h"
+#include "platform/PrivateProfile.h"
+#include "platform/UiHook.h"
 
 int16_t g_shLichessLevels = -1;
 
@@ -178,6 +180,15 @@ CLiChess* TablebaseClient() {
 }
 
 bool SetTablebaseServer(const std::string& server) { return TablebaseClient()->SetServer(server); }
+
+bool LoadTablebaseServerSetting(const std::filesystem::path& optionsFile) {
+  std::string server = platform::GetPrivateProfileString("chess", "TablebaseServer", "", optionsFile);
+  if (server.empty()) server = DefaultTablebaseServer;
+  if (SetTablebaseServer(server)) return true;
+  platform::Ui().ShowMessage("The tablebase server \"" + server + "\" is not a host name with an optional port.",
+                             "Information", platform::MessageKind::Info);
+  return false;
+}
 
 namespace {
 std::atomic<int32_t> g_nQuerySlot{0};

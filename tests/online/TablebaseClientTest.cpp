@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -148,6 +152,32 @@ TEST(HttpClientTest, BacksOffAfterAFailure) {
   EXPECT_EQ(client.Fetch("d").m_Outcome, HttpOutcome::HttpError);
   EXPECT_EQ(client.Fetch("e").m_Outcome, HttpOutcome::HttpError);
   EXPECT_EQ(missing.Requests(), 2);
+}
+
+TEST(HttpClientTest, ServerSettingFromTheOptionsFile) {
+  const auto file = std::filesystem::temp_directory_path() / ("tavrel-tb-options-" + std::to_string(::getpid()) + ".ini");
+  struct TRestore {
+    ~TRestore() { SetTablebaseServer(DefaultTablebaseServer); }
+  } restore;
+  const struct {
+    const char* content;
+    bool ok;
+    const char* host;
+    uint16_t port;
+    bool https;
+  } cases[] = {{"[chess]\nTablebaseServer=http://127.0.0.1:8080\n", true, "127.0.0.1", 8080, false},
+               {"[chess]\nTablebaseServer=tb.example.org:8443\n", true, "tb.example.org", 8443, true},
+               {"[chess]\nLichessLevels=1\n", true, "tablebase.lichess.ovh", 0, true},
+               {"[chess]\nTablebaseServer=evil.org/x?y\n", false, "", 0, true}};
+  for (const auto& c : cases) {
+    std::ofstream(file) << c.content;
+    EXPECT_EQ(LoadTablebaseServerSetting(file), c.ok) << c.content;
+    const THttpServer server = TablebaseClient()->Server();
+    EXPECT_EQ(server.m_sHost, c.host) << c.content;
+    EXPECT_EQ(server.m_nPort, c.port) << c.content;
+    EXPECT_EQ(server.m_bHttps, c.https) << c.content;
+  }
+  std::filesystem::remove(file);
 }
 
 // ---- Answers ------------------------------------------------------------------------------
