@@ -47,16 +47,6 @@ bool AreQueenNeighboursBlack(const TChessboard* position, int file, int rank, TS
   return true;
 }
 
-TEntryStorageAllocator RegisterChunkAllocator;
-
-// Serves nothing: every buffer then comes from the C allocator.
-void* TEntryStorageAllocator::Allocate(size_t) { return nullptr; }
-
-bool TEntryStorageAllocator::Free(void* block, size_t) {
-  std::free(block);
-  return false;
-}
-
 const std::map<std::string, std::set<std::string>> PredefinedSortIndicationsTable;
 const std::map<std::string, std::vector<std::pair<std::string, std::string>>> PredefinedPositionMovesTable;
 // No guards are counted as held: every black figure counts as a free defender.
