@@ -2,9 +2,6 @@
 // They never claim that precalculated data is available.
 #include "registers/GlobalRegister.h"
 #include "registers/TmpRegFile.h"
-#include "registers/EntryStorageAllocator.h"
-
-#include <cstdlib>
 
 // Writes nothing: an auto-save then counts as failed and the previous file stays.
 uint8_t SaveTemporaryRegister(void*, TChessProblem*, const std::string&, bool, bool) { return 0; }
@@ -25,13 +22,3 @@ bool IsPositionTypeKeyReady(TGlobalRegisterManager*, uint64_t) { return false; }
 // No precalculated data can be read yet: no value, plain storage.
 int16_t TGlobalRegister::IsMateByIndex(const TChessboard*) { return -1; }
 bool TGlobalRegister::IsPacked() const { return false; }
-
-TEntryStorageAllocator RegisterChunkAllocator;
-
-// Serves nothing: every buffer then comes from the C allocator.
-void* TEntryStorageAllocator::Allocate(size_t) { return nullptr; }
-
-bool TEntryStorageAllocator::Free(void* block, size_t) {
-  std::free(block);
-  return false;
-}
