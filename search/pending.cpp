@@ -140,6 +140,14 @@ bool LookForQuickerMateUpTo9(TChessboard*) { return false; }
 
 // The sorters keep every move; White's moves get the light ordering.
 int32_t SortBlackDefences(TChessboard*, int32_t count, TMove*, uint8_t*) { return count; }
+int32_t SortBlackDefencesReduced(TChessboard*, int32_t count, TMove*, uint8_t* settled) {
+  *settled = 0;
+  return count;
+}
+int32_t SortBlackDefencesReducedWithSolver(TChessboard*, int32_t count, TMove*, uint8_t* settled) {
+  *settled = 0;
+  return count;
+}
 uint8_t SortWhiteMoves(TChessboard* position, uint8_t count, TMove* moves, int32_t* mate, uint8_t* sortDepth, bool,
                        bool* retryWithoutGuards) {
   *mate = 0;
@@ -188,7 +196,6 @@ bool TryQueenPinnedRookPattern(TChessboard*, TMove* out) {
   return false;
 }
 uint32_t TestFirstMoveHeuristics(TChessboard*) { return 0; }
-bool FindMateInFewMoves(TChessboard*) { return false; }
 uint8_t SelectRootWorkerEntryDispatcher(TChessboard*) { return 0; }
 bool IsMoveInProblemMoveSet(const TChessboard*, const TMove&) { return true; }
 bool AreWhiteKnightsClearOfBlack(const TChessboard*) { return false; }
