@@ -34,6 +34,8 @@ bool IsWhiteRookTrappedByPawns(const TChessboard*, uint8_t) { return false; }
 uint8_t ListWhiteCheckingCapturesOn(TChessboard*, uint8_t, TMove*) { return 0; }
 bool CanBlackFigureGuardSquare(TChessboard*, uint8_t, uint8_t, TMove*) { return true; }
 bool CanBlackBlockerStepAside(const TChessboard*, uint8_t) { return true; }
+// No reply refutes by a guard: the shallow probes leave such white moves open.
+bool IsGuardReplyRefutation(TChessboard*, uint8_t) { return false; }
 
 // The neighbour rule alone; the further look is not taken (a failing neighbour fails).
 bool AreQueenNeighboursBlack(const TChessboard* position, int file, int rank, TSquareSet* squares, bool allowKing, bool) {
