@@ -208,6 +208,9 @@ struct TWorkAreaFixedBlock {
   // The first black node's queen check square (-1 unset) and the guard rerun of this pass.
   int8_t m_nWhiteQueenCheckSquare;
   uint8_t m_bGuardsDroppedThisPass;
+  // The unblock guard (index into m_aUnblockGuards) whose square the last black reply reached,
+  // as the position solver records it for the shallow probes; 0 at start.
+  uint8_t m_nReplyGuardIndex;
 };
 static_assert(std::is_trivially_copyable_v<TWorkAreaFixedBlock>);
 

@@ -19,6 +19,7 @@
 #include "problems/Problem.h"
 #include "search/SearchCallees.h"
 #include "problems/WorkArea.h"
+#include "search/solvers/SmallDepthSolvers.h"
 
 // ---- Register services ------------------------------------------------------------------------
 
@@ -117,17 +118,7 @@ uint8_t ProbeSolverVerdict(TChessboard* p, uint16_t depth) {
   return ProbeNone;
 }
 
-bool RegisterInsertGuard(const TChessboard* p) {
-  if (p->m_shPliesAtRoot < 7 || p->m_shPliesLeft < 3) return false;
-  const TSolverWorkArea* area = p->m_pWorkArea;
-  const int16_t own = area ? area->m_shWorkerNumber : 0;
-  if (const TSolveControlState* control = SolveControlStateOf(p->m_pProblem)) {
-    const int16_t target = control->Target();
-    if (control->State() >= ControlCopyMovesRequested && (target == own || target == -1)) return false;
-  }
-  if (area && (area->PauseState() >= 2 || area->m_nAbortCount != 0 || area->m_nStopReason != 0)) return false;
-  return IsRegisterKeyCanonical(p);
-}
+bool RegisterInsertGuard(const TChessboard* p) { return MayStoreSearchResult(p) && IsRegisterKeyCanonical(p); }
 
 void FileSolverVerdict(TChessboard* p, uint16_t count, bool mate) {
   TAggregatedTemporaryChessboardRegister* reg = TemporaryRegisterOf(p);

@@ -64,6 +64,10 @@ bool LookForQuickerMateUpTo9(TChessboard* position);
 // Orders Black's replies, drops those it settles as mated (*settled set non-zero); the count
 // left, or a negative value when the white move is not to be searched further.
 int32_t SortBlackDefences(TChessboard* position, int32_t count, TMove* replies, uint8_t* settled);
+// The reduced sorter of the small solvers (it never sets *settled), and its form that consults
+// the position solver about each reply in pass 1.
+int32_t SortBlackDefencesReduced(TChessboard* position, int32_t count, TMove* replies, uint8_t* settled);
+int32_t SortBlackDefencesReducedWithSolver(TChessboard* position, int32_t count, TMove* replies, uint8_t* settled);
 // Filters and orders White's moves; *mate non-zero when the sorter settled the node as a mate,
 // *sortDepth the depth it sorted with, *retryWithoutGuards asks for a rerun without
 // SH_DONTLETFIGUREUNBLOCK. Returns the new count.

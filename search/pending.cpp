@@ -26,6 +26,8 @@ bool IsWhiteRookTrappedByPawns(const TChessboard*, uint8_t) { return false; }
 uint8_t ListWhiteCheckingCapturesOn(TChessboard*, uint8_t, TMove*) { return 0; }
 bool CanBlackFigureGuardSquare(TChessboard*, uint8_t, uint8_t, TMove*) { return true; }
 bool CanBlackBlockerStepAside(const TChessboard*, uint8_t) { return true; }
+// No reply refutes by a guard: the shallow probes leave such white moves open.
+bool IsGuardReplyRefutation(TChessboard*, uint8_t) { return false; }
 
 // The neighbour rule alone; the further look is not taken (a failing neighbour fails).
 bool AreQueenNeighboursBlack(const TChessboard* position, int file, int rank, TSquareSet* squares, bool allowKing, bool) {
@@ -120,6 +122,14 @@ bool LookForQuickerMateUpTo9(TChessboard*) { return false; }
 
 // The sorters keep every move; White's moves get the light ordering.
 int32_t SortBlackDefences(TChessboard*, int32_t count, TMove*, uint8_t*) { return count; }
+int32_t SortBlackDefencesReduced(TChessboard*, int32_t count, TMove*, uint8_t* settled) {
+  *settled = 0;
+  return count;
+}
+int32_t SortBlackDefencesReducedWithSolver(TChessboard*, int32_t count, TMove*, uint8_t* settled) {
+  *settled = 0;
+  return count;
+}
 uint8_t SortWhiteMoves(TChessboard* position, uint8_t count, TMove* moves, int32_t* mate, uint8_t* sortDepth, bool,
                        bool* retryWithoutGuards) {
   *mate = 0;
@@ -130,7 +140,6 @@ uint8_t SortWhiteMoves(TChessboard* position, uint8_t count, TMove* moves, int32
 
 void FindMatingMoveWithGlobalRegister(TChessboard*, TMove* out, uint16_t) { *out = TMove{0, 0, 0, 0}; }
 bool HasWhiteMateThreat(TChessboard*) { return false; }
-bool HasSafeCheckByFigure(TChessboard*, uint8_t) { return false; }
 bool HasNoCastlingOrEnPassant(const TChessboard*) { return false; }
 bool IsEdgeRerunPatternWhite(TChessboard*) { return false; }
 bool IsEdgeRerunPatternBlack(TChessboard*) { return false; }
@@ -168,7 +177,6 @@ bool TryQueenPinnedRookPattern(TChessboard*, TMove* out) {
   return false;
 }
 uint32_t TestFirstMoveHeuristics(TChessboard*) { return 0; }
-bool FindMateInFewMoves(TChessboard*) { return false; }
 uint8_t SelectRootWorkerEntryDispatcher(TChessboard*) { return 0; }
 bool IsMoveInProblemMoveSet(const TChessboard*, const TMove&) { return true; }
 bool AreWhiteKnightsClearOfBlack(const TChessboard*) { return false; }

@@ -248,3 +248,7 @@ uint8_t ListSafeChecksByPiece(TChessboard* p, uint8_t square, TMove* out) {
 bool HasWhiteSafeCheckNoRepetition(TChessboard* p) { return Run(p, NoSquare, Member::NoRepetition, nullptr) != 0; }
 bool HasWhiteSafeCheck(TChessboard* p) { return Run(p, NoSquare, Member::Plain, nullptr) != 0; }
 bool CanPieceGiveCheck(TChessboard* p, uint8_t square) { return Run(p, square, Member::GiveCheck, nullptr) != 0; }
+
+bool IsPassiveKingStep(const TChessboard* p, const TMove& m) { return IsKingStep(p, m) && !KingStepUncovers(p, m); }
+bool IsSafeCheckChild(TChessboard* child, uint8_t to) { return IsSafeChild(child, to); }
+bool RepeatsLinePosition(const TChessboard* child) { return RepeatsEarlierPosition(child); }
