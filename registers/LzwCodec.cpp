@@ -90,6 +90,18 @@ void CopySeed(TLzwDictionary<T>* work, const TLzwDictionary<T>& seed, bool withL
   }
 }
 
+// Adds the entry prev + symbol to a decoder's dictionary; its pool offset.
+template <typename T>
+uint32_t AppendEntry(TLzwDictionary<T>* work, typename TLzwDictionary<T>::TEntry prev, T symbol) {
+  const size_t at = work->m_Pool.size();
+  work->m_Pool.resize(at + prev.m_nLength + 1);
+  std::memcpy(work->m_Pool.data() + at, work->m_Pool.data() + prev.m_nOffset, prev.m_nLength * sizeof(T));
+  work->m_Pool[at + prev.m_nLength] = symbol;
+  work->m_Entries.push_back({static_cast<uint32_t>(at), static_cast<uint16_t>(prev.m_nLength + 1)});
+  work->m_nPoolUsed += prev.m_nLength + 1 + TLzwDictionary<T>::HeaderUnits;
+  return static_cast<uint32_t>(at);
+}
+
 }  // namespace
 
 template <typename T>
@@ -154,24 +166,13 @@ size_t LzwDecodeBlock(TLzwDictionary<T>* work, const TLzwDictionary<T>& seed, si
       length = work->m_Entries[code].m_nLength;
       if (prev >= 0) {
         const auto& p = work->m_Entries[static_cast<size_t>(prev)];
-        if (work->CanAdd(p.m_nLength + 1u)) {
-          const size_t at = work->m_Pool.size();
-          for (uint32_t i = 0; i < p.m_nLength; ++i) work->m_Pool.push_back(work->m_Pool[p.m_nOffset + i]);
-          work->m_Pool.push_back(work->m_Pool[offset]);
-          work->m_Entries.push_back({static_cast<uint32_t>(at), static_cast<uint16_t>(p.m_nLength + 1)});
-          work->m_nPoolUsed += p.m_nLength + 1 + TLzwDictionary<T>::HeaderUnits;
-        }
+        if (work->CanAdd(p.m_nLength + 1u)) AppendEntry(work, p, work->m_Pool[offset]);
       }
     } else if (code == work->Count() && prev >= 0) {
       // The entry being defined: prev followed by its own first symbol.
       const auto p = work->m_Entries[static_cast<size_t>(prev)];
       if (!work->CanAdd(p.m_nLength + 1u)) break;
-      const size_t at = work->m_Pool.size();
-      for (uint32_t i = 0; i < p.m_nLength; ++i) work->m_Pool.push_back(work->m_Pool[p.m_nOffset + i]);
-      work->m_Pool.push_back(work->m_Pool[p.m_nOffset]);
-      work->m_Entries.push_back({static_cast<uint32_t>(at), static_cast<uint16_t>(p.m_nLength + 1)});
-      work->m_nPoolUsed += p.m_nLength + 1 + TLzwDictionary<T>::HeaderUnits;
-      offset = static_cast<uint32_t>(at);
+      offset = AppendEntry(work, p, work->m_Pool[p.m_nOffset]);
       length = p.m_nLength + 1u;
     } else {
       break;  // damaged block
