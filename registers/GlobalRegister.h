@@ -105,6 +105,12 @@ class TGlobalRegister {
   // The largest stored value (moves) and up to n indexes holding it; the .idx cache is
   // read first and written by the slow scans when useCache is set.
   uint16_t GetMaxMateIndexes(std::set<uint64_t>* list, uint64_t n, bool useCache);
+  // Steps through the cached longest-mate list (MaxMatePositionList): writes the next
+  // (previous) listed position onto board and returns its moves to mate; 0 at the end
+  // (0xFFFF before the first). With filterSquares, positions without a black pawn on
+  // each of those squares are skipped and counted in *skipped.
+  uint16_t GetNextMaxMatePosition(TChessboard* board, const TSquareList* filterSquares, uint64_t* skipped);
+  uint16_t GetPrevMaxMatePosition(TChessboard* board, const TSquareList* filterSquares, uint64_t* skipped);
 
   // ---- Generation write queue of the values file ----
   bool SetBitData(uint64_t index, uint16_t value);
@@ -142,6 +148,7 @@ class TGlobalRegister {
   uint64_t m_nDataBytes = 0;  // bytes held at m_pData
   std::set<uint8_t> m_setFixedSquares;
   uint8_t* m_pSquareIndex = nullptr;
+  std::string m_sLoadedPath;  // the data file the values came from
 
  private:
   void InitFromName();
@@ -280,6 +287,8 @@ bool WriteMaxMateIndexesCache(const TGlobalRegister* reg, uint16_t value, const 
 std::string GetMaxMateIndexesCachePath(const TGlobalRegister* reg);
 // Advances a strictly increasing list of k numbers below n; false after the last.
 bool NextCombination(int n, int k, int* indices);
+// Empties the navigation list of the longest mates (the shown register changed).
+void ResetMaxMatePositionList();
 // The largest value stored for a position type (built from a template board).
 uint16_t GetMaxMateOfType(const std::string& typeName, const TChessboard* templatePosition);
 // The largest value over the types reached by one promotion or one capture.

@@ -228,6 +228,7 @@ bool TGlobalRegister::LoadLz4File(const std::string& path) {
     return false;
   }
   m_nElementSize = elementSize;
+  m_sLoadedPath = path;
   m_pData = output;
   m_nDataBytes = outputSize;
   m_bTwoBit = 0;
@@ -270,6 +271,7 @@ bool TGlobalRegister::LoadPackedLzwFile(const std::string& path, bool forceDiskA
   if (!skipQuota && !ReserveSubregisterMemory(buffer->GetMemoryUsage(), m_nKey)) return false;
   delete m_pPacked;
   m_pPacked = buffer.release();
+  m_sLoadedPath = path;
   m_nElementSize = static_cast<uint8_t>(elementSize);
   m_bTwoBit = 0;
   m_nStorage = 2;
@@ -319,6 +321,7 @@ bool TGlobalRegister::LoadRawFile(const std::string& path, bool generation, bool
     m_nElementSize = e;
   }
 
+  m_sLoadedPath = path;
   if (size < quota / 4 || m_bTwoBit || generation) {
     std::free(m_pData);
     m_pData = nullptr;
