@@ -16,6 +16,12 @@ struct TPositionContext {
   uint8_t (*rootEnPassantSquare)(const TChessProblem& problem);
   bool (*followsLineBeyondRoot)(const TChessProblem& problem);
   bool (*isQuickModeOff)(const TChessProblem& problem);
+  // The problem's run: all solutions asked, being solved, its solution text being built,
+  // the whole run being stopped.
+  bool (*isAllSolutionsMode)(const TChessProblem& problem);
+  bool (*isSolvingInProgress)(const TChessProblem& problem);
+  bool (*isBuildingSolutionText)(const TChessProblem& problem);
+  bool (*isWholeRunStopped)(TChessProblem& problem);
   // The work area's root position (null when unset) and board stack (null when none).
   TChessboard* (*rootPosition)(const TSolverWorkArea& area);
   TChessboard* (*boardStack)(TSolverWorkArea& area);
@@ -23,6 +29,9 @@ struct TPositionContext {
   void (*clearPlyValue)(TSolverWorkArea& area, uint16_t pliesLeft);
   // The strict edge rule of SH_KEEPKINGONTHEEDGE with its almost-strict companion.
   bool (*keepsKingOnTheEdgeStrictly)(const TSolverWorkArea& area);
+  // Nesting of the sorters and of the quicker-mate look-ups the work area's search is in.
+  uint8_t (*sorterNesting)(const TSolverWorkArea& area);
+  uint8_t (*quickerMateNesting)(const TSolverWorkArea& area);
 };
 
 // Installs the answers (the records' layer does it once; later calls change nothing).

@@ -305,6 +305,17 @@ const TPositionContext kProblemPositionContext = {
     [](const TChessProblem& problem) {
       return std::atomic_ref<uint8_t>(const_cast<uint8_t&>(problem.m_bQuickModeOff)).load(std::memory_order_relaxed) != 0;
     },
+    [](const TChessProblem& problem) { return (problem.m_nSolveMode & SolveAll) != 0; },
+    [](const TChessProblem& problem) {
+      return std::atomic_ref<uint8_t>(const_cast<uint8_t&>(problem.m_bSolvingInProgress)).load(std::memory_order_relaxed) != 0;
+    },
+    [](const TChessProblem& problem) { return problem.m_bBuildingSolutionText != 0; },
+    [](TChessProblem& problem) {
+      const TSolveControlState& control = problem.m_SolveControlState;
+      // The unlocked look spares the spin byte on the common path.
+      if (control.State() != ControlStopRequested || control.Target() != -1) return false;
+      return problem.IsRunBeingStopped();
+    },
     [](const TSolverWorkArea& area) { return area.m_pRootPosition; },
     [](TSolverWorkArea& area) { return area.m_pBoardStack; },
     [](TSolverWorkArea& area, uint16_t pliesLeft) {
@@ -313,6 +324,8 @@ const TPositionContext kProblemPositionContext = {
     [](const TSolverWorkArea& area) {
       return area.m_bKeepKingOnTheEdgeOption != 0 && area.m_bKeepKingOnTheEdgeAlmostStrict != 0;
     },
+    [](const TSolverWorkArea& area) { return area.m_nSorterNesting; },
+    [](const TSolverWorkArea& area) { return area.m_nQuickerMateNesting; },
 };
 
 }  // namespace

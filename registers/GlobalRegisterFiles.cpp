@@ -8,7 +8,7 @@
 #include <mutex>
 
 #include "board/ChessException.h"
-#include "board/SpinLock.h"
+#include "platform/SpinLock.h"
 #include "platform/AtomicFile.h"
 #include "platform/Platform.h"
 #include "platform/UiHook.h"

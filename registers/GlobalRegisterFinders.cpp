@@ -3,13 +3,12 @@
 // that one thread loads a key while the others wait.
 #include <set>
 
-#include "board/SpinLock.h"
+#include "platform/SpinLock.h"
 #include "platform/Platform.h"
-#include "problems/Problem.h"
 #include "registers/GlobalRegister.h"
 #include "registers/PositionType.h"
-#include "search/Heuristics.h"
-#include "search/WorkArea.h"
+#include "board/HeuristicBits.h"
+#include "board/PositionContext.h"
 
 namespace {
 
@@ -30,17 +29,16 @@ uint64_t KeyOf(TFinderForm form, TChessboard* board, TSquareList* fixed, TSquare
 }
 
 bool QuickerMateLookRuns(const TChessboard* board) {
-  return board->m_pWorkArea && board->m_pWorkArea->m_nQuickerMateNesting != 0;
+  return board->m_pWorkArea && PositionContext()->quickerMateNesting(*board->m_pWorkArea) != 0;
 }
 
 // Whether a search node may start a load for the position.
 bool SearchPreCheckAllowsLoad(const TChessboard* board) {
-  const TChessProblem* problem = board->m_pProblem;
   const int plies = board->m_shPliesLeft;
   const bool queen = board->m_aCounts[CntWhiteQueens] != 0;
   int units = 0;
   for (int i = 0; i < 10; ++i) units += board->m_aCounts[i];
-  const bool all = problem && (problem->m_nSolveMode & 2) != 0;
+  const bool all = board->m_pProblem && PositionContext()->isAllSolutionsMode(*board->m_pProblem);
   constexpr uint32_t Restricting =
       SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE | SH_DONTLETFIGUREUNBLOCK | SH_ASSERTBLACKKINGSURROUNDED;
   if (!(board->m_nHeur & Restricting) && queen) {
@@ -58,14 +56,7 @@ bool SearchPreCheckAllowsLoad(const TChessboard* board) {
 
 // A stop of the whole problem, confirmed under the spin byte.
 bool WholeProblemStopped(const TChessboard* board) {
-  TChessProblem* problem = board->m_pProblem;
-  if (!problem) return false;
-  TSolveControlState& control = problem->m_SolveControlState;
-  if (control.State() != ControlStopRequested || control.Target() != -1) return false;
-  control.LockControlState();
-  const bool stopped = control.State() == ControlStopRequested && control.Target() == -1;
-  control.UnlockControlState();
-  return stopped;
+  return board->m_pProblem && PositionContext()->isWholeRunStopped(*board->m_pProblem);
 }
 
 std::set<uint8_t> FixedSet(const TSquareList& fixed) {
@@ -125,7 +116,7 @@ TGlobalRegister* GetOrLoadGlobalRegister(TGlobalRegisterManager* manager, TChess
       default: return nullptr;
     }
     const TSolverWorkArea* wa = board->m_pWorkArea;
-    if (form == TFinderForm::Search && wa && wa->m_nSorterNesting) {
+    if (form == TFinderForm::Search && wa && PositionContext()->sorterNesting(*wa)) {
       if ((pieces > 5 || (pieces > 4 && g_nUseDataPackedForRandomAccess < 2)) && (!board->WhiteToMove() || pieces == 5))
         return nullptr;
     } else if (fixed.m_nCount == 0 && pieces > 7) {
@@ -206,10 +197,11 @@ TGlobalRegister* Find(TGlobalRegisterManager* manager, const TChessboard* positi
   if (!manager || !position) return nullptr;
   TChessboard board = *position;
   const TChessProblem* problem = position->m_pProblem;
+  const TPositionContext* context = PositionContext();
+  const bool solving = problem && context->isSolvingInProgress(*problem);
   bool trial = false;
-  if (problem && !problem->m_bBuildingSolutionText) {
-    trial = manager->IsGenerationMode() ||
-            (problem->m_bSolvingInProgress && position->m_shPliesAtRoot - position->m_shPliesLeft >= 2);
+  if (problem && !context->isBuildingSolutionText(*problem)) {
+    trial = manager->IsGenerationMode() || (solving && position->m_shPliesAtRoot - position->m_shPliesLeft >= 2);
   }
   if (trial && position->m_pParent) {
     const TMove& last = position->m_LastMove;
@@ -221,7 +213,7 @@ TGlobalRegister* Find(TGlobalRegisterManager* manager, const TChessboard* positi
       } else {
         const TChessboard* parent = position->m_pParent;
         if (parent->m_pParent && parent->m_LastMove.Promotion() && parent->m_LastMove.to != last.to &&
-            !(problem->m_bSolvingInProgress && position->m_shPliesAtRoot - position->m_shPliesLeft <= 2)) {
+            !(solving && position->m_shPliesAtRoot - position->m_shPliesLeft <= 2)) {
           TChessboard withPawn = *position;
           withPawn.m_aBoard[parent->m_LastMove.to] = WP;
           if (TGlobalRegister* reg = GetOrLoadGlobalRegister(manager, &withPawn, form)) return reg;

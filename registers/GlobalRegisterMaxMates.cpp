@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 
-#include "board/SpinLock.h"
+#include "platform/SpinLock.h"
 #include "board/Validation.h"
 #include "registers/GlobalRegister.h"
 

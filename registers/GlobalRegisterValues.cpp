@@ -2,7 +2,7 @@
 // storage the register holds.
 #include <cstring>
 
-#include "board/SpinLock.h"
+#include "platform/SpinLock.h"
 #include "registers/GlobalRegister.h"
 
 namespace {
