@@ -124,7 +124,8 @@ bool IsStopForMe(TSolveControlState& control, const TSolverWorkArea* wa) {
   return control.State() == ControlStopRequested && ConcernsWorker(control, wa);
 }
 
-// Global-register probe switch of the root (bit 0x800 of m_shFlags).
+}  // namespace
+
 void SetGlobalRegisterProbeSwitch(TChessboard* p) {
   TSolverWorkArea* wa = p->m_pWorkArea;
   TGlobalRegisterManager* manager = GlobalRegisterManager();
@@ -180,6 +181,8 @@ void ResizeRegister(TChessProblem* problem) {
   reg.ComputeMemoryLimits();
   reg.ResizeBuckets(TemporaryRegisterBucketCount(rootPlies, g_nTempRegMemoryLimitMB, g_bSearchingProblemFile.load()), true);
 }
+
+namespace {
 
 // One run of the passes over the root list.
 class TSolvingPassesRun {
