@@ -533,7 +533,7 @@ void RegisterHeuristicsPass(TChessProblem* problem, uint32_t heur, uint32_t heur
   if (!problem) return;
   std::lock_guard<platform::CriticalSection> lock(problem->m_cs);
   if (problem->m_setHeuristicsPasses.insert(uint64_t{heur} | (uint64_t{heurParams} << 32)).second)
-    ++problem->m_shExpectedPasses;
+    std::atomic_ref<uint16_t>(problem->m_shExpectedPasses).fetch_add(1, std::memory_order_relaxed);
 }
 
 bool ShouldPauseBeforePassTwo(const TChessboard* p) {

@@ -173,7 +173,7 @@ TEST(RootWorkerTest, AStopAimedAtOneWorkerEndsOnlyThatWorker) {
 }
 
 // A problem that takes seconds: stop and pause requests from another thread.
-const problemlines::TProblemLine LongLine{1, "r1b2rk1/pp3ppp/2n5/3q4/3P4/2PB1N2/P4PPP/R2QR1K1 w - - 0 1", 4};
+const problemlines::TProblemLine LongLine{1, "r1b2rk1/pp3ppp/2n5/3q4/3P4/2PB1N2/P4PPP/R2QR1K1 w - - 0 1", 6};
 
 TEST(RootDriverTest, StopAndPauseFromAnotherThreadEndWithinABound) {
   using Clock = std::chrono::steady_clock;
@@ -186,6 +186,7 @@ TEST(RootDriverTest, StopAndPauseFromAnotherThreadEndWithinABound) {
       done = true;
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(done) << "the long problem ended before the requests";
     TSolveControlState& control = problem->m_SolveControlState;
     if (pauseFirst && !done) {
       EXPECT_TRUE(control.RequestPause(-1));
