@@ -20,6 +20,7 @@
 #include "search/SearchGlobals.h"
 #include "search/SolvingPasses.h"
 #include "search/WorkArea.h"
+#include "search/control/AnalysisLog.h"
 #include "search/control/ControlSettings.h"
 #include "search/control/RootDriver.h"
 
@@ -55,8 +56,8 @@ bool IsStopAimedAt(TSolveControlState& control, const TSolverWorkArea* wa) {
 
 class TRootWorker {
  public:
-  explicit TRootWorker(TRootWorkerRecord* record)
-      : R(record), Root(record->m_pRoot), P(record->m_pPosition), W(P->m_pWorkArea), Pr(P->m_pProblem) {}
+  TRootWorker(TRootWorkerRecord* record, bool log)
+      : R(record), Root(record->m_pRoot), P(record->m_pPosition), W(P->m_pWorkArea), Pr(P->m_pProblem), m_bLog(log) {}
 
   uint8_t Run();
 
@@ -87,6 +88,7 @@ class TRootWorker {
   TChessboard* P;
   TSolverWorkArea* W;
   TChessProblem* Pr;
+  bool m_bLog;  // the log member: made first moves go to the moves log
   uint8_t m_nFound = 0;
   uint8_t m_nLevel = 0;  // the relaxation level the worker's heuristics stand at
   bool m_bEndNow = false;  // single-solution mode: a key move ends the worker
@@ -248,6 +250,7 @@ void TRootWorker::Analyse(const TPick& pick) {
   }
   TChessboard* child = CopyToChildSlot(P);
   if (!MakeWhiteMove(child, move)) return Settle(g, RootMoveRefuted);
+  if (m_bLog && !g_bCustomLogging.load()) LogMove(child, move, true);
   W->m_CurrentFirstMove = move;
   W->m_aPlyMoveIndexA[plies] = W->m_aPlyMoveIndexB[plies] = static_cast<uint8_t>(g);
   if (pass == 1 && (P->m_nHeur & ScreenedHeuristics) && TestFirstMoveHeuristics(child) != 0)
@@ -368,12 +371,16 @@ uint8_t TRootWorker::Run() {
 
 }  // namespace
 
-uint8_t RootWorkerBody(TRootWorkerRecord* record) { return TRootWorker(record).Run(); }
+uint8_t RootWorkerBody(TRootWorkerRecord* record) { return TRootWorker(record, false).Run(); }
+uint8_t RootWorkerBodyLog(TRootWorkerRecord* record) { return TRootWorker(record, true).Run(); }
 
 uint32_t RootWorkerThreadProc(TRootWorkerRecord* record) {
   TChessboard* P = record->m_pPosition;
   try {
-    RootWorkerBody(record);
+    if (g_bLogMoves.load())
+      RootWorkerBodyLog(record);
+    else
+      RootWorkerBody(record);
   } catch (const std::exception& e) {
     // A worker that fails ends without a key move; the driver still joins it.
     if (record->m_nResult == 0) record->m_nResult = 2;

@@ -12,6 +12,8 @@
 uint32_t RootWorkerThreadProc(TRootWorkerRecord* record);
 // 1 when the worker found a key move, else 0; the record's m_nResult becomes 1 or 2.
 uint8_t RootWorkerBody(TRootWorkerRecord* record);
+// The same, writing every made first move to the worker's moves log.
+uint8_t RootWorkerBodyLog(TRootWorkerRecord* record);
 // The smallest times-taken count of the open first moves, less the workers still on that
 // move; 255 when no move is open. 0: some open move has not finished one analysis yet.
 uint8_t GetSmallestCompletedTakes(TMultithreadedRootChessboard* root);
