@@ -1,5 +1,6 @@
 // tavrel-solve: solves the problems of a file without the window, one after another, with
-// the single-threaded pass driver, and prints per problem its verdict, keys, time and nodes.
+// the pass driver on one thread or the multithreaded root driver on N threads, and prints
+// per problem its verdict, keys, time and nodes.
 //
 //   tavrel-solve [--threads N] [--mode single|all|brute|hybrid] [--time-limit SECONDS] FILE
 //
@@ -29,6 +30,7 @@
 #include "problems/ProblemFile.h"
 #include "registers/RegisterSettings.h"
 #include "search/SolvingPasses.h"
+#include "search/control/RootDriver.h"
 
 namespace {
 
@@ -146,7 +148,13 @@ TOutcome Solve(TChessProblem& problem, const TOptions& o) {
   bool stopped;
   {
     TWatchdog watchdog(&problem, o.timeLimitSeconds);
-    result = RunSolvingPasses(start, problem.m_shPlies, &solutions, 0, 0, g_bClearRegisterOnStartSolving, 0, 1, 1);
+    if (o.threads > 1) {
+      TMultithreadedRootChessboard root(*start, static_cast<int16_t>(o.threads), 0);
+      problem.m_nThreads = static_cast<uint8_t>(o.threads);
+      result = SolveRootPosition(&root, problem.m_shPlies, &solutions, 0, nullptr);
+    } else {
+      result = RunSolvingPasses(start, problem.m_shPlies, &solutions, 0, 0, g_bClearRegisterOnStartSolving, 0, 1, 1);
+    }
     stopped = watchdog.Fired();
   }
   out.keys = solutions.m_vecMoves;
@@ -188,7 +196,6 @@ int main(int argc, char** argv) {
     std::cout << UsageText;
     return ExitAllSolved;
   }
-  if (o.threads != 1) std::cerr << "note: only one thread is used for now\n";
 
   std::error_code ec;
   if (std::filesystem::is_directory(o.file, ec)) {

@@ -232,6 +232,7 @@ struct TChessProblem : TRegisterOwner {
   uint8_t m_bFirstSolutionFound = 0;      // with StopRelaxHeuristicsOnFirstSolution: stop relaxing
   uint16_t m_shExpectedPasses = 1;        // for the progress percentage
   uint16_t m_shFirstMoveCount = 0;
+  std::set<uint64_t> m_setHeuristicsPasses;  // (Heur, HeurParams << 32) met in the run, under m_cs
   std::atomic<uint32_t> m_nRootMovesDone{0};
   std::atomic<float> m_fProgressPercent{0.0f};
   uint64_t m_tSearchStart = 0;            // tick count (ms) at the start of the passes

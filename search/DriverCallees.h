@@ -42,9 +42,17 @@ bool FindMateInFewMoves(TChessboard* position);
 // recorded in the work area; non-zero when it proves mate.
 uint8_t SelectRootWorkerEntryDispatcher(TChessboard* position);
 
+// Legal first moves that give check or pass the promising-move tests (thread proposal).
+uint8_t CountPromisingFirstMoves(TChessboard* position, uint8_t count, const TMove* moves);
+// The single-queen mate search of the variant in the work area; 1 with its key moves in the
+// work area's found moves.
+uint8_t SearchSingleQueenMate(TChessboard* position);
+
 // ---- Position tests -------------------------------------------------------------------
 // SH_SEASNAKE: the move belongs to the problem's move set (an empty set holds every move).
 bool IsMoveInProblemMoveSet(const TChessboard* position, const TMove& move);
 // Tests of the separated-black-bishop lift on the White knights.
 bool AreWhiteKnightsClearOfBlack(const TChessboard* position);
 bool AreWhiteKnightsNearKing(const TChessboard* position);
+// White pawns that can advance (thread proposal).
+uint8_t CountMobileWhitePawns(const TChessboard* position);

@@ -47,7 +47,9 @@ uint8_t CountFlaggedScoredMoves(const TChessboard*, uint8_t count, const TMove* 
 void AdvanceRootProgress(TChessProblem* problem) {
   if (!problem || IsCountingNodes(problem) || IsAuxiliaryMateRunning(problem)) return;
   const uint32_t done = problem->m_nRootMovesDone.fetch_add(1, std::memory_order_relaxed) + 1;
-  const uint32_t total = uint32_t{problem->m_shFirstMoveCount} * std::max<uint16_t>(problem->m_shExpectedPasses, 1);
+  // Root workers may count a new heuristics pass meanwhile.
+  const uint16_t passes = std::atomic_ref<uint16_t>(problem->m_shExpectedPasses).load(std::memory_order_relaxed);
+  const uint32_t total = uint32_t{problem->m_shFirstMoveCount} * std::max<uint16_t>(passes, 1);
   problem->m_fProgressPercent.store(total ? std::min(100.0f, done * 100.0f / total) : 0.0f, std::memory_order_relaxed);
 }
 
@@ -124,7 +126,8 @@ bool IsStopForMe(TSolveControlState& control, const TSolverWorkArea* wa) {
   return control.State() == ControlStopRequested && ConcernsWorker(control, wa);
 }
 
-// Global-register probe switch of the root (bit 0x800 of m_shFlags).
+}  // namespace
+
 void SetGlobalRegisterProbeSwitch(TChessboard* p) {
   TSolverWorkArea* wa = p->m_pWorkArea;
   TGlobalRegisterManager* manager = GlobalRegisterManager();
@@ -180,6 +183,8 @@ void ResizeRegister(TChessProblem* problem) {
   reg.ComputeMemoryLimits();
   reg.ResizeBuckets(TemporaryRegisterBucketCount(rootPlies, g_nTempRegMemoryLimitMB, g_bSearchingProblemFile.load()), true);
 }
+
+namespace {
 
 // One run of the passes over the root list.
 class TSolvingPassesRun {

@@ -181,3 +181,6 @@ uint8_t SelectRootWorkerEntryDispatcher(TChessboard*) { return 0; }
 bool IsMoveInProblemMoveSet(const TChessboard*, const TMove&) { return true; }
 bool AreWhiteKnightsClearOfBlack(const TChessboard*) { return false; }
 bool AreWhiteKnightsNearKing(const TChessboard*) { return false; }
+uint8_t CountPromisingFirstMoves(TChessboard*, uint8_t, const TMove*) { return 0; }
+uint8_t SearchSingleQueenMate(TChessboard*) { return 0; }
+uint8_t CountMobileWhitePawns(const TChessboard*) { return 0; }
