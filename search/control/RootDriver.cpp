@@ -525,10 +525,6 @@ int32_t SolveRootPositionInteractiveLog(TMultithreadedRootChessboard* root, int3
 
 // ---- Solving-state services -------------------------------------------------------------
 
-void CountFinishedWorker(TChessProblem* problem) {
-  if (problem) std::atomic_ref<uint8_t>(problem->m_nFinishedWorkers).fetch_add(1);
-}
-
 void RegisterHeuristicsPass(TChessProblem* problem, uint32_t heur, uint32_t heurParams) {
   if (!problem) return;
   std::lock_guard<platform::CriticalSection> lock(problem->m_cs);

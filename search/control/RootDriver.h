@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "board/Move.h"
+#include "search/services/ProblemServices.h"
 #include "search/control/RootRecords.h"
 
 struct TChessProblem;
@@ -26,8 +27,6 @@ int32_t SolveRootPositionInteractiveLog(TMultithreadedRootChessboard* root, int3
                                         uint8_t bMayProposeThreads, uint8_t* pTimedOut);
 
 // ---- Solving-state services of the drivers and workers ------------------------------------
-// A worker thread ended (the problem's finished-worker count).
-void CountFinishedWorker(TChessProblem* problem);
 // Counts one more expected pass the first time a (Heur, HeurParams) pair is met in the run.
 void RegisterHeuristicsPass(TChessProblem* problem, uint32_t heur, uint32_t heurParams);
 // The pause before pass two of a small position with pawns about to promote on both sides.

@@ -73,7 +73,8 @@ bool MateMarkerApplies(uint8_t marker, uint8_t pass, bool relaxedOrPassWithoutHe
 
 void CountFinishedWorker(TChessProblem* problem) {
   std::lock_guard lock(WorkerCountSection());
-  ++problem->m_nFinishedWorkers;
+  // Atomic as well: the driver reads the count without the section.
+  std::atomic_ref<uint8_t>(problem->m_nFinishedWorkers).fetch_add(1);
 }
 
 int CountBits64(uint64_t value) {
