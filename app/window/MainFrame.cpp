@@ -1,0 +1,1311 @@
+#include "app/window/MainFrame.h"
+
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+
+#include <wx/clipbrd.h>
+#include <wx/dcbuffer.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/iconbndl.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/taskbar.h>
+#include <wx/utils.h>
+#include <wx/window.h>
+
+#include "app/shell/CrashHandler.h"
+#include "app/shell/FileUtils.h"
+#include "app/shell/LayoutHelpers.h"
+#include "app/shell/Links.h"
+#include "app/shell/Tooltips.h"
+#include "app/shell/Menus.h"
+#include "app/shell/Options.h"
+#include "app/window/Dialogs.h"
+#include "app/window/Icons.h"
+#include "app/window/Program.h"
+#include "board/ChessException.h"
+#include "board/Chessboard.h"
+#include "board/Move.h"
+#include "problems/SetUp.h"
+#include "problems/Fen.h"
+#include "problems/Problem.h"
+#include "problems/ProblemCollection.h"
+#include "problems/ProblemFile.h"
+#include "registers/RegisterSettings.h"
+#include "search/SolvingPasses.h"
+
+namespace tavrel::app {
+
+namespace {
+
+constexpr int RefreshTimerId = 10;
+constexpr int FileWatchTimerId = 11;
+
+wxString W(const std::string& s) { return wxString::FromUTF8(s); }
+
+const char* PieceGlyph(PieceCode code) {
+  switch (KindOf(code)) {
+    case KindKing:
+      return "\u265A";
+    case KindQueen:
+      return "\u265B";
+    case KindRook:
+      return "\u265C";
+    case KindBishop:
+      return "\u265D";
+    case KindKnight:
+      return "\u265E";
+    case KindPawn:
+      return "\u265F";
+    default:
+      return "";
+  }
+}
+
+const char* OutlineGlyph(PieceCode code) {
+  switch (KindOf(code)) {
+    case KindKing:
+      return "\u2654";
+    case KindQueen:
+      return "\u2655";
+    case KindRook:
+      return "\u2656";
+    case KindBishop:
+      return "\u2657";
+    case KindKnight:
+      return "\u2658";
+    case KindPawn:
+      return "\u2659";
+    default:
+      return "";
+  }
+}
+
+void DrawPiece(wxDC& dc, PieceCode code, int x, int y, int size) {
+  if (code == Empty) return;
+  wxFont font(wxFontInfo(wxSize(0, size * 3 / 4)).FaceName("DejaVu Sans"));
+  dc.SetFont(font);
+  const wxString filled = W(PieceGlyph(code));
+  const wxSize extent = dc.GetTextExtent(filled);
+  const int tx = x + (size - extent.x) / 2, ty = y + (size - extent.y) / 2;
+  if (IsWhitePiece(code)) {
+    dc.SetTextForeground(*wxWHITE);
+    dc.DrawText(filled, tx, ty);
+    dc.SetTextForeground(*wxBLACK);
+    dc.DrawText(W(OutlineGlyph(code)), tx, ty);
+  } else {
+    dc.SetTextForeground(*wxBLACK);
+    dc.DrawText(filled, tx, ty);
+  }
+}
+
+std::string LabelFor(const TLabel& label, int language) { return label.For(language); }
+
+}  // namespace
+
+namespace {
+
+// Opens a web address or a document with the desktop's opener: an argument
+// vector, never a shell.
+bool OpenWithDesktop(const std::string& target) {
+  const wxString arg = W(target);
+  const wxString opener = "xdg-open";
+  const wchar_t* argv[] = {opener.wc_str(), arg.wc_str(), nullptr};
+  return wxExecute(argv, wxEXEC_ASYNC | wxEXEC_HIDE_CONSOLE) != 0;
+}
+
+}  // namespace
+
+int EnlargedProgressExtra(int pliesAtRoot) {
+  const int height = pliesAtRoot > 128 ? 959 : pliesAtRoot > 60 ? 709 : 639;
+  return height - 557;
+}
+
+// ---------------------------------------------------------------------------
+// Solving from the window: the problem is copied through its file text and
+// solved on a thread of its own with the pass driver.
+
+struct TMainFrame::TSolveJob {
+  int number = 0;
+  std::unique_ptr<TChessProblem> problem;
+  std::thread thread;
+  std::atomic<bool> finished{false};
+};
+
+class TMainFrame::TElapsedTimer : public wxTimer {
+ public:
+  TElapsedTimer(TMainFrame* frame, int problem) : m_pFrame(frame), m_nProblem(problem) {}
+  void Notify() override {
+    Program().elapsed.Tick(m_nProblem);
+    if (m_nProblem == m_pFrame->CurrentProblemNumber()) m_pFrame->InvalidateBoard();
+  }
+
+ private:
+  TMainFrame* m_pFrame;
+  int m_nProblem;
+};
+
+// ---------------------------------------------------------------------------
+// The drawing area: board, palette, move list, description, solve button and
+// the progress area with the status text.
+
+class TBoardPanel : public wxPanel {
+ public:
+  explicit TBoardPanel(TMainFrame* frame)
+      : wxPanel(frame, wxID_ANY, wxDefaultPosition, wxSize(ClientWidth, ClientHeight)), m_pFrame(frame) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, &TBoardPanel::OnPaint, this);
+    Bind(wxEVT_LEFT_UP, &TBoardPanel::OnLeftUp, this);
+    Bind(wxEVT_RIGHT_DOWN, &TBoardPanel::OnRightDown, this);
+    Bind(wxEVT_MOTION, &TBoardPanel::OnMotion, this);
+  }
+
+  void Paint(wxDC& dc) {
+    const wxSize size = GetClientSize();
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(*wxWHITE_BRUSH);
+    dc.DrawRectangle(0, 0, size.x, size.y);
+    const int language = g_nLanguageId;
+    TChessProblem* problem = m_pFrame->CurrentProblem();
+    wxFont small(wxFontInfo(10).FaceName("DejaVu Sans"));
+    wxFont normal(wxFontInfo(11).FaceName("DejaVu Sans"));
+    wxFont bold(wxFontInfo(12).Bold().FaceName("DejaVu Sans"));
+
+    // Status strip: problem number, stipulation, elapsed time.
+    dc.SetFont(bold);
+    dc.SetTextForeground(wxColour(0, 0, 160));
+    if (problem) {
+      const std::string head = "#" + std::to_string(m_pFrame->CurrentProblemNumber()) + "   " +
+                               (language == 0 ? "Mat w " : language == 2 ? "Мат у " : "Mate in ") +
+                               std::to_string((problem->m_shPlies + 1) / 2);
+      dc.DrawText(W(head), 8, 7);
+      const int seconds = Program().elapsed.Seconds(m_pFrame->CurrentProblemNumber());
+      if (seconds > 0 || Program().running.Contains(m_pFrame->CurrentProblemNumber())) {
+        dc.SetFont(normal);
+        dc.DrawText(W(ElapsedText(seconds)), 330, 8);
+      }
+    }
+
+    // Board: 50-pixel squares at x 0..400, y 30..430.
+    TChessboard* board = problem ? problem->GetStartPosition() : nullptr;
+    for (int v = 0; v < 8; ++v)
+      for (int c = 0; c < 8; ++c) {
+        const int file = m_pFrame->m_bBoardRotated ? 7 - c : c;
+        const int rank = m_pFrame->m_bBoardRotated ? 7 - v : v;
+        const int x = 50 * c, y = 380 - 50 * v;
+        const bool light = (file + rank) % 2 == 1;
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(light ? wxColour(240, 228, 200) : wxColour(120, 160, 190)));
+        dc.DrawRectangle(x, y, 50, 50);
+        if (board) DrawPiece(dc, board->At(file, rank), x, y, 50);
+      }
+    dc.SetPen(wxPen(wxColour(0, 0, 0)));
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.DrawRectangle(0, 30, 401, 401);
+
+    // Piece palette at x 430..623, y 30..95.
+    const PieceCode palette[2][6] = {{WK, WQ, WR, WB, WN, WP}, {BK, BQ, BR, BB, BN, BP}};
+    dc.SetPen(wxPen(wxColour(195, 227, 235)));
+    dc.SetBrush(wxBrush(wxColour(245, 250, 252)));
+    dc.DrawRectangle(430, 30, 193, 65);
+    for (int row = 0; row < 2; ++row)
+      for (int i = 0; i < 6; ++i) DrawPiece(dc, palette[row][i], 432 + 32 * i, 31 + 32 * row, 32);
+
+    // Right panel heading.
+    dc.SetFont(normal);
+    dc.SetTextForeground(*wxBLACK);
+    dc.DrawText(W(language == 0   ? "Wykonane ruchy"
+                  : language == 2 ? "Зроблені ходи"
+                                  : "Moves made so far"),
+                440, 105);
+
+    // Description below the board, its links underlined; their rectangles are kept for the clicks.
+    m_Links.clear();
+    if (problem && !problem->m_wsDescription.empty()) {
+      dc.SetFont(small);
+      std::vector<TTextSegment> segments;
+      const TLinkHosts hosts = ReadLinkHosts(LoadIniFile(StartDirOptionsIniPath()));
+      if (!ParseDescriptionLinks(problem->m_wsDescription, hosts, segments) &&
+          !SplitUrlFromText(problem->m_wsDescription, segments))
+        segments.push_back({problem->m_wsDescription, "", ""});
+      std::string whole;
+      for (const auto& seg : segments) whole += seg.display;
+      FitTextToWidth(whole, [&](const std::string& t) { return dc.GetTextExtent(W(t)).x; }, 630, &segments);
+      int x = 5;
+      for (const auto& seg : segments) {
+        const wxString text = W(seg.display);
+        const wxSize extent = dc.GetTextExtent(text);
+        const bool link = !seg.link.empty();
+        wxFont font = small;
+        if (link) font.SetUnderlined(true);
+        dc.SetFont(font);
+        dc.SetTextForeground(link ? wxColour(0, 0, 242) : wxColour(60, 60, 60));
+        dc.DrawText(text, x, 438);
+        if (link && m_Links.size() < 5) m_Links.push_back({wxRect(x, 438, extent.x, extent.y), seg.link});
+        x += extent.x;
+      }
+      dc.SetFont(small);
+    }
+
+    // Solve button at x 0..51, y 462..501.
+    const bool running = problem && Program().running.Contains(m_pFrame->CurrentProblemNumber());
+    dc.SetPen(wxPen(wxColour(0, 128, 0)));
+    dc.SetBrush(wxBrush(running ? wxColour(255, 0, 0) : wxColour(34, 204, 34)));
+    dc.DrawRoundedRectangle(0, 462, 51, 38, 6);
+    dc.SetBrush(*wxWHITE_BRUSH);
+    dc.SetPen(*wxWHITE_PEN);
+    if (running) {
+      dc.DrawRectangle(17, 473, 17, 17);
+    } else {
+      const wxPoint triangle[3] = {wxPoint(18, 471), wxPoint(18, 491), wxPoint(36, 481)};
+      dc.DrawPolygon(3, triangle);
+    }
+
+    // Progress area: the status text, word-wrapped.
+    const int top = 462, left = 60;
+    dc.SetPen(wxPen(wxColour(195, 227, 235)));
+    dc.SetBrush(wxBrush(wxColour(250, 252, 255)));
+    dc.DrawRectangle(left, top, size.x - left - 2, size.y - top - 2);
+    dc.SetFont(small);
+    dc.SetTextForeground(*wxBLACK);
+    std::istringstream lines(m_pFrame->StatusText());
+    std::string line;
+    int y = top + 3;
+    while (std::getline(lines, line) && y < size.y - 14) {
+      wxString rest = W(line);
+      do {
+        size_t fit = rest.length();
+        while (fit > 1 && dc.GetTextExtent(rest.Left(fit)).x > size.x - left - 10) --fit;
+        dc.DrawText(rest.Left(fit), left + 4, y);
+        rest = rest.Mid(fit);
+        y += 15;
+      } while (!rest.empty() && y < size.y - 14);
+    }
+  }
+
+ private:
+  void OnPaint(wxPaintEvent&) {
+    wxAutoBufferedPaintDC dc(this);
+    Paint(dc);
+  }
+  struct TLinkArea {
+    wxRect rect;
+    std::string target;
+  };
+
+  // The tool under a point of the client area.
+  static int ToolAt(const wxPoint& p, int height) {
+    if (p.x <= 51 && p.y >= 462 && p.y <= 501) return static_cast<int>(TTool::SolveButton);
+    if (p.y >= 5 && p.y < 30 && p.x < 60) return static_cast<int>(TTool::ProblemNumber);
+    if (p.y >= 5 && p.y < 30 && p.x < 200) return static_cast<int>(TTool::Stipulation);
+    if (p.x >= 430 && p.x <= 623 && p.y >= 30 && p.y <= 95) return static_cast<int>(TTool::Palette);
+    if (p.y >= 433 && p.y < 458) return static_cast<int>(TTool::Description);
+    if (p.x > 60 && p.y >= 462 && p.y < height) return static_cast<int>(TTool::ProgressSize);
+    return -1;
+  }
+
+  void OnMotion(wxMouseEvent& event) {
+    const wxPoint p = event.GetPosition();
+    const int tool = ToolAt(p, GetClientSize().y);
+    bool overLink = false;
+    for (const TLinkArea& link : m_Links) overLink |= link.rect.Contains(p);
+    SetCursor(overLink ? wxCursor(wxCURSOR_HAND) : wxNullCursor);
+    if (tool == m_nTool) return;
+    m_nTool = tool;
+    const bool busy = Program().running.Contains(m_pFrame->CurrentProblemNumber());
+    const std::string text = tool < 0 ? std::string() : TooltipText(static_cast<TTool>(tool), g_nLanguageId, busy);
+    if (text.empty())
+      UnsetToolTip();
+    else
+      SetToolTip(W(text));
+  }
+
+  void OnLeftUp(wxMouseEvent& event) {
+    if (!m_pFrame->InitComplete()) return;
+    const wxPoint p = event.GetPosition();
+    for (const TLinkArea& link : m_Links) {
+      if (!link.rect.Contains(p)) continue;
+      if (link.target.size() > 1 && link.target[0] == 'N') {
+        m_pFrame->ShowProblem(std::atoi(link.target.c_str() + 1));
+      } else if (IsSafeWebLink(link.target)) {  // a link from a file: http or https, no control characters
+        OpenWithDesktop(link.target);
+      }
+      return;
+    }
+    if (p.x <= 51 && p.y >= 462 && p.y <= 501)
+      m_pFrame->DispatchCommand(Program().running.Contains(m_pFrame->CurrentProblemNumber()) ? 142 : 140);
+  }
+  void OnRightDown(wxMouseEvent& event) {
+    if (!m_pFrame->InitComplete()) return;
+    const wxPoint p = event.GetPosition();
+    if (p.x <= 51 && p.y >= 462 && p.y <= 501 && !Program().running.Contains(m_pFrame->CurrentProblemNumber()))
+      m_pFrame->DispatchCommand(141);
+  }
+
+  TMainFrame* m_pFrame;
+  std::vector<TLinkArea> m_Links;
+  int m_nTool = -1;
+};
+
+// ---------------------------------------------------------------------------
+
+TMainFrame::TMainFrame()
+    : wxFrame(nullptr, wxID_ANY, W(MainWindowTitle()), wxDefaultPosition, wxDefaultSize,
+              wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX),
+      m_RefreshTimer(this, RefreshTimerId),
+      m_FileWatchTimer(this, FileWatchTimerId) {
+  wxIconBundle icons;
+  icons.AddIcon(ToIcon(DrawProgramIcon(TIcon::Normal, 16)));
+  icons.AddIcon(ToIcon(DrawProgramIcon(TIcon::Normal, 32)));
+  SetIcons(icons);
+  m_pPanel = new TBoardPanel(this);
+  SetClientSize(ClientWidth, ClientHeight);
+  m_pPanel->SetSize(GetClientSize());
+  Bind(wxEVT_MENU, &TMainFrame::OnMenu, this);
+  Bind(wxEVT_CLOSE_WINDOW, &TMainFrame::OnClose, this);
+  Bind(wxEVT_ICONIZE, &TMainFrame::OnIconize, this);
+  Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+    if (m_pPanel) m_pPanel->SetSize(GetClientSize());
+    e.Skip();
+  });
+  Bind(
+      wxEVT_TIMER, [this](wxTimerEvent&) { m_pPanel->Refresh(false, nullptr); }, RefreshTimerId);
+  Bind(
+      wxEVT_TIMER, [this](wxTimerEvent&) { CheckProblemFileChanged(); }, FileWatchTimerId);
+  m_FileWatchTimer.Start(1000);
+  BuildMenus();
+}
+
+TMainFrame::~TMainFrame() {
+  StopAllProblems();
+  if (m_StartupThread.joinable()) m_StartupThread.join();
+  m_BusyTimer.Stop();
+  m_RefreshTimer.Stop();
+  m_FileWatchTimer.Stop();
+  for (auto& [n, t] : m_mapElapsedTimers) t->Stop();
+  if (m_pTrayIcon) {
+    m_pTrayIcon->RemoveIcon();
+    delete m_pTrayIcon;
+  }
+}
+
+// ---- menus ----------------------------------------------------------------
+
+void TMainFrame::BuildMenus() {
+  // Accelerator texts such as "Click arrow up" are shown, not parsed: keep the toolkit quiet about them.
+  wxLogNull quiet;
+  m_pMenuBar = new wxMenuBar;
+  std::function<void(wxMenu*, const std::vector<TMenuEntry>&)> fill = [&](wxMenu* menu,
+                                                                          const std::vector<TMenuEntry>& entries) {
+    for (const TMenuEntry& e : entries) {
+      if (e.kind == TMenuEntry::Separator) {
+        menu->AppendSeparator();
+      } else if (e.kind == TMenuEntry::Submenu) {
+        wxMenu* sub = new wxMenu;
+        fill(sub, e.children);
+        wxMenuItem* item = menu->AppendSubMenu(sub, W(e.label.polish));
+        if (e.children.size() == 1 && e.children[0].id == 2000) {
+          m_pAffinityItem = item;
+          m_pAffinityMenu = sub;
+        } else {
+          m_pProblemTypeItem = item;
+        }
+      } else {
+        wxMenuItem* item = menu->Append(e.id, W(e.label.polish), wxEmptyString, e.checkable ? wxITEM_CHECK : wxITEM_NORMAL);
+        m_mapItems[e.id] = item;
+      }
+    }
+  };
+  for (const TMenu& m : MainMenuBar()) {
+    wxMenu* menu = new wxMenu;
+    fill(menu, m.entries);
+    m_pMenuBar->Append(menu, W(m.title.polish));
+    if (m.entries.size() > 1 && m.entries[0].id == 198) m_pHelpMenu = menu;
+  }
+  // Processor affinity: one item per processor the process may use.
+  cpu_set_t mask;
+  CPU_ZERO(&mask);
+  const bool haveMask = sched_getaffinity(0, sizeof mask, &mask) == 0;
+  const long processors = sysconf(_SC_NPROCESSORS_CONF);
+  if (haveMask && processors > 1 && m_pAffinityMenu) {
+    for (int n = 1; n < 64 && n < processors; ++n)
+      m_mapItems[2000 + n] = m_pAffinityMenu->AppendCheckItem(2000 + n, wxString::Format("Procesor %d", n));
+    for (int n = 0; n < 64 && n < processors; ++n) m_mapItems[2000 + n]->Check(CPU_ISSET(n, &mask));
+  } else if (m_mapItems.count(2000)) {
+    m_mapItems[2000]->Check(true);
+    m_mapItems[2000]->Enable(false);
+  }
+  SetMenuBar(m_pMenuBar);
+
+  std::vector<wxAcceleratorEntry> entries;
+  for (const TAccelerator& a : AcceleratorTable()) {
+    int flags = (a.ctrl ? wxACCEL_CTRL : 0) | (a.shift ? wxACCEL_SHIFT : 0) | (a.alt ? wxACCEL_ALT : 0);
+    int key = a.key == KeyF3      ? WXK_F3
+              : a.key == KeyF5    ? WXK_F5
+              : a.key == KeyHome  ? WXK_HOME
+              : a.key == KeyEnd   ? WXK_END
+              : a.key == KeyLeft  ? WXK_LEFT
+              : a.key == KeyRight ? WXK_RIGHT
+                                  : a.key;
+    entries.emplace_back(flags, key, a.id);
+  }
+  SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(entries.size()), entries.data()));
+}
+
+void TMainFrame::ApplyMenuLanguage() {
+  const int language = g_nLanguageId;
+  for (int id : {285, 286, 287})
+    if (m_mapItems.count(id)) m_mapItems[id]->Check(language == id - 285);
+  if (language == m_nMenuLanguage && !m_bReapplyMenuTexts) return;
+  m_bReapplyMenuTexts = false;
+  wxLogNull quiet;
+  if (language != m_nMenuLanguage) {
+    m_nMenuLanguage = language;
+    WriteIniValue(StartDirOptionsIniPath(), OptionsSection, "LanguageId", std::to_string(language));
+  }
+  const auto& bar = MainMenuBar();
+  for (size_t pos = 0; pos + 1 < bar.size(); ++pos) m_pMenuBar->SetMenuLabel(pos, W(LabelFor(bar[pos].title, language)));
+  for (auto& [id, item] : m_mapItems) {
+    if (id > 2000) continue;
+    if (const TLabel* label = FindMenuLabel(id)) item->SetItemLabel(W(LabelFor(*label, language)));
+  }
+  if (m_pProblemTypeItem) m_pProblemTypeItem->SetItemLabel(W(LabelFor({"Typ problemu", "Problem type", "Тип проблеми"}, language)));
+  if (m_pAffinityItem)
+    m_pAffinityItem->SetItemLabel(
+        W(LabelFor({"&Koligacja procesorów", "Processor &affinity", "Спорідненість процесора"}, language)));
+  if (Program().Options().AddTestCrashHandlerMenuItem && m_pHelpMenu && !m_mapItems.count(CmdTestCrashHandler))
+    m_mapItems[CmdTestCrashHandler] = m_pHelpMenu->Append(CmdTestCrashHandler, W(TestCrashHandlerLabel.english));
+  m_pMenuBar->Refresh();
+}
+
+void TMainFrame::UpdateMenusAndTooltips() {
+  if (!wxThread::IsMain()) {
+    CallAfter([this] { UpdateMenusAndTooltips(); });
+    return;
+  }
+  if (!m_bInitComplete) return;
+  ApplyMenuLanguage();
+  for (auto& [id, item] : m_mapItems)
+    if (id >= 200 && id <= 204) item->Check(id == m_nPriorityCommand);
+  TChessProblem* problem = CurrentProblem();
+  RefreshAffinityChecks();
+  if (!problem) return;
+  if (m_mapItems.count(195)) m_mapItems[195]->Check(problem->m_nKind == 1);
+  if (m_mapItems.count(196)) m_mapItems[196]->Check(problem->m_nKind == 2);
+  for (const auto& [id, enabled] : ComputeMenuStates(MenuStateInput()))
+    if (m_mapItems.count(id)) m_mapItems[id]->Enable(enabled);
+}
+
+TMenuStateInput TMainFrame::MenuStateInput() const {
+  TMenuStateInput in;
+  TChessProblem* problem = CurrentProblem();
+  in.hasCurrentProblem = problem != nullptr;
+  in.currentProblemRunning = Program().running.Contains(m_nCurrentProblem);
+  if (problem) {
+    in.remainingPlies = problem->m_shPlies;
+    in.pliesAtRoot = problem->m_shPlies;
+    in.hasVariants = !problem->m_Variants.empty();
+    in.pinnedRegister = !problem->m_wsPinnedRegisterPath.empty();
+  }
+  in.modified = IsCurrentProblemModified();
+  const auto& problems = g_ProblemCollection.m_mapProblems;
+  in.isFirstProblem = problems.empty() || problems.begin()->first == m_nCurrentProblem;
+  return in;
+}
+
+std::string TMainFrame::MenuLabel(int id) const {
+  auto it = m_mapItems.find(id);
+  return it == m_mapItems.end() ? std::string() : it->second->GetItemLabel().utf8_string();
+}
+
+std::string TMainFrame::MenuTitle(size_t position) const {
+  return m_pMenuBar->GetMenuLabel(position).utf8_string();
+}
+
+bool TMainFrame::MenuEnabled(int id) const {
+  auto it = m_mapItems.find(id);
+  return it != m_mapItems.end() && it->second->IsEnabled();
+}
+
+bool TMainFrame::MenuChecked(int id) const {
+  auto it = m_mapItems.find(id);
+  return it != m_mapItems.end() && it->second->IsCheckable() && it->second->IsChecked();
+}
+
+// ---- status, icons and timers -----------------------------------------------
+
+void TMainFrame::SetStatusText(const std::string& text) {
+  {
+    std::lock_guard<std::mutex> lock(m_StatusMutex);
+    m_strStatus = text;
+  }
+  InvalidateBoard();
+}
+
+std::string TMainFrame::StatusText() const {
+  std::lock_guard<std::mutex> lock(m_StatusMutex);
+  return m_strStatus;
+}
+
+void TMainFrame::InvalidateBoard() {
+  if (!wxThread::IsMain()) {
+    CallAfter([this] { InvalidateBoard(); });
+    return;
+  }
+  if (m_pPanel) m_pPanel->Refresh(false);
+}
+
+void TMainFrame::SetBusyIcon(int state) {
+  const TBusyChange change = Program().busy.Apply(state);
+  if (!change.startAnimation && !change.stopAnimation && !change.iconChanged) return;
+  if (wxThread::IsMain())
+    ApplyBusyChange(change);
+  else
+    CallAfter([this, change] { ApplyBusyChange(change); });
+}
+
+void TMainFrame::ApplyBusyChange(const TBusyChange& change) {
+  if (change.startAnimation) m_BusyTimer.Start(100);
+  if (change.stopAnimation) m_BusyTimer.Stop();
+  if (!change.iconChanged) return;
+  // The counters may have moved on since: show what they say now.
+  const int busy = Program().busy.Busy();
+  const TIcon big = busy > 0 ? TIcon::Busy : Program().busy.Paused() != 0 ? TIcon::Paused : TIcon::Normal;
+  if (busy > 0 && !m_BusyTimer.IsRunning()) m_BusyTimer.Start(100);
+  if (busy == 0 && m_BusyTimer.IsRunning()) m_BusyTimer.Stop();
+  m_ShownIcon = big;
+  wxIconBundle icons;
+  icons.AddIcon(ToIcon(big == TIcon::Paused ? DrawBusyFrame(1, 16) : DrawProgramIcon(big == TIcon::Busy ? TIcon::Normal : big, 16)));
+  icons.AddIcon(ToIcon(DrawProgramIcon(big, 32)));
+  SetIcons(icons);
+  if (m_pTrayIcon && m_pTrayIcon->IsIconInstalled()) m_pTrayIcon->SetIcon(ToIcon(DrawProgramIcon(big, 16)));
+}
+
+void TMainFrame::AnimateBusyIcon() {
+  const wxBitmap frame = DrawBusyFrame(Program().busy.NextFrame(), 16);
+  wxIconBundle icons;
+  icons.AddIcon(ToIcon(frame));
+  icons.AddIcon(ToIcon(DrawProgramIcon(TIcon::Busy, 32)));
+  SetIcons(icons);
+  if (m_pTrayIcon && m_pTrayIcon->IsIconInstalled()) m_pTrayIcon->SetIcon(ToIcon(frame));
+}
+
+void TMainFrame::SetElapsedTimeTimer(int problem, bool on) {
+  if (!wxThread::IsMain()) {
+    CallAfter([this, problem, on] { SetElapsedTimeTimer(problem, on); });
+    return;
+  }
+  if (on) {
+    auto& timer = m_mapElapsedTimers[problem];
+    if (!timer) timer = std::make_unique<TElapsedTimer>(this, problem);
+    timer->Start(1000);
+  } else {
+    auto it = m_mapElapsedTimers.find(problem);
+    if (it != m_mapElapsedTimers.end()) it->second->Stop();
+  }
+}
+
+bool TMainFrame::ElapsedTimerRunning(int problem) const {
+  auto it = m_mapElapsedTimers.find(problem);
+  return it != m_mapElapsedTimers.end() && it->second->IsRunning();
+}
+
+int TMainFrame::ToggleProgressArea(bool toggle) {
+  bool wasEnlarged;
+  if (toggle) {
+    wasEnlarged = m_bProgressAreaEnlarged;
+    m_bProgressAreaEnlarged = !m_bProgressAreaEnlarged;
+  } else {
+    if (!m_bProgressAreaEnlarged) return 0;
+    wasEnlarged = false;
+  }
+  TChessProblem* problem = CurrentProblem();
+  const int extra = wasEnlarged ? 0 : EnlargedProgressExtra(problem ? problem->m_shPlies : 3);
+  SetClientSize(ClientWidth, ClientHeight + extra);
+  m_pPanel->SetSize(ClientWidth, ClientHeight + extra);
+  m_pPanel->Refresh(false);
+  return 1;
+}
+
+bool TMainFrame::SaveScreenshot(const std::string& path) {
+  // The client area drawn into a bitmap by the panel's own painter, with the menu bar's titles above.
+  const wxSize size = m_pPanel->GetClientSize();
+  const int barHeight = 24;
+  wxBitmap bitmap(size.x, size.y + barHeight, 24);
+  {
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(wxBrush(wxColour(236, 236, 236)));
+    dc.Clear();
+    dc.SetFont(wxFontInfo(9).FaceName("DejaVu Sans"));
+    dc.SetTextForeground(*wxBLACK);
+    int x = 6;
+    for (size_t i = 0; i < m_pMenuBar->GetMenuCount(); ++i) {
+      const wxString title = wxStripMenuCodes(m_pMenuBar->GetMenuLabel(i));
+      dc.DrawText(title, x, 4);
+      x += dc.GetTextExtent(title).x + 11;
+    }
+    dc.SetDeviceOrigin(0, barHeight);
+    static_cast<TBoardPanel*>(m_pPanel)->Paint(dc);
+  }
+  return bitmap.SaveFile(W(path), wxBITMAP_TYPE_PNG);
+}
+
+// ---- problems -------------------------------------------------------------------
+
+TChessProblem* TMainFrame::CurrentProblem() const {
+  auto it = g_ProblemCollection.m_mapProblems.find(m_nCurrentProblem);
+  return it == g_ProblemCollection.m_mapProblems.end() ? nullptr : it->second;
+}
+
+void TMainFrame::SnapshotSavedProblem() {
+  TChessProblem* problem = CurrentProblem();
+  m_strSavedProblemText = problem ? WriteProblemText(*problem, true) : std::string();
+}
+
+bool TMainFrame::IsCurrentProblemModified() const {
+  TChessProblem* problem = CurrentProblem();
+  return problem && WriteProblemText(*problem, true) != m_strSavedProblemText;
+}
+
+void TMainFrame::ShowProblem(int number) {
+  auto& problems = g_ProblemCollection.m_mapProblems;
+  auto it = problems.find(number);
+  if (it == problems.end()) return;
+  m_nCurrentProblem = number;
+  try {
+    it->second->MaterialisePosition();
+    TChessboard* start = it->second->GetStartPosition();
+    start->m_pParent = nullptr;
+  } catch (const ChessException&) {
+  }
+  SnapshotSavedProblem();
+  try {
+    TChessboard* start = it->second->GetStartPosition();
+    const std::string fen = GetFen(start, true);
+    SetCrashProblemInfo(fen, start->m_shPliesLeft, fen, start->m_shPliesLeft);
+  } catch (const ChessException&) {
+  }
+  ToggleProgressArea(false);
+  UpdateMenusAndTooltips();
+  InvalidateBoard();
+}
+
+void TMainFrame::NavigateBy(int step) {
+  const auto& problems = g_ProblemCollection.m_mapProblems;
+  auto it = problems.find(m_nCurrentProblem);
+  if (it == problems.end()) return;
+  if (step > 0) {
+    ++it;
+    while (it != problems.end() && it->first == HiddenProblemNumber) ++it;
+    if (it != problems.end()) ShowProblem(it->first);
+  } else if (it != problems.begin()) {
+    --it;
+    ShowProblem(it->first);
+  }
+}
+
+void TMainFrame::OnProblemsLoaded(bool) {
+  auto& problems = g_ProblemCollection.m_mapProblems;
+  if (problems.empty()) {
+    // Nothing loaded: one problem with the two kings, without a file.
+    auto* problem = new TChessProblem();
+    problem->m_nId = 1;
+    problem->MaterialisePosition();
+    TChessboard* board = problem->GetStartPosition();
+    std::fill(std::begin(board->m_aBoard), std::end(board->m_aBoard), Empty);
+    board->m_aBoard[SquareOf(4, 0)] = WK;
+    board->m_aBoard[SquareOf(4, 7)] = BK;
+    problems[1] = problem;
+    g_ProblemCollection.m_strPath.clear();
+  }
+  ShowProblem(problems.begin()->first);
+}
+
+void TMainFrame::OpenProblemFile(const std::string& path) {
+  if (path.empty()) return;
+  if (!Program().running.Numbers().empty()) {
+    SetStatusText("Stop solving first.");
+    return;
+  }
+  TProblemCollection loaded;
+  try {
+    LoadProblemFile(path, loaded, false, false);
+  } catch (const ChessException& e) {
+    Dialogs().Box(this, e.m_strMessage, "An error occurred", TBoxKind::Warning, TBoxButtons::Ok);
+    return;  // the open collection stays as it was
+  }
+  g_ProblemCollection.Clear();
+  g_ProblemCollection.m_mapProblems.swap(loaded.m_mapProblems);
+  g_ProblemCollection.SetFileName(path);
+  OnProblemsLoaded(false);
+  SetStatusText(ProblemCountStatus(g_nLanguageId, g_ProblemCollection.m_mapProblems.size(), false));
+}
+
+bool TMainFrame::SaveProblemFile() {
+  if (g_ProblemCollection.m_strPath.empty()) return SaveProblemFileAs();
+  try {
+    WriteProblemFile(g_ProblemCollection.m_strPath, g_ProblemCollection);
+  } catch (const ChessException& e) {
+    Dialogs().Box(this, e.m_strMessage, CaptionError(g_nLanguageId), TBoxKind::Warning, TBoxButtons::Ok);
+    return false;
+  }
+  g_ProblemCollection.WatchFile();  // our own save is no outside change
+  SnapshotSavedProblem();
+  UpdateMenusAndTooltips();
+  return true;
+}
+
+bool TMainFrame::SaveProblemFileAs() {
+  const std::string path = Dialogs().AskSaveFileName(this, "cp");
+  if (path.empty()) return false;
+  try {
+    WriteProblemFile(path, g_ProblemCollection);
+  } catch (const ChessException& e) {
+    Dialogs().Box(this, e.m_strMessage, CaptionError(g_nLanguageId), TBoxKind::Warning, TBoxButtons::Ok);
+    return false;
+  }
+  g_ProblemCollection.SetFileName(path);
+  SnapshotSavedProblem();
+  UpdateMenusAndTooltips();
+  return true;
+}
+
+void TMainFrame::ChangeStipulation(int delta) {
+  TChessProblem* problem = CurrentProblem();
+  if (!problem || Program().running.Contains(m_nCurrentProblem)) return;
+  int moves = (problem->m_shPlies + 1) / 2 + delta;
+  if (moves < 1) moves = 1;
+  if (moves > 255) moves = 255;
+  problem->SetStipulationMoves(moves);
+  ToggleProgressArea(false);
+  UpdateMenusAndTooltips();
+  InvalidateBoard();
+}
+
+// ---- solving --------------------------------------------------------------------
+
+void TMainFrame::StartSolving(bool allSolutions) {
+  TChessProblem* current = CurrentProblem();
+  if (!current) return;
+  if (m_pSolveJob) {
+    if (!m_pSolveJob->finished) {
+      SetStatusText(g_nLanguageId == 0   ? "Inny problem jest właśnie rozwiązywany."
+                    : g_nLanguageId == 2 ? "Інша задача вже розв’язується."
+                                         : "Another problem is being solved.");
+      return;
+    }
+    m_pSolveJob->thread.join();
+    m_pSolveJob.reset();
+  }
+  // The search runs on a copy made from the problem's file text.
+  auto job = std::make_unique<TSolveJob>();
+  job->number = m_nCurrentProblem;
+  try {
+    TProblemMap copy;
+    ReadProblemFileText("UTF-8\n" + WriteProblemText(*current, true), g_ProblemCollection.m_strPath, copy);
+    if (copy.empty()) throw ChessException("Empty problem");
+    job->problem = std::move(copy.begin()->second);
+    TChessProblem& p = *job->problem;
+    if (p.m_nKind != ProblemDirectMate || p.m_shPlies < 1 || p.m_shPlies % 2 == 0)
+      throw ChessException(g_nLanguageId == 0 ? "Tylko maty wprost (#n) mogą być rozwiązywane"
+                                              : "Only direct mates (#n) can be solved");
+    p.MaterialisePosition();
+    TChessboard* start = p.GetStartPosition();
+    start->m_pParent = nullptr;
+    SetUpStartPosition(start, p.m_shPlies, true);
+    p.m_nSolveMode = allSolutions ? SolveAll : SolveSingle;
+    p.m_nThreads = p.m_nPositionThreads = 1;
+    p.m_SolveControlState.ResetForRun();
+  } catch (const ChessException& e) {
+    Dialogs().Box(this, e.m_strMessage, CaptionError(g_nLanguageId), TBoxKind::Warning, TBoxButtons::Ok);
+    return;
+  }
+  const int number = job->number;
+  Program().running.Add(number);
+  Program().elapsed.Reset(number);
+  SetBusyIcon(1);
+  SetElapsedTimeTimer(number, true);
+  SetStatusText(g_nLanguageId == 0 ? "Rozwiązywanie..." : g_nLanguageId == 2 ? "Розв’язування..." : "Solving...");
+  TSolveJob* raw = job.get();
+  job->thread = std::thread([this, raw] {
+    std::string result;
+    try {
+      TChessProblem& p = *raw->problem;
+      TMoveVector solutions;
+      solutions.m_bUnique = true;
+      const int32_t r =
+          RunSolvingPasses(p.GetStartPosition(), p.m_shPlies, &solutions, 0, 0, g_bClearRegisterOnStartSolving, 0, 1, 1);
+      std::string keys;
+      for (const TMove& m : solutions.m_vecMoves) keys += (keys.empty() ? "" : ", ") + MoveToCoordinates(m);
+      if (r == PassesKeyFound)
+        result = (g_nLanguageId == 0 ? "Rozwiązanie: " : g_nLanguageId == 2 ? "Рішення: " : "Solution: ") + keys;
+      else if (r == PassesNoKey)
+        result = g_nLanguageId == 0 ? "Brak rozwiązania." : g_nLanguageId == 2 ? "Рішення немає." : "No solution.";
+      else
+        result = g_nLanguageId == 0 ? "Rozwiązywanie przerwane." : g_nLanguageId == 2 ? "Розв’язування зупинено." : "Solving stopped.";
+      result += "  (" + std::to_string(p.m_nNodes.load()) + " nodes)";
+    } catch (const std::exception& e) {
+      result = e.what();
+    }
+    raw->finished = true;
+    const int n = raw->number;
+    CallAfter([this, n, result] { FinishSolving(n, result); });
+  });
+  m_pSolveJob = std::move(job);
+  UpdateMenusAndTooltips();
+  InvalidateBoard();
+}
+
+void TMainFrame::FinishSolving(int number, const std::string& result) {
+  if (!Program().running.Contains(number)) return;
+  Program().running.Remove(number);
+  SetElapsedTimeTimer(number, false);
+  SetBusyIcon(0);
+  SetStatusText(result);
+  UpdateMenusAndTooltips();
+  InvalidateBoard();
+}
+
+void TMainFrame::StopSolving() {
+  if (m_pSolveJob && !m_pSolveJob->finished) m_pSolveJob->problem->m_SolveControlState.RequestStopAll();
+}
+
+void TMainFrame::StopAllProblems() {
+  if (!m_pSolveJob) return;
+  m_pSolveJob->problem->m_SolveControlState.RequestStopAll();
+  if (m_pSolveJob->thread.joinable()) m_pSolveJob->thread.join();
+  if (Program().running.Contains(m_pSolveJob->number)) {
+    Program().running.Remove(m_pSolveJob->number);
+    SetElapsedTimeTimer(m_pSolveJob->number, false);
+    SetBusyIcon(0);
+  }
+  m_pSolveJob.reset();
+}
+
+// ---- commands ---------------------------------------------------------------------
+
+void TMainFrame::OnMenu(wxCommandEvent& event) { DispatchCommand(event.GetId()); }
+
+bool TMainFrame::DispatchCommand(int id) {
+  auto pass = m_Gate.TryEnter();
+  if (!pass) return false;  // another command is running (a dialog's nested loop)
+  m_nLastCommand = id;
+  RunCommand(id);
+  return true;
+}
+
+void TMainFrame::NotAvailable(int id) {
+  const TLabel* label = FindMenuLabel(id);
+  std::string name = label ? wxStripMenuCodes(W(label->For(g_nLanguageId)).BeforeFirst('\t')).utf8_string() : std::to_string(id);
+  SetStatusText(name + (g_nLanguageId == 0   ? ": jeszcze niedostępne."
+                        : g_nLanguageId == 2 ? ": ще недоступно."
+                                             : ": not available yet."));
+}
+
+void TMainFrame::RunCommand(int id) {
+  if (id >= 2000 && id <= 2063) return ToggleAffinity(id - 2000);
+  switch (id) {
+    case 120:
+      return OpenProblemFile((StartDirectory() / "myChessProblems.cp").string());
+    case 121: {
+      std::filesystem::path sample = StartDirectory() / "sample_problems.cp";
+      std::error_code ec;
+      if (!std::filesystem::exists(sample, ec)) sample = std::filesystem::path(TAVREL_RESOURCE_DIR) / "sample_problems.cp";
+      return OpenProblemFile(sample.string());
+    }
+    case 122:
+    case 637:
+      return OpenProblemFile(Dialogs().AskOpenFileName(this, "cp"));
+    case 123:
+    case 148:
+    case 638:
+      SaveProblemFile();
+      return;
+    case 124:
+      SaveProblemFileAs();
+      return;
+    case 129:
+      CallAfter([this] { Close(); });  // after this command has ended its turn
+      return;
+    case 131:
+      return CopyFen(false);
+    case 612:
+      return CopyFen(true);
+    case 140:
+    case 152:
+    case 655:
+      return StartSolving(false);
+    case 141:
+    case 153:
+    case 675:
+      return StartSolving(true);
+    case 142:
+      return StopSolving();
+    case 145:
+    case 688:
+      return NavigateBy(+1);
+    case 146:
+    case 689:
+      return NavigateBy(-1);
+    case 159:
+    case 685:
+      if (!g_ProblemCollection.m_mapProblems.empty()) ShowProblem(g_ProblemCollection.m_mapProblems.begin()->first);
+      return;
+    case 160:
+    case 686: {
+      const int32_t last = GetLastProblemNumber(g_ProblemCollection);
+      if (last >= 0) ShowProblem(last);
+      return;
+    }
+    case 190:
+      m_bBoardRotated = !m_bBoardRotated;
+      return InvalidateBoard();
+    case 192:
+    case 639:
+      ToggleProgressArea(true);
+      return;
+    case 210:
+      return ChangeStipulation(+1);
+    case 211:
+      return ChangeStipulation(-1);
+    case 212:
+      return ChangeStipulation(+10);
+    case 213:
+      return ChangeStipulation(-10);
+    case 232:
+      return FindInDatabase('P');
+    case 233:
+      return FindInDatabase('Y');
+    case 414:
+      return FindInDatabase('M');
+    case 415:
+      return FindInDatabase('A');
+    case 200:
+    case 201:
+    case 202:
+    case 203:
+    case 204:
+      return SetPriority(id);
+    case 187:
+      return OpenHelpDocument("readme.txt");
+    case 198:
+      return OpenHelpDocument("help.png");
+    case 237:
+    case 246:
+    case 243: {
+      // Pages of the program's site; its host is a setting (HostSite), none by default.
+      const std::string host = ReadLinkHosts(LoadIniFile(StartDirOptionsIniPath())).site;
+      if (host.empty()) return NotAvailable(id);
+      const std::string url =
+          "https://" + host + (id == 237 ? "/faq.html" : id == 246 ? "/hints.html" : "/solution_modes.html");
+      if (!OpenWithDesktop(url)) SetStatusText("Cannot open " + url);
+      return;
+    }
+    case 185:
+      Dialogs().Box(this, MainWindowTitle() + "\n\n" + (g_nLanguageId == 0 ? "Rozwiązywanie problemów szachowych (#n)." : g_nLanguageId == 2 ? "Розв’язування шахових задач (#n)." : "Solver of direct-mate chess problems (#n)."),
+                    CaptionInformation(g_nLanguageId), TBoxKind::Information, TBoxButtons::Ok);
+      return;
+    case 285:
+    case 286:
+    case 287:
+      return SetLanguage(id - 285);
+    case CmdTestCrashHandler:
+      if (Program().Options().AddTestCrashHandlerMenuItem) {
+        volatile int* null = nullptr;
+        *null = 1;
+      }
+      return;
+    case 300:
+      return RestoreFromTray();
+    case 310:
+      if (CanCloseMainWindow()) {
+        m_bClosingAccepted = true;
+        Close(true);
+      }
+      return;
+    case 635:
+    case 197:
+      return;
+    default:
+      if ((id >= 120 && id <= 695) || FindMenuLabel(id)) NotAvailable(id);
+      return;
+  }
+}
+
+void TMainFrame::SetLanguage(int language) {
+  g_nLanguageId = language;
+  Program().Options().LanguageId = language;
+  UpdateMenusAndTooltips();
+  InvalidateBoard();
+}
+
+void TMainFrame::SetPriority(int command) {
+  static const int nice[] = {-10, -5, 0, 5, 19};
+  if (setpriority(PRIO_PROCESS, 0, nice[command - 200]) == 0) m_nPriorityCommand = command;
+  UpdateMenusAndTooltips();
+}
+
+void TMainFrame::ToggleAffinity(int cpu) {
+  cpu_set_t current;
+  CPU_ZERO(&current);
+  if (sched_getaffinity(0, sizeof current, &current) != 0) return;
+  // The menu's checks must still show the process's processors; else another
+  // program changed them and nothing is changed here.
+  cpu_set_t shown, wanted;
+  CPU_ZERO(&shown);
+  CPU_ZERO(&wanted);
+  for (int i = 0; i < 64; ++i) {
+    auto it = m_mapItems.find(2000 + i);
+    if (it == m_mapItems.end()) {
+      if (CPU_ISSET(i, &current)) CPU_SET(i, &shown);  // no item: counts as it is
+      if (CPU_ISSET(i, &current)) CPU_SET(i, &wanted);
+      continue;
+    }
+    const bool checked = it->second->IsChecked();
+    if (checked) CPU_SET(i, &shown);
+    if (checked != (i == cpu)) CPU_SET(i, &wanted);
+  }
+  if (CPU_EQUAL(&shown, &current)) {
+    if (CPU_COUNT(&wanted) > 0) sched_setaffinity(0, sizeof wanted, &wanted);
+  } else {
+    const int language = g_nLanguageId;
+    Dialogs().Box(this,
+                  language == 0   ? "Bieżące ustawienia zostały zmienione poza programem.\nPonów próbę zmiany ustawień."
+                  : language == 2 ? "Поточні налаштування були змінені поза програмою.\nСпробуйте змінити налаштування."
+                                  : "Settings were changed outside the program.\nRetry the attempt to change settings.",
+                  CaptionInformation(language), TBoxKind::Information, TBoxButtons::Ok);
+  }
+  RefreshAffinityChecks();
+}
+
+void TMainFrame::RefreshAffinityChecks() {
+  cpu_set_t mask;
+  CPU_ZERO(&mask);
+  if (sched_getaffinity(0, sizeof mask, &mask) != 0) return;
+  for (auto& [id, item] : m_mapItems)
+    if (id >= 2000 && id < 2064 && item->IsCheckable() && item->IsEnabled()) item->Check(CPU_ISSET(id - 2000, &mask));
+}
+
+void TMainFrame::CopyFen(bool boardOnly) {
+  TChessProblem* problem = CurrentProblem();
+  if (!problem) return;
+  const std::string fen = GetFen(problem->GetStartPosition(), boardOnly);
+  if (wxTheClipboard->Open()) {
+    wxTheClipboard->SetData(new wxTextDataObject(W(fen)));
+    wxTheClipboard->Close();
+  }
+  SetStatusText(fen);
+}
+
+
+void TMainFrame::FindInDatabase(char database) {
+  TChessProblem* problem = CurrentProblem();
+  if (!problem) return;
+  TChessboard* board = problem->GetStartPosition();
+  std::array<uint8_t, 64> squares{};
+  for (int sq = 0; sq < 64; ++sq) squares[sq] = board->m_aBoard[sq];
+  const std::string url = DatabaseSearchUrl(squares, GetFen(board, true), database,
+                                            ReadLinkHosts(LoadIniFile(StartDirOptionsIniPath())));
+  // The hosts of the outside databases are settings; none is set by default.
+  if (url.empty()) return NotAvailable(database == 'P' ? 232 : database == 'Y' ? 233 : database == 'M' ? 414 : 415);
+  if (!IsSafeWebLink(url) || !OpenWithDesktop(url))
+    Dialogs().Box(this, "An error occurred.", CaptionError(g_nLanguageId), TBoxKind::Error, TBoxButtons::Ok);
+}
+
+void TMainFrame::OpenHelpDocument(const std::string& name) {
+  const std::filesystem::path doc = StartDirectory() / name;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(doc, ec)) {
+    SetStatusText((g_nLanguageId == 0 ? "Brak pliku " : g_nLanguageId == 2 ? "Немає файлу " : "File not found: ") +
+                  doc.string());
+    return;
+  }
+  if (!OpenWithDesktop(doc.string())) SetStatusText("Cannot open " + doc.string());
+}
+
+// ---- tray -----------------------------------------------------------------------
+
+void TMainFrame::OnIconize(wxIconizeEvent& event) {
+  const uint8_t mode = Program().Options().MinimizeToTray;
+  if (event.IsIconized() && (mode == 1 || (mode == 2 && wxGetKeyState(WXK_CONTROL)))) {
+    CallAfter([this] { HideToTray(); });
+    return;
+  }
+  event.Skip();
+}
+
+void TMainFrame::HideToTray() {
+  if (!m_pTrayIcon) {
+    m_pTrayIcon = new wxTaskBarIcon();
+    m_pTrayIcon->Bind(wxEVT_TASKBAR_LEFT_DOWN, [this](wxTaskBarIconEvent&) { ShowTrayMenu(); });
+    m_pTrayIcon->Bind(wxEVT_TASKBAR_RIGHT_DOWN, [this](wxTaskBarIconEvent&) { ShowTrayMenu(); });
+  }
+  if (!m_pTrayIcon->IsIconInstalled() && !m_pTrayIcon->SetIcon(ToIcon(DrawProgramIcon(m_ShownIcon, 16)), W(MainWindowTitle()))) {
+    Dialogs().Box(this, "Unable to Set Tray Icon", "", TBoxKind::Warning, TBoxButtons::Ok);
+    return;
+  }
+  Hide();
+}
+
+void TMainFrame::RestoreFromTray() {
+  if (m_pTrayIcon) m_pTrayIcon->RemoveIcon();
+  Iconize(false);
+  Show();
+  Raise();
+}
+
+void TMainFrame::ShowTrayMenu() {
+  if (!m_pTrayIcon) return;
+  wxMenu menu;
+  for (const TMenuEntry& e : TrayMenu().entries) {
+    if (e.kind == TMenuEntry::Separator)
+      menu.AppendSeparator();
+    else
+      menu.Append(e.id, W(e.label.For(g_nLanguageId)));
+  }
+  menu.Bind(wxEVT_MENU, [this](wxCommandEvent& ev) {
+    const int id = ev.GetId();
+    CallAfter([this, id] { DispatchCommand(id); });
+  });
+  m_pTrayIcon->PopupMenu(&menu);
+}
+
+// ---- the open file changed by another program --------------------------------------
+
+void TMainFrame::CheckProblemFileChanged() {
+  // Not while a problem is solved, nor in the middle of another command or question.
+  if (!m_bInitComplete || Program().running.Count() != 0 || m_Gate.Running() || m_bClosingAccepted) return;
+  const std::string path = g_ProblemCollection.m_strPath;
+  if (path.empty() || g_ProblemCollection.m_ftLastWrite == 0) return;
+  const uint64_t written = GetFileLastWriteTime(path);
+  if (written == 0 || written == g_ProblemCollection.m_ftLastWrite) return;
+  g_ProblemCollection.m_ftLastWrite = written;
+  auto pass = m_Gate.TryEnter();
+  const int language = g_nLanguageId;
+  if (IsCurrentProblemModified()) {
+    Dialogs().Box(this,
+                  language == 0 ? "Otwarty plik został zmieniony przez inną aplikację.\n\nZaleca się ponowne jego "
+                                  "otwarcie (zamknij i otwórz go ponownie)\n\nNiezapisane zmiany zostaną utracone.\n"
+                                  "Jeśli chcesz je zachować, zapisz je do innego pliku (Plik... Zapisz jako)."
+                  : language == 2 ? "Відкритий файл було змінено іншою програмою.\n\nНаполегливо рекомендується "
+                                    "відкрити його знову (закрити й відкрити)\n\nНезбережені зміни буде втрачено.\n"
+                                    "Якщо ви хочете їх зберегти, збережіть їх в інший файл (Файл... Зберегти як)."
+                                  : "The opened file has been changed by an external application.\n\nIt is strongly "
+                                    "recommended to reopen it (close and open it again)\n\nAny unsaved changes will be "
+                                    "lost.\nIf you want to save them, it is recommended to save to another file (File... "
+                                    "Save As).",
+                  CaptionInformation(language), TBoxKind::Warning, TBoxButtons::Ok);
+    return;
+  }
+  const TBoxAnswer a = Dialogs().Box(
+      this,
+      language == 0   ? "Otwarty plik został zmieniony przez inną aplikację.\n\nZaleca się ponowne jego otwarcie "
+                        "(zamknij i otwórz go ponownie)\n\nCzy chcesz ponownie wczytać plik?"
+      : language == 2 ? "Відкритий файл було змінено іншою програмою.\n\nНаполегливо рекомендується відкрити його "
+                        "знову (закрити й відкрити)\n\nБажаєте перезавантажити файл?"
+                      : "The opened file has been changed by an external application.\n\nIt is strongly recommended "
+                        "to reopen it (close and open it again)\n\nDo you want to reload the file?",
+      CaptionQuestion(language), TBoxKind::Question, TBoxButtons::YesNo);
+  if (a == TBoxAnswer::Yes) OpenProblemFile(path);
+}
+
+// ---- closing --------------------------------------------------------------------
+
+bool TMainFrame::CanCloseMainWindow() {
+  const int language = g_nLanguageId;
+  if (IsCurrentProblemModified()) {
+    const TBoxAnswer a = Dialogs().Box(this,
+                                       language == 0   ? "Zapisać zmiany w pliku z problemami?"
+                                       : language == 2 ? "Зберегти зміни у файлі задач?"
+                                                       : "Save the changes to the problem file?",
+                                       CaptionQuestion(language), TBoxKind::Question, TBoxButtons::YesNoCancel);
+    if (a == TBoxAnswer::Cancel) return false;
+    if (a == TBoxAnswer::Yes && !SaveProblemFile()) return false;
+  }
+  const int running = Program().running.Count();
+  if (running == 0) return true;
+  return Dialogs().Box(this, QuitWhileSolvingText(language, running), CaptionQuestion(language), TBoxKind::Question,
+                       TBoxButtons::YesNo) == TBoxAnswer::Yes;
+}
+
+void TMainFrame::OnClose(wxCloseEvent& event) {
+  if (!m_bClosingAccepted && event.CanVeto()) {
+    auto pass = m_Gate.TryEnter();  // no command runs inside the questions, and none is interrupted
+    if (!pass || !CanCloseMainWindow()) {
+      event.Veto();
+      return;
+    }
+  }
+  m_bClosingAccepted = true;
+  Program().closing = true;
+  g_bClosing = true;
+  StopAllProblems();
+  for (int number : Program().running.Numbers()) {
+    Program().running.Remove(number);
+    SetElapsedTimeTimer(number, false);
+  }
+  if (m_StartupThread.joinable()) m_StartupThread.join();
+  g_ProblemCollection.Clear();
+  m_nCurrentProblem = 0;
+  Destroy();
+}
+
+// ---- start-up thread --------------------------------------------------------------
+
+void TMainFrame::StartStartupThread(const std::string& commandLine, unsigned minimumStartMs) {
+  m_RefreshTimer.Start(250);
+  m_StartupThread = std::thread([this, commandLine, minimumStartMs] { StartupThreadBody(commandLine, minimumStartMs); });
+}
+
+void TMainFrame::StartupThreadBody(std::string commandLine, unsigned minimumStartMs) {
+  const auto begin = std::chrono::steady_clock::now();
+  std::string path = commandLine;
+  if (path.empty())
+    path = Program().ResumeAutoSave() ? AutoSaveCpPath(StartDirectory()).string()
+                                      : (StartDirectory() / "myChessProblems.cp").string();
+  auto loaded = std::make_shared<TProblemCollection>();
+  std::string error;
+  try {
+    // A missing default file is created with the default content; a named one must exist.
+    LoadProblemFile(path, *loaded, commandLine.empty(), false);
+  } catch (const ChessException& e) {
+    error = e.m_strMessage;
+    loaded->Clear();
+  } catch (const std::exception& e) {
+    error = e.what();
+    loaded->Clear();
+  }
+  if (commandLine.empty())
+    while (std::chrono::steady_clock::now() - begin < std::chrono::milliseconds(minimumStartMs) && !Program().closing)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  CallAfter([this, loaded, path, error, fromCommandLine = !commandLine.empty()] {
+    m_RefreshTimer.Stop();
+    g_ProblemCollection.Clear();
+    g_ProblemCollection.m_mapProblems.swap(loaded->m_mapProblems);
+    if (error.empty()) {
+      g_ProblemCollection.SetFileName(path);
+    } else {
+      g_ProblemCollection.m_strPath.clear();
+      Dialogs().Box(this, error, "An error occurred", TBoxKind::Warning, TBoxButtons::Ok);
+    }
+    const size_t count = g_ProblemCollection.m_mapProblems.size();
+    m_bInitComplete = true;
+    OnProblemsLoaded(fromCommandLine);
+    if (error.empty())
+      SetStatusText(ProblemCountStatus(g_nLanguageId, count,
+                                       Program().SecondInstance() && Program().Options().WarnAboutSecondInstanceOfProgram == 1));
+    UpdateMenusAndTooltips();
+    if (!m_bProgressAreaEnlarged) ToggleProgressArea(true);
+    m_pPanel->Refresh(true);
+  });
+}
+
+}  // namespace tavrel::app

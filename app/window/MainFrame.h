@@ -1,0 +1,154 @@
+// The main window: menus in three languages, accelerators, command dispatch,
+// the status text, title, busy icon and elapsed-time timers, the board view
+// painting and the close sequence.
+#pragma once
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include <wx/frame.h>
+#include <wx/timer.h>
+
+#include "app/shell/MenuState.h"
+#include "app/shell/ShellServices.h"
+
+class wxMenu;
+class wxMenuItem;
+class wxPanel;
+class wxTaskBarIcon;
+struct TChessProblem;
+
+namespace tavrel::app {
+
+// Client layout of the main window.
+inline constexpr int ClientWidth = 640;
+inline constexpr int ClientHeight = 500;
+// Extra client height of the enlarged progress area for a stipulation of pliesAtRoot plies.
+int EnlargedProgressExtra(int pliesAtRoot);
+
+class TMainFrame : public wxFrame {
+ public:
+  TMainFrame();
+  ~TMainFrame() override;
+
+  // Runs one command as the menus, accelerators and context menus do. A command
+  // that arrives while another runs is refused (false).
+  bool DispatchCommand(int id);
+  int LastCommand() const { return m_nLastCommand; }
+
+  // Any thread.
+  void SetStatusText(const std::string& text);
+  std::string StatusText() const;
+  void SetBusyIcon(int state);
+  void SetElapsedTimeTimer(int problem, bool on);
+  void UpdateMenusAndTooltips();
+  void InvalidateBoard();
+
+  // GUI thread.
+  bool ElapsedTimerRunning(int problem) const;
+  bool BusyAnimationRunning() const { return m_BusyTimer.IsRunning(); }
+  TIcon ShownIcon() const { return m_ShownIcon; }
+  bool InitComplete() const { return m_bInitComplete; }
+  bool ProgressAreaEnlarged() const { return m_bProgressAreaEnlarged; }
+  int ToggleProgressArea(bool toggle);
+  std::string MenuLabel(int id) const;
+  std::string MenuTitle(size_t position) const;
+  bool MenuEnabled(int id) const;
+  bool MenuChecked(int id) const;
+  bool SaveScreenshot(const std::string& path);
+  TChessProblem* CurrentProblem() const;
+  int CurrentProblemNumber() const { return m_nCurrentProblem; }
+  // Called by the start-up thread's hand-over on the GUI thread.
+  void OnProblemsLoaded(bool fromCommandLine);
+  // Closing with the save and quit questions; false when refused.
+  bool CanCloseMainWindow();
+  // Stops every solving job and waits for it.
+  void StopAllProblems();
+  // Whether the current problem differs from its saved text.
+  bool IsCurrentProblemModified() const;
+
+  // Start-up thread control (used by the program start).
+  void StartStartupThread(const std::string& commandLine, unsigned minimumStartMs);
+
+ private:
+  friend class TBoardPanel;
+  struct TSolveJob;
+  class TElapsedTimer;
+
+  void BuildMenus();
+  void ApplyMenuLanguage();
+  void ApplyBusyChange(const TBusyChange& change);
+  void AnimateBusyIcon();
+  void OnMenu(wxCommandEvent& event);
+  void OnClose(wxCloseEvent& event);
+  void OnIconize(wxIconizeEvent& event);
+  void RunCommand(int id);
+  void ShowProblem(int number);
+  void NavigateBy(int step);
+  void OpenProblemFile(const std::string& path);
+  bool SaveProblemFile();
+  bool SaveProblemFileAs();
+  void StartSolving(bool allSolutions);
+  void StopSolving();
+  void FinishSolving(int number, const std::string& result);
+  void ChangeStipulation(int delta);
+  void SetLanguage(int language);
+  void SetPriority(int command);
+  void ToggleAffinity(int cpu);
+  void RefreshAffinityChecks();
+  void FindInDatabase(char database);
+  void OpenHelpDocument(const std::string& name);
+  void ShowTrayMenu();
+  void HideToTray();
+  void RestoreFromTray();
+  void CopyFen(bool boardOnly);
+  void NotAvailable(int id);
+  TMenuStateInput MenuStateInput() const;
+  void SnapshotSavedProblem();
+  void StartupThreadBody(std::string commandLine, unsigned minimumStartMs);
+  void CheckProblemFileChanged();
+
+  wxPanel* m_pPanel = nullptr;
+  wxMenuBar* m_pMenuBar = nullptr;
+  std::map<int, wxMenuItem*> m_mapItems;
+  wxMenuItem* m_pProblemTypeItem = nullptr;
+  wxMenuItem* m_pAffinityItem = nullptr;
+  wxMenu* m_pHelpMenu = nullptr;
+  wxMenu* m_pAffinityMenu = nullptr;
+  int m_nMenuLanguage = 0;
+  bool m_bReapplyMenuTexts = true;
+
+  mutable std::mutex m_StatusMutex;
+  std::string m_strStatus;
+
+  wxTimer m_RefreshTimer;  // repaints while the start-up thread loads
+  wxTimer m_FileWatchTimer;  // notices changes of the open file by other programs
+  class TBusyTimer : public wxTimer {
+   public:
+    explicit TBusyTimer(TMainFrame* frame) : m_pFrame(frame) {}
+    void Notify() override { m_pFrame->AnimateBusyIcon(); }
+
+   private:
+    TMainFrame* m_pFrame;
+  } m_BusyTimer{this};
+  std::map<int, std::unique_ptr<TElapsedTimer>> m_mapElapsedTimers;
+  TIcon m_ShownIcon = TIcon::Normal;
+  wxTaskBarIcon* m_pTrayIcon = nullptr;
+
+  TCommandGate m_Gate;
+  int m_nLastCommand = 0;
+  std::atomic<bool> m_bInitComplete{false};
+  bool m_bProgressAreaEnlarged = false;
+  bool m_bBoardRotated = false;
+  bool m_bClosingAccepted = false;
+  int m_nCurrentProblem = 0;
+  std::string m_strSavedProblemText;
+  std::thread m_StartupThread;
+  std::unique_ptr<TSolveJob> m_pSolveJob;
+  int m_nPriorityCommand = 203;
+};
+
+}  // namespace tavrel::app
