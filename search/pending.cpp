@@ -114,7 +114,8 @@ uint8_t BuildZugzwangTriangleQueenMoves(TChessboard*, TMove*) { return 0; }
 uint8_t BuildZugzwangCandidates(TChessboard* position, TMove* out) { return AllWhiteMoves(position, out); }
 void PutZugzwangTriangleMovesFirst(TChessboard*, uint8_t, TMove*) {}
 uint8_t PrependRememberedWhiteMoves(TChessboard*, TMove*, uint8_t count) { return count; }
-bool FindKeyFigurePin(TChessboard*) { return false; }
+// No forced return is claimed: the key-figure candidates are then not used.
+uint8_t ListWhiteMovesForcingBlackReturn(TChessboard*, TMove*) { return 0; }
 uint8_t BuildKeyFigureCandidates(TChessboard* position, TMove* out) { return AllWhiteMoves(position, out); }
 bool HasPassedPawnNearFile(const TChessboard*, uint8_t) { return false; }
 bool IsKnightGuardPattern(const TChessboard*) { return false; }
