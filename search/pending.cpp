@@ -152,7 +152,6 @@ uint8_t SortWhiteMoves(TChessboard* position, uint8_t count, TMove* moves, int32
 void FindMatingMoveWithGlobalRegister(TChessboard*, TMove* out, uint16_t) { *out = TMove{0, 0, 0, 0}; }
 bool HasWhiteMateThreat(TChessboard*) { return false; }
 bool HasSafeCheckByFigure(TChessboard*, uint8_t) { return false; }
-bool HasNoCastlingOrEnPassant(const TChessboard*) { return false; }
 bool IsEdgeRerunPatternWhite(TChessboard*) { return false; }
 bool IsEdgeRerunPatternBlack(TChessboard*) { return false; }
 bool IsGuardRerunPattern(TChessboard*) { return false; }
