@@ -12,6 +12,7 @@
 #include "board/MoveGen.h"
 #include "board/Pins.h"
 #include "search/moves/Trials.h"
+#include "search/predicates/DiscoveredLines.h"
 
 namespace {
 
@@ -145,22 +146,7 @@ void FindBestUndefendedCaptureForBlackKing(TChessboard* p, uint8_t pair[2]) {
 }
 
 uint8_t FindDiscoveredCheckerAfterPawnMove(TChessboard* position, const TMove& move) {
-  TChessboard copy = *position;
-  const int bk = copy.BlackKingSquare();
-  const bool enPassant = FileOf(move.from) != FileOf(move.to) && copy.m_aBoard[move.to] == Empty;
-  const int taken = enPassant ? SquareOf(FileOf(move.to), RankOf(move.from)) : -1;
-  copy.m_aBoard[move.to] = copy.m_aBoard[move.from];
-  copy.m_aBoard[move.from] = Empty;
-  if (taken >= 0) copy.m_aBoard[taken] = Empty;
-  for (const int s : {static_cast<int>(move.from), taken}) {
-    if (s < 0 || !AreOnOneLine(s, bk)) continue;
-    const bool straight = FileOf(s) == FileOf(bk) || RankOf(s) == RankOf(bk);
-    const uint8_t hit = FirstPieceOnRay(&copy, FileOf(bk), RankOf(bk), Sign(FileOf(s) - FileOf(bk)), Sign(RankOf(s) - RankOf(bk)));
-    if (hit == NoSquare || hit == move.to) continue;
-    const PieceCode c = copy.m_aBoard[hit];
-    if (straight ? IsWhiteLineMover(c) : IsWhiteDiagonalMover(c)) return hit;
-  }
-  return NoSquare;
+  return FindWhiteSliderUncoveredByEnPassant(position, move, position->BlackKingSquare());
 }
 
 bool HasWhitePieceLegalMove(TChessboard* p, uint8_t square) {

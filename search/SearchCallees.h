@@ -24,8 +24,12 @@ uint8_t BuildZugzwangCandidates(TChessboard* position, TMove* out);
 void PutZugzwangTriangleMovesFirst(TChessboard* position, uint8_t count, TMove* moves);
 // Puts the remembered first moves in front of the list; the new count.
 uint8_t PrependRememberedWhiteMoves(TChessboard* position, TMove* moves, uint8_t count);
-// SH_KEYWHITEFIGURE: a pin of the key figure, and the candidates built from it.
-bool FindKeyFigurePin(TChessboard* position);
+// SH_KEYWHITEFIGURE: a pin of the key figure (pin[0] the pinner's or key figure's square, 255
+// none; pin[1] 1 for the forced-return case), and the candidates built from it.
+bool FindKeyFigurePin(TChessboard* position, uint8_t* pin = nullptr);
+// The white moves after which every legal black reply is refuted by a forced return (out: room
+// for 256 moves); the count, at most 255.
+uint8_t ListWhiteMovesForcingBlackReturn(TChessboard* position, TMove* out);
 uint8_t BuildKeyFigureCandidates(TChessboard* position, TMove* out);
 // A passed white pawn near the file of the square.
 bool HasPassedPawnNearFile(const TChessboard* position, uint8_t square);

@@ -96,7 +96,8 @@ uint8_t BuildZugzwangTriangleQueenMoves(TChessboard*, TMove*) { return 0; }
 uint8_t BuildZugzwangCandidates(TChessboard* position, TMove* out) { return AllWhiteMoves(position, out); }
 void PutZugzwangTriangleMovesFirst(TChessboard*, uint8_t, TMove*) {}
 uint8_t PrependRememberedWhiteMoves(TChessboard*, TMove*, uint8_t count) { return count; }
-bool FindKeyFigurePin(TChessboard*) { return false; }
+// No forced return is claimed: the key-figure candidates are then not used.
+uint8_t ListWhiteMovesForcingBlackReturn(TChessboard*, TMove*) { return 0; }
 uint8_t BuildKeyFigureCandidates(TChessboard* position, TMove* out) { return AllWhiteMoves(position, out); }
 bool HasPassedPawnNearFile(const TChessboard*, uint8_t) { return false; }
 bool IsKnightGuardPattern(const TChessboard*) { return false; }
@@ -140,7 +141,6 @@ uint8_t SortWhiteMoves(TChessboard* position, uint8_t count, TMove* moves, int32
 
 void FindMatingMoveWithGlobalRegister(TChessboard*, TMove* out, uint16_t) { *out = TMove{0, 0, 0, 0}; }
 bool HasWhiteMateThreat(TChessboard*) { return false; }
-bool HasNoCastlingOrEnPassant(const TChessboard*) { return false; }
 bool IsEdgeRerunPatternWhite(TChessboard*) { return false; }
 bool IsEdgeRerunPatternBlack(TChessboard*) { return false; }
 bool IsGuardRerunPattern(TChessboard*) { return false; }

@@ -31,7 +31,7 @@ uint8_t DiscoveredSlider(const TChessboard* p, int square, int king, bool white)
 
 }  // namespace
 
-void PlayTrialMove(TChessboard* p, const TMove& m) {
+bool PlayTrialMove(TChessboard* p, const TMove& m) {
   const uint8_t from = m.from, to = m.to;
   const PieceCode moving = p->m_aBoard[from];
   const bool white = IsWhitePiece(moving);
@@ -82,6 +82,7 @@ void PlayTrialMove(TChessboard* p, const TMove& m) {
     }
   }
   p->m_LastMove = m;
+  return !ownAttacked;
 }
 
 bool CanWhiteCaptureAfterBlackMove(TChessboard* p, uint8_t square, const TMove& m) {

@@ -12,5 +12,6 @@ bool FindBlackAttackerAfterMove(TChessboard* position, int file, int rank, uint8
 bool IsSquareAttackedByBlackPiecesAfterMove(TChessboard* position, int file, int rank, const TMove& move);
 
 // Plays the move in place with the bookkeeping, king squares, check squares and
-// last move brought up to date (the first steps of every trial).
-void PlayTrialMove(TChessboard* position, const TMove& move);
+// last move brought up to date (the first steps of every trial). Returns whether the move is
+// legal; an illegal move is played all the same with the check squares left as they were.
+bool PlayTrialMove(TChessboard* position, const TMove& move);
