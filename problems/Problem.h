@@ -359,3 +359,12 @@ int MultithreadingLevelCount(const TChessProblem* problem);
 uint32_t PreviousRootThreadCount(const TChessProblem* problem);
 // A brute-force run is in progress (two threads per level).
 bool IsBruteForceRun(const TChessProblem* problem);
+
+// The key moves found so far by the problem's run; null when none.
+struct TCountedMoveSet;
+const TCountedMoveSet* FoundKeyMoveSet(const TChessProblem* problem);
+// The problem's custom quicker-mate depth in plies; -1 automatic.
+int16_t QuickerMateDepthSetting(const TChessProblem* problem);
+// In the defence analysis: the problem knows the position's node count and credits it.
+bool AddKnownPositionNodesOnce(TChessProblem* problem, uint16_t plies, const TChessboard* position, uint32_t heur,
+                               uint32_t heurParams);

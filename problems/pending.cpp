@@ -117,3 +117,8 @@ bool IsBruteForceRun(const TChessProblem*) { return false; }
 
 const std::map<std::string, std::set<std::string>> PredefinedSortIndicationsTable;
 const std::map<std::string, std::vector<std::pair<std::string, std::string>>> PredefinedPositionMovesTable;
+
+// The problem's run record of found keys, quicker-mate setting and known node counts.
+const TCountedMoveSet* FoundKeyMoveSet(const TChessProblem*) { return nullptr; }
+int16_t QuickerMateDepthSetting(const TChessProblem*) { return -1; }
+bool AddKnownPositionNodesOnce(TChessProblem*, uint16_t, const TChessboard*, uint32_t, uint32_t) { return false; }

@@ -17,7 +17,10 @@
 #include "registers/RegisterStorage.h"
 #include "search/MateProbes.h"
 #include "problems/Problem.h"
-#include "search/SearchCallees.h"
+#include "search/predicates/EnPassantAndCastling.h"
+#include "problems/SearchGlobals.h"
+#include "search/predicates/EnPrise.h"
+#include "search/services/RegisterServices.h"
 #include "problems/WorkArea.h"
 #include "search/solvers/SmallDepthSolvers.h"
 

@@ -3,7 +3,10 @@
 #include "search/moves/MakeMove.h"
 #include "board/MoveGen.h"
 #include "search/FixedDepthSolvers.h"
-#include "search/SearchCallees.h"
+#include "search/MateInTwoMove.h"
+#include "problems/SearchGlobals.h"
+#include "search/predicates/EnPrise.h"
+#include "search/services/RegisterServices.h"
 #include "problems/WorkArea.h"
 
 TMove* FindMateInTwoMove(TChessboard* position, TMove* move, TMove*, uint8_t) {

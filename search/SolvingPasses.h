@@ -43,3 +43,6 @@ bool LiftSeparatedBlackBishop(TChessboard* position);
 void SetGlobalRegisterProbeSwitch(TChessboard* position);
 // Resizes the problem's temporary register to the bucket count of its depth.
 void ResizeRegister(TChessProblem* problem);
+
+// Removes from the list every move held in listed; the new count.
+uint8_t RemoveListedMoves(uint8_t count, TMove* moves, const TMoveVector* listed);

@@ -10,13 +10,21 @@
 #include "search/MateProbes.h"
 #include "search/PositionProbes.h"
 #include "search/PositionTests.h"
-#include "search/SearchCallees.h"
+#include "search/heuristics/NodeHeuristics.h"
+#include "search/nodes/MateSearchCore.h"
+#include "search/sorters/BlackReplySorter.h"
+#include "search/sorters/WhiteMoveSorter.h"
+#include "search/solvers/SmallDepthSolvers.h"
+#include "search/heuristics/PassHeuristics.h"
+#include "search/control/RootWorkerEntry.h"
+#include "problems/SearchGlobals.h"
+#include "search/predicates/EnPrise.h"
+#include "search/services/RegisterServices.h"
 #include "search/SmallTests.h"
 #include "search/WhiteMoveSteps.h"
 #include "problems/WorkArea.h"
 #include "problems/Problem.h"
 #include "search/SearchServices.h"
-#include "search/DriverCallees.h"
 
 bool CopyMadeMovesToClipboard(const TChessboard*) { return false; }
 bool CanWhitePieceGetFree(const TChessboard*, int, int) { return true; }
@@ -147,14 +155,11 @@ bool IsGuardRerunPattern(TChessboard*) { return false; }
 
 uint8_t RerunWithKeepKingOnTheEdge(TChessboard*) { return 0; }
 bool TestMateWithBlackBishopOnEachSquare(TChessboard*) { return false; }
-const TCountedMoveSet* FoundKeyMoveSet(const TChessProblem*) { return nullptr; }
-int16_t QuickerMateDepthSetting(const TChessProblem*) { return -1; }
-bool AddKnownPositionNodesOnce(TChessProblem*, uint16_t, const TChessboard*, uint32_t, uint32_t) { return false; }
 
 bool IsPassiveWhiteMove(const TChessboard*, const TMove&) { return false; }
 uint8_t GetBlackSafePromotionGain(TChessboard*) { return 0; }
 
-// ---- Callees of the solving passes (search/DriverCallees.h) --------------------------
+// ---- Callees of the solving passes ---------------------------------------------------
 // No heuristics are selected or relaxed and nothing is proven in preparation, so every
 // run is a plain search of every first move.
 

@@ -12,7 +12,10 @@
 #include "board/SquareSets.h"
 #include "board/TempMove.h"
 #include "problems/Heuristics.h"
-#include "search/SearchCallees.h"
+#include "search/heuristics/NodeHeuristics.h"
+#include "problems/SearchGlobals.h"
+#include "search/predicates/EnPrise.h"
+#include "search/services/RegisterServices.h"
 #include "problems/WorkArea.h"
 #include "search/predicates/TrialMoves.h"
 

@@ -46,3 +46,7 @@ bool DoesMovedBlackPawnThreatenWhiteFigure(const TChessboard* position);
 // White bishops (tracked order when valid), then queens, on an open diagonal with the square;
 // their squares go to out (room for 10); returns the count.
 uint8_t ListWhiteDiagonalMoversSeeingSquare(const TChessboard* position, uint8_t square, uint8_t* out);
+
+// SH_KEYWHITEFIGURE: a pin of the key figure (pin[0] the pinner's or key figure's square, 255
+// none; pin[1] 1 for the forced-return case), and the candidates built from it.
+bool FindKeyFigurePin(TChessboard* position, uint8_t* pin = nullptr);

@@ -12,7 +12,10 @@
 #include "board/Validation.h"
 #include "search/HeurParams.h"
 #include "problems/Heuristics.h"
-#include "search/SearchCallees.h"
+#include "search/nodes/MateSearchCore.h"
+#include "problems/SearchGlobals.h"
+#include "search/predicates/EnPrise.h"
+#include "search/services/RegisterServices.h"
 
 namespace {
 

@@ -9,7 +9,10 @@
 #include "problems/Problem.h"
 #include "search/HeurParams.h"
 #include "problems/Heuristics.h"
-#include "search/SearchCallees.h"
+#include "search/sorters/WhiteMoveSorter.h"
+#include "problems/SearchGlobals.h"
+#include "search/predicates/EnPrise.h"
+#include "search/services/RegisterServices.h"
 #include "problems/WorkArea.h"
 
 namespace {

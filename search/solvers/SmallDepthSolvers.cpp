@@ -9,7 +9,10 @@
 #include "search/MateProbes.h"
 #include "problems/Problem.h"
 #include "search/RunControl.h"
-#include "search/SearchCallees.h"
+#include "search/sorters/BlackReplySorter.h"
+#include "problems/SearchGlobals.h"
+#include "search/predicates/EnPrise.h"
+#include "search/services/RegisterServices.h"
 #include "search/solvers/SolverMoves.h"
 
 // ---- Register guards -------------------------------------------------------------------------

@@ -43,3 +43,12 @@ bool FindMateInFewMovesDeep(TChessboard* position);
 // the position's heuristics and order the replies with the solver-consulting sorter.
 bool FindMateInFewMovesUnderHeuristics(TChessboard* position);
 bool FindMateInFewMovesDeepUnderHeuristics(TChessboard* position);
+
+// The first white move after which Black is mated or every reply is mated within depth with the
+// help of the global register (0: the remaining plies); the all-zero move when none.
+void FindMatingMoveWithGlobalRegister(TChessboard* position, TMove* out, uint16_t depth);
+// White threatens mate (Black to move).
+bool HasWhiteMateThreat(TChessboard* position);
+// The single-queen mate search of the variant in the work area; 1 with its key moves in the
+// work area's found moves.
+uint8_t SearchSingleQueenMate(TChessboard* position);

@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 
-#include "search/SearchCallees.h"
+#include "problems/SearchGlobals.h"
+#include "search/predicates/EnPrise.h"
+#include "search/services/RegisterServices.h"
 #include "search/predicates/EnPassantAndCastling.h"
 #include "tests/search/PositionTable.h"
 
