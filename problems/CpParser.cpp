@@ -9,7 +9,7 @@
 #include "board/Move.h"
 #include "board/Validation.h"
 #include "platform/AnsiCodePage.h"
-#include "problems/BoardServices.h"
+#include "problems/BoardViewMoves.h"
 #include "problems/CpLexer.h"
 #include "problems/Fen.h"
 #include "board/PieceLetters.h"

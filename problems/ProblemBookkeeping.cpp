@@ -6,7 +6,7 @@
 
 #include "board/ChessException.h"
 #include "platform/UiHook.h"
-#include "problems/BoardServices.h"
+#include "problems/BoardViewMoves.h"
 #include "problems/Fen.h"
 #include "problems/Problem.h"
 #include "problems/PredefinedTables.h"

@@ -1,6 +1,6 @@
-// Board services of the board view and the rules that the variant texts use.
-// Their owners provide them; until then problems/pending.cpp holds temporary
-// bodies that never play a move (so callers fall back to the stored texts).
+// The board view's move services that the problem texts use. The board view lives in a
+// higher layer and installs its own; until it does, no move is played and no mate is seen,
+// so callers fall back to the stored texts.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -27,3 +27,14 @@ std::string MateKindText(uint8_t kind);
 // position placed in its board-stack slot: the move rules' MakeWhiteMove or
 // MakeBlackMove. False when the move cannot be made.
 bool PlayMoveOnCopy(TChessboard* child, const TMove& move, bool white);
+
+// The services as one table, for the board view to install (null: the neutral ones).
+struct TBoardViewMoves {
+  TChessboard* (*makeMove)(TChessboard* position, const std::string& moveText);
+  uint8_t (*isMate)(const TChessboard* position, bool classify);
+  std::string (*lastMoveToShortNotation)(const TChessboard* position);
+  bool (*isBlackStalemate)(const TChessboard* position);
+  bool (*playMoveOnCopy)(TChessboard* child, const TMove& move, bool white);
+};
+void InstallBoardViewMoves(const TBoardViewMoves* moves);
+const TBoardViewMoves& BoardViewMoves();
