@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "board/ChessException.h"
-#include "board/SetUp.h"
+#include "problems/SetUp.h"
 #include "problems/CpParser.h"
 #include "problems/Fen.h"
 #include "problems/Problem.h"

@@ -1,16 +1,19 @@
 // tavrel-solve: solves the problems of a file without the window, one after another, with
-// the single-threaded pass driver, and prints per problem its verdict, keys, time and nodes.
+// the pass driver on one thread or the multithreaded root driver on N threads, and prints
+// per problem its verdict, keys, time and nodes.
 //
 //   tavrel-solve [--threads N] [--mode single|all|brute|hybrid] [--time-limit SECONDS] FILE
 //
 // FILE holds one problem per line, "<FEN> #<n>" (blank lines and lines starting with ';'
-// are skipped), or is a problem file (.cp).
+// are skipped), or is a problem file (.cp). Exit status: 0 every problem solved, 1 FILE
+// could not be read, 2 bad command line, 3 some problem stopped by the time limit or failed.
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -27,27 +30,41 @@
 #include "problems/ProblemFile.h"
 #include "registers/RegisterSettings.h"
 #include "search/SolvingPasses.h"
+#include "search/control/RootDriver.h"
 
 namespace {
+
+// Exit statuses.
+constexpr int ExitAllSolved = 0;
+constexpr int ExitFileUnreadable = 1;
+constexpr int ExitUsage = 2;
+constexpr int ExitSomeUnsolved = 3;
+
+constexpr const char* UsageText =
+    "usage: tavrel-solve [--threads N] [--mode single|all|brute|hybrid] [--time-limit SECONDS] FILE\n";
 
 struct TOptions {
   long threads = 1;
   std::string mode = "single";
   double timeLimitSeconds = 0;  // 0: no limit
   std::string file;
+  bool help = false;
 };
 
 int Usage(const char* message) {
   if (message) std::cerr << "tavrel-solve: " << message << "\n";
-  std::cerr << "usage: tavrel-solve [--threads N] [--mode single|all|brute|hybrid] [--time-limit SECONDS] FILE\n";
-  return 2;
+  std::cerr << UsageText;
+  return ExitUsage;
 }
 
 bool ParseOptions(int argc, char** argv, TOptions* o, std::string* error) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-    if (arg == "--threads") {
+    if (arg == "--help" || arg == "-h") {
+      o->help = true;
+      return true;
+    } else if (arg == "--threads") {
       const char* v = value();
       char* end = nullptr;
       o->threads = v ? std::strtol(v, &end, 10) : 0;
@@ -113,7 +130,7 @@ class TWatchdog {
 struct TOutcome {
   std::string status;
   std::vector<TMove> keys;
-  uint64_t nodes = 0;
+  uint64_t nodes = 0;  // 0: not counted (the key was proven without the counting search)
 };
 
 // One problem through the pass driver, the way the solving control runs a one-thread problem.
@@ -131,15 +148,22 @@ TOutcome Solve(TChessProblem& problem, const TOptions& o) {
   bool stopped;
   {
     TWatchdog watchdog(&problem, o.timeLimitSeconds);
-    result = RunSolvingPasses(start, problem.m_shPlies, &solutions, 0, 0, g_bClearRegisterOnStartSolving, 0, 1, 1);
+    if (o.threads > 1) {
+      TMultithreadedRootChessboard root(*start, static_cast<int16_t>(o.threads), 0);
+      problem.m_nThreads = static_cast<uint8_t>(o.threads);
+      result = SolveRootPosition(&root, problem.m_shPlies, &solutions, 0, nullptr);
+    } else {
+      result = RunSolvingPasses(start, problem.m_shPlies, &solutions, 0, 0, g_bClearRegisterOnStartSolving, 0, 1, 1);
+    }
     stopped = watchdog.Fired();
   }
   out.keys = solutions.m_vecMoves;
   out.nodes = problem.m_nNodes.load();
-  if (result == PassesKeyFound)
-    out.status = "mate";
-  else if (stopped)
+  // A run cut short proves nothing, whatever it found before the stop.
+  if (stopped)
     out.status = "stopped";
+  else if (result == PassesKeyFound)
+    out.status = "mate";
   else if (result == PassesNoKey)
     out.status = "nomate";
   else
@@ -157,8 +181,9 @@ bool IsProblemFile(const std::string& path) {
 void PrintLine(int number, int moves, const TOutcome& r, long long ms) {
   std::string keys;
   for (const TMove& m : r.keys) keys += (keys.empty() ? "" : ",") + MoveToCoordinates(m);
-  std::cout << number << " #" << moves << " " << r.status << " keys=" << keys << " ms=" << ms << " nodes=" << r.nodes
-            << std::endl;
+  std::cout << number << " #" << moves << " " << r.status << " keys=" << keys << " ms=" << ms;
+  if (r.nodes) std::cout << " nodes=" << r.nodes;
+  std::cout << std::endl;
 }
 
 }  // namespace
@@ -167,15 +192,27 @@ int main(int argc, char** argv) {
   TOptions o;
   std::string error;
   if (!ParseOptions(argc, argv, &o, &error)) return Usage(error.c_str());
-  if (o.threads != 1) std::cerr << "note: only one thread is used for now\n";
+  if (o.help) {
+    std::cout << UsageText;
+    return ExitAllSolved;
+  }
 
+  std::error_code ec;
+  if (std::filesystem::is_directory(o.file, ec)) {
+    std::cerr << "tavrel-solve: " << o.file << " is a directory, not a problem file\n";
+    return ExitFileUnreadable;
+  }
   std::ifstream in(o.file, std::ios::binary);
   if (!in) {
     std::cerr << "tavrel-solve: cannot open " << o.file << "\n";
-    return 1;
+    return ExitFileUnreadable;
   }
   std::stringstream buffer;
   buffer << in.rdbuf();
+  if (in.bad()) {
+    std::cerr << "tavrel-solve: cannot read " << o.file << "\n";
+    return ExitFileUnreadable;
+  }
   const std::string text = buffer.str();
 
   // The problems in file order: a line number (problem number in a .cp file), the stipulation
@@ -193,7 +230,7 @@ int main(int argc, char** argv) {
       ReadProblemFileText(text, o.file, fileProblems);
     } catch (const ChessException& e) {
       std::cerr << "tavrel-solve: " << e.m_strMessage << "\n";
-      return 1;
+      return ExitFileUnreadable;
     }
     for (auto& [number, problem] : fileProblems) {
       TEntry e;
@@ -228,7 +265,7 @@ int main(int argc, char** argv) {
   }
 
   const auto begin = std::chrono::steady_clock::now();
-  int solved = 0, errors = 0;
+  size_t solved = 0;
   for (TEntry& e : entries) {
     const auto t0 = std::chrono::steady_clock::now();
     TOutcome r;
@@ -247,10 +284,9 @@ int main(int argc, char** argv) {
     PrintLine(e.number, e.moves, r, ms);
     if (!e.error.empty()) std::cerr << e.number << ": " << e.error << "\n";
     if (r.status == "mate" || r.status == "nomate") ++solved;
-    if (r.status == "error") ++errors;
   }
   const long long total =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin).count();
   std::cout << "solved " << solved << " of " << entries.size() << " problems, " << total << " ms" << std::endl;
-  return errors ? 1 : 0;
+  return solved == entries.size() ? ExitAllSolved : ExitSomeUnsolved;
 }

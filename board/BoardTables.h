@@ -7,6 +7,8 @@
 
 // Distance of a square to the nearest edge (0 edge .. 3 centre).
 extern const uint8_t SquareRingTable[64];
+// A square on the board's edge (ring 0).
+inline bool IsEdgeSquare(int s) { return SquareRingTable[s] == 0; }
 // The same for a single file or rank index.
 extern const uint8_t LineRingTable[8];
 

@@ -13,7 +13,7 @@ bool HoldsBlackNonKing(const TChessboard* p, int square) {
 
 // The black unit on square has a legal move (pins against the black king respected).
 bool CanNeighbourMove(TChessboard* p, uint8_t square) {
-  TMove moves[64];
+  TMove moves[PieceMoveCapacity];
   const uint8_t n = GenerateBlackPieceMoves(p, square, moves);
   return n != 0 && FilterLegalBlackMoves(p, moves, n) != 0;
 }

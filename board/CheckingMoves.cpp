@@ -220,24 +220,39 @@ void DiscoveredChecks(const TChessboard* p, int sq, int bk, int directStart, TWr
 
 }  // namespace
 
+namespace {
+
+// The direct checks of the white figure on sq, then its discovered checks (queens excepted).
+void FigureChecks(const TChessboard* p, int sq, int bk, TWriter& w) {
+  const PieceCode code = p->m_aBoard[sq];
+  const int start = w.n;
+  switch (code) {
+    case WK: KingChecks(p, sq, bk, w); break;
+    case WP: PawnChecks(p, sq, bk, w); break;
+    case WB: BishopChecks(p, sq, bk, w); break;
+    case WR: RookChecks(p, sq, bk, w); break;
+    case WQ: QueenChecks(p, sq, bk, w); break;
+    case WN: KnightChecks(p, sq, bk, w); break;
+    default: return;
+  }
+  if (code != WQ) DiscoveredChecks(p, sq, bk, start, w);
+}
+
+}  // namespace
+
 uint8_t GenerateWhiteCheckingMoves(const TChessboard* p, TMove* out) {
   const int bk = p->BlackKingSquare();
   if (bk == NoSquare) return 0;
   TWriter w{out, 0};
-  for (int sq = 0; sq < 64; ++sq) {
-    const PieceCode code = p->m_aBoard[sq];
-    if (!IsWhitePiece(code)) continue;
-    const int start = w.n;
-    switch (code) {
-      case WK: KingChecks(p, sq, bk, w); break;
-      case WP: PawnChecks(p, sq, bk, w); break;
-      case WB: BishopChecks(p, sq, bk, w); break;
-      case WR: RookChecks(p, sq, bk, w); break;
-      case WQ: QueenChecks(p, sq, bk, w); break;
-      case WN: KnightChecks(p, sq, bk, w); break;
-      default: break;
-    }
-    if (code != WQ) DiscoveredChecks(p, sq, bk, start, w);
-  }
+  for (int sq = 0; sq < 64; ++sq)
+    if (IsWhitePiece(p->m_aBoard[sq])) FigureChecks(p, sq, bk, w);
+  return static_cast<uint8_t>(w.n);
+}
+
+uint8_t GenerateWhiteFigureCheckingMoves(const TChessboard* p, uint8_t square, TMove* out) {
+  const int bk = p->BlackKingSquare();
+  if (bk == NoSquare || square >= 64 || !IsWhitePiece(p->m_aBoard[square])) return 0;
+  TWriter w{out, 0};
+  FigureChecks(p, square, bk, w);
   return static_cast<uint8_t>(w.n);
 }

@@ -3,37 +3,6 @@
 #include <cstring>
 #include <vector>
 
-#include "search/WorkArea.h"
-
-TChessboard* InitChessboard(TChessboard* board, bool createWorkArea) {
-  std::memset(board->m_aBoard, 0, sizeof board->m_aBoard);
-  board->m_nWhiteKingFile = board->m_nWhiteKingRank = 255;
-  board->m_nBlackKingFile = board->m_nBlackKingRank = 255;
-  board->m_pParent = nullptr;
-  board->m_pProblem = nullptr;
-  std::memset(board->m_aUnblockGuards, 255, sizeof board->m_aUnblockGuards);
-  board->m_shFlags = 0;
-  board->m_shFlags2 = PF2_Initialised;
-  board->m_shPliesAtRoot = 0;
-  board->m_nPass = 1;
-  board->m_nHeur = 0;
-  board->m_nHeurParams = 0;
-  board->m_nOneColourPlay &= ~0x03;
-  board->m_pWorkArea = createWorkArea ? new TSolverWorkArea(board) : nullptr;
-  return board;
-}
-
-void ReleaseBoardStack(TChessboard* board) {
-  if (!board->m_pWorkArea) return;
-  delete board->m_pWorkArea;
-  board->m_pWorkArea = nullptr;
-}
-
-TChessboard* CopyChessboard(TChessboard* dst, const TChessboard* src) {
-  *dst = *src;
-  dst->m_pWorkArea = src->m_pWorkArea ? src->m_pWorkArea->Clone(dst) : nullptr;
-  return dst;
-}
 
 namespace {
 
@@ -61,28 +30,6 @@ uint8_t TrackPieceFromSecondPly(const TChessboard* board, uint8_t square) {
   return TrackFrom(board, square, 1);
 }
 
-void RemoveUnblockGuardSquare(TChessboard* position, int index, uint8_t* count, uint8_t* list) {
-  const auto removeAt = [index](uint8_t* squares, int n) {
-    for (int i = index; i + 1 < n; ++i) squares[i] = squares[i + 1];
-  };
-  if (count && list) {
-    removeAt(list, *count);
-    if (*count) --*count;
-    return;
-  }
-  TSolverWorkArea* area = position->m_pWorkArea;
-  if (!area) return;
-  const int n = area->m_nUnblockGuardCount > 8 ? 8 : area->m_nUnblockGuardCount;
-  removeAt(area->m_aUnblockGuardSquares, n);
-  removeAt(area->m_aUnblockGuardRootSquares, n);
-  removeAt(position->m_aUnblockGuards, n);
-  if (n > 0) {
-    area->m_aUnblockGuardSquares[n - 1] = 255;
-    area->m_aUnblockGuardRootSquares[n - 1] = 255;
-    position->m_aUnblockGuards[n - 1] = 255;
-    --area->m_nUnblockGuardCount;
-  }
-}
 
 uint16_t g_aQueenCheckIndex[4096];
 

@@ -69,6 +69,8 @@ static_assert(sizeof(TMove) == 4 && std::is_trivially_copyable_v<TMove>);
 constexpr TMove MakeMove(uint8_t from, uint8_t to, uint8_t flags = 0, uint8_t score = 0) { return TMove{from, to, flags, score}; }
 
 constexpr int MaxMoves = 248;
+// Capacity of a list of one piece's moves (a queen has at most 27, a king 8 and two castlings).
+constexpr int PieceMoveCapacity = 64;
 
 // ---- Position record -------------------------------------------------------
 // Indexes of m_aCounts.
@@ -157,13 +159,6 @@ static_assert(sizeof(TChessboard) == 144);
 // Slots of a work area's board stack.
 constexpr int BoardStackSize = 600;
 
-// Clears the record as the root of a new task; with createWorkArea, gives it a
-// work area of its own (released by ReleaseBoardStack).
-TChessboard* InitChessboard(TChessboard* board, bool createWorkArea);
-void ReleaseBoardStack(TChessboard* board);
-// Copies src into dst and gives dst a clone of src's work area.
-TChessboard* CopyChessboard(TChessboard* dst, const TChessboard* src);
-
 // Scope guard that writes a saved copy back over its target on exit.
 struct RestoreSavedPosition {
   TChessboard* target;
@@ -180,10 +175,6 @@ struct RestoreSavedPosition {
 // position after the root's first move); 255 when it was captured.
 uint8_t TrackPieceFromRoot(const TChessboard* board, uint8_t square);
 uint8_t TrackPieceFromSecondPly(const TChessboard* board, uint8_t square);
-
-// Removes entry index from a counted square list. Without a list it removes the
-// entry from the work area's unblock guards and the position's own guards.
-void RemoveUnblockGuardSquare(TChessboard* position, int index, uint8_t* count = nullptr, uint8_t* list = nullptr);
 
 // Queen check squares: index by target * 64 + from; 0xFFFF for equal or neighbouring squares.
 extern uint16_t g_aQueenCheckIndex[4096];

@@ -235,3 +235,21 @@ uint8_t GenerateBlackKingEscapes(const TChessboard* p, uint8_t* diagonalPair, ui
   }
   return flights;
 }
+
+uint8_t GenerateBlackReplies(const TChessboard* p, TMove* out) {
+  if (p->m_nBlackCheck != NoSquare) return GenerateBlackEvasions(p, out);
+  int n = 0;
+  TMove piece[PieceMoveCapacity];
+  for (int s = 0; s < 64; ++s) {
+    if (!IsBlackPiece(p->m_aBoard[s])) continue;
+    const int k = GenerateBlackPieceMoves(p, static_cast<uint8_t>(s), piece);
+    for (int i = 0; i < k && n < MaxMoves - 1; ++i) out[n++] = piece[i];
+  }
+  const uint8_t king = p->BlackKingSquare();
+  if ((p->m_nOneColourPlay & 3) && king < 64) out[n++] = MakeMove(king, king);
+  return static_cast<uint8_t>(n);
+}
+
+uint8_t GenerateWhiteMovesOrEvasions(const TChessboard* p, TMove* out) {
+  return p->m_nWhiteCheck != NoSquare ? GenerateWhiteEvasions(p, out) : GenerateWhiteMoves(p, out);
+}

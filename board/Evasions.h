@@ -18,3 +18,9 @@ bool HasWhiteKingFlightLifted(TChessboard* position);
 // Flight squares of the black king (not on the edge, Black not in check, no
 // white queen, tracked squares valid); the two flags as described in the code.
 uint8_t GenerateBlackKingEscapes(const TChessboard* position, uint8_t* diagonalPair, uint8_t* rankRow);
+
+// Black's replies: the evasions in check, else every black piece's moves in square order
+// and, in one-colour play, the black king's pass last. At most MaxMoves.
+uint8_t GenerateBlackReplies(const TChessboard* position, TMove* out);
+// White's moves: the evasions in check, else every white piece's moves in square order.
+uint8_t GenerateWhiteMovesOrEvasions(const TChessboard* position, TMove* out);

@@ -7,7 +7,7 @@
 #include "board/BoardTables.h"
 #include "board/Blockers.h"
 #include "board/RayGeometry.h"
-#include "search/LineGeometry.h"
+#include "board/LineGeometry.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "board/Chessboard.h"
-#include "search/LineGeometry.h"
+#include "board/LineGeometry.h"
 
 
 // First occupied square from (file, rank) stepping (df, dr), the start square

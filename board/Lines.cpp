@@ -4,7 +4,7 @@
 
 #include "board/FirstAttackers.h"
 #include "board/RayGeometry.h"
-#include "search/LineGeometry.h"
+#include "board/LineGeometry.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "board/ChessException.h"
-#include "problems/PieceLetters.h"
+#include "board/PieceLetters.h"
 
 void PushMoveIfNew(TNextMoveList* list, const TMove& move) {
   if (list->m_bUnique)

@@ -6,8 +6,7 @@
 #include "board/Pins.h"
 #include "board/BoardTables.h"
 #include "board/Legality.h"
-#include "problems/Problem.h"
-#include "search/WorkArea.h"
+#include "board/PositionContext.h"
 
 namespace {
 
@@ -147,7 +146,8 @@ uint8_t WhitePawnMovesImpl(const TChessboard* p, int file, int rank, bool offLin
 // ---- Helpers ----------------------------------------------------------------
 
 const TChessboard* RootPositionOf(const TChessboard* position) {
-  if (position->m_pWorkArea && position->m_pWorkArea->m_pRootPosition) return position->m_pWorkArea->m_pRootPosition;
+  if (position->m_pWorkArea)
+    if (const TChessboard* root = PositionContext()->rootPosition(*position->m_pWorkArea)) return root;
   const TChessboard* q = position;
   for (int guard = 0; q->m_pParent && guard <= BoardStackSize; ++guard) q = q->m_pParent;
   return q;
@@ -156,7 +156,7 @@ const TChessboard* RootPositionOf(const TChessboard* position) {
 bool IsCastlingSquareUnmoved(const TChessboard* position, uint8_t square) {
   const TChessboard* root = RootPositionOf(position);
   if (root->m_aBoard[square] != position->m_aBoard[square]) return false;
-  if (position->m_pProblem && position->m_pProblem->IsSquareMovedBeforeRoot(square)) return false;
+  if (position->m_pProblem && PositionContext()->isSquareMovedBeforeRoot(*position->m_pProblem, square)) return false;
   const TChessboard* q = position;
   for (int guard = 0; q->m_pParent && guard <= BoardStackSize; ++guard, q = q->m_pParent)
     if (q->m_LastMove.to == square) return false;
@@ -169,7 +169,8 @@ bool IsPawnJustDoubleStepped(const TChessboard* position, uint8_t square) {
   if (!back) return false;
   if (position->m_pParent)
     return position->m_LastMove.to == square && position->m_LastMove.from == square + back;
-  return position->m_pProblem && position->IsRoot() && position->m_pProblem->m_nRootEnPassantSquare == square;
+  return position->m_pProblem && position->IsRoot() &&
+         PositionContext()->rootEnPassantSquare(*position->m_pProblem) == square;
 }
 
 namespace {
@@ -439,7 +440,7 @@ uint8_t GenerateWhitePieceMoves(const TChessboard* p, uint8_t square, TMove* out
 
 uint8_t GenerateWhiteMoves(const TChessboard* p, TMove* out) {
   int n = 0;
-  TMove piece[64];
+  TMove piece[PieceMoveCapacity];
   for (int s = 0; s < 64; ++s) {
     if (!IsWhitePiece(p->m_aBoard[s])) continue;
     const int k = GenerateWhitePieceMoves(p, static_cast<uint8_t>(s), piece);

@@ -6,7 +6,7 @@
 #include "board/Legality.h"
 #include "board/MoveGen.h"
 #include "board/Validation.h"
-#include "search/WorkArea.h"
+#include "board/PositionContext.h"
 
 int GenerateLegalMovesByGenerators(TChessboard* p, TMove* out) {
   const bool white = p->WhiteToMove();
@@ -14,7 +14,7 @@ int GenerateLegalMovesByGenerators(TChessboard* p, TMove* out) {
   for (int s = 0; s < 64; ++s) {
     const PieceCode c = p->m_aBoard[s];
     if (white ? !IsWhitePiece(c) : !IsBlackPiece(c)) continue;
-    TMove moves[64];
+    TMove moves[PieceMoveCapacity];
     uint8_t count = white ? GenerateWhitePieceMoves(p, static_cast<uint8_t>(s), moves)
                           : GenerateBlackPieceMoves(p, static_cast<uint8_t>(s), moves);
     count = white ? FilterLegalWhiteMoves(p, moves, count) : FilterLegalBlackMoves(p, moves, count);
@@ -24,10 +24,10 @@ int GenerateLegalMovesByGenerators(TChessboard* p, TMove* out) {
 }
 
 TChessboard* MakeChildByGenerators(TChessboard* p, const TMove& m) {
-  TSolverWorkArea* area = p->m_pWorkArea;
-  if (!area || !area->m_pBoardStack || p->m_shPliesLeft == 0 || p->m_shPliesLeft >= BoardStackSize)
+  TChessboard* stack = p->m_pWorkArea ? PositionContext()->boardStack(*p->m_pWorkArea) : nullptr;
+  if (!stack || p->m_shPliesLeft == 0 || p->m_shPliesLeft >= BoardStackSize)
     throw ChessException("No board-stack slot for a further ply");
-  TChessboard* child = &area->m_pBoardStack[p->m_shPliesLeft];
+  TChessboard* child = &stack[p->m_shPliesLeft];
   *child = *p;
   child->m_pParent = p;
   PieceCode* board = child->m_aBoard;
@@ -52,7 +52,7 @@ TChessboard* MakeChildByGenerators(TChessboard* p, const TMove& m) {
   board[m.from] = Empty;
   child->m_LastMove = MakeMove(m.from, m.to, m.Promotion(), enPassant);
   --child->m_shPliesLeft;
-  area->m_ashPlyValue[child->m_shPliesLeft] = 0;
+  PositionContext()->clearPlyValue(*p->m_pWorkArea, child->m_shPliesLeft);
   ValidatePosition(child, false);
   return child;
 }

@@ -9,7 +9,7 @@
 #include "board/Chessboard.h"
 
 // Room for the legal moves of any position.
-constexpr int LegalMoveCapacity = 256;
+constexpr int LegalMoveCapacity = MaxMoves;
 
 // The legal moves of the side to move: every piece's moves from its generator
 // in square order, each piece's list reduced by the legality filter.

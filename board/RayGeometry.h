@@ -37,6 +37,11 @@ inline uint8_t FirstOccupied(const PieceCode* board, int f, int r, int df, int d
   return NoSquare;
 }
 
+// The same from a square given by its index.
+inline uint8_t FirstOccupied(const PieceCode* board, int from, int df, int dr) {
+  return FirstOccupied(board, FileOf(from), RankOf(from), df, dr);
+}
+
 inline bool IsEdgeFileOrRank(int v) { return v == 0 || v == 7; }
 
 // Own-colour counter index: base is the white index of m_aCounts.

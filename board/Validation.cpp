@@ -7,13 +7,11 @@
 #include "board/Move.h"
 #include "board/KingZone.h"
 #include "board/Pins.h"
-#include "problems/Problem.h"
-#include "search/WorkArea.h"
+#include "board/PositionContext.h"
 
 namespace {
 
 // Heuristic bit: play on squares of one colour is possible.
-constexpr uint32_t HeurOneColourPlayPossible = 0x8;
 constexpr uint8_t CaptureLogBits = 0x3C;
 
 // Returns false, or throws when throwing, with the first fault found.
@@ -81,6 +79,15 @@ bool Derive(TChessboard* b, bool resetFlags, bool keepCaptureLog, bool throwing)
     }
   }
   if (whiteKings != 1 || blackKings != 1) return fail("Illegal number of kings.");
+  // No more men than a side starts with: 16 units, of them at most 8 pawns.
+  for (int colour = 0; colour < 2; ++colour) {
+    const char* side = colour == 0 ? "white" : "black";
+    const uint8_t* n = b->m_aCounts;
+    const int units = 1 + n[CntWhitePawns + colour] + n[CntWhiteQueens + colour] + n[CntWhiteRooks + colour] +
+                      n[CntWhiteBishops + colour] + n[CntWhiteKnights + colour];
+    if (n[CntWhitePawns + colour] > 8) return fail(std::string("Illegal number of ") + side + " pawns (more than 8).");
+    if (units > 16) return fail(std::string("Illegal number of ") + side + " units (more than 16).");
+  }
   b->m_nWhiteCheck = LocateBlackAttackers(b, b->m_nWhiteKingFile, b->m_nWhiteKingRank);
   b->m_nBlackCheck = LocateWhiteAttackers(b, b->m_nBlackKingFile, b->m_nBlackKingRank);
   if (!keepCaptureLog || !b->m_pParent) b->m_nOneColourPlay &= static_cast<uint8_t>(~CaptureLogBits);
@@ -91,8 +98,6 @@ bool Derive(TChessboard* b, bool resetFlags, bool keepCaptureLog, bool throwing)
   }
   return true;
 }
-
-bool IsEdge(int s) { return SquareRingTable[s] == 0; }
 
 }  // namespace
 
@@ -138,7 +143,7 @@ bool IsRepetition(const TChessboard* p, int16_t n) {
 
 bool IsPromotedBlackPiece(const TChessboard* p, uint8_t square) {
   if (p->m_shPliesLeft == p->m_shPliesAtRoot &&
-      !(p->m_pParent && p->m_pProblem && p->m_pProblem->m_bFollowLineBeyondRoot))
+      !(p->m_pParent && p->m_pProblem && PositionContext()->followsLineBeyondRoot(*p->m_pProblem)))
     return false;
   const TChessboard* parent = p->m_pParent;
   if (!parent) return false;
@@ -158,34 +163,3 @@ bool IsPromotedBlackPiece(const TChessboard* p, uint8_t square) {
   return false;
 }
 
-bool DidBlackKingStepIntoTrap(TChessboard* p) {
-  const TChessboard* r = p->m_pParent;
-  if (!p->m_pWorkArea || !p->m_pWorkArea->m_bHeurFallback || !r || !r->m_pParent) return false;
-  const int bk = p->BlackKingSquare();
-  const TMove& kingMove = r->m_LastMove;
-  if (bk == NoSquare || kingMove.to != bk || kingMove.from > 63 || IsEdge(kingMove.from)) return false;
-
-  const int wk = p->WhiteKingSquare();
-  const TMove& last = p->m_LastMove;
-  if (wk != NoSquare && last.to == wk && RankOf(wk) == 0 && p->m_aBoard[wk + 8] == BP && KingDistance(wk, bk) == 2 &&
-      r->WhiteKingSquare() != NoSquare && KingDistance(r->WhiteKingSquare(), bk) > 2 &&
-      !HasBlackKingFlightSquare(p, FileOf(bk), RankOf(bk)))
-    return true;
-
-  const uint8_t* c = p->m_aCounts;
-  if (c[CntWhiteRooks] || c[CntBlackRooks] || c[CntWhiteQueens] || c[CntBlackQueens]) return false;
-  if (!IsEdge(bk)) return false;
-  const bool blackBishopOnly = c[CntBlackBishops] == 1 && c[CntBlackKnights] == 0;
-  const bool oneColourPlay = c[CntBlackBishops] == 0 && c[CntBlackKnights] == 0 && (p->m_nHeur & HeurOneColourPlayPossible) &&
-                             (p->m_nOneColourPlay & 3) != 0;
-  if (!blackBishopOnly && !oneColourPlay) return false;
-  if (c[CntWhiteBishops] > 1 || p->m_aTracked[TrkValid] != 1) return false;
-  if (c[CntBlackBishops] && c[CntWhiteBishops]) {
-    int blackBishop = -1;
-    for (int s = 0; s < 64 && blackBishop < 0; ++s)
-      if (p->m_aBoard[s] == BB) blackBishop = s;
-    const int whiteBishop = p->m_aTracked[TrkBishop1];
-    if (blackBishop < 0 || whiteBishop > 63 || SquareColour(blackBishop) == SquareColour(whiteBishop)) return false;
-  }
-  return !HasBlackKingFlightSquare(p, FileOf(bk), RankOf(bk));
-}

@@ -8,7 +8,8 @@
 // Derives king squares, piece counters, tracked white squares and both check squares from the
 // 64 squares, and clears the line's capture-log counts (bits 2-5 of m_nOneColourPlay); with
 // resetFlags also m_shFlags and m_nHeur. Throws ChessException for an unknown piece code, a
-// pawn on the first or last rank, a wrong number of kings or both kings attacked; the fields
+// pawn on the first or last rank, a wrong number of kings, a side with more than 8 pawns or
+// more than 16 units, or both kings attacked; the fields
 // derived until then keep their values.
 void ValidatePosition(TChessboard* board, bool resetFlags);
 // The same, clearing the capture-log counts only when the position has no parent.
@@ -26,5 +27,3 @@ uint8_t String2Square(const std::string& text);
 bool IsRepetition(const TChessboard* position, int16_t n);
 // The black piece on square came from a black promotion on the current line.
 bool IsPromotedBlackPiece(const TChessboard* position, uint8_t square);
-// After a white move: the black king's last step led it into a mating net (see the rules in code).
-bool DidBlackKingStepIntoTrap(TChessboard* position);

@@ -5,9 +5,12 @@
 #include <unistd.h>
 
 #include "platform/AtomicFile.h"
+#include "platform/Files.h"
 #include "platform/PrivateProfile.h"
 #include "problems/Fen.h"
 #include "problems/Problem.h"
+#include "registers/RegisterSettings.h"
+#include "registers/TmpRegFile.h"
 
 std::string GetProcessImagePath(int processId) {
   std::error_code ec;
@@ -46,4 +49,27 @@ void WriteAutoSave(TChessProblem& p, const std::string& settingsPath, const std:
   const char* mode = hybrid ? "HybridBruteForce" : p.m_bBruteForceOn ? "BruteForce" : allSolutions ? "AllSolutions" : "";
   const std::string text = "1 #" + std::to_string(moves) + " " + mode + "\n{  FEN: " + fen + "\n}\n";
   platform::WriteFileAtomically(problemPath, text);  // a file that cannot be written is skipped
+}
+
+bool TChessProblem::IsRunBeingStopped() {
+  TSolveControlState& control = m_SolveControlState;
+  control.LockControlState();
+  const bool stopping = control.State() == ControlStopRequested && control.Target() == -1;
+  control.UnlockControlState();
+  return stopping;
+}
+
+void TChessProblem::AutoSaveRegisterIfDue(uint64_t now) {
+  if (g_nAutoSaveMinutes == 0 || g_nAutoSaveMB == 0) return;
+  if (!std::atomic_ref<uint8_t>(m_bSolvingInProgress).load(std::memory_order_relaxed)) return;
+  if (now - m_nCreatedTicks <= uint64_t{g_nAutoSaveMinutes} * 60000) return;
+  const std::string pending = GetAutoSavePendingPath();
+  const uint8_t saved = SaveTemporaryRegister(nullptr, this, pending, true, true);
+  if (saved) {
+    MoveAutoSaveToBackup(false);
+    platform::RenameWithRetries(pending, GetAutoSaveTmpRegPath(), 9);
+  }
+  m_nCreatedTicks = now;
+  // The problem's state is written only beside a register file that was written.
+  if (saved) WriteAutoSave(*this, GetAutoSaveTmpRegPath() + ".ini", GetAutoSaveCpPath());
 }

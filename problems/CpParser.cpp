@@ -9,14 +9,14 @@
 #include "board/Move.h"
 #include "board/Validation.h"
 #include "platform/AnsiCodePage.h"
-#include "problems/BoardServices.h"
+#include "problems/BoardViewMoves.h"
 #include "problems/CpLexer.h"
 #include "problems/Fen.h"
-#include "problems/PieceLetters.h"
+#include "board/PieceLetters.h"
 #include "problems/Problem.h"
 #include "problems/ProblemCollection.h"
-#include "search/Heuristics.h"
-#include "search/WorkArea.h"
+#include "problems/Heuristics.h"
+#include "problems/WorkArea.h"
 
 using namespace cpfile;
 
@@ -409,7 +409,13 @@ std::string TProblemReader::ReadBody() {
 
 void TProblemReader::Read() {
   TChessProblem& p = m_Problem;
-  p.m_nId = Clamped<int32_t>(ReadNumber(ReadIdentifier(m_Cursor)));
+  // A number out of range would be clamped onto another problem's.
+  const std::string number = ReadIdentifier(m_Cursor);
+  const long long id = ReadNumber(number);
+  constexpr long long Highest = std::numeric_limits<int32_t>::max();
+  if (id > Highest)
+    throw ChessException("Problem number " + number + " is out of range (at most " + std::to_string(Highest) + ").");
+  p.m_nId = static_cast<int32_t>(id);
   std::string lexem = Lexem(true);
   ReadStipulation(lexem);
   while (lexem != "{" && lexem != "//#TAGS" && lexem != "//!VARIANTS" && !StartsWith(lexem, "//@")) {

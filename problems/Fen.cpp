@@ -9,8 +9,8 @@
 #include "board/Move.h"
 #include "board/ChessboardId.h"
 #include "board/Validation.h"
-#include "problems/PieceLetters.h"
-#include "search/WorkArea.h"
+#include "board/PieceLetters.h"
+#include "problems/WorkArea.h"
 
 namespace {
 
@@ -99,6 +99,30 @@ bool ReadBoardPart(const std::string& text, PieceCode* squares, std::string* err
 const TChessboard* RootOf(const TChessboard* position) {
   const TSolverWorkArea* area = position->m_pWorkArea;
   return area && area->m_pRootPosition ? area->m_pRootPosition : position;
+}
+
+// The fault of a castling right whose king or rook is not at home, or of an en-passant
+// square that does not fit the squares and the side to move; empty when there is none.
+std::string CastlingOrEnPassantFault(const PieceCode* board, const TFenFields& fields) {
+  const char* letters = "KQkq";
+  for (int i = 0; i < 4; ++i) {
+    if (!fields.m_bHasCastlingField || !fields.m_aCastling[i]) continue;
+    const bool white = i < 2, kingSide = (i % 2) == 0;
+    const int king = white ? 4 : 60, rook = white ? (kingSide ? 7 : 0) : (kingSide ? 63 : 56);
+    if (board[king] != (white ? WK : BK) || board[rook] != (white ? WR : BR))
+      return std::string("Castling right ") + letters[i] + " needs the king and the rook on their squares.";
+  }
+  const uint8_t ep = fields.m_nEnPassantSquare;
+  if (ep != NoSquare) {
+    const bool whiteToMove = fields.m_cSide != 'b';
+    const bool whitePawnMoved = RankOf(ep) == 2;
+    const int to = whitePawnMoved ? ep + 8 : ep - 8;
+    const int from = whitePawnMoved ? ep - 8 : ep + 8;
+    if (whitePawnMoved == whiteToMove || board[to] != (whitePawnMoved ? WP : BP) || board[ep] != Empty ||
+        board[from] != Empty)
+      return "En passant square " + SquareName(ep) + " does not fit the position.";
+  }
+  return {};
 }
 
 }  // namespace
@@ -363,6 +387,9 @@ void TFenPosition::ReadUnguarded(const std::string& text) {
   area->m_pRootPosition = &m_Position;
   if (!ParseFen(&m_Position, text, nullptr, nullptr, false, &error)) throw ChessException(error);
 
+  const std::string fault = CastlingOrEnPassantFault(m_Position.m_aBoard, fields);
+  if (!fault.empty()) throw ChessException(fault);
+
   const bool whiteToMove = fields.m_cSide != 'b';
   m_Position.m_shPliesLeft = whiteToMove ? 99 : 98;
   m_Position.m_shPliesAtRoot = m_Position.m_shPliesLeft;
@@ -421,7 +448,15 @@ bool ReadFenIntoTaskRoot(TChessboard* root, TChessProblem* problem, const std::s
                          std::string* error) {
   TFenFields fields;
   if (!SplitFenFields(text, &fields, error)) return false;
+  const TChessboard saved = *root;
   if (!ParseFen(root, fields.m_sBoard, nullptr, nullptr, false, error)) return false;
+  // The same rules for the castling and en-passant fields as every FEN read.
+  const std::string fault = CastlingOrEnPassantFault(root->m_aBoard, fields);
+  if (!fault.empty()) {
+    *root = saved;
+    if (error) *error = fault;
+    return false;
+  }
   *whiteToMove = fields.m_cSide != 'b';
   // Rights K Q k q belong to the rooks on h1, a1, h8, a8.
   static constexpr uint8_t RookCorners[4] = {7, 0, 63, 56};

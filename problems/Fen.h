@@ -66,7 +66,8 @@ struct TChessProblem;
 // Reads a whole FEN into a task root: the board (validated), and into the problem the squares
 // whose king or rook may no longer castle (from the castling field) and the root en-passant
 // pawn. The position keeps its work area and plies; the caller then runs SetUpStartPosition.
-// False with a message in error for a bad text or an illegal position (position untouched).
+// False with a message in error for a bad text, an illegal position, a castling right whose
+// king or rook is not at home or an en-passant square that does not fit (position untouched).
 bool ReadFenIntoTaskRoot(TChessboard* root, TChessProblem* problem, const std::string& text, bool* whiteToMove,
                          std::string* error = nullptr);
 

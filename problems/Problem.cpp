@@ -8,8 +8,8 @@
 #include "board/Validation.h"
 #include "platform/Platform.h"
 #include "platform/UiHook.h"
-#include "search/ProblemAccess.h"
-#include "search/WorkArea.h"
+#include "problems/Problem.h"
+#include "problems/WorkArea.h"
 
 uint16_t g_shSolutionDetailsMoves = 10;
 uint8_t g_nUseMainVariantAsSortIndications = 0;
@@ -69,6 +69,7 @@ void TChessProblem::SetDefaults() {
 }
 
 TChessProblem::TChessProblem(TNoPosition) {
+  InstallProblemPositionContext();
   m_TempRegister.m_pProblem = this;
   SetDefaults();
   m_pFirstMoveMap = new TFirstMoveMap;

@@ -17,7 +17,8 @@
 #include "problems/SortIndication.h"
 #include "problems/Variant.h"
 #include "registers/AggregatedRegister.h"
-#include "search/RunControl.h"
+#include "registers/RegisterOwner.h"
+#include "problems/SolveControlState.h"
 
 // ---- Settings a new problem takes (options.ini, section chess) ----------------
 // The settings reader stores the values here; the defaults are those of a missing file.
@@ -116,9 +117,13 @@ constexpr uint8_t SolveKeepModeBit = 0x8;
 TChessboard* SharedScratchBoard();
 bool IsSharedScratchBoard(const TChessboard* board);
 
-struct TChessProblem {
+struct TChessProblem : TRegisterOwner {
   // With a position (the shared scratch board during a file load) it becomes the start and
   // current position; without one the problem builds a position object of its own.
+  // The register's questions: a stop of the whole run; the autosave when due.
+  bool IsRunBeingStopped() override;
+  void AutoSaveRegisterIfDue(uint64_t nowMs) override;
+
   explicit TChessProblem(TChessboard* position = nullptr);
   // The working copy on which a search determines heuristics (see the source file).
   TChessProblem(const TChessProblem& source);
@@ -227,6 +232,7 @@ struct TChessProblem {
   uint8_t m_bFirstSolutionFound = 0;      // with StopRelaxHeuristicsOnFirstSolution: stop relaxing
   uint16_t m_shExpectedPasses = 1;        // for the progress percentage
   uint16_t m_shFirstMoveCount = 0;
+  std::set<uint64_t> m_setHeuristicsPasses;  // (Heur, HeurParams << 32) met in the run, under m_cs
   std::atomic<uint32_t> m_nRootMovesDone{0};
   std::atomic<float> m_fProgressPercent{0.0f};
   uint64_t m_tSearchStart = 0;            // tick count (ms) at the start of the passes
@@ -331,3 +337,34 @@ struct TChessProblem {
   // False for the working copy's start position, which shares the source's work area.
   bool m_bOwnsWorkArea = true;
 };
+
+// ---- Values of the problem record that the search reads (a null problem gives the neutral answer).
+// The problem's run-control record (null for a null problem).
+TSolveControlState* SolveControlStateOf(TChessProblem* problem);
+
+// An auxiliary mate search from a later position of a solution is running.
+bool IsAuxiliaryMateRunning(const TChessProblem* problem);
+// Node counting of the black-defence analysis is on.
+bool IsCountingNodes(const TChessProblem* problem);
+// Quick mode is off for this problem.
+bool IsSafeMode(const TChessProblem* problem);
+// File of the SH_KEYLINE line (0 = a).
+uint8_t KeyLineFile(const TChessProblem* problem);
+// The two squares bounding the SH_KEYDIAGONAL diagonal (255 unset).
+void KeyDiagonal(const TChessProblem* problem, uint8_t squares[2]);
+// Number of multithreading levels the problem's search may open.
+int MultithreadingLevelCount(const TChessProblem* problem);
+// Previous thread count of the multithreaded root record when the problem uses more
+// than one thread; 0 otherwise.
+uint32_t PreviousRootThreadCount(const TChessProblem* problem);
+// A brute-force run is in progress (two threads per level).
+bool IsBruteForceRun(const TChessProblem* problem);
+
+// The key moves found so far by the problem's run; null when none.
+struct TCountedMoveSet;
+const TCountedMoveSet* FoundKeyMoveSet(const TChessProblem* problem);
+// The problem's custom quicker-mate depth in plies; -1 automatic.
+int16_t QuickerMateDepthSetting(const TChessProblem* problem);
+// In the defence analysis: the problem knows the position's node count and credits it.
+bool AddKnownPositionNodesOnce(TChessProblem* problem, uint16_t plies, const TChessboard* position, uint32_t heur,
+                               uint32_t heurParams);

@@ -6,11 +6,11 @@
 
 #include "board/ChessException.h"
 #include "platform/UiHook.h"
-#include "problems/BoardServices.h"
+#include "problems/BoardViewMoves.h"
 #include "problems/Fen.h"
 #include "problems/Problem.h"
-#include "search/PredefinedTables.h"
-#include "search/WorkArea.h"
+#include "problems/PredefinedTables.h"
+#include "problems/WorkArea.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Helpers of the problem's search bookkeeping, exposed for their tests.
 #pragma once
-#include "search/SearchGlobals.h"
+#include "problems/SearchGlobals.h"
 #include <atomic>
 #include <cstdint>
 #include <set>

@@ -14,10 +14,10 @@
 #include "problems/CpLexer.h"
 #include "problems/CpParser.h"
 #include "problems/Fen.h"
-#include "problems/PieceLetters.h"
+#include "board/PieceLetters.h"
 #include "problems/Problem.h"
 #include "problems/ProblemCollection.h"
-#include "search/Heuristics.h"
+#include "problems/Heuristics.h"
 
 bool g_bCommentCompatibilityMode = false;
 
@@ -404,6 +404,7 @@ void ReadProblemFileText(const std::string& input, const std::string& path, TPro
                            WhereText(path, LineOf(text, bad)));
   }
   TProblemMap read;
+  size_t errorLine = 0;  // the line to name when it is not the cursor's
   try {
     TChessboard* scratch = SharedScratchBoard();
     TDefaultOptions defaults;
@@ -414,21 +415,22 @@ void ReadProblemFileText(const std::string& input, const std::string& path, TPro
         throw ChessException("Too many problems in one file (at most " + std::to_string(MaxProblemsPerFile) + ")");
       std::memset(scratch->m_aBoard, 0, sizeof scratch->m_aBoard);
       auto problem = std::make_unique<TChessProblem>(scratch);
+      const char* numberEnd = cursor;  // for the line of a repeated number
+      cpfile::NextLexem(numberEnd, false, false);
       ParseProblem(*problem, cursor, utf8, defaults);
       std::memcpy(problem->m_aStoredBoard, scratch->m_aBoard, sizeof problem->m_aStoredBoard);
       const int32_t number = problem->m_nId;
+      // A repeated number would lose a problem of the file: the whole file is refused.
       if (read.count(number)) {
-        platform::Ui().ShowMessage(
-            "Problem id " + std::to_string(number) + " defined more than once - the last definition prevails.",
-            SelectLanguageText("Ostrze\xC5\xBC" "enie", "Warning", "\xD0\xA3\xD0\xB2\xD0\xB0\xD0\xB3\xD0\xB0"),
-            platform::MessageKind::Warning);
+        errorLine = LineOfCursor(text, numberEnd);
+        throw ChessException("Problem id " + std::to_string(number) + " defined more than once.");
       }
       read[number] = std::move(problem);
       const char* peek = cursor;
       if (cpfile::ReadLexemLine(peek, false, false).empty()) break;
     }
   } catch (const ChessException& e) {
-    throw ChessException(e.m_strMessage + WhereText(path, LineOfCursor(text, cursor)));
+    throw ChessException(e.m_strMessage + WhereText(path, errorLine ? errorLine : LineOfCursor(text, cursor)));
   } catch (const std::bad_alloc&) {
     throw ChessException("Cannot allocate memory" + WhereText(path, 0));
   } catch (const std::exception& e) {

@@ -46,7 +46,8 @@ void WriteProblemFile(const std::string& path);
 bool CreateNewProblemFile(const std::string& path, void* ownerWindow, int mode);
 
 // Reads a whole file text into problems. Nothing is added unless the whole
-// text reads; errors are ChessException with the message, then
+// text reads (a problem number given twice, or beyond 2147483647, is an error);
+// errors are ChessException with the message, then
 // "\nwhen loading file " + path and the line of the error.
 void ReadProblemFileText(const std::string& text, const std::string& path, TProblemMap& problems);
 

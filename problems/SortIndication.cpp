@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "board/ChessException.h"
-#include "problems/PieceLetters.h"
+#include "board/PieceLetters.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "board/ChessException.h"
-#include "problems/BoardServices.h"
+#include "problems/BoardViewMoves.h"
 
 namespace {
 

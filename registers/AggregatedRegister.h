@@ -1,6 +1,7 @@
 // The temporary register of a problem: a main table of proven results and one
 // sub-register of doubtful results per heuristics key.
 #pragma once
+#include "registers/RegisterOwner.h"
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -42,6 +43,10 @@ class TAggregatedTemporaryChessboardRegister : public TTemporaryChessboardRegist
   uint32_t GetElementsCount() override;
   uint32_t GetDoubtfulElementsCount() override { return m_nDoubtfulElements.load(std::memory_order_relaxed); }
   uint32_t RemoveUnusedDoubtful() override;
+  // Auto-saves the register and the problem when the problem is being solved and more
+  // than the configured minutes passed since the last save (tick now, in ms); each
+  // clean-up asks with the current tick.
+  void AutoSaveIfDue(uint64_t now);
 
   // Lookups: 1 mate within n plies, 0 no mate within n plies, 255 doubtful under
   // these heuristics, 254 undetermined.
@@ -97,7 +102,7 @@ class TAggregatedTemporaryChessboardRegister : public TTemporaryChessboardRegist
   platform::CriticalSection m_csLog{64000};
   platform::CriticalSection m_csSubregisters{64000};
   uint64_t m_nLastCleanupTick;
-  TChessProblem* m_pProblem = nullptr;
+  TRegisterOwner* m_pProblem = nullptr;  // the owning problem
   uint32_t m_nBucketCount = 0;
   std::atomic<uint64_t> m_nMemoryInUse{0};
 
@@ -106,6 +111,5 @@ class TAggregatedTemporaryChessboardRegister : public TTemporaryChessboardRegist
   bool CreateSubregister(uint64_t key);
   void AdoptSubregisters();
   bool IsProblemBeingStopped();
-  void AutoSaveIfDue(uint64_t now);
   void DeleteSubregisters(bool noPumping, uint64_t releaseLimit);
 };

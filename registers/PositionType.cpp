@@ -1,6 +1,6 @@
 #include "registers/PositionType.h"
 
-#include "problems/PromotionTypeCode.h"
+#include "board/PromotionTypeCode.h"
 
 const char PositionTypeLetters[13] = "QRBNPqrbnpXx";
 

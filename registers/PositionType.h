@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "board/Chessboard.h"
 #include "board/SquareSets.h"
@@ -29,3 +30,20 @@ std::string KeyToPositionTypeName(uint64_t key);
 // available yet. The square lists are left empty.
 uint64_t GetRegisterKey(TChessboard* position, TSquareList* fixedSquares, TSquareList* keyPawnSquares);
 uint64_t GetRegisterKeyAnyPly(TChessboard* position, TSquareList* fixedSquares, TSquareList* keyPawnSquares);
+
+// Piece code of a name letter: K Q R B N P white, k q r b n p black; X, x and every
+// other byte 0 (the promotion-type file maker may set X and x for its run).
+extern uint8_t PieceLetterCodes[256];
+
+// ---- Custom registers of blocked positions ----
+// The name of the free units (K Q R B N P k q r b n, then the free black pawns with
+// their top squares when annotations are on, as p(e5)), then +<letter><squares> per
+// kind of fixed units.
+std::string GetCustomRegisterName(const TChessboard* board, const TSquareList* fixedSquares, bool annotations);
+// The custom key (bit 63 set), or 0 with more than seven free units.
+uint64_t GetCustomRegisterKey(const TChessboard* board, const TSquareList* fixedSquares,
+                              const TSquareList* keyPawnSquares);
+// Rank index of the highest square a free black pawn may have come from; the top
+// square found joins tops (squares already given to other pawns).
+int GetFreeBlackPawnTopRank(const TChessboard* board, uint8_t square, const TSquareList* fixedSquares,
+                            std::vector<uint8_t>* tops);

@@ -15,7 +15,7 @@
 #include <boost/container/vector.hpp>
 
 #include "board/Chessboard.h"
-#include "board/SpinLock.h"
+#include "platform/SpinLock.h"
 
 static_assert(std::endian::native == std::endian::little, "the board order reads little-endian words");
 

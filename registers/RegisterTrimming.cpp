@@ -8,8 +8,6 @@
 #include "platform/CriticalSection.h"
 #include "platform/Files.h"
 #include "platform/Platform.h"
-#include "problems/AutoSave.h"
-#include "problems/Problem.h"
 #include "registers/AggregatedRegister.h"
 #include "registers/RegisterSettings.h"
 #include "registers/TmpRegFile.h"
@@ -50,28 +48,11 @@ void TAggregatedTemporaryChessboardRegister::LogRegisterInfo(const char* text, i
 }
 
 bool TAggregatedTemporaryChessboardRegister::IsProblemBeingStopped() {
-  if (!m_pProblem) return false;
-  TSolveControlState& control = m_pProblem->m_SolveControlState;
-  control.LockControlState();
-  const bool stopping = control.State() == ControlStopRequested && control.Target() == -1;
-  control.UnlockControlState();
-  return stopping;
+  return m_pProblem && m_pProblem->IsRunBeingStopped();
 }
 
 void TAggregatedTemporaryChessboardRegister::AutoSaveIfDue(uint64_t now) {
-  TChessProblem* problem = m_pProblem;
-  if (!problem || g_nAutoSaveMinutes == 0 || g_nAutoSaveMB == 0) return;
-  if (!std::atomic_ref<uint8_t>(problem->m_bSolvingInProgress).load(std::memory_order_relaxed)) return;
-  if (now - problem->m_nCreatedTicks <= uint64_t{g_nAutoSaveMinutes} * 60000) return;
-  const std::string pending = GetAutoSavePendingPath();
-  const uint8_t saved = SaveTemporaryRegister(nullptr, problem, pending, true, true);
-  if (saved) {
-    MoveAutoSaveToBackup(false);
-    platform::RenameWithRetries(pending, GetAutoSaveTmpRegPath(), 9);
-  }
-  problem->m_nCreatedTicks = now;
-  // The problem's state is written only beside a register file that was written.
-  if (saved) WriteAutoSave(*problem, GetAutoSaveTmpRegPath() + ".ini", GetAutoSaveCpPath());
+  if (m_pProblem) m_pProblem->AutoSaveRegisterIfDue(now);
 }
 
 bool TAggregatedTemporaryChessboardRegister::EmptySomeDataWhenRegisterFull(bool memoryPressure) {

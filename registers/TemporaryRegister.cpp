@@ -5,15 +5,13 @@
 
 #include "platform/Platform.h"
 #include "platform/UiHook.h"
-#include "problems/Problem.h"
 #include "registers/AggregatedRegister.h"
 #include "registers/RegisterSettings.h"
-#include "search/WorkArea.h"
+#include "board/HeuristicBits.h"
+#include "board/PositionContext.h"
 
 namespace {
 
-constexpr uint32_t HeurKeepKingOnTheEdge = 0x4;
-constexpr uint32_t HeurFindForcedMate = 0x200;
 
 // Subtracts amount unless the counter holds less; false then.
 bool SubtractIfEnough(std::atomic<uint32_t>& counter, uint32_t amount) {
@@ -34,15 +32,13 @@ void SubtractSaturating(std::atomic<uint32_t>& counter, uint32_t amount) {
 // forced-mate heuristic.
 bool IsRestrictedPosition(const TChessboard* position) {
   if (position->m_nPass > 1) return true;
-  if (position->m_pProblem &&
-      std::atomic_ref<uint8_t>(position->m_pProblem->m_bQuickModeOff).load(std::memory_order_relaxed))
-    return true;
-  if ((position->m_nHeur & HeurKeepKingOnTheEdge) && position->m_pWorkArea &&
-      position->m_pWorkArea->m_bKeepKingOnTheEdgeOption && position->m_pWorkArea->m_bKeepKingOnTheEdgeAlmostStrict) {
+  if (position->m_pProblem && PositionContext()->isQuickModeOff(*position->m_pProblem)) return true;
+  if ((position->m_nHeur & SH_KEEPKINGONTHEEDGE) && position->m_pWorkArea &&
+      PositionContext()->keepsKingOnTheEdgeStrictly(*position->m_pWorkArea)) {
     const uint8_t* c = position->m_aCounts;
     if (c[CntWhiteQueens] + c[CntWhiteRooks] + c[CntWhiteBishops] + c[CntWhiteKnights] < 2) return true;
   }
-  return (position->m_nHeur & HeurFindForcedMate) != 0;
+  return (position->m_nHeur & SH_FINDFORCEDMATE) != 0;
 }
 
 char PieceLetter(PieceCode code) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "board/Chessboard.h"
-#include "board/SpinLock.h"
+#include "platform/SpinLock.h"
 #include "registers/RegisterStorage.h"
 
 class TAggregatedTemporaryChessboardRegister;

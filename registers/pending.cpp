@@ -1,6 +1,6 @@
 // Temporary bodies of register services whose own implementation is still to come.
 // They never claim that precalculated data is available.
-#include "registers/GlobalRegister.h"
+#include "registers/GlobalRegisterLz4.h"
 #include "registers/TmpRegFile.h"
 
 // Writes nothing: an auto-save then counts as failed and the previous file stays.
@@ -8,17 +8,10 @@ uint8_t SaveTemporaryRegister(void*, TChessProblem*, const std::string&, bool, b
 
 std::string GetAutoSaveTmpRegPath() { return "SavedTmpRegisterData/AutoSave.tmpReg"; }
 
-// No data can be loaded yet.
-uint64_t TGlobalRegister::GetMemoryUsage() const { return 0; }
-
-// No register is found or ready: precalculated data is never claimed.
-TGlobalRegisterManager* GlobalRegisterManager() { return nullptr; }
-TGlobalRegister* FindGlobalRegisterForPosition(TGlobalRegisterManager*, const TChessboard*) { return nullptr; }
-TGlobalRegister* FindGlobalRegisterForPosition2(TGlobalRegisterManager*, const TChessboard*) { return nullptr; }
-void ReleaseRegisterUse(TGlobalRegisterManager*, TGlobalRegister*, bool) {}
-bool IsGlobalRegisterReadingFromDisk(const TGlobalRegister*) { return true; }
-bool IsPositionTypeKeyReady(TGlobalRegisterManager*, uint64_t) { return false; }
-
-// No precalculated data can be read yet: no value, plain storage.
-int16_t TGlobalRegister::IsMateByIndex(const TChessboard*) { return -1; }
-bool TGlobalRegister::IsPacked() const { return false; }
+// No block decoder yet: every .lz4 data file is refused as an unsupported format.
+bool DecodeLz4DataImage(const uint8_t*, uint64_t, uint8_t** output, uint64_t* outputSize, std::string* error) {
+  *output = nullptr;
+  *outputSize = 0;
+  if (error) *error = "unsupported format (no LZ4 block decoder)";
+  return false;
+}

@@ -3,7 +3,7 @@
 #include "board/Attacks.h"
 #include "board/BoardTables.h"
 #include "board/KingZone.h"
-#include "board/SpinLock.h"
+#include "platform/SpinLock.h"
 
 namespace {
 

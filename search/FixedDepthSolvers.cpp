@@ -7,18 +7,22 @@
 #include "board/Evasions.h"
 #include "board/KingFlight.h"
 #include "board/Legality.h"
-#include "board/MakeMove.h"
-#include "board/MateInOne.h"
-#include "board/MateThreatCaptures.h"
+#include "search/moves/MakeMove.h"
+#include "search/moves/MateInOne.h"
+#include "search/moves/MateThreatCaptures.h"
 #include "board/MoveGen.h"
 #include "problems/Problem.h"
 #include "registers/AggregatedRegister.h"
 #include "registers/GlobalRegister.h"
 #include "registers/RegisterStorage.h"
 #include "search/MateProbes.h"
-#include "search/ProblemAccess.h"
-#include "search/SearchCallees.h"
-#include "search/WorkArea.h"
+#include "problems/Problem.h"
+#include "search/predicates/EnPassantAndCastling.h"
+#include "problems/SearchGlobals.h"
+#include "search/predicates/EnPrise.h"
+#include "search/services/RegisterServices.h"
+#include "problems/WorkArea.h"
+#include "search/solvers/SmallDepthSolvers.h"
 
 // ---- Register services ------------------------------------------------------------------------
 
@@ -117,17 +121,7 @@ uint8_t ProbeSolverVerdict(TChessboard* p, uint16_t depth) {
   return ProbeNone;
 }
 
-bool RegisterInsertGuard(const TChessboard* p) {
-  if (p->m_shPliesAtRoot < 7 || p->m_shPliesLeft < 3) return false;
-  const TSolverWorkArea* area = p->m_pWorkArea;
-  const int16_t own = area ? area->m_shWorkerNumber : 0;
-  if (const TSolveControlState* control = SolveControlStateOf(p->m_pProblem)) {
-    const int16_t target = control->Target();
-    if (control->State() >= ControlCopyMovesRequested && (target == own || target == -1)) return false;
-  }
-  if (area && (area->PauseState() >= 2 || area->m_nAbortCount != 0 || area->m_nStopReason != 0)) return false;
-  return IsRegisterKeyCanonical(p);
-}
+bool RegisterInsertGuard(const TChessboard* p) { return MayStoreSearchResult(p) && IsRegisterKeyCanonical(p); }
 
 void FileSolverVerdict(TChessboard* p, uint16_t count, bool mate) {
   TAggregatedTemporaryChessboardRegister* reg = TemporaryRegisterOf(p);
@@ -154,26 +148,6 @@ bool HasBoardStack(const TChessboard* p) {
   return p->m_pWorkArea && p->m_pWorkArea->m_pBoardStack && p->m_shPliesLeft < BoardStackSize;
 }
 
-// Black's replies: the evasions in check, else every black piece's moves in square order and,
-// in one-colour play, the pass last.
-uint8_t GenerateBlackReplies(const TChessboard* p, TMove* out) {
-  if (p->m_nBlackCheck != NoSquare) return GenerateBlackEvasions(p, out);
-  int n = 0;
-  TMove piece[64];
-  for (int s = 0; s < 64; ++s) {
-    if (!IsBlackPiece(p->m_aBoard[s])) continue;
-    const int k = GenerateBlackPieceMoves(p, static_cast<uint8_t>(s), piece);
-    for (int i = 0; i < k && n < MaxMoves - 1; ++i) out[n++] = piece[i];
-  }
-  const uint8_t king = p->BlackKingSquare();
-  if ((p->m_nOneColourPlay & 3) && king < 64) out[n++] = MakeMove(king, king);
-  return static_cast<uint8_t>(n);
-}
-
-// White's moves of the solvers: the evasions in check, else every white piece's moves.
-uint8_t GenerateSolverWhiteMoves(const TChessboard* p, TMove* out) {
-  return p->m_nWhiteCheck != NoSquare ? GenerateWhiteEvasions(p, out) : GenerateWhiteMoves(p, out);
-}
 
 // The slots of a search from a position: the board stack normally; for a position with
 // fewer plies than the search needs, a copy with `plies` plies and two frames of its own, so
@@ -221,7 +195,7 @@ bool SearchMateInTwo(TChessboard* position, bool allMoves) {
   TSearchFrames frames(position, 3);
   TChessboard* p = frames.m_pTop;
   TMove moves[MaxMoves];
-  const uint8_t n = allMoves ? GenerateWhiteMoves(p, moves) : GenerateSolverWhiteMoves(p, moves);
+  const uint8_t n = allMoves ? GenerateWhiteMoves(p, moves) : GenerateWhiteMovesOrEvasions(p, moves);
   for (int i = 0; i < n; ++i) {
     TChessboard* child = frames.Child(p, 0);
     if (!MakeWhiteMove(child, &moves[i])) continue;
@@ -279,7 +253,7 @@ bool SearchMateInThree(TChessboard* position, bool* second) {
   TSearchFrames frames(position, 3);
   TChessboard* p = frames.m_pTop;
   TMove moves[MaxMoves];
-  const uint8_t n = GenerateSolverWhiteMoves(p, moves);
+  const uint8_t n = GenerateWhiteMovesOrEvasions(p, moves);
   for (int i = 0; i < n; ++i) {
     TChessboard* child = frames.Child(p, 0);
     if (!MakeWhiteMove(child, &moves[i])) continue;

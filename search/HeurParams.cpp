@@ -1,9 +1,9 @@
 #include "search/HeurParams.h"
 
 #include "board/Chessboard.h"
-#include "search/Heuristics.h"
-#include "search/ProblemAccess.h"
-#include "search/WorkArea.h"
+#include "problems/Heuristics.h"
+#include "problems/Problem.h"
+#include "problems/WorkArea.h"
 
 namespace {
 

@@ -1,10 +1,13 @@
 // The mate-in-two move search of the solving drivers and the plain mate search.
 #include "board/Evasions.h"
-#include "board/MakeMove.h"
+#include "search/moves/MakeMove.h"
 #include "board/MoveGen.h"
 #include "search/FixedDepthSolvers.h"
-#include "search/SearchCallees.h"
-#include "search/WorkArea.h"
+#include "search/MateInTwoMove.h"
+#include "problems/SearchGlobals.h"
+#include "search/predicates/EnPrise.h"
+#include "search/services/RegisterServices.h"
+#include "problems/WorkArea.h"
 
 TMove* FindMateInTwoMove(TChessboard* position, TMove* move, TMove*, uint8_t) {
   *move = TMove{0, 0, 0, 0};
@@ -16,17 +19,7 @@ TMove* FindMateInTwoMove(TChessboard* position, TMove* move, TMove*, uint8_t) {
   if (position->m_pParent && !IsRegisterKeyCanonical(position)) return move;
 
   TMove moves[MaxMoves];
-  int n = 0;
-  if (position->m_nWhiteCheck != NoSquare) {
-    n = GenerateWhiteEvasions(position, moves);
-  } else {
-    for (int s = 0; s < 64; ++s) {
-      if (!IsWhitePiece(position->m_aBoard[s])) continue;
-      TMove pieceMoves[64];
-      const uint8_t count = GenerateWhitePieceMoves(position, static_cast<uint8_t>(s), pieceMoves);
-      for (int i = 0; i < count && n < MaxMoves; ++i) moves[n++] = pieceMoves[i];
-    }
-  }
+  const int n = GenerateWhiteMovesOrEvasions(position, moves);
   for (int i = 0; i < n; ++i) {
     TChessboard* child = CopyToChildSlot(position);
     if (!MakeWhiteMove(child, moves[i])) continue;

@@ -4,9 +4,9 @@
 
 #include "board/BoardTables.h"
 #include "board/BoxedFigures.h"
-#include "board/MateInOne.h"
+#include "search/moves/MateInOne.h"
 #include "search/BlackUnitMobility.h"
-#include "search/WorkArea.h"
+#include "problems/WorkArea.h"
 
 namespace {
 

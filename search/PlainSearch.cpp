@@ -10,26 +10,37 @@
 #include "board/KingFlight.h"
 #include "board/KingZone.h"
 #include "board/Legality.h"
-#include "board/MakeMove.h"
-#include "board/MateInOne.h"
+#include "search/moves/MakeMove.h"
+#include "search/moves/MateInOne.h"
 #include "board/MoveGen.h"
-#include "board/SpinLock.h"
+#include "platform/SpinLock.h"
 #include "platform/Platform.h"
 #include "problems/Problem.h"
 #include "registers/AggregatedRegister.h"
 #include "registers/GlobalRegister.h"
 #include "search/FixedDepthSolvers.h"
 #include "search/HeurParams.h"
-#include "search/Heuristics.h"
+#include "problems/Heuristics.h"
 #include "search/NodeServices.h"
 #include "search/PositionTests.h"
-#include "search/ProblemAccess.h"
+#include "problems/Problem.h"
 #include "search/RunControl.h"
-#include "search/SearchCallees.h"
+#include "search/heuristics/NodeHeuristics.h"
+#include "search/predicates/LinesAndPins.h"
+#include "search/nodes/MateSearchCore.h"
+#include "search/sorters/BlackReplySorter.h"
+#include "search/sorters/WhiteMoveSorter.h"
+#include "search/solvers/SmallDepthSolvers.h"
+#include "search/solvers/SafeCheckProbes.h"
+#include "search/predicates/EnPassantAndCastling.h"
+#include "search/MateInTwoMove.h"
+#include "problems/SearchGlobals.h"
+#include "search/predicates/EnPrise.h"
+#include "search/services/RegisterServices.h"
 #include "search/SmallTests.h"
 #include "search/Unwind.h"
 #include "search/WhiteMoveSteps.h"
-#include "search/WorkArea.h"
+#include "problems/WorkArea.h"
 
 namespace {
 
@@ -705,19 +716,7 @@ struct TBlackNode {
   bool moreBatches = false;
   bool legal = false;
 
-  uint8_t GenerateAllReplies(TMove* out) const {
-    if (inCheck) return GenerateBlackEvasions(p, out);
-    int k = 0;
-    TMove piece[64];
-    for (int s = 0; s < 64; ++s) {
-      if (!IsBlackPiece(p->m_aBoard[s])) continue;
-      const int m = GenerateBlackPieceMoves(p, static_cast<uint8_t>(s), piece);
-      for (int i = 0; i < m && k < MaxMoves - 1; ++i) out[k++] = piece[i];
-    }
-    const uint8_t king = p->BlackKingSquare();
-    if ((p->m_nOneColourPlay & 3) && king < 64) out[k++] = MakeMove(king, king);
-    return static_cast<uint8_t>(k);
-  }
+  uint8_t GenerateAllReplies(TMove* out) const { return GenerateBlackReplies(p, out); }
 
   // Piece by piece: the moves of the next black piece with any (the evasions at once in check).
   bool NextPiece() {
@@ -826,7 +825,7 @@ struct TBlackNode {
       bool guard = false;
       if (child->m_nHeur & SH_DONTLETFIGUREUNBLOCK)
         for (int g = 0; g < std::min<int>(wa->m_nUnblockGuardCount, 8); ++g) guard |= child->m_aUnblockGuards[g] == black;
-      TMove scratch[64];
+      TMove scratch[PieceMoveCapacity];
       const bool mobile = c[CntBlackPawns] == 0 || GenerateBlackPieceMoves(child, static_cast<uint8_t>(black), scratch) > 4;
       bool knights = true;
       if (c[CntWhiteKnights]) {

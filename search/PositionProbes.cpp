@@ -11,7 +11,8 @@
 #include "board/Legality.h"
 #include "board/MoveGen.h"
 #include "board/Pins.h"
-#include "board/Trials.h"
+#include "search/moves/Trials.h"
+#include "search/predicates/DiscoveredLines.h"
 
 namespace {
 
@@ -145,22 +146,7 @@ void FindBestUndefendedCaptureForBlackKing(TChessboard* p, uint8_t pair[2]) {
 }
 
 uint8_t FindDiscoveredCheckerAfterPawnMove(TChessboard* position, const TMove& move) {
-  TChessboard copy = *position;
-  const int bk = copy.BlackKingSquare();
-  const bool enPassant = FileOf(move.from) != FileOf(move.to) && copy.m_aBoard[move.to] == Empty;
-  const int taken = enPassant ? SquareOf(FileOf(move.to), RankOf(move.from)) : -1;
-  copy.m_aBoard[move.to] = copy.m_aBoard[move.from];
-  copy.m_aBoard[move.from] = Empty;
-  if (taken >= 0) copy.m_aBoard[taken] = Empty;
-  for (const int s : {static_cast<int>(move.from), taken}) {
-    if (s < 0 || !AreOnOneLine(s, bk)) continue;
-    const bool straight = FileOf(s) == FileOf(bk) || RankOf(s) == RankOf(bk);
-    const uint8_t hit = FirstPieceOnRay(&copy, FileOf(bk), RankOf(bk), Sign(FileOf(s) - FileOf(bk)), Sign(RankOf(s) - RankOf(bk)));
-    if (hit == NoSquare || hit == move.to) continue;
-    const PieceCode c = copy.m_aBoard[hit];
-    if (straight ? IsWhiteLineMover(c) : IsWhiteDiagonalMover(c)) return hit;
-  }
-  return NoSquare;
+  return FindWhiteSliderUncoveredByEnPassant(position, move, position->BlackKingSquare());
 }
 
 bool HasWhitePieceLegalMove(TChessboard* p, uint8_t square) {
@@ -305,7 +291,7 @@ bool HasBlackCheckOrPin(TChessboard* p) {
       }
     }
     // A legal move that checks.
-    TMove moves[64];
+    TMove moves[PieceMoveCapacity];
     uint8_t n = GenerateBlackPieceMoves(p, static_cast<uint8_t>(s), moves);
     n = FilterLegalBlackMoves(p, moves, n);
     for (int i = 0; i < n; ++i) {
@@ -357,7 +343,7 @@ uint8_t ListLegalWhiteCapturers(TChessboard* p, int file, int rank, uint8_t* out
   uint8_t count = 0;
   for (int s = 0; s < 64; ++s) {
     if (!IsWhitePiece(p->m_aBoard[s])) continue;
-    TMove moves[64];
+    TMove moves[PieceMoveCapacity];
     const int n = LegalWhiteMovesOf(p, s, moves);
     for (int i = 0; i < n; ++i)
       if (moves[i].to == target) {
@@ -372,7 +358,7 @@ uint8_t ListWhiteMovesOntoSquareWithKnightPromotion(TChessboard* p, uint8_t squa
   uint8_t count = 0;
   for (int s = 0; s < 64 && count < 32; ++s) {
     if (!IsWhitePiece(p->m_aBoard[s])) continue;
-    TMove moves[64];
+    TMove moves[PieceMoveCapacity];
     const int n = LegalWhiteMovesOf(p, s, moves);
     for (int i = 0; i < n && count < 32; ++i)
       if (moves[i].to == square && (moves[i].Promotion() == 0 || moves[i].Promotion() == KindKnight))

@@ -46,8 +46,8 @@ bool IsWhiteQueenOrRookEnPrise(const TChessboard* position, uint8_t excludedSqua
 // With the black king lifted, the most valuable undefended white piece next to it:
 // pair[0] its value, pair[1] its square; {0, 255} when none.
 void FindBestUndefendedCaptureForBlackKing(TChessboard* position, uint8_t pair[2]);
-// The white slider that checks the black king by discovery once the white pawn moved;
-// 255 when none.
+// The white slider that checks the black king by discovery once the white pawn has captured
+// en passant; 255 when none.
 uint8_t FindDiscoveredCheckerAfterPawnMove(TChessboard* position, const TMove& move);
 // The white piece on square has at least one legal move (simplified rules).
 bool HasWhitePieceLegalMove(TChessboard* position, uint8_t square);

@@ -29,3 +29,6 @@ bool IsPassiveWhiteMove(const TChessboard* position, const TMove& move);
 // The best gain of a safe promotion of a black pawn on the 2nd rank (8 plus the value of a
 // captured man, 8 for a push); 0 when none.
 uint8_t GetBlackSafePromotionGain(TChessboard* position);
+// After a black reply that escapes a mate in one: the reply refutes the white move by the
+// unblock guard `guard` (index into m_aUnblockGuards).
+bool IsGuardReplyRefutation(TChessboard* position, uint8_t guard);

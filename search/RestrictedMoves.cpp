@@ -4,10 +4,11 @@
 #include <cstring>
 
 #include "board/Evasions.h"
-#include "board/MakeMove.h"
-#include "board/MateInOne.h"
+#include "search/moves/MakeMove.h"
+#include "search/moves/MateInOne.h"
 #include "board/Pins.h"
-#include "search/WorkArea.h"
+#include "board/RayGeometry.h"
+#include "problems/WorkArea.h"
 
 bool ApplyRestrictedWhiteMove(TChessboard* child, TMove* move) { return MakeWhiteMoveRulesOnly(child, move); }
 
@@ -31,13 +32,6 @@ bool IsMatingWhiteMove(TChessboard* position, int fromFile, int fromRank, int to
 
 namespace {
 
-// The first occupied square from s stepping (df, dr); 255 at the edge.
-int FirstOccupied(const TChessboard* p, int s, int df, int dr) {
-  for (int f = FileOf(s) + df, r = RankOf(s) + dr; IsOnBoard(f, r); f += df, r += dr)
-    if (p->m_aBoard[SquareOf(f, r)] != Empty) return SquareOf(f, r);
-  return NoSquare;
-}
-
 // A white slider of the kind (0x48 line, 0x44 diagonal) first met from the black king
 // along the line through s.
 bool UncoversSlider(const TChessboard* p, int s, uint8_t mask) {
@@ -46,7 +40,7 @@ bool UncoversSlider(const TChessboard* p, int s, uint8_t mask) {
   const bool straight = df == 0 || dr == 0;
   const bool diagonal = df == dr || df == -dr;
   if (s == k || (mask == 0x48 ? !straight : !diagonal)) return false;
-  const int hit = FirstOccupied(p, k, (df > 0) - (df < 0), (dr > 0) - (dr < 0));
+  const int hit = raygeo::FirstOccupied(p->m_aBoard, k, (df > 0) - (df < 0), (dr > 0) - (dr < 0));
   return hit != NoSquare && (p->m_aBoard[hit] & mask) == mask;
 }
 

@@ -13,7 +13,7 @@
 #include "board/MoveGen.h"
 #include "board/Pins.h"
 #include "board/RayGeometry.h"
-#include "board/Trials.h"
+#include "search/moves/Trials.h"
 
 namespace {
 

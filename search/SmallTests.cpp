@@ -2,7 +2,7 @@
 
 #include "board/AttackerLists.h"
 #include "board/FirstAttackers.h"
-#include "board/SpinLock.h"
+#include "platform/SpinLock.h"
 
 bool IsMoveInMoveSet(const TCountedMoveSet* set, const TMove* move) {
   for (int i = 0; i < set->m_nCount; ++i) {

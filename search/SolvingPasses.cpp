@@ -6,27 +6,34 @@
 
 #include "board/ChessException.h"
 #include "board/Evasions.h"
-#include "board/MakeMove.h"
-#include "board/MateInOne.h"
-#include "board/Mobility.h"
+#include "search/moves/MakeMove.h"
+#include "search/moves/MateInOne.h"
+#include "search/predicates/Mobility.h"
 #include "board/MoveGen.h"
 #include "platform/Platform.h"
 #include "problems/Problem.h"
 #include "registers/AggregatedRegister.h"
 #include "registers/GlobalRegister.h"
 #include "registers/RegisterSettings.h"
-#include "search/DriverCallees.h"
 #include "search/FixedDepthSolvers.h"
 #include "search/HeurParams.h"
-#include "search/Heuristics.h"
+#include "problems/Heuristics.h"
 #include "search/PlainSearch.h"
 #include "search/PositionTests.h"
-#include "search/ProblemAccess.h"
+#include "problems/Problem.h"
 #include "search/RunControl.h"
-#include "search/SearchCallees.h"
-#include "search/SearchGlobals.h"
+#include "search/heuristics/NodeHeuristics.h"
+#include "search/nodes/MateSearchCore.h"
+#include "search/sorters/WhiteMoveSorter.h"
+#include "search/solvers/SmallDepthSolvers.h"
+#include "search/MateInTwoMove.h"
+#include "search/heuristics/PassHeuristics.h"
+#include "search/control/RootWorkerEntry.h"
+#include "search/predicates/EnPrise.h"
+#include "search/services/RegisterServices.h"
+#include "problems/SearchGlobals.h"
 #include "search/WhiteMoveSteps.h"
-#include "search/WorkArea.h"
+#include "problems/WorkArea.h"
 
 std::atomic<bool> g_bSearchingProblemFile{false};
 
@@ -47,7 +54,9 @@ uint8_t CountFlaggedScoredMoves(const TChessboard*, uint8_t count, const TMove* 
 void AdvanceRootProgress(TChessProblem* problem) {
   if (!problem || IsCountingNodes(problem) || IsAuxiliaryMateRunning(problem)) return;
   const uint32_t done = problem->m_nRootMovesDone.fetch_add(1, std::memory_order_relaxed) + 1;
-  const uint32_t total = uint32_t{problem->m_shFirstMoveCount} * std::max<uint16_t>(problem->m_shExpectedPasses, 1);
+  // Root workers may count a new heuristics pass meanwhile.
+  const uint16_t passes = std::atomic_ref<uint16_t>(problem->m_shExpectedPasses).load(std::memory_order_relaxed);
+  const uint32_t total = uint32_t{problem->m_shFirstMoveCount} * std::max<uint16_t>(passes, 1);
   problem->m_fProgressPercent.store(total ? std::min(100.0f, done * 100.0f / total) : 0.0f, std::memory_order_relaxed);
 }
 
@@ -124,7 +133,8 @@ bool IsStopForMe(TSolveControlState& control, const TSolverWorkArea* wa) {
   return control.State() == ControlStopRequested && ConcernsWorker(control, wa);
 }
 
-// Global-register probe switch of the root (bit 0x800 of m_shFlags).
+}  // namespace
+
 void SetGlobalRegisterProbeSwitch(TChessboard* p) {
   TSolverWorkArea* wa = p->m_pWorkArea;
   TGlobalRegisterManager* manager = GlobalRegisterManager();
@@ -180,6 +190,8 @@ void ResizeRegister(TChessProblem* problem) {
   reg.ComputeMemoryLimits();
   reg.ResizeBuckets(TemporaryRegisterBucketCount(rootPlies, g_nTempRegMemoryLimitMB, g_bSearchingProblemFile.load()), true);
 }
+
+namespace {
 
 // One run of the passes over the root list.
 class TSolvingPassesRun {
@@ -339,18 +351,7 @@ bool TSolvingPassesRun::RegisterMayAnswer(const TChessboard* g) const {
 
 int TSolvingPassesRun::QuickProof(TChessboard* child) {
   TMove replies[MaxMoves];
-  int n = 0;
-  if (child->m_nBlackCheck != NoSquare) {
-    n = GenerateBlackEvasions(child, replies);
-  } else {
-    for (int s = 0; s < 64; ++s) {
-      if (!IsBlackPiece(child->m_aBoard[s])) continue;
-      TMove pieceMoves[64];
-      const uint8_t c = GenerateBlackPieceMoves(child, static_cast<uint8_t>(s), pieceMoves);
-      for (int k = 0; k < c && n < MaxMoves - 1; ++k) replies[n++] = pieceMoves[k];
-    }
-    if (child->m_nOneColourPlay & 3) replies[n++] = MakeMove(child->BlackKingSquare(), child->BlackKingSquare());
-  }
+  const int n = GenerateBlackReplies(child, replies);
   bool legal = false;
   for (int k = 0; k < n; ++k) {
     TChessboard* g = CopyToChildSlot(child);
@@ -524,15 +525,8 @@ int32_t TSolvingPassesRun::Run(int32_t plies, uint8_t mayProposeThreads, uint8_t
   // The root moves.
   if (plies == 1) {
     m_nCount = GenerateWhiteMoves(P, m_aMoves);
-  } else if (P->m_nWhiteCheck != NoSquare) {
-    m_nCount = GenerateWhiteEvasions(P, m_aMoves);
   } else {
-    for (int s = 0; s < 64; ++s) {
-      if (!IsWhitePiece(P->m_aBoard[s])) continue;
-      TMove pieceMoves[64];
-      const uint8_t c = GenerateWhitePieceMoves(P, static_cast<uint8_t>(s), pieceMoves);
-      for (int k = 0; k < c && m_nCount < MaxMoves; ++k) m_aMoves[m_nCount++] = pieceMoves[k];
-    }
+    m_nCount = GenerateWhiteMovesOrEvasions(P, m_aMoves);
   }
   if (plies > 3) {
     // Ordering.

@@ -38,3 +38,11 @@ void AdvanceRootProgress(TChessProblem* problem);
 // The separated-black-bishop lift: in the one-colour play of SH_ONECOLORPLAYPOSSIBLE a black
 // bishop that can never meet White's bishop is taken off the board. True when it lifted it.
 bool LiftSeparatedBlackBishop(TChessboard* position);
+
+// The global-register probe switch of a position (bit 0x800 of m_shFlags).
+void SetGlobalRegisterProbeSwitch(TChessboard* position);
+// Resizes the problem's temporary register to the bucket count of its depth.
+void ResizeRegister(TChessProblem* problem);
+
+// Removes from the list every move held in listed; the new count.
+uint8_t RemoveListedMoves(uint8_t count, TMove* moves, const TMoveVector* listed);

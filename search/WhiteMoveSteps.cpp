@@ -6,13 +6,13 @@
 #include "board/BoardTables.h"
 #include "board/Evasions.h"
 #include "board/FirstAttackers.h"
-#include "board/MakeMove.h"
-#include "board/MateInOne.h"
+#include "search/moves/MakeMove.h"
+#include "search/moves/MateInOne.h"
 #include "board/MoveGen.h"
-#include "board/SpinLock.h"
-#include "search/Heuristics.h"
+#include "platform/SpinLock.h"
+#include "problems/Heuristics.h"
 #include "search/PositionTests.h"
-#include "search/WorkArea.h"
+#include "problems/WorkArea.h"
 
 bool NextWhiteFigureMoves(const TChessboard* p, TMove* moves, uint8_t* count, uint8_t* cursor) {
   if (p->m_nWhiteCheck != NoSquare) {

@@ -4,28 +4,28 @@
 #include <cstdlib>
 
 #include "board/Evasions.h"
-#include "board/MakeMove.h"
-#include "board/MateInOne.h"
+#include "search/moves/MakeMove.h"
+#include "search/moves/MateInOne.h"
 #include "board/MoveGen.h"
-#include "search/EntryStorageAllocator.h"
 #include "search/MateProbes.h"
 #include "search/PositionProbes.h"
 #include "search/PositionTests.h"
-#include "search/PredefinedTables.h"
-#include "search/SearchCallees.h"
+#include "search/heuristics/NodeHeuristics.h"
+#include "search/nodes/MateSearchCore.h"
+#include "search/sorters/BlackReplySorter.h"
+#include "search/sorters/WhiteMoveSorter.h"
+#include "search/solvers/SmallDepthSolvers.h"
+#include "search/heuristics/PassHeuristics.h"
+#include "search/control/RootWorkerEntry.h"
+#include "problems/SearchGlobals.h"
+#include "search/predicates/EnPrise.h"
+#include "search/services/RegisterServices.h"
 #include "search/SmallTests.h"
 #include "search/WhiteMoveSteps.h"
-#include "search/WorkArea.h"
-#include "search/ProblemAccess.h"
+#include "problems/WorkArea.h"
+#include "problems/Problem.h"
 #include "search/SearchServices.h"
-#include "search/DriverCallees.h"
 
-bool IsAuxiliaryMateRunning(const TChessProblem*) { return false; }
-bool IsCountingNodes(const TChessProblem*) { return false; }
-bool IsSafeMode(const TChessProblem*) { return false; }
-int MultithreadingLevelCount(const TChessProblem*) { return 0; }
-uint32_t PreviousRootThreadCount(const TChessProblem*) { return 0; }
-bool IsBruteForceRun(const TChessProblem*) { return false; }
 bool CopyMadeMovesToClipboard(const TChessboard*) { return false; }
 bool CanWhitePieceGetFree(const TChessboard*, int, int) { return true; }
 bool AreWhiteFiguresBlockedByDefendedPawns(const TChessboard*) { return false; }
@@ -34,6 +34,8 @@ bool IsWhiteRookTrappedByPawns(const TChessboard*, uint8_t) { return false; }
 uint8_t ListWhiteCheckingCapturesOn(TChessboard*, uint8_t, TMove*) { return 0; }
 bool CanBlackFigureGuardSquare(TChessboard*, uint8_t, uint8_t, TMove*) { return true; }
 bool CanBlackBlockerStepAside(const TChessboard*, uint8_t) { return true; }
+// No reply refutes by a guard: the shallow probes leave such white moves open.
+bool IsGuardReplyRefutation(TChessboard*, uint8_t) { return false; }
 
 // The neighbour rule alone; the further look is not taken (a failing neighbour fails).
 bool AreQueenNeighboursBlack(const TChessboard* position, int file, int rank, TSquareSet* squares, bool allowKing, bool) {
@@ -47,18 +49,6 @@ bool AreQueenNeighboursBlack(const TChessboard* position, int file, int rank, TS
   return true;
 }
 
-TEntryStorageAllocator RegisterChunkAllocator;
-
-// Serves nothing: every buffer then comes from the C allocator.
-void* TEntryStorageAllocator::Allocate(size_t) { return nullptr; }
-
-bool TEntryStorageAllocator::Free(void* block, size_t) {
-  std::free(block);
-  return false;
-}
-
-const std::map<std::string, std::set<std::string>> PredefinedSortIndicationsTable;
-const std::map<std::string, std::vector<std::pair<std::string, std::string>>> PredefinedPositionMovesTable;
 // No guards are counted as held: every black figure counts as a free defender.
 uint8_t CountActiveUnblockGuardQueens(const TChessboard*) { return 0; }
 uint8_t CountActiveUnblockGuardRooks(const TChessboard*) { return 0; }
@@ -114,7 +104,8 @@ uint8_t BuildZugzwangTriangleQueenMoves(TChessboard*, TMove*) { return 0; }
 uint8_t BuildZugzwangCandidates(TChessboard* position, TMove* out) { return AllWhiteMoves(position, out); }
 void PutZugzwangTriangleMovesFirst(TChessboard*, uint8_t, TMove*) {}
 uint8_t PrependRememberedWhiteMoves(TChessboard*, TMove*, uint8_t count) { return count; }
-bool FindKeyFigurePin(TChessboard*) { return false; }
+// No forced return is claimed: the key-figure candidates are then not used.
+uint8_t ListWhiteMovesForcingBlackReturn(TChessboard*, TMove*) { return 0; }
 uint8_t BuildKeyFigureCandidates(TChessboard* position, TMove* out) { return AllWhiteMoves(position, out); }
 bool HasPassedPawnNearFile(const TChessboard*, uint8_t) { return false; }
 bool IsKnightGuardPattern(const TChessboard*) { return false; }
@@ -140,6 +131,14 @@ bool LookForQuickerMateUpTo9(TChessboard*) { return false; }
 
 // The sorters keep every move; White's moves get the light ordering.
 int32_t SortBlackDefences(TChessboard*, int32_t count, TMove*, uint8_t*) { return count; }
+int32_t SortBlackDefencesReduced(TChessboard*, int32_t count, TMove*, uint8_t* settled) {
+  *settled = 0;
+  return count;
+}
+int32_t SortBlackDefencesReducedWithSolver(TChessboard*, int32_t count, TMove*, uint8_t* settled) {
+  *settled = 0;
+  return count;
+}
 uint8_t SortWhiteMoves(TChessboard* position, uint8_t count, TMove* moves, int32_t* mate, uint8_t* sortDepth, bool,
                        bool* retryWithoutGuards) {
   *mate = 0;
@@ -150,22 +149,17 @@ uint8_t SortWhiteMoves(TChessboard* position, uint8_t count, TMove* moves, int32
 
 void FindMatingMoveWithGlobalRegister(TChessboard*, TMove* out, uint16_t) { *out = TMove{0, 0, 0, 0}; }
 bool HasWhiteMateThreat(TChessboard*) { return false; }
-bool HasSafeCheckByFigure(TChessboard*, uint8_t) { return false; }
-bool HasNoCastlingOrEnPassant(const TChessboard*) { return false; }
 bool IsEdgeRerunPatternWhite(TChessboard*) { return false; }
 bool IsEdgeRerunPatternBlack(TChessboard*) { return false; }
 bool IsGuardRerunPattern(TChessboard*) { return false; }
 
 uint8_t RerunWithKeepKingOnTheEdge(TChessboard*) { return 0; }
 bool TestMateWithBlackBishopOnEachSquare(TChessboard*) { return false; }
-const TCountedMoveSet* FoundKeyMoveSet(const TChessProblem*) { return nullptr; }
-int16_t QuickerMateDepthSetting(const TChessProblem*) { return -1; }
-bool AddKnownPositionNodesOnce(TChessProblem*, uint16_t, const TChessboard*, uint32_t, uint32_t) { return false; }
 
 bool IsPassiveWhiteMove(const TChessboard*, const TMove&) { return false; }
 uint8_t GetBlackSafePromotionGain(TChessboard*) { return 0; }
 
-// ---- Callees of the solving passes (search/DriverCallees.h) --------------------------
+// ---- Callees of the solving passes ---------------------------------------------------
 // No heuristics are selected or relaxed and nothing is proven in preparation, so every
 // run is a plain search of every first move.
 
@@ -188,8 +182,10 @@ bool TryQueenPinnedRookPattern(TChessboard*, TMove* out) {
   return false;
 }
 uint32_t TestFirstMoveHeuristics(TChessboard*) { return 0; }
-bool FindMateInFewMoves(TChessboard*) { return false; }
 uint8_t SelectRootWorkerEntryDispatcher(TChessboard*) { return 0; }
 bool IsMoveInProblemMoveSet(const TChessboard*, const TMove&) { return true; }
 bool AreWhiteKnightsClearOfBlack(const TChessboard*) { return false; }
 bool AreWhiteKnightsNearKing(const TChessboard*) { return false; }
+uint8_t CountPromisingFirstMoves(TChessboard*, uint8_t, const TMove*) { return 0; }
+uint8_t SearchSingleQueenMate(TChessboard*) { return 0; }
+uint8_t CountMobileWhitePawns(const TChessboard*) { return 0; }

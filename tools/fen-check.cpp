@@ -1,8 +1,11 @@
 // fen-check FILE: reads FEN lines (blank lines and lines starting with ';' are skipped),
 // prints each position as eight ranks with the side to move, castling rights, en-passant
 // square and the FEN written back; a line that cannot be read prints
-// "line N: error: <message>" and the tool goes on. Exit code 0 when the file was read.
+// "line N: error: <message>" and the tool goes on. Exit code 0 when the file was read,
+// 1 when it could not be (a directory among them), 2 for a bad command line.
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -10,7 +13,7 @@
 #include "board/ChessException.h"
 #include "platform/TextEncoding.h"
 #include "problems/Fen.h"
-#include "problems/PieceLetters.h"
+#include "board/PieceLetters.h"
 
 namespace {
 
@@ -25,7 +28,7 @@ void PrintPosition(const TFenPosition& fen) {
     }
     std::cout << row << '\n';
   }
-  std::cout << "  a b c d e f g h\n";
+  std::cout << "   a b c d e f g h\n";
   std::string castling;
   if (IsCastlingAvailable(position, true, true)) castling += 'K';
   if (IsCastlingAvailable(position, true, false)) castling += 'Q';
@@ -46,13 +49,22 @@ void PrintPosition(const TFenPosition& fen) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s FILE\n", argv[0]);
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::printf("usage: fen-check FILE\n");
+    return 0;
+  }
+  if (argc != 2 || argv[1][0] == '-') {
+    std::fprintf(stderr, "usage: fen-check FILE\n");
     return 2;
+  }
+  std::error_code ec;
+  if (std::filesystem::is_directory(argv[1], ec)) {
+    std::fprintf(stderr, "fen-check: %s is a directory, not a file of FEN lines\n", argv[1]);
+    return 1;
   }
   std::ifstream in(argv[1], std::ios::binary);
   if (!in) {
-    std::fprintf(stderr, "cannot open %s\n", argv[1]);
+    std::fprintf(stderr, "fen-check: cannot open %s\n", argv[1]);
     return 1;
   }
   std::string line;

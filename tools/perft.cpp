@@ -7,7 +7,9 @@
 // filters on child copies in the board stack. Mode makemove makes every
 // pseudo-legal move with the search's make-move routines on the board stack
 // (heuristics off) and counts the moves they make. With --divide the count of each
-// legal first move is printed in coordinate form before the total.
+// legal first move is printed in coordinate form before the total. The FEN is read with
+// every rule of the FEN reader (castling rights need their king and rook, an en-passant
+// square must fit). Exit status: 0 counted, 1 bad FEN, 2 bad command line.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,10 +19,11 @@
 
 #include "board/ChessException.h"
 #include "board/Chessboard.h"
+#include "problems/WorkArea.h"
 #include "board/Move.h"
 #include "board/Perft.h"
-#include "board/PerftMakeMove.h"
-#include "board/SetUp.h"
+#include "search/moves/PerftMakeMove.h"
+#include "problems/SetUp.h"
 #include "problems/Fen.h"
 #include "problems/Problem.h"
 
@@ -28,9 +31,18 @@ namespace {
 
 constexpr int MaxDepth = 64;
 
+constexpr const char* UsageText = "usage: perft [--mode generators|makemove] [--divide] FEN DEPTH\n";
+
 int Usage() {
-  std::fprintf(stderr, "usage: perft [--mode generators|makemove] [--divide] FEN DEPTH\n");
-  return 1;
+  std::fputs(UsageText, stderr);
+  return 2;
+}
+
+// DEPTH: decimal digits only, 0 to MaxDepth.
+bool ParseDepth(const std::string& text, long* depth) {
+  if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  *depth = std::strtol(text.c_str(), nullptr, 10);
+  return *depth <= MaxDepth;
 }
 
 }  // namespace
@@ -41,7 +53,10 @@ int main(int argc, char** argv) {
   std::vector<std::string> words;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--mode" && i + 1 < argc) {
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(UsageText, stdout);
+      return 0;
+    } else if (arg == "--mode" && i + 1 < argc) {
       mode = argv[++i];
     } else if (arg == "--divide") {
       divide = true;
@@ -53,11 +68,10 @@ int main(int argc, char** argv) {
   }
   const bool makeMove = mode == "makemove";
   if ((mode != "generators" && !makeMove) || words.size() < 2) return Usage();
-  char* end = nullptr;
-  const long depth = std::strtol(words.back().c_str(), &end, 10);
-  if (!end || *end || depth < 0 || depth > MaxDepth) {
-    std::fprintf(stderr, "DEPTH must be a number from 0 to %d\n", MaxDepth);
-    return 1;
+  long depth = 0;
+  if (!ParseDepth(words.back(), &depth)) {
+    std::fprintf(stderr, "perft: DEPTH must be a number from 0 to %d\n", MaxDepth);
+    return 2;
   }
   words.pop_back();
   std::string fen;

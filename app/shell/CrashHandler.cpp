@@ -16,7 +16,7 @@
 #include <exception>
 #include <fstream>
 
-#include "search/SearchGlobals.h"
+#include "problems/SearchGlobals.h"
 
 namespace fs = std::filesystem;
 

@@ -35,7 +35,7 @@
 #include "board/ChessException.h"
 #include "board/Chessboard.h"
 #include "board/Move.h"
-#include "board/SetUp.h"
+#include "problems/SetUp.h"
 #include "problems/Fen.h"
 #include "problems/Problem.h"
 #include "problems/ProblemCollection.h"

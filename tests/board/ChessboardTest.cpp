@@ -6,11 +6,11 @@
 #include "board/BoardTables.h"
 #include "board/ChessException.h"
 #include "board/Chessboard.h"
-#include "search/WorkArea.h"
+#include "problems/WorkArea.h"
+#include "TestSquares.h"
 
 namespace {
 
-constexpr uint8_t Sq(const char* s) { return SquareOf(s[0] - 'a', s[1] - '1'); }
 
 TEST(BoardTablesTest, RingsKnightsValues) {
   for (const char* s : {"a1", "h1", "a8", "h8", "d1", "a5"}) EXPECT_EQ(SquareRingTable[Sq(s)], 0) << s;

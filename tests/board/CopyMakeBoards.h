@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "board/MakeMove.h"
-#include "board/PerftMakeMove.h"
+#include "search/moves/MakeMove.h"
+#include "search/moves/PerftMakeMove.h"
 #include "tests/board/PerftBoards.h"
 
 namespace copymake {

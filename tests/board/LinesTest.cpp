@@ -5,7 +5,7 @@
 #include "board/FirstAttackers.h"
 #include "board/Lines.h"
 #include "board/TestBoards.h"
-#include "search/LineGeometry.h"
+#include "board/LineGeometry.h"
 
 using namespace testboards;
 

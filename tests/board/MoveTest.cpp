@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
+#include "problems/WorkArea.h"
 #include "board/ChessException.h"
 #include "board/Move.h"
+#include "TestSquares.h"
 
 namespace {
 
-constexpr uint8_t Sq(const char* s) { return SquareOf(s[0] - 'a', s[1] - '1'); }
 
 TEST(MoveTest, SameMoveComparesIdentityOnly) {
   const TMove q = MakeMove(Sq("e7"), Sq("e8"), KindQueen, 5);

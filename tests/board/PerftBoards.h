@@ -8,10 +8,11 @@
 #include <vector>
 #include <initializer_list>
 
+#include "problems/WorkArea.h"
 #include "board/Chessboard.h"
 #include "board/Move.h"
 #include "board/Perft.h"
-#include "board/SetUp.h"
+#include "problems/SetUp.h"
 #include "problems/Fen.h"
 #include "problems/Problem.h"
 #include "tests/board/TestBoards.h"

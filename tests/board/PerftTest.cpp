@@ -8,16 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "problems/WorkArea.h"
 #include "board/ChessException.h"
 #include "board/CheckingMoves.h"
-#include "board/SetUp.h"
+#include "problems/SetUp.h"
 #include "board/Evasions.h"
 #include "board/Legality.h"
 #include "board/Move.h"
 #include "board/MoveGen.h"
 #include "board/Perft.h"
 #include "board/TempMove.h"
-#include "board/Trials.h"
+#include "search/moves/Trials.h"
 #include "tests/board/PerftBoards.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "board/SpinLock.h"
+#include "platform/SpinLock.h"
 
 namespace {
 

@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "problems/WorkArea.h"
 #include "board/Chessboard.h"
+#include "TestSquares.h"
 
 namespace testboards {
 
-constexpr uint8_t Sq(const char* s) { return SquareOf(s[0] - 'a', s[1] - '1'); }
+using ::Sq;
+
 
 inline PieceCode CodeOfLetter(char c) {
   switch (c) {

@@ -7,12 +7,13 @@
 
 #include "board/Attacks.h"
 #include "board/ChessException.h"
-#include "board/SetUp.h"
+#include "problems/SetUp.h"
 #include "board/TestBoards.h"
 #include "board/Validation.h"
+#include "search/predicates/KingTrap.h"
 #include "problems/Problem.h"
-#include "search/MaterialCounts.h"
-#include "search/WorkArea.h"
+#include "board/MaterialCounts.h"
+#include "problems/WorkArea.h"
 
 using namespace testboards;
 
@@ -60,6 +61,30 @@ TEST(Validation, IllegalPositionsGiveTheirMessages) {
   EXPECT_EQ(ThrownBy([&] { SetUpStartPosition(&whiteInCheck, 3, true); }), "");
   TChessboard blackInCheck = RawBoard("4k3/8/8/8/8/8/8/K3R3");
   EXPECT_EQ(ThrownBy([&] { SetUpStartPosition(&blackInCheck, 2, true); }), "");
+}
+
+// A side has at most 16 units, of them at most 8 pawns; promoted pieces count as units.
+TEST(Validation, MoreMenThanASideStartsWithAreRefused) {
+  const struct {
+    const char* fen;
+    const char* message;  // empty: legal
+  } cases[] = {
+      {"k7/pppppppp/pppppppp/p7/8/8/8/K7", "Illegal number of black pawns (more than 8)."},
+      {"k7/pppppppp/p7/8/8/8/8/K7", "Illegal number of black pawns (more than 8)."},
+      {"k7/8/8/8/8/P7/PPPPPPPP/K7", "Illegal number of white pawns (more than 8)."},
+      {"k7/8/8/8/3Q4/QQQQQQQQ/PPPPPPPP/K7", "Illegal number of white units (more than 16)."},
+      {"k6K/nnnnnnnn/bbbbbbbb/8/8/8/8/8", "Illegal number of black units (more than 16)."},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", ""},
+      {"k7/pp6/8/8/8/QQQQQQQ1/PPPPPPPP/K7", ""},
+      {"k6K/nnnnnnnn/bbbbbbb1/8/8/8/8/8", ""},
+  };
+  for (const auto& c : cases) {
+    TChessboard b = RawBoard(c.fen);
+    EXPECT_EQ(ThrownBy([&] { ValidatePosition(&b, true); }), c.message) << c.fen;
+    EXPECT_EQ(CheckPositionValid(&b, true), *c.message == 0) << c.fen;
+    TChessboard root = RawBoard(c.fen);
+    EXPECT_EQ(ThrownBy([&] { SetUpStartPosition(&root, 3, true); }), c.message) << c.fen;
+  }
 }
 
 TEST(Validation, UnknownPieceCodesAreRefused) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "problems/WorkArea.h"
 #include "board/Chessboard.h"
 #include "problems/Fen.h"
 #include "problems/Problem.h"
@@ -46,6 +47,35 @@ TEST(FenTaskRootTest, BadTextLeavesThePositionAlone) {
     EXPECT_FALSE(ReadFenIntoTaskRoot(&root, &problem, fen, &white, &error)) << fen;
     EXPECT_FALSE(error.empty()) << fen;
     EXPECT_EQ(root.m_aBoard[0], WR) << fen;
+  }
+}
+
+// The castling and en-passant fields follow the rules of every FEN read.
+TEST(FenTaskRootTest, CastlingWithoutItsMenAndAnImpossibleEnPassantAreRefused) {
+  TChessboard root;
+  InitChessboard(&root, false);
+  root.m_aBoard[0] = WR;
+  TChessProblem problem;
+  const struct {
+    const char* fen;
+    const char* message;
+  } cases[] = {
+      {"4k3/8/8/8/8/8/8/4K3 w K -", "Castling right K needs the king and the rook on their squares."},
+      {"r3k2r/8/8/8/8/8/8/R3K1R1 w KQkq -", "Castling right K needs the king and the rook on their squares."},
+      {"r3k2r/8/8/8/8/8/8/R2K3R w Q -", "Castling right Q needs the king and the rook on their squares."},
+      {"1r2k2r/8/8/8/8/8/8/R3K2R w q -", "Castling right q needs the king and the rook on their squares."},
+      {"4k3/8/8/8/8/8/8/4K3 w - e6", "En passant square e6 does not fit the position."},
+      {"4k3/8/8/3pP3/8/8/8/4K3 b - d6", "En passant square d6 does not fit the position."},
+      {"4k3/8/3p4/3pP3/8/8/8/4K3 w - d6", "En passant square d6 does not fit the position."},
+      {"4k3/8/8/8/4Pp2/8/8/4K3 w - e3", "En passant square e3 does not fit the position."},
+  };
+  for (const auto& c : cases) {
+    bool white = false;
+    std::string error;
+    EXPECT_FALSE(ReadFenIntoTaskRoot(&root, &problem, c.fen, &white, &error)) << c.fen;
+    EXPECT_EQ(error, c.message) << c.fen;
+    EXPECT_EQ(root.m_aBoard[0], WR) << c.fen;
+    EXPECT_EQ(root.m_aBoard[SquareOf(4, 0)], Empty) << c.fen;
   }
 }
 

@@ -7,11 +7,11 @@
 #include "board/ChessException.h"
 #include "board/ChessboardId.h"
 #include "problems/Fen.h"
-#include "search/WorkArea.h"
+#include "problems/WorkArea.h"
+#include "TestSquares.h"
 
 namespace {
 
-constexpr uint8_t Sq(const char* s) { return SquareOf(s[0] - 'a', s[1] - '1'); }
 
 // Bytes of a position record before its trailing padding.
 constexpr size_t SameBytes = offsetof(TChessboard, m_aTracked) + sizeof(TChessboard::m_aTracked);

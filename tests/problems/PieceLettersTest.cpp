@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "board/ChessException.h"
-#include "problems/PieceLetters.h"
+#include "board/PieceLetters.h"
 
 namespace {
 

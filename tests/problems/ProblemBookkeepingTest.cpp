@@ -4,10 +4,10 @@
 #include "problems/Problem.h"
 #include "problems/ProblemBookkeeping.h"
 #include "problems/ProblemFile.h"
+#include "TestSquares.h"
 
 namespace {
 
-constexpr uint8_t Sq(const char* s) { return SquareOf(s[0] - 'a', s[1] - '1'); }
 
 class BookkeepingTest : public ::testing::Test {
  protected:

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "board/ChessException.h"
@@ -10,12 +11,12 @@
 #include "problems/Problem.h"
 #include "problems/ProblemCollection.h"
 #include "problems/ProblemFile.h"
+#include "TestSquares.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint8_t Sq(const char* s) { return SquareOf(s[0] - 'a', s[1] - '1'); }
 
 std::string ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -303,7 +304,8 @@ TEST(ProblemFileTest, BrokenInputsGiveTheErrorAndTheLine) {
   manyMoves += " }";
   RecordingUi ui;  // the repeated numbers of manyProblems are warned about
   std::string manyProblems;
-  for (size_t i = 0; i <= MaxProblemsPerFile; ++i) manyProblems += "1 #2{FEN:8/8/8/8/8/8/8/8 }\n";
+  for (size_t i = 0; i <= MaxProblemsPerFile; ++i)
+    manyProblems += std::to_string(i + 1) + " #2{FEN:8/8/8/8/8/8/8/8 }\n";
   struct Case {
     std::string name, text, message;
   } cases[] = {
@@ -405,20 +407,58 @@ TEST(ProblemFileTest, FailedLoadLeavesTheCollectionUntouched) {
   }
 }
 
-TEST(ProblemFileTest, RepeatedNumbersKeepTheLastDefinitionWithAWarningEach) {
+// A file whose problem numbers repeat, or fall outside the number range (where they
+// would collide), is refused with the line: keeping only some of its problems would lose
+// the others at the next save. A file loaded over the collection replaces its problems
+// of the same numbers, with a warning each.
+TEST(ProblemFileTest, RepeatedNumbersRefuseTheFileAndReplaceTheCollectionsWithAWarning) {
   TempDir dir;
   RecordingUi ui;
   TProblemCollection collection;
-  WriteBytes(dir / "a.cp", "1 #2 { FEN: 4k3/8/8/8/8/8/8/4K3 }\n1 #3 { FEN: 4k3/8/8/8/8/8/8/4K3 }\n");
+  const std::string kings = "{ FEN: 4k3/8/8/8/8/8/8/4K3 }\n";
+  const struct {
+    std::string text, message;
+  } refused[] = {
+      {"1 #2 " + kings + "2 #2 " + kings + "\n// the same number\n1 #3 " + kings,
+       "Problem id 1 defined more than once.\nwhen loading file " + (dir / "a.cp") + ", line 5"},
+      {"1 #2 " + kings + "99999999998 #2 " + kings + "99999999999 #2 " + kings,
+       "Error parsing problem 0: Problem number 99999999998 is out of range (at most 2147483647).\n"
+       "when loading file " + (dir / "a.cp") + ", line 2"},
+      {"2147483648 #2 " + kings,
+       "Error parsing problem 0: Problem number 2147483648 is out of range (at most 2147483647).\n"
+       "when loading file " + (dir / "a.cp") + ", line 1"},
+  };
+  for (const auto& c : refused) {
+    WriteBytes(dir / "a.cp", c.text);
+    try {
+      LoadProblemFile(dir / "a.cp", collection, false, false);
+      ADD_FAILURE() << c.text;
+    } catch (const ChessException& e) {
+      EXPECT_EQ(e.m_strMessage, c.message);
+    }
+    EXPECT_TRUE(collection.m_mapProblems.empty());
+  }
+  EXPECT_TRUE(ui.messages.empty());
+
+  // The numbers next to the limit are numbers of their own.
+  WriteBytes(dir / "a.cp", "0 #2 " + kings + "2147483646 #2 " + kings + "2147483647 #2 " + kings);
+  TProblemCollection extremes;
+  LoadProblemFile(dir / "a.cp", extremes, false, false);
+  EXPECT_EQ(extremes.m_mapProblems.size(), 3u);
+  EXPECT_EQ(extremes.m_mapProblems.count(2147483646), 1u);
+  EXPECT_EQ(extremes.m_mapProblems.count(std::numeric_limits<int32_t>::max()), 1u);
+  EXPECT_TRUE(ui.messages.empty());
+
+  WriteBytes(dir / "a.cp", "1 #3 " + kings);
   LoadProblemFile(dir / "a.cp", collection, false, false);
   EXPECT_EQ(collection.m_mapProblems.at(1)->m_shPlies, 5);
-  ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_EQ(ui.messages[0], "Warning: Problem id 1 defined more than once - the last definition prevails.");
+
   WriteBytes(dir / "b.cp", "1 #4 { FEN: 4k3/8/8/8/8/8/8/4K3 }\n2 #2 { FEN: 4k3/8/8/8/8/8/8/4K3 }\n");
   LoadProblemFile(dir / "b.cp", collection, false, false);
   EXPECT_EQ(collection.m_mapProblems.at(1)->m_shPlies, 7);
   EXPECT_EQ(collection.m_mapProblems.size(), 2u);
-  EXPECT_EQ(ui.messages.size(), 2u);
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0], "Warning: Problem id 1 defined more than once - the last definition prevails.");
 }
 
 // ---- Saving ------------------------------------------------------------------------

@@ -10,11 +10,11 @@
 #include "platform/UiHook.h"
 #include "problems/Fen.h"
 #include "problems/Problem.h"
-#include "search/WorkArea.h"
+#include "problems/WorkArea.h"
+#include "TestSquares.h"
 
 namespace {
 
-constexpr uint8_t Sq(const char* s) { return SquareOf(s[0] - 'a', s[1] - '1'); }
 
 // Answers questions from a script and records what was asked.
 class ScriptedUi final : public platform::UiHook {

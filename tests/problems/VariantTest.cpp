@@ -2,10 +2,10 @@
 
 #include "board/ChessException.h"
 #include "problems/Variant.h"
+#include "TestSquares.h"
 
 namespace {
 
-constexpr uint8_t Sq(const char* s) { return SquareOf(s[0] - 'a', s[1] - '1'); }
 
 TVariant Parse(const std::string& line) {
   TVariant v;

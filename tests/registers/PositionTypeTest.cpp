@@ -4,8 +4,8 @@
 #include <string>
 
 #include "board/ChessException.h"
-#include "board/SpinLock.h"
-#include "problems/PromotionTypeCode.h"
+#include "platform/SpinLock.h"
+#include "board/PromotionTypeCode.h"
 #include "registers/GlobalRegister.h"
 #include "registers/PositionType.h"
 

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "board/SpinLock.h"
+#include "platform/SpinLock.h"
 #include "problems/Problem.h"
 #include "registers/AggregatedRegister.h"
 #include "registers/RegisterSettings.h"
@@ -173,16 +173,32 @@ TEST_F(RegisterTrimmingTest, AutoSaveIsDueAfterTheConfiguredMinutes) {
   TChessProblem problem;
   reg.m_pProblem = &problem;
   reg.m_nMaxElements = 100;
-  ASSERT_GT(platform::TickCountMs(), 120000u);
+  // Times relative to a fixed start, whatever the machine's uptime.
+  const uint64_t start = uint64_t{1} << 40;
+  problem.m_nCreatedTicks = start;
+  reg.AutoSaveIfDue(start + 61000);
+  EXPECT_EQ(problem.m_nCreatedTicks, start);  // not solving
+
+  problem.m_bSolvingInProgress = 1;
+  reg.AutoSaveIfDue(start + 60000);
+  EXPECT_EQ(problem.m_nCreatedTicks, start);  // a full period is not yet more than one
+  reg.AutoSaveIfDue(start + 60001);
+  EXPECT_EQ(problem.m_nCreatedTicks, start + 60001);  // the next one is due a full period later
+  reg.AutoSaveIfDue(start + 120001);
+  EXPECT_EQ(problem.m_nCreatedTicks, start + 60001);
+
+  // A clean-up asks with the current tick. The ticks are compared as the function does,
+  // modulo 2^64, so a short uptime only wraps the stored tick.
   const uint64_t old = platform::TickCountMs() - 61000;
   problem.m_nCreatedTicks = old;
+  problem.m_bSolvingInProgress = 0;
   reg.EmptySomeDataWhenRegisterFull(false);
   EXPECT_EQ(problem.m_nCreatedTicks, old);  // not solving
 
   problem.m_bSolvingInProgress = 1;
   reg.m_nLastCleanupTick = 0;
   reg.EmptySomeDataWhenRegisterFull(false);
-  EXPECT_GE(problem.m_nCreatedTicks, old + 60000);  // the next one is due a full period later
+  EXPECT_GE(problem.m_nCreatedTicks - old, 61000u);  // saved at the clean-up's tick
   g_nAutoSaveMinutes = savedMinutes;
 }
 

@@ -13,7 +13,7 @@
 #include "registers/AggregatedRegister.h"
 #include "registers/RegisterSettings.h"
 #include "registers/RegisterTestBoards.h"
-#include "search/WorkArea.h"
+#include "problems/WorkArea.h"
 
 using register_test::Board;
 using register_test::MakeBoard;

@@ -7,14 +7,14 @@
 #include <set>
 #include <string>
 
-#include "board/MakeMove.h"
+#include "search/moves/MakeMove.h"
 #include "board/MoveGen.h"
 #include "problems/Fen.h"
 #include "registers/AggregatedRegister.h"
 #include "registers/RegisterStorage.h"
 #include "search/FixedDepthSolvers.h"
 #include "search/PlainSearch.h"
-#include "search/WorkArea.h"
+#include "problems/WorkArea.h"
 #include "tests/board/TestBoards.h"
 #include "tests/search/SearchRoots.h"
 

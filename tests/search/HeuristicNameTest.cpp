@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "search/Heuristics.h"
+#include "problems/Heuristics.h"
 
 namespace {
 

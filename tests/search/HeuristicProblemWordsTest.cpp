@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "problems/WorkArea.h"
 #include "board/Chessboard.h"
 #include "problems/Problem.h"
-#include "search/Heuristics.h"
+#include "problems/Heuristics.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 
 #include "board/Chessboard.h"
 #include "search/HeurParams.h"
-#include "search/Heuristics.h"
-#include "search/WorkArea.h"
+#include "problems/Heuristics.h"
+#include "problems/WorkArea.h"
+#include "TestSquares.h"
 
 namespace {
 
-constexpr uint8_t Sq(const char* s) { return SquareOf(s[0] - 'a', s[1] - '1'); }
 
 // A root position with a work area; released at the end of the scope.
 struct TRoot {

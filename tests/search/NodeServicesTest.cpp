@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "board/BoxedFigures.h"
-#include "board/MakeMove.h"
+#include "search/moves/MakeMove.h"
 #include "search/BlackUnitMobility.h"
 #include "search/NodeServices.h"
 #include "search/SmallTests.h"
-#include "search/WorkArea.h"
+#include "problems/WorkArea.h"
 #include "tests/board/TestBoards.h"
 #include "tests/search/SearchRoots.h"
 

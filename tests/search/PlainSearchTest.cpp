@@ -7,17 +7,19 @@
 #include <set>
 #include <string>
 
-#include "board/MakeMove.h"
+#include "search/moves/MakeMove.h"
 #include "board/Move.h"
 #include "board/MoveGen.h"
 #include "registers/AggregatedRegister.h"
 #include "search/FixedDepthSolvers.h"
-#include "search/Heuristics.h"
+#include "problems/Heuristics.h"
 #include "search/PlainSearch.h"
 #include "search/RunControl.h"
-#include "search/SearchCallees.h"
+#include "problems/SearchGlobals.h"
+#include "search/predicates/EnPrise.h"
+#include "search/services/RegisterServices.h"
 #include "search/Unwind.h"
-#include "search/WorkArea.h"
+#include "problems/WorkArea.h"
 #include "tests/search/SearchRoots.h"
 
 using searchtest::MakeRoot;

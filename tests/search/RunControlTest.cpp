@@ -8,11 +8,11 @@
 
 #include "board/Chessboard.h"
 #include "problems/Problem.h"
-#include "search/ProblemAccess.h"
+#include "problems/Problem.h"
 #include "search/RunControl.h"
-#include "search/SearchGlobals.h"
+#include "problems/SearchGlobals.h"
 #include "search/Unwind.h"
-#include "search/WorkArea.h"
+#include "problems/WorkArea.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <set>
 #include <string>
 
-#include "board/MakeMove.h"
+#include "search/moves/MakeMove.h"
 #include "board/Move.h"
 #include "board/Perft.h"
-#include "board/PerftMakeMove.h"
+#include "search/moves/PerftMakeMove.h"
 #include "tests/board/CopyMakeBoards.h"
 
 namespace searchtest {

@@ -28,9 +28,10 @@ inline std::vector<std::string> SplitList(const std::string& text) {
   return out;
 }
 
-inline std::vector<TFixture> Load(const std::string& name) {
+// The fixtures of a file given by its path; name labels them.
+inline std::vector<TFixture> LoadPath(const std::string& path, const std::string& name) {
   std::vector<TFixture> out;
-  std::ifstream in(std::string(TAVREL_TEST_DATA) + "/solve/" + name);
+  std::ifstream in(path);
   std::string text, comment;
   int number = 0;
   while (std::getline(in, text)) {
@@ -43,7 +44,7 @@ inline std::vector<TFixture> Load(const std::string& name) {
     TFixture f;
     f.m_sFile = name;
     f.m_Line = line;
-    std::istringstream words(comment.substr(2));
+    std::istringstream words(comment.size() > 2 ? comment.substr(2) : std::string());
     for (std::string w; words >> w;) {
       if (w == "--") break;
       if (w.rfind("keys=", 0) == 0) f.m_Keys = SplitList(w.substr(5));
@@ -55,6 +56,10 @@ inline std::vector<TFixture> Load(const std::string& name) {
     out.push_back(f);
   }
   return out;
+}
+
+inline std::vector<TFixture> Load(const std::string& name) {
+  return LoadPath(std::string(TAVREL_TEST_DATA) + "/solve/" + name, name);
 }
 
 inline std::vector<TFixture> LoadAll(std::initializer_list<const char*> names) {

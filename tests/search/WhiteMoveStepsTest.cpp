@@ -6,12 +6,12 @@
 #include <set>
 #include <string>
 
-#include "board/MakeMove.h"
+#include "search/moves/MakeMove.h"
 #include "board/Move.h"
 #include "board/MoveGen.h"
-#include "search/Heuristics.h"
+#include "problems/Heuristics.h"
 #include "search/WhiteMoveSteps.h"
-#include "search/WorkArea.h"
+#include "problems/WorkArea.h"
 #include "tests/board/TestBoards.h"
 #include "tests/search/SearchRoots.h"
 

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "board/Chessboard.h"
-#include "search/SearchGlobals.h"
-#include "search/WorkArea.h"
+#include "problems/SearchGlobals.h"
+#include "problems/WorkArea.h"
 
 namespace {
 

@@ -1,0 +1,103 @@
+#include "problems/BoardViewMoves.h"
+
+#include <atomic>
+
+#include "board/ChessException.h"
+#include "board/Validation.h"
+
+namespace {
+
+// Until the board view installs its own: no move is played, no mate or stalemate is seen,
+// so callers fall back to the stored move texts.
+
+TChessboard* DefaultMakeMove(TChessboard*, const std::string&) { return nullptr; }
+
+uint8_t DefaultIsMate(const TChessboard*, bool) { return 0; }
+
+std::string DefaultLastMoveToShortNotation(const TChessboard*) { return std::string(); }
+
+bool DefaultIsBlackStalemate(const TChessboard*) { return false; }
+
+
+// Plain piece transfer with castling, en passant and promotion; only the
+// colours of the moving and the captured piece are checked, not the piece's
+// way or the king's safety. The move rules' MakeWhiteMove / MakeBlackMove
+// replace it.
+bool DefaultPlayMoveOnCopy(TChessboard* child, const TMove& move, bool white) {
+  if (move.from >= 64 || move.to >= 64 || move.from == move.to) return false;
+  PieceCode* board = child->m_aBoard;
+  const PieceCode piece = board[move.from];
+  const PieceCode target = board[move.to];
+  if (piece == Empty || (white ? !IsWhitePiece(piece) : !IsBlackPiece(piece))) return false;
+  if (target != Empty && (white ? IsWhitePiece(target) : IsBlackPiece(target))) return false;
+  if (KindOf(target) == KindKing) return false;
+  TMove made = move;
+  made.score = 0;
+  PieceCode placed = piece;
+  const int lastRank = white ? 7 : 0;
+  if (KindOf(piece) == KindPawn) {
+    if (RankOf(move.to) == lastRank)
+      placed = static_cast<PieceCode>((piece & 0xC0) | (move.Promotion() ? move.Promotion() : KindQueen));
+    else if (move.Promotion())
+      return false;
+    if (FileOf(move.from) != FileOf(move.to) && target == Empty) {
+      board[SquareOf(FileOf(move.to), RankOf(move.from))] = Empty;  // en passant
+      made.score = 1;
+    }
+  } else if (move.Promotion()) {
+    return false;
+  }
+  if (KindOf(piece) == KindKing && RankOf(move.from) == RankOf(move.to) &&
+      (FileOf(move.to) - FileOf(move.from) == 2 || FileOf(move.from) - FileOf(move.to) == 2)) {
+    const bool kingSide = FileOf(move.to) > FileOf(move.from);
+    const uint8_t rookFrom = SquareOf(kingSide ? 7 : 0, RankOf(move.from));
+    const uint8_t rookTo = SquareOf(kingSide ? 5 : 3, RankOf(move.from));
+    if (KindOf(board[rookFrom]) != KindRook || board[rookTo] != Empty || target != Empty) return false;
+    board[rookTo] = board[rookFrom];
+    board[rookFrom] = Empty;
+  }
+  board[move.to] = placed;
+  board[move.from] = Empty;
+  child->m_LastMove = made;
+  if (child->m_shPliesLeft > 0) --child->m_shPliesLeft;
+  try {
+    ValidatePosition(child, false);
+  } catch (const ChessException&) {
+    return false;
+  }
+  return true;
+}
+
+const TBoardViewMoves kDefaultMoves = {&DefaultMakeMove, &DefaultIsMate, &DefaultLastMoveToShortNotation,
+                                       &DefaultIsBlackStalemate, &DefaultPlayMoveOnCopy};
+std::atomic<const TBoardViewMoves*> g_pMoves{&kDefaultMoves};
+
+}  // namespace
+
+void InstallBoardViewMoves(const TBoardViewMoves* moves) {
+  g_pMoves.store(moves ? moves : &kDefaultMoves, std::memory_order_release);
+}
+
+const TBoardViewMoves& BoardViewMoves() { return *g_pMoves.load(std::memory_order_acquire); }
+
+TChessboard* MakeMove(TChessboard* position, const std::string& moveText) {
+  return BoardViewMoves().makeMove(position, moveText);
+}
+uint8_t IsMate(const TChessboard* position, bool classify) { return BoardViewMoves().isMate(position, classify); }
+std::string LastMoveToShortNotation(const TChessboard* position) {
+  return BoardViewMoves().lastMoveToShortNotation(position);
+}
+bool IsBlackStalemate(const TChessboard* position) { return BoardViewMoves().isBlackStalemate(position); }
+bool PlayMoveOnCopy(TChessboard* child, const TMove& move, bool white) {
+  return BoardViewMoves().playMoveOnCopy(child, move, white);
+}
+
+std::string MateKindText(uint8_t kind) {
+  if (kind == 3)
+    return SelectLanguageText(" mat idealny", " ideal mate",
+                              " \xD1\x96\xD0\xB4\xD0\xB5\xD0\xB0\xD0\xBB\xD1\x8C\xD0\xBD\xD0\xB8\xD0\xB9 \xD0\xBC\xD0\xB0\xD1\x82");
+  if (kind >= 2)
+    return SelectLanguageText(" mat wzorowy", " model mate",
+                              " \xD0\xB7\xD1\x80\xD0\xB0\xD0\xB7\xD0\xBA\xD0\xBE\xD0\xB2\xD0\xB8\xD0\xB9 \xD0\xBC\xD0\xB0\xD1\x82");
+  return std::string();
+}

@@ -1,0 +1,274 @@
+// The private scratch memory of one search thread.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "board/Chessboard.h"
+#include "board/SquareSets.h"
+#include "platform/CriticalSection.h"
+
+struct TSchedulerLevel;
+struct TSharedMoveList;
+
+// Followed piece of the special heuristics (37 bytes).
+struct TSpecialHeuristicRecord {
+  uint8_t m_nFirstSquare;
+  uint8_t m_nSecondSquare;
+  uint8_t m_aAfterSquares[2];
+  PieceCode m_nPieceCode;
+  uint8_t m_nAfterPieceCode;
+  uint8_t m_bUseList;           // non-zero: use the candidate squares
+  TSquareSet m_Candidates;
+  uint8_t m_aTail[6];
+};
+static_assert(sizeof(TSpecialHeuristicRecord) == 37);
+// The record holds the SH_SEASNAKE parameters: m_nFirstSquare and m_nSecondSquare are the
+// pendulum squares 2 and 1 (255 in the first makes the record void), m_aAfterSquares the
+// approach and turn-back squares.
+using TSeaSnakeParams = TSpecialHeuristicRecord;
+
+// One step of the white king's route of the sea-snake walk (25 bytes); an empty set means any.
+struct TSeaSnakeRouteStep {
+  uint8_t m_nSquare;
+  TSquareSet m_BishopSquares;
+};
+static_assert(sizeof(TSeaSnakeRouteStep) == 25);
+
+// Data of SH_ZUGZWANGTRIANGLES.
+struct TZugzwangTriangleRecord {
+  uint8_t m_nAnchorSquare;                  // 255 none
+  uint8_t m_aRouteSquares[2];
+  uint8_t m_aZugzwangTriangleTargets[2];    // 255 none
+  uint8_t m_aFurtherSquares[2];
+  uint8_t m_nDepth;
+  uint8_t m_aPatternBoard[64];
+  uint8_t m_bQueenPinPatternActive;
+  uint8_t m_bZugzwangTriangleValid;
+};
+static_assert(sizeof(TZugzwangTriangleRecord) == 74);
+
+void ResetSpecialHeuristicRecord(TSpecialHeuristicRecord* record);
+
+// The part of the work area copied as one block between work areas.
+struct TWorkAreaFixedBlock {
+  TChessboard* m_pStartPosition;
+  TChessboard* m_pRootPosition;
+  int16_t m_shResetMarker;       // -1 after reset
+  int16_t m_shWorkerNumber;      // 0: the problem's main search thread
+  uint8_t m_nRootThreadCount;
+  TMove m_CurrentFirstMove;
+
+  // SH_DONTLETFIGUREUNBLOCK guards; the positions' own m_aUnblockGuards follow the figures.
+  uint8_t m_nUnblockGuardCount;
+  uint8_t m_aUnblockGuardSquares[8];
+  uint8_t m_aUnblockGuardRootSquares[8];
+  uint8_t m_bUnblockGuardsFollowed;
+  TSquareSet m_MarkedGuardSquares;
+  // One-colour mode 3.
+  TSquareSet m_setForbiddenWhiteTargets;
+  TSquareList m_lstForbiddenWhiteSquares;
+  TSquareList m_lstSingleQueenMateSquares;
+  TSquareList m_lstSingleQueenMateExits;
+  TSquareList m_lstWhiteKingBarredSquares;
+  // The first three captures of each side on the current line.
+  uint8_t m_aWhiteCaptureSquares[4];
+  uint8_t m_aWhiteCaptureCodes[4];
+  uint8_t m_aBlackCaptureSquares[4];
+  uint8_t m_aBlackCaptureCodes[4];
+  uint8_t m_nKeySquare;
+  uint8_t m_nKeyFigureSquare;
+  uint8_t m_bKeyFigureLineMode;
+  uint8_t m_bKeyFigureProbeActive;
+  uint16_t m_shBlockBlackPawnsPly;
+  uint16_t m_shSaveQueenRookPly;
+  uint16_t m_shEdgeRelaxMoves;
+  uint16_t m_shEdgeRelaxPly;
+  uint8_t m_bRelaxOnCapture;
+  uint8_t m_bRelaxWithFewPawns;
+  uint8_t m_bRelaxWithManyPawns;
+  uint8_t m_bKeepZoneAfterPromotion;
+  uint8_t m_bKeepKingOnTheEdgeOption;        // SH_KEEPKINGONTHEEDGE STRICT
+  uint8_t m_bKeepKingOnTheEdgeAlmostStrict;  // and its ALMOST_STRICT companion
+  uint8_t m_bHeurFallback;
+  uint8_t m_nShortSearchNesting;
+  uint16_t m_shShortSearchBound;
+  uint8_t m_nSorterNesting;
+  uint8_t m_bSorterProbeFlag;
+  uint8_t m_bPromotionMarker;
+  // Set by the nodes when they extend the search.
+  uint8_t m_nSearchExtension;
+  uint16_t m_shSearchExtensionPlies;
+  uint8_t m_bKeepKingPassRunning;
+
+  // Parameters of the SH_ heuristics. The guard list above (count, squares, root squares)
+  // belongs to SH_DONTLETFIGUREUNBLOCK; m_nKeyFigureSquare is the SH_KEYWHITEFIGURE square
+  // (255 none), m_nKeySquare the SH_KEYSQUARE square; m_shEdgeRelaxMoves and
+  // m_shEdgeRelaxPly are the deferred check of the relaxed edge heuristics.
+  uint8_t m_bEdgeStrict;                    // SH_KEEPKINGONTHEEDGE: the king may not move
+  uint8_t m_bEdgeAlmostStrict;              // ... with exceptions
+  uint8_t m_bEdgeInclCorner;                // b2, b7, g2, g7 count as edge squares
+  uint8_t m_bExtEdgeStrict;                 // SH_KEEPKINGWITHINEXTEDGE: off the edge the king may not move
+  uint8_t m_nRelaxOnCaptures;               // relax the edge heuristics after this many captures; 0 off
+  uint8_t m_bRelaxCountPawns;
+  uint8_t m_bRelaxExtEdgeOnly;
+  uint8_t m_bRelaxOnAdvancedPawn;
+  uint8_t m_bSkipDeferIfNoBalanceChange;
+  uint8_t m_bAutoRelaxEdge;
+  TZugzwangTriangleRecord m_aZugzwangTriangle;
+  uint8_t m_nMainDiagonalBlackPiece;        // SH_DONTLEAVEMAINDIAGONAL; 255 none
+  uint8_t m_bGuardsRelaxed;                 // the EFF form of SH_DONTLETFIGUREUNBLOCK
+  uint8_t m_bGuardsCountPawns;              // black pawns count as guardable units
+  uint8_t m_bGuardsFromRoot;                // the guard list was set for the root position
+  uint8_t m_bApplyGuardsDynamically;        // SH_DONTLETFIGUREUNBLOCK may be switched on in the search
+  uint8_t m_bFfmCustom;
+  uint8_t m_bFfmPreliminary;
+  uint8_t m_bPromotedStrict;                // SH_DONTLETPROMOTED(QUEEN|FIGURE)MOVE
+  uint8_t m_bSaveQueenRookOption;
+  uint8_t m_nDontLosePawns;                 // 0 figures only, 1 pawns too, 2 pawns before promotion too
+  uint8_t m_bAssertSurroundedStrict;
+  uint32_t m_aSingleQueenMateTargets;       // up to four squares from the low byte; 255 ends
+  uint8_t m_nSingleQueenMateTarget;         // index of the target under analysis
+  uint8_t m_bCaptureKnightOption;
+  uint8_t m_bSkipPassive;                   // SH_SKIPWORSTWHITEMOVES skips the passive moves
+  int8_t m_nNearCornerLimit;                // > 0 squares from the corner, <= 0 minus king moves
+  int8_t m_nSeaSnakeMoves;
+
+  uint8_t m_nDispatcherNesting;
+  uint8_t m_nQuickerMateNesting;
+  TChessboard* m_pQuickerMateStart;
+  uint16_t m_shQuickerMateRun;
+  uint16_t m_shQuickerMateMoves;
+  uint16_t m_shQuickerMateStartPlies;
+
+  uint8_t m_aPlyMoveIndexA[BoardStackSize];  // 255 none
+  uint8_t m_aPlyMoveIndexB[BoardStackSize];
+  uint8_t m_aPlyMoveCount[BoardStackSize];
+  TMove* m_apPlyMoveList[BoardStackSize];
+  std::vector<TMove>* m_apOptionalLists[3];
+
+  uint8_t m_nAbortCount;
+  TSpecialHeuristicRecord m_SpecialHeuristicRecord;
+  TSquareList m_IgnoredBlackFigures;
+  TSquareSet m_ExemptBlackFigures;
+  uint8_t m_aPresetFE[64];
+
+  uint16_t m_ashPlyValue[BoardStackSize];
+
+  uint8_t m_bRelaxationAllowed;
+  uint8_t m_bEdgeKingTestsAllowed;
+  uint8_t m_nKeepKingReruns;
+  uint8_t m_bPassTwoAllowed;
+  TMove m_FoundMatingMove;
+  uint16_t m_shSlotMarker;
+  const TWorkAreaFixedBlock* m_pParentState;
+  TChessboard* m_pParentBoardStack;
+  uint8_t m_aSlotBytes[3];
+  uint8_t m_nPauseState;         // 0 run, 1 paused, 2+ abort
+  uint8_t m_nRelaxationStep;
+  uint8_t m_nRelaxationMarker;    // set by the relaxation of the heuristics, cleared per run
+  uint8_t m_bNoThreadProposal;    // the heuristic selection forbids a thread-count proposal
+  uint8_t m_aSingleQueenVariants[4];
+  uint8_t m_nSingleQueenVariant;
+  uint8_t m_bSingleQueenVariantsOpen;
+  uint8_t m_nHeuristicsStage;
+  uint32_t m_nEntryFirstMove;
+  uint8_t m_nVerifyHeuristics;   // 1, 0 or 255
+  uint8_t m_aVerifySelectors[2];
+  uint32_t m_nSavedHeur;
+  TSharedMoveList* m_pResumeList;
+  uint8_t m_nMobileBlackFigureSquare;
+  uint8_t m_nResumeMode;
+  int32_t m_nDoubtfulReason;
+  uint8_t m_bLogOn;
+  FILE* m_pLogFile;                  // owned only when m_bOwnsLogFile of the work area says so
+  int32_t m_nLogFileWorker;
+  uint64_t m_tLastProgress;
+  uint8_t m_nStopReason;              // 2: stop raised to unwind to m_shUnwindTarget
+  uint16_t m_shAnalysisRootPlies;
+  uint64_t m_tLastAncestorProbe;
+  uint8_t m_bLastLevelWorker;
+  uint8_t m_bLastLevelWorkerSpin;
+  int16_t m_shUnwindTarget;      // -1 none
+  uint8_t m_nUnwindCode;         // 254 none
+  // Set when the unblock-guard squares were computed at the root; cleared before each run.
+  uint8_t m_bRootGuardsComputed;
+
+  // Look-ups of the quicker-mate runs: moves by which a register mate may exceed the reduced
+  // depth (0 none), and whether a node accepted such a longer mate (its mate filings then
+  // count 2 x the slack plies more).
+  uint16_t m_shQuickerMateSlack;
+  uint8_t m_bLongerMateAccepted;
+  // The global-register override of the black-to-move solvers and the position it records.
+  uint8_t m_bGlobalRegisterOverride;
+  TChessboard* m_pGlobalRegisterOverridePosition;
+  // The first black node's queen check square (-1 unset) and the guard rerun of this pass.
+  int8_t m_nWhiteQueenCheckSquare;
+  uint8_t m_bGuardsDroppedThisPass;
+  // The unblock guard (index into m_aUnblockGuards) whose square the last black reply reached,
+  // as the position solver records it for the shallow probes; 0 at start.
+  uint8_t m_nReplyGuardIndex;
+};
+static_assert(std::is_trivially_copyable_v<TWorkAreaFixedBlock>);
+
+struct TSolverWorkArea : TWorkAreaFixedBlock {
+  // Constructs a work area for owner; throws std::runtime_error "Cannot allocate memory".
+  explicit TSolverWorkArea(TChessboard* owner);
+  ~TSolverWorkArea();
+  TSolverWorkArea(const TSolverWorkArea&) = delete;
+  TSolverWorkArea& operator=(const TSolverWorkArea&) = delete;
+
+  // A new work area for a worker whose root is position, with a copy of this one's stack and state.
+  TSolverWorkArea* Clone(TChessboard* position) const;
+  // Copies the search state (not the board stack, the critical section or m_nPrivateWord).
+  void AssignState(const TSolverWorkArea& source);
+  // AssignState, then own copies of the optional move lists and no per-ply list pointers.
+  void InitStateCopy(const TSolverWorkArea& source);
+  // The scheduler level of the nearest entry above p (smallest key > p); null when none.
+  // The caller holds m_csWorkArea.
+  TSchedulerLevel* FindSchedulerLevelAbove(uint16_t plies) const;
+  void ResetPlyArrays();
+  void ResetSearchState(bool bKeepRoot);
+  void FreeBoardStack();
+
+  // Stores a moves-log file this work area opened itself (closed by the destructor).
+  void SetOwnLogFile(FILE* file, int32_t worker);
+  bool OwnsLogFile() const { return m_bOwnsLogFile; }
+
+  // The pause byte: written by the scheduler of another thread, read by the search.
+  uint8_t PauseState() const { return std::atomic_ref<uint8_t>(const_cast<uint8_t&>(m_nPauseState)).load(std::memory_order_relaxed); }
+  void SetPauseState(uint8_t value) { std::atomic_ref<uint8_t>(m_nPauseState).store(value, std::memory_order_relaxed); }
+
+  TChessboard* m_pBoardStack = nullptr;
+  std::vector<TMove> m_vecFoundMoves;
+  uint8_t m_nStateByte = 0;
+  std::map<uint16_t, TSchedulerLevel*> m_mapSchedulerLevels;
+  platform::CriticalSection m_csWorkArea{64000};
+  std::vector<TSeaSnakeRouteStep> m_vecSeaSnakeRoute;
+  uint64_t m_nPrivateWord = 0;  // not copied
+
+ private:
+  void CloseOwnLogFile();
+
+  bool m_bOwnsLogFile = false;
+  // Storage of the optional move lists that InitStateCopy copied.
+  std::unique_ptr<std::vector<TMove>> m_apOwnedOptionalLists[3];
+};
+
+// Clears the record as the root of a new task; with createWorkArea, gives it a
+// work area of its own (released by ReleaseBoardStack).
+TChessboard* InitChessboard(TChessboard* board, bool createWorkArea);
+void ReleaseBoardStack(TChessboard* board);
+// Copies src into dst and gives dst a clone of src's work area.
+TChessboard* CopyChessboard(TChessboard* dst, const TChessboard* src);
+
+// Removes entry index from a counted square list. Without a list it removes the
+// entry from the work area's unblock guards and the position's own guards.
+void RemoveUnblockGuardSquare(TChessboard* position, int index, uint8_t* count = nullptr, uint8_t* list = nullptr);
+
+// Gives the rules their answers about problems and work areas (see
+// board/PositionContext.h); every problem and work area calls it when made.
+void InstallProblemPositionContext();

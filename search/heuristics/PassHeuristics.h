@@ -1,0 +1,27 @@
+// Heuristics of a solving pass: root preparation and relaxation between passes.
+#pragma once
+#include <cstdint>
+
+#include "board/Chessboard.h"
+#include "board/Move.h"
+
+struct TChessProblem;
+struct TCountedMoveSet;
+
+// Root preparation of a pass (heuristic selection, probes, ordering): the new count; the
+// first *known entries of the list are proven key moves.
+uint8_t PrepareSolvingPass(TChessboard* root, uint8_t count, TMove* moves, uint8_t* known);
+// Steps of the relaxation that TryRelaxSpecialHeuristics would still take, on a saved copy:
+// out[0] all steps, out[1] the steps with a negative result.
+void CountPossibleRelaxations(TChessboard* position, int32_t out[2], int unused);
+// With SH_SINGLEQUEENMATE: adds the moves of the single-queen-mate analysis; true when it did.
+bool CollectSingleQueenMateMoves(TChessboard* position, TMoveVector* solutions);
+// In the preliminary FindForcedMate mode replaces the edge heuristics by SH_KEEPKINGWITHINEXTEDGE.
+void RelaxEdgeHeuristicsForPreliminaryFFM(TChessboard* position);
+// Relaxes the active heuristics one step: non-zero when relaxed (negative: a step that only
+// raised the FindForcedMate stage), 0 when nothing is left, with m_nHeur and m_nHeurParams 0.
+int32_t TryRelaxSpecialHeuristics(TChessboard* position);
+// Clears SH_KEYWHITEFIGURE and SH_FINDFORCEDMATE, recomputing m_nHeurParams.
+void ClearFfmAndKeyFigureHeuristics(TChessboard* position);
+// May replace SH_KEEPKINGONTHEEDGE by SH_ASSERTBLACKKINGSURROUNDED; whether it did.
+bool SwitchEdgeToSurroundHeuristic(TChessboard* position);

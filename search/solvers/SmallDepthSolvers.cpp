@@ -1,0 +1,194 @@
+#include "search/solvers/SmallDepthSolvers.h"
+
+#include <cstring>
+
+#include "search/moves/MakeMove.h"
+#include "search/moves/MateInOne.h"
+#include "registers/AggregatedRegister.h"
+#include "search/FixedDepthSolvers.h"
+#include "search/MateProbes.h"
+#include "problems/Problem.h"
+#include "search/RunControl.h"
+#include "search/sorters/BlackReplySorter.h"
+#include "problems/SearchGlobals.h"
+#include "search/predicates/EnPrise.h"
+#include "search/services/RegisterServices.h"
+#include "search/solvers/SolverMoves.h"
+
+// ---- Register guards -------------------------------------------------------------------------
+
+bool IsBoardKeyExact(const TChessboard* position) { return IsRegisterKeyCanonical(position); }
+
+uint8_t CastlingRightsOfLine(const TChessboard* position, bool white) { return LineCastlingRights(position, white); }
+
+bool MayStoreSearchResult(const TChessboard* p) {
+  if (p->m_shPliesAtRoot < 7 || p->m_shPliesLeft < 3) return false;
+  const TSolverWorkArea* area = p->m_pWorkArea;
+  const int16_t own = area ? area->m_shWorkerNumber : 0;
+  if (const TSolveControlState* control = SolveControlStateOf(p->m_pProblem)) {
+    const int16_t target = control->Target();
+    if (control->State() >= ControlCopyMovesRequested && (target == own || target == -1)) return false;
+  }
+  return !area || (area->PauseState() <= 1 && area->m_nAbortCount == 0 && area->m_nStopReason == 0);
+}
+
+uint8_t MarkOneColourPlay(TChessboard* p) {
+  const uint8_t mode = p->m_nOneColourPlay & 3;
+  if (mode != 1 && mode != 2) return NoSquare;
+  for (int s = mode & 1; s < 64; s += 2)
+    if (p->m_aBoard[s] == Empty) {
+      p->m_aBoard[s] = BB;
+      return static_cast<uint8_t>(s);
+    }
+  return NoMarkSquareFree;
+}
+
+void UnmarkOneColourPlay(TChessboard* p, uint8_t square) {
+  if (square < 64) p->m_aBoard[square] = Empty;
+}
+
+namespace {
+
+// Marks one-colour play for the life of the guard.
+class TMarkGuard {
+ public:
+  explicit TMarkGuard(TChessboard* p) : m_pPosition(p), m_nSquare(MarkOneColourPlay(p)) {}
+  ~TMarkGuard() { UnmarkOneColourPlay(m_pPosition, m_nSquare); }
+  TMarkGuard(const TMarkGuard&) = delete;
+  TMarkGuard& operator=(const TMarkGuard&) = delete;
+  // Without a free square the key would be that of ordinary play.
+  bool IsKeyUsable() const { return m_nSquare != NoMarkSquareFree; }
+
+ private:
+  TChessboard* m_pPosition;
+  uint8_t m_nSquare;
+};
+
+}  // namespace
+
+uint8_t ProbeSmallDepthRegister(TChessboard* p, uint16_t mateBound, uint16_t noMateBound) {
+  TAggregatedTemporaryChessboardRegister* reg = TemporaryRegisterOf(p);
+  if (!reg) return SmallDepthUnknown;
+  if (p->m_pParent && !IsBoardKeyExact(p)) return SmallDepthUnknown;
+  TMarkGuard mark(p);
+  if (!mark.IsKeyUsable()) return SmallDepthUnknown;
+  TRegisterEntry entry;
+  if (!reg->ReadEntry(p->m_aBoard, &entry)) return SmallDepthUnknown;
+  const uint32_t word = GetCountWord(entry);
+  const uint16_t mate = static_cast<uint16_t>(word), noMate = static_cast<uint16_t>(word >> 16);
+  if (mate != 0 && mate <= mateBound) return SmallDepthMate;
+  if (noMate != 0 && noMate >= noMateBound) return SmallDepthNoMate;
+  return SmallDepthUnknown;
+}
+
+void StoreSmallDepthResult(TChessboard* p, uint16_t plies, bool mate) {
+  TAggregatedTemporaryChessboardRegister* reg = TemporaryRegisterOf(p);
+  if (!reg || !MayStoreSearchResult(p)) return;
+  if (p->m_pParent && !IsBoardKeyExact(p)) return;
+  TMarkGuard mark(p);
+  if (!mark.IsKeyUsable()) return;
+  // The register makes room itself when it is full and drops the entry when it stays full.
+  reg->InsertPosition(p, plies, mate);
+}
+
+// ---- Solvers ---------------------------------------------------------------------------------
+
+namespace {
+
+using solvers::BlackRepliesOrEvasions;
+using solvers::ChildOf;
+using solvers::ClampedCopy;
+using solvers::HasBoardStack;
+using solvers::WhiteMovesOrEvasions;
+
+// White to move with few plies: mate in one, or mate in two on a copy clamped to 3 plies.
+bool MateWithinThreePlies(TChessboard* p) {
+  const uint16_t n = p->m_shPliesLeft;
+  if (n == 0) return false;
+  if (n == 1) return IsMateInOne(p);
+  if (n <= 3) return IsMateInTwo(p);
+  if (!HasBoardStack(p)) return false;
+  return IsMateInTwo(ClampedCopy(p, n, 3));
+}
+
+// Register look-up together with the results under the position's heuristics: 1 mate, 0 no
+// mate (or known under the heuristics in a pass with heuristics), 254 search.
+uint8_t ProbeUnderHeuristics(TChessboard* p, uint16_t plies) {
+  TAggregatedTemporaryChessboardRegister* reg = TemporaryRegisterOf(p);
+  if (!reg) return SmallDepthUnknown;
+  if (p->m_pParent && !IsBoardKeyExact(p)) return SmallDepthUnknown;
+  TMarkGuard mark(p);
+  if (!mark.IsKeyUsable()) return SmallDepthUnknown;
+  const uint8_t r = reg->Find(plies, p, p->m_nHeur, p->m_nHeurParams);
+  if (r == RegisterMate) return SmallDepthMate;
+  if (r == RegisterNoMate) return SmallDepthNoMate;
+  if (r == RegisterDoubtful && p->m_nPass < 2) return SmallDepthNoMate;
+  return SmallDepthUnknown;
+}
+
+// The solver family: Plies 5 or 7, UnderHeuristics selecting the register look-up, the
+// reply sorter and the leaf of the heuristic members.
+template <uint16_t Plies, bool UnderHeuristics>
+bool SolveFewMoves(TChessboard* p) {
+  const uint16_t n = p->m_shPliesLeft;
+  if constexpr (Plies == 5) {
+    if (n < 5) return MateWithinThreePlies(p);
+  } else {
+    if (n < 7) return UnderHeuristics ? FindMateInFewMovesUnderHeuristics(p) : FindMateInFewMoves(p);
+  }
+  if (!HasBoardStack(p)) return false;
+  if (p->m_shPliesAtRoot > 9) {
+    const uint8_t known = UnderHeuristics ? ProbeUnderHeuristics(p, Plies) : ProbeSmallDepthRegister(p, Plies, Plies);
+    if (known != SmallDepthUnknown) return known == SmallDepthMate;
+  }
+
+  TMove moves[MaxMoves];
+  const uint8_t count = WhiteMovesOrEvasions(p, moves);
+  bool unsure = false;
+  for (int i = 0; i < count; ++i) {
+    TChessboard* c = ChildOf(p);
+    if (!MakeWhiteMove(c, moves[i])) continue;
+    TMove replies[MaxMoves];
+    const uint8_t total = BlackRepliesOrEvasions(c, replies);
+    uint8_t settled = 0;
+    const int32_t k = UnderHeuristics ? SortBlackDefencesReducedWithSolver(c, total, replies, &settled)
+                                      : SortBlackDefencesReduced(c, total, replies, &settled);
+    if (k < 0) {
+      unsure = true;
+      continue;
+    }
+    bool legalSeen = settled != 0, fails = false;
+    for (int j = 0; j < k && !fails; ++j) {
+      TChessboard* g = ChildOf(c);
+      const uint8_t made = MakeBlackMove(g, replies[j], 0);
+      if (made == BlackMoveRefused) continue;
+      legalSeen = true;
+      if (made != BlackMoveMade) {
+        fails = true;
+        break;
+      }
+      bool mated;
+      if constexpr (Plies == 5) {
+        mated = MateWithinThreePlies(g);
+      } else {
+        mated = UnderHeuristics ? FindMateInFewMovesUnderHeuristics(g) : FindMateInFewMoves(g);
+      }
+      fails = !mated;
+    }
+    if (fails) continue;
+    // No legal reply: checkmate, or a stalemate that fails the move.
+    if (legalSeen || c->m_nBlackCheck != NoSquare) {
+      StoreSmallDepthResult(p, Plies, true);
+      return true;
+    }
+  }
+  if (!unsure) StoreSmallDepthResult(p, Plies, false);
+  return false;
+}
+
+}  // namespace
+
+bool FindMateInFewMoves(TChessboard* position) { return SolveFewMoves<5, false>(position); }
+bool FindMateInFewMovesDeep(TChessboard* position) { return SolveFewMoves<7, false>(position); }
+bool FindMateInFewMovesUnderHeuristics(TChessboard* position) { return SolveFewMoves<5, true>(position); }
+bool FindMateInFewMovesDeepUnderHeuristics(TChessboard* position) { return SolveFewMoves<7, true>(position); }

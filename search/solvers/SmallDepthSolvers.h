@@ -1,0 +1,54 @@
+// Small-depth forced-mate solvers (5 and 7 plies) and the register guards they share with the
+// shallow probes and the runtime-depth node.
+#pragma once
+#include <cstdint>
+
+#include "board/Chessboard.h"
+
+// ---- Register guards ----------------------------------------------------------------------
+// The board bytes identify the position: no en-passant capture is open for the side to move
+// and the castling rights the board suggests are those the line still holds. A position
+// without parent is always exact.
+bool IsBoardKeyExact(const TChessboard* position);
+// Castling rights the line still holds for one side: 2 for the a-file rook plus 1 for the
+// h-file rook.
+uint8_t CastlingRightsOfLine(const TChessboard* position, bool white);
+// A verdict of the position may be stored: root of 7 or more plies, 3 or more plies left, no
+// stop or copy-moves request for this worker, pause state at most 1, no scheduler abort and
+// no cut-short flag.
+bool MayStoreSearchResult(const TChessboard* position);
+// In one-colour play (mode 1 or 2) a black bishop on the first empty square of the mode's
+// colour makes the register key distinct. Returns the square, or NoSquare when nothing was
+// marked; NoMarkSquareFree when the mode asks for a mark and no square is free.
+constexpr uint8_t NoMarkSquareFree = 254;
+uint8_t MarkOneColourPlay(TChessboard* position);
+void UnmarkOneColourPlay(TChessboard* position, uint8_t square);
+// Verdicts of the register probe.
+constexpr uint8_t SmallDepthMate = 1;
+constexpr uint8_t SmallDepthNoMate = 0;
+constexpr uint8_t SmallDepthUnknown = 254;
+// 1 when the main table knows a mate within mateBound plies, else 0 when it knows there is
+// none within noMateBound plies, else 254 (also for a position whose key is not exact).
+uint8_t ProbeSmallDepthRegister(TChessboard* position, uint16_t mateBound, uint16_t noMateBound);
+// Stores a verdict for plies plies when the guards allow it.
+void StoreSmallDepthResult(TChessboard* position, uint16_t plies, bool mate);
+
+// ---- Solvers (White to move) -----------------------------------------------------------------
+// White forces mate within 5 plies (within the remaining plies when fewer). False also when
+// the answer is not proven.
+bool FindMateInFewMoves(TChessboard* position);
+// The same within 7 plies.
+bool FindMateInFewMovesDeep(TChessboard* position);
+// The 5- and 7-ply members that read the register together with the results recorded under
+// the position's heuristics and order the replies with the solver-consulting sorter.
+bool FindMateInFewMovesUnderHeuristics(TChessboard* position);
+bool FindMateInFewMovesDeepUnderHeuristics(TChessboard* position);
+
+// The first white move after which Black is mated or every reply is mated within depth with the
+// help of the global register (0: the remaining plies); the all-zero move when none.
+void FindMatingMoveWithGlobalRegister(TChessboard* position, TMove* out, uint16_t depth);
+// White threatens mate (Black to move).
+bool HasWhiteMateThreat(TChessboard* position);
+// The single-queen mate search of the variant in the work area; 1 with its key moves in the
+// work area's found moves.
+uint8_t SearchSingleQueenMate(TChessboard* position);
