@@ -42,6 +42,8 @@
 #include "problems/ProblemFile.h"
 #include "registers/RegisterSettings.h"
 #include "search/SolvingPasses.h"
+#include "search/control/RootDriver.h"
+#include "search/control/RootRecords.h"
 #include "platform/Platform.h"
 
 namespace tavrel::app {
@@ -131,6 +133,7 @@ struct TMainFrame::TSolveJob {
   std::thread thread;
   std::atomic<bool> finished{false};
   std::atomic<bool> stopRequested{false};  // a stopped search proves nothing
+  unsigned threads = 1;
 };
 
 class TMainFrame::TElapsedTimer : public wxTimer {
@@ -818,6 +821,7 @@ void TMainFrame::StartSolving(bool allSolutions) {
     SetUpStartPosition(start, p.m_shPlies, true);
     p.m_nSolveMode = allSolutions ? SolveAll : SolveSingle;
     p.m_nThreads = p.m_nPositionThreads = 1;
+    job->threads = std::min(64u, std::max(1u, Program().ThreadCount()));
     p.m_SolveControlState.ResetForRun();
   } catch (const ChessException& e) {
     Dialogs().Box(this, e.m_strMessage, CaptionError(g_nLanguageId), TBoxKind::Warning, TBoxButtons::Ok);
@@ -836,17 +840,32 @@ void TMainFrame::StartSolving(bool allSolutions) {
       TChessProblem& p = *raw->problem;
       TMoveVector solutions;
       solutions.m_bUnique = true;
-      const int32_t r =
-          RunSolvingPasses(p.GetStartPosition(), p.m_shPlies, &solutions, 0, 0, g_bClearRegisterOnStartSolving, 0, 1, 1);
+      bool keyFound, noKey;
+      if (raw->threads > 1) {
+        // The multithreaded root driver: first moves spread over the engine threads.
+        TMultithreadedRootChessboard root(*p.GetStartPosition(), static_cast<int16_t>(raw->threads), 0);
+        p.m_nThreads = static_cast<uint8_t>(raw->threads);
+        const int32_t r = SolveRootPositionInteractive(&root, p.m_shPlies, &solutions, 0, nullptr);
+        keyFound = r == 1;
+        noKey = r == 0;
+      } else {
+        const int32_t r = RunSolvingPasses(p.GetStartPosition(), p.m_shPlies, &solutions, 0, 0,
+                                           g_bClearRegisterOnStartSolving, 0, 1, 1);
+        keyFound = r == PassesKeyFound;
+        noKey = r == PassesNoKey;
+      }
       std::string keys;
       for (const TMove& m : solutions.m_vecMoves) keys += (keys.empty() ? "" : ", ") + MoveToCoordinates(m);
-      if (r == PassesKeyFound)
+      // A run cut short proves nothing, whatever it found before the stop.
+      if (keyFound && !raw->stopRequested)
         result = (g_nLanguageId == 0 ? "Rozwiązanie: " : g_nLanguageId == 2 ? "Рішення: " : "Solution: ") + keys;
-      else if (r == PassesNoKey && !raw->stopRequested)
+      else if (noKey && !raw->stopRequested)
         result = g_nLanguageId == 0 ? "Brak rozwiązania." : g_nLanguageId == 2 ? "Рішення немає." : "No solution.";
       else
         result = g_nLanguageId == 0 ? "Rozwiązywanie przerwane." : g_nLanguageId == 2 ? "Розв’язування зупинено." : "Solving stopped.";
-      result += "  (" + std::to_string(p.m_nNodes.load()) + " nodes)";
+      const uint64_t nodes = p.m_nNodes.load();  // 0 when the key was proven without the counting search
+      result += "  (" + (nodes ? std::to_string(nodes) + " nodes, " : std::string()) + std::to_string(raw->threads) +
+                (raw->threads == 1 ? " thread)" : " threads)");
     } catch (const std::exception& e) {
       result = e.what();
     }
