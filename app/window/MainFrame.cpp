@@ -1072,6 +1072,11 @@ void TMainFrame::RunCommand(int id) {
 void TMainFrame::SetLanguage(int language) {
   g_nLanguageId = language;
   Program().Options().LanguageId = language;
+  if (!m_strLoadStatus.empty() && StatusText() == m_strLoadStatus) {
+    m_strLoadStatus = ProblemCountStatus(
+        language, m_nLoadedCount, Program().SecondInstance() && Program().Options().WarnAboutSecondInstanceOfProgram == 1);
+    SetStatusText(m_strLoadStatus);
+  }
   UpdateMenusAndTooltips();
   InvalidateBoard();
 }
@@ -1360,9 +1365,12 @@ void TMainFrame::StartupThreadBody(std::string commandLine, unsigned minimumStar
     const bool resume = error.empty() && !fromCommandLine && Program().ResumeAutoSave() && count > 0;
     if (resume) ApplyResumedAutoSave();
     OnProblemsLoaded(fromCommandLine);
-    if (error.empty())
-      SetStatusText(ProblemCountStatus(g_nLanguageId, count,
-                                       Program().SecondInstance() && Program().Options().WarnAboutSecondInstanceOfProgram == 1));
+    if (error.empty()) {
+      m_nLoadedCount = count;
+      m_strLoadStatus = ProblemCountStatus(
+          g_nLanguageId, count, Program().SecondInstance() && Program().Options().WarnAboutSecondInstanceOfProgram == 1);
+      SetStatusText(m_strLoadStatus);
+    }
     UpdateMenusAndTooltips();
     if (!m_bProgressAreaEnlarged) ToggleProgressArea(true);
     m_pPanel->Refresh(true);

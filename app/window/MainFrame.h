@@ -151,6 +151,8 @@ class TMainFrame : public wxFrame {
   bool m_bBoardRotated = false;
   bool m_bClosingAccepted = false;
   bool m_bScalingWarningShown = false;
+  std::string m_strLoadStatus;  // the status text set when the file was loaded (retranslated while it stands)
+  size_t m_nLoadedCount = 0;
   int m_nCurrentProblem = 0;
   std::string m_strSavedProblemText;
   std::thread m_StartupThread;
