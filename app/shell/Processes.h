@@ -18,4 +18,12 @@ bool OpenWithDesktop(const std::string& target);
 // A second copy of the program (executable exe) on a problem file, started in startDirectory.
 bool StartNewInstance(const std::string& exe, const std::string& problemFile, const std::filesystem::path& startDirectory);
 
+// Priority of the whole process (every thread, and threads started later inherit
+// it) as a nice value; false when the main thread's could not be set.
+bool SetProcessNice(int nice);
+int ProcessNice();
+// The Priority menu item (200 high ... 204 low) that stands for a nice value, and back.
+int PriorityCommandOfNice(int nice);
+int NiceOfPriorityCommand(int command);
+
 }  // namespace tavrel::app

@@ -490,7 +490,7 @@ void TMainFrame::UpdateMenusAndTooltips() {
   if (!m_bInitComplete) return;
   ApplyMenuLanguage();
   for (auto& [id, item] : m_mapItems)
-    if (id >= 200 && id <= 204) item->Check(id == m_nPriorityCommand);
+    if (id >= 200 && id <= 204) item->Check(id == PriorityCommandOfNice(ProcessNice()));
   TChessProblem* problem = CurrentProblem();
   RefreshAffinityChecks();
   if (!problem) return;
@@ -1082,8 +1082,7 @@ void TMainFrame::SetLanguage(int language) {
 }
 
 void TMainFrame::SetPriority(int command) {
-  static const int nice[] = {-10, -5, 0, 5, 19};
-  if (setpriority(PRIO_PROCESS, 0, nice[command - 200]) == 0) m_nPriorityCommand = command;
+  SetProcessNice(NiceOfPriorityCommand(command));  // raising it may be refused; the menu shows what is
   UpdateMenusAndTooltips();
 }
 

@@ -157,7 +157,6 @@ class TMainFrame : public wxFrame {
   std::string m_strSavedProblemText;
   std::thread m_StartupThread;
   std::unique_ptr<TSolveJob> m_pSolveJob;
-  int m_nPriorityCommand = 203;
 };
 
 }  // namespace tavrel::app

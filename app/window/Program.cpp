@@ -13,6 +13,7 @@
 
 #include "app/shell/CrashHandler.h"
 #include "app/shell/FileUtils.h"
+#include "app/shell/Processes.h"
 #include "app/window/Dialogs.h"
 #include "app/window/MainFrame.h"
 #include "app/window/SiteMessages.h"
@@ -73,6 +74,9 @@ bool TProgram::Start(const TStartArgs& args) {
                     TBoxButtons::Ok);
     }
   }
+
+  // Below-normal priority, so that a long search leaves the machine usable.
+  SetProcessNice(NiceOfPriorityCommand(203));
 
   // Settings.
   std::vector<TOptionsNotice> notices;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <sstream>
 #include <thread>
+#include <sched.h>
 #include <unistd.h>
 
 #include <wx/app.h>
@@ -510,6 +511,48 @@ TEST_F(MainWindowTest, ScalingWarningOnceAndNeverAgainAfterNo) {
   frame = Start();
   frame->CheckScalingWarning(1.5);
   EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(MainWindowTest, PriorityAndProcessorAffinityMenus) {
+  TMainFrame* frame = Start();
+  // The start runs below normal; the Priority menu shows what the system reports.
+  EXPECT_TRUE(frame->MenuChecked(203));
+  frame->DispatchCommand(204);
+  EXPECT_TRUE(frame->MenuChecked(204));
+  EXPECT_FALSE(frame->MenuChecked(203));
+
+  cpu_set_t original;
+  CPU_ZERO(&original);
+  ASSERT_EQ(sched_getaffinity(0, sizeof original, &original), 0);
+  if (CPU_COUNT(&original) < 2 || !CPU_ISSET(0, &original) || !CPU_ISSET(1, &original)) GTEST_SKIP() << "needs processors 0 and 1";
+  EXPECT_TRUE(frame->MenuChecked(2000) && frame->MenuChecked(2001));
+  frame->DispatchCommand(2001);  // processor 1 out
+  cpu_set_t now;
+  sched_getaffinity(0, sizeof now, &now);
+  EXPECT_FALSE(CPU_ISSET(1, &now));
+  EXPECT_FALSE(frame->MenuChecked(2001));
+  frame->DispatchCommand(2001);  // and back
+  sched_getaffinity(0, sizeof now, &now);
+  EXPECT_TRUE(CPU_ISSET(1, &now));
+  // Changed by another program meanwhile: the message, nothing changed, the menu shows the truth.
+  cpu_set_t outside;
+  CPU_ZERO(&outside);
+  CPU_SET(0, &outside);
+  ASSERT_EQ(sched_setaffinity(0, sizeof outside, &outside), 0);
+  frame->DispatchCommand(2000);
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].text, "Settings were changed outside the program.\nRetry the attempt to change settings.");
+  sched_getaffinity(0, sizeof now, &now);
+  EXPECT_TRUE(CPU_EQUAL(&now, &outside));
+  EXPECT_TRUE(frame->MenuChecked(2000));
+  EXPECT_FALSE(frame->MenuChecked(2001));
+  // The last processor cannot be taken out.
+  dialogs.boxes.clear();
+  frame->DispatchCommand(2000);
+  sched_getaffinity(0, sizeof now, &now);
+  EXPECT_TRUE(CPU_ISSET(0, &now));
+  EXPECT_TRUE(dialogs.boxes.empty());
+  sched_setaffinity(0, sizeof original, &original);
 }
 
 TEST(SiteMessagesTest, NoFetchWithoutAPlainHost) {
