@@ -71,6 +71,9 @@ class TMainFrame : public wxFrame {
   // Whether the current problem differs from its saved text.
   bool IsCurrentProblemModified() const;
 
+  // Puts the program into the notification area (minimising with MinimizeToTray).
+  void HideToTray();
+
   // The warning about a display scaled other than 100 % (once a run; No: never again).
   void CheckScalingWarning(double scale);
 
@@ -107,7 +110,6 @@ class TMainFrame : public wxFrame {
   void FindInDatabase(char database);
   void OpenHelpDocument(const std::string& name);
   void ShowTrayMenu();
-  void HideToTray();
   void RestoreFromTray();
   void CopyFen(bool boardOnly);
   void NotAvailable(int id);

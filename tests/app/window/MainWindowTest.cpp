@@ -555,6 +555,21 @@ TEST_F(MainWindowTest, PriorityAndProcessorAffinityMenus) {
   sched_setaffinity(0, sizeof original, &original);
 }
 
+TEST_F(MainWindowTest, MinimizingToTheNotificationArea) {
+  std::ofstream(dir / "options.ini") << "[chess]\nMinimizeToTray=1\n";
+  TMainFrame* frame = Start();
+  frame->HideToTray();  // what minimising does with MinimizeToTray=1 (no window manager under Xvfb to minimise)
+  PumpFor(100);
+  // Either the icon was placed and the window hidden, or the desktop has no
+  // notification area and the box says so, the window left as it was.
+  const bool hidden = !frame->IsShown();
+  const bool refused = dialogs.boxes.size() == 1 && dialogs.boxes[0].text == "Unable to Set Tray Icon";
+  EXPECT_TRUE(hidden != refused) << hidden << refused;
+  frame->DispatchCommand(300);  // Show program
+  PumpFor(100);
+  EXPECT_TRUE(frame->IsShown());
+}
+
 TEST(SiteMessagesTest, NoFetchWithoutAPlainHost) {
   // The default has no host: nothing is started, the start never waits.
   EXPECT_FALSE(StartSiteMessagesFetch("").joinable());
