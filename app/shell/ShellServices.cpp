@@ -145,6 +145,10 @@ std::string ProblemCountStatus(int language, size_t problems, bool secondInstanc
   return text + std::to_string(problems);
 }
 
+std::string InitializationText(int language) {
+  return language == 0 ? "Inicjalizacja... " : language == 2 ? "Ініціалізація... " : "Initialization... ";
+}
+
 std::string SecondInstanceText(int language) {
   const std::string english =
       "Note:\nSince it is not the first running instance of the program, it will be opened in read-only mode for "

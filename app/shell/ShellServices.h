@@ -112,6 +112,9 @@ std::string QuitWhileSolvingText(int language, int running);
 
 // Status line of a loaded file.
 std::string ProblemCountStatus(int language, size_t problems, bool secondInstanceWarning);
+// "Initialization... " in the UI language (the status while the file loads).
+std::string InitializationText(int language);
+
 // The second-instance note.
 std::string SecondInstanceText(int language);
 

@@ -1324,6 +1324,7 @@ void TMainFrame::OnClose(wxCloseEvent& event) {
 // ---- start-up thread --------------------------------------------------------------
 
 void TMainFrame::StartStartupThread(const std::string& commandLine, unsigned minimumStartMs) {
+  SetStatusText(InitializationText(g_nLanguageId));
   m_RefreshTimer.Start(250);
   m_StartupThread = std::thread([this, commandLine, minimumStartMs] { StartupThreadBody(commandLine, minimumStartMs); });
 }

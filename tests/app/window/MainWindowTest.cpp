@@ -131,7 +131,18 @@ class MainWindowTest : public ::testing::Test {
 };
 
 TEST_F(MainWindowTest, StartInAnEmptyFolderCreatesTheFileAndTheLog) {
-  TMainFrame* frame = Start("", 300);
+  TStartArgs args;
+  args.startDirectory = dir;
+  args.instanceLockPath = dir / "instance.lock";
+  args.minimumStartMs = 300;
+  ASSERT_TRUE(Program().Start(args));
+  // The window shows its initial state while the file loads, at least that long without a file named.
+  const auto begin = std::chrono::steady_clock::now();
+  EXPECT_EQ(Program().Frame()->StatusText(), "Initialization... ");
+  TMainFrame* frame = Program().Frame();
+  ASSERT_TRUE(PumpUntil([&] { return frame->InitComplete(); }));
+  EXPECT_GE(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(250));
+  PumpFor(50);
   EXPECT_TRUE(fs::exists(dir / "myChessProblems.cp"));
   EXPECT_EQ(frame->GetTitle().utf8_string(), "Zindra - Quorvane 9.3");
   EXPECT_EQ(frame->StatusText(), "Number of chess problems in this file: 1");
@@ -143,6 +154,10 @@ TEST_F(MainWindowTest, StartInAnEmptyFolderCreatesTheFileAndTheLog) {
   PumpFor(50);
   EXPECT_EQ(frame->GetClientSize(), wxSize(640, 500));
   EXPECT_EQ(frame->ToggleProgressArea(false), 0);
+  // The enlarged area grows with the stipulation: 639, 709 or 959 pixels of window height.
+  EXPECT_EQ(EnlargedProgressExtra(3), 639 - 557);
+  EXPECT_EQ(EnlargedProgressExtra(79), 709 - 557);
+  EXPECT_EQ(EnlargedProgressExtra(129), 959 - 557);
   EXPECT_TRUE(dialogs.boxes.empty());
   CloseProgram(false);
   const std::string log = ReadFile(dir / "Tavrel.log");
