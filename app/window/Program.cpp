@@ -49,6 +49,11 @@ TProgram& Program() {
   return program;
 }
 
+TProgram::~TProgram() {
+  // Finish joins the fetch; a run that never finished leaves it to the process end.
+  if (m_SiteMessages.joinable()) m_SiteMessages.detach();
+}
+
 std::filesystem::path TProgram::ProgramLogPath() const { return StartDirectory() / "Tavrel.log"; }
 
 bool TProgram::Start(const TStartArgs& args) {

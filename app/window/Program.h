@@ -40,6 +40,10 @@ class TInstanceLock {
 
 class TProgram {
  public:
+  TProgram() = default;
+  ~TProgram();
+  TProgram(const TProgram&) = delete;
+  TProgram& operator=(const TProgram&) = delete;
   // Everything before the main window, then the window and the start-up thread.
   // False when the window could not be created.
   bool Start(const TStartArgs& args);
