@@ -39,8 +39,11 @@ uint32_t TestFirstMoveHeuristics(TChessboard* child);
 // Small-depth forced-mate solver (White to move); true on a mate.
 bool FindMateInFewMoves(TChessboard* position);
 // The root-worker entry node of the problem's FindForcedMate stage for the first move
-// recorded in the work area; non-zero when it proves mate.
+// recorded in the work area, in the member of the work area's verification mode (1, 0 or
+// 255); non-zero when it proves mate.
 uint8_t SelectRootWorkerEntryDispatcher(TChessboard* position);
+// The root-worker entry dispatcher member for VerifyHeuristics verify (1, 0 or 255).
+uint8_t RootWorkerEntryDispatcher(TChessboard* position, uint8_t verify);
 
 // Legal first moves that give check or pass the promising-move tests (thread proposal).
 uint8_t CountPromisingFirstMoves(TChessboard* position, uint8_t count, const TMove* moves);
