@@ -199,8 +199,11 @@ struct TChessProblem : TRegisterOwner {
   std::string m_wsDescription;
   uint8_t m_nRequestedMode = 0;
   uint8_t m_nRequestedThreads = 0;
+  // Marked first moves, one flag bit each (bit i belongs to move i), and the per-move counts
+  // published by the level analysis (move as its 32-bit value). Written from one thread at a time.
   std::vector<TMove> m_RootMoves;
   std::vector<bool> m_RootMoveFlags;
+  std::map<uint32_t, int64_t> m_mapRootMoveCounts;
   uint16_t m_shGuiCheckCount = 1;
   uint64_t m_nCreatedTicks = 0;
   TSolvingRunSettings* m_pRunSettings = nullptr;
@@ -236,6 +239,22 @@ struct TChessProblem : TRegisterOwner {
   std::atomic<uint32_t> m_nRootMovesDone{0};
   std::atomic<float> m_fProgressPercent{0.0f};
   uint64_t m_tSearchStart = 0;            // tick count (ms) at the start of the passes
+  // One record of the level analysis per analysed first move.
+  struct TReplyStatistic {
+    TMove m_Move;
+    int64_t m_nFirstCount;
+    uint64_t m_nSecondCount;
+    uint8_t m_bDone;
+  };
+  // Lists the move with the flag, or (already listed) clears its set bit when flag is false;
+  // a clear bit stays clear.
+  void MarkRootMove(const TMove& move, bool flag);
+  // Removes a listed move whose bit is set; 1 when it did.
+  uint8_t TakeMarkedRootMove(const TMove& move);
+  // Puts the move at the front of the list, once; the flag bits stay where they are.
+  void PrependRootMove(const TMove& move);
+  // With an empty marked list: publishes the first counts and marks the best analysed move.
+  void PublishReplyStatistics(const std::vector<TReplyStatistic>& records);
   // Records a found key move (no duplicates) and raises a stop for every thread when the
   // StopOnDual / StopOn3Sol / StopOn4Sol count is reached.
   void AddFoundSolution(const TMove& move);

@@ -182,7 +182,8 @@ bool TryQueenPinnedRookPattern(TChessboard*, TMove* out) {
   return false;
 }
 uint32_t TestFirstMoveHeuristics(TChessboard*) { return 0; }
-uint8_t SelectRootWorkerEntryDispatcher(TChessboard*) { return 0; }
+// The root-worker entry node proves nothing yet.
+uint8_t RootWorkerEntryDispatcher(TChessboard*, uint8_t) { return 0; }
 bool IsMoveInProblemMoveSet(const TChessboard*, const TMove&) { return true; }
 bool AreWhiteKnightsClearOfBlack(const TChessboard*) { return false; }
 bool AreWhiteKnightsNearKing(const TChessboard*) { return false; }

@@ -364,7 +364,17 @@ uint8_t TRootWorker::Run() {
       GiveBack(pick.index);
       break;
     }
-    Analyse(pick);
+    try {
+      Analyse(pick);
+    } catch (...) {
+      // The move goes back open for the other workers.
+      std::lock_guard<platform::CriticalSection> lock(Root->m_csRootMoves);
+      if (Root->m_aMoveResult[pick.index] < 0 && Root->m_aWorkersOnMove[pick.index]) {
+        --Root->m_aTimesTaken[pick.index];
+        --Root->m_aWorkersOnMove[pick.index];
+      }
+      throw;
+    }
     if (m_bEndNow) return 1;
     if (m_bStopped) break;
     AdvanceRootProgress(Pr);
@@ -388,8 +398,11 @@ uint32_t RootWorkerThreadProc(TRootWorkerRecord* record) {
       RootWorkerBody(record);
   } catch (const std::exception& e) {
     // A worker that fails ends without a key move; the driver still joins it.
-    if (record->m_nResult == 0) record->m_nResult = 2;
+    if (record->m_nResult == 0) record->m_nResult = record->m_vFoundMoves.m_vecMoves.empty() ? 2 : 1;
     std::fprintf(stderr, "first-move worker %lld: %s\n", static_cast<long long>(record->m_nWorkerIndex), e.what());
+  } catch (...) {
+    // An unwind that no node of the worker took ends the worker the same way.
+    if (record->m_nResult == 0) record->m_nResult = record->m_vFoundMoves.m_vecMoves.empty() ? 2 : 1;
   }
   P->m_pWorkArea->ResetPlyArrays();
   CountFinishedWorker(P->m_pProblem);

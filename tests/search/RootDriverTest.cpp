@@ -11,7 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "board/MoveGen.h"
 #include "board/Perft.h"
+#include "platform/Platform.h"
 #include "platform/StackThread.h"
 #include "problems/Problem.h"
 #include "search/RunControl.h"
@@ -204,6 +206,57 @@ TEST(RootDriverTest, StopAndPauseFromAnotherThreadEndWithinABound) {
     EXPECT_LT(took, 3000) << "pause first: " << pauseFirst;
     EXPECT_EQ(g_nRunningSearchThreads.load(), 0);
   }
+}
+
+// First moves as the driver generates them (no check at the root of these positions).
+int CountRootMoves(TChessboard* position) {
+  int n = 0;
+  for (int s = 0; s < 64; ++s) {
+    if (!IsWhitePiece(position->m_aBoard[s])) continue;
+    TMove moves[64];
+    n += GenerateWhitePieceMoves(position, static_cast<uint8_t>(s), moves);
+  }
+  return n;
+}
+
+TEST(RootDriverTest, ThreadProposalsFollowMovesThreadsAndCoresAndComeOnce) {
+  const problemlines::TProblemLine eightMover{1, "6k1/8/8/8/1p6/8/K7/2Q5 w - - 0 1", 8};
+  auto probe = problemlines::ProblemFromLine(eightMover);
+  const int C = CountRootMoves(probe->GetStartPosition());
+  ASSERT_GT(C, 16);
+  ASSERT_LE(C, 28);
+  platform::OverridePhysicalCoreCount(8);
+  GetPhysicalCoreCount(false, false);
+  struct TCase {
+    int threads;
+    int32_t proposal;
+  } cases[] = {
+      {14, -std::min({28, C, 16})},  // 14 < C <= 28 and 2 x 8 cores > 14: 2T, at most C and 2 x cores
+      {2, -3},                                     // nothing promising and more than 8 moves a thread
+      {C, 0},                                      // no rule applies: the run goes on
+  };
+  for (const TCase& c : cases) {
+    THookScope hook(1);  // a run that goes on is stopped before its workers start
+    auto problem = problemlines::ProblemFromLine(eightMover);
+    problem->m_nSolveMode = SolveAll;
+    TMultithreadedRootChessboard root(*problem->GetStartPosition(), static_cast<int16_t>(c.threads), 8);
+    TMoveVector solutions;
+    EXPECT_EQ(SolveRootPosition(&root, problem->m_shPlies, &solutions, 1, nullptr), c.proposal) << c.threads;
+    EXPECT_EQ(problem->m_bThreadProposalMade, c.proposal != 0) << c.threads;
+    if (c.proposal == 0) continue;
+    // The second run of the same problem searches.
+    THookScope again(1);
+    TMultithreadedRootChessboard second(*problem->GetStartPosition(), static_cast<int16_t>(c.threads), 8);
+    EXPECT_EQ(SolveRootPosition(&second, problem->m_shPlies, &solutions, 1, nullptr), 0) << c.threads;
+  }
+  // Five plies: no proposal.
+  THookScope hook(1);
+  auto problem = problemlines::ProblemFromLine({1, "rnb1kb1r/pp3ppp/2p5/4q3/4n3/3Q4/PPPB1PPP/2KR1BNR w kq - 0 1", 3});
+  TMultithreadedRootChessboard root(*problem->GetStartPosition(), 1, 8);
+  TMoveVector solutions;
+  EXPECT_EQ(SolveRootPosition(&root, problem->m_shPlies, &solutions, 1, nullptr), 0);
+  platform::OverridePhysicalCoreCount(0);
+  GetPhysicalCoreCount(false, false);
 }
 
 TEST(RootDriverTest, AFailedThreadStartStillSolvesAndLeaksNoThread) {
