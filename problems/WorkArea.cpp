@@ -177,6 +177,7 @@ void TSolverWorkArea::ResetSearchState(bool bKeepRoot) {
   m_bApplyGuardsDynamically = 0;
   m_bFfmCustom = 0;
   m_bFfmPreliminary = 0;
+  m_bAddCapturesNearBlackKing = 0;
   m_bPromotedStrict = 0;
   m_bSaveQueenRookOption = 0;
   m_nDontLosePawns = 0;

@@ -126,6 +126,7 @@ struct TWorkAreaFixedBlock {
   uint8_t m_bApplyGuardsDynamically;        // SH_DONTLETFIGUREUNBLOCK may be switched on in the search
   uint8_t m_bFfmCustom;
   uint8_t m_bFfmPreliminary;
+  uint8_t m_bAddCapturesNearBlackKing;     // near-king captures in the FFM stages 5 to 9
   uint8_t m_bPromotedStrict;                // SH_DONTLETPROMOTED(QUEEN|FIGURE)MOVE
   uint8_t m_bSaveQueenRookOption;
   uint8_t m_nDontLosePawns;                 // 0 figures only, 1 pawns too, 2 pawns before promotion too

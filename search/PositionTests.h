@@ -32,3 +32,8 @@ uint8_t GetBlackSafePromotionGain(TChessboard* position);
 // After a black reply that escapes a mate in one: the reply refutes the white move by the
 // unblock guard `guard` (index into m_aUnblockGuards).
 bool IsGuardReplyRefutation(TChessboard* position, uint8_t guard);
+
+// After a move: the figure that made it (not a king, not a capture) can be won.
+bool IsLastMovedFigureHanging(TChessboard* position);
+// Black to move: exactly one reply escapes White's quick mate tests; that reply in *reply.
+bool FindSingleSafeReply(TChessboard* position, TMove* reply);

@@ -190,3 +190,9 @@ bool AreWhiteKnightsNearKing(const TChessboard*) { return false; }
 uint8_t CountPromisingFirstMoves(TChessboard*, uint8_t, const TMove*) { return 0; }
 uint8_t SearchSingleQueenMate(TChessboard*) { return 0; }
 uint8_t CountMobileWhitePawns(const TChessboard*) { return 0; }
+
+// ---- Callees of the white candidate categories -------------------------------------------
+// No figure is taken as hanging and no single safe reply is claimed: the candidate lists
+// then hold fewer restricting moves, and nothing is proven from them.
+bool IsLastMovedFigureHanging(TChessboard*) { return false; }
+bool FindSingleSafeReply(TChessboard*, TMove*) { return false; }
