@@ -178,6 +178,8 @@ void TSolverWorkArea::ResetSearchState(bool bKeepRoot) {
   m_bFfmCustom = 0;
   m_bFfmPreliminary = 0;
   m_bAddCapturesNearBlackKing = 0;
+  m_shSortSubSearchDepth = 0;
+  m_bSortCaptureDepthSwitch = 0;
   m_bPromotedStrict = 0;
   m_bSaveQueenRookOption = 0;
   m_nDontLosePawns = 0;

@@ -37,3 +37,23 @@ bool IsGuardReplyRefutation(TChessboard* position, uint8_t guard);
 bool IsLastMovedFigureHanging(TChessboard* position);
 // Black to move: exactly one reply escapes White's quick mate tests; that reply in *reply.
 bool FindSingleSafeReply(TChessboard* position, TMove* reply);
+// The white move (onto square) made on a copy leaves the square contested: its follow-up test.
+bool PlayWhiteMoveAndTestSquare(TChessboard* position, uint8_t square, const TMove& move);
+
+// ---- Tests read by the white-move evaluation ----
+// White figures that cannot take part in the play.
+uint8_t CountInactiveWhiteFigures(const TChessboard* position);
+// A white figure stands in front of a black pawn it blocks.
+bool HasWhiteFigureBlockingBlackPawn(const TChessboard* position);
+// The value of a white heavy piece Black can win after White's move (0 none).
+uint8_t GetHangingHeavyPieceValue(TChessboard* child);
+// A white figure's move: whether it leaves material to be won, and the deflection flag.
+void AssessNonPawnWhiteMove(TChessboard* parent, TChessboard* child, bool* losesMaterial, bool* deflection);
+// The square is one of the guard squares of SH_DONTLETFIGUREUNBLOCK.
+bool IsListedGuardSquare(const TChessboard* position, uint8_t square);
+// White pieces cutting the black king off along lines.
+uint8_t CountWhiteLineCutters(const TChessboard* position);
+// After Black's move: a black pawn can step onto the square White's move left.
+bool CanBlackPawnEnterVacatedSquare(TChessboard* position);
+// The black king taking on (file, rank) walks into a trap.
+bool IsKingCaptureTrapped(TChessboard* position, int file, int rank);

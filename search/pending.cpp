@@ -196,3 +196,18 @@ uint8_t CountMobileWhitePawns(const TChessboard*) { return 0; }
 // then hold fewer restricting moves, and nothing is proven from them.
 bool IsLastMovedFigureHanging(TChessboard*) { return false; }
 bool FindSingleSafeReply(TChessboard*, TMove*) { return false; }
+// The promotion square counts as contested: no push is taken as a useful promotion by it.
+bool PlayWhiteMoveAndTestSquare(TChessboard*, uint8_t, const TMove&) { return true; }
+// Neutral answers for the white-move evaluation: nothing is taken as lost, blocked, trapped
+// or guarded, so the evaluation falls back on its reply counts alone.
+uint8_t CountInactiveWhiteFigures(const TChessboard*) { return 0; }
+bool HasWhiteFigureBlockingBlackPawn(const TChessboard*) { return false; }
+uint8_t GetHangingHeavyPieceValue(TChessboard*) { return 0; }
+void AssessNonPawnWhiteMove(TChessboard*, TChessboard*, bool* losesMaterial, bool* deflection) {
+  *losesMaterial = false;
+  *deflection = false;
+}
+bool IsListedGuardSquare(const TChessboard*, uint8_t) { return false; }
+uint8_t CountWhiteLineCutters(const TChessboard*) { return 0; }
+bool CanBlackPawnEnterVacatedSquare(TChessboard*) { return false; }
+bool IsKingCaptureTrapped(TChessboard*, int, int) { return false; }

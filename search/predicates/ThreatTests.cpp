@@ -302,3 +302,17 @@ bool FindUnpinnedWhiteAttacker(const TChessboard* p, int file, int rank, uint8_t
     }
   return false;
 }
+
+bool HasWhitePromotionMove(TChessboard* p) {
+  for (int a = 48; a < 56; ++a) {
+    if (p->m_aBoard[a] != WP) continue;
+    for (int t : {a + 8, a + 7, a + 9}) {
+      if (std::abs(FileOf(t) - FileOf(a)) > 1) continue;
+      const bool push = t == a + 8;
+      if (push ? p->m_aBoard[t] != Empty : (!IsBlackPiece(p->m_aBoard[t]) || p->m_aBoard[t] == BK)) continue;
+      TMove m = MakeMove(static_cast<uint8_t>(a), static_cast<uint8_t>(t), KindQueen, 0);
+      if (FilterLegalWhiteMoves(p, &m, 1) == 1) return true;
+    }
+  }
+  return false;
+}

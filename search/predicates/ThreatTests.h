@@ -46,5 +46,7 @@ bool HasWhiteMoveThreateningMate(TChessboard* position);
 // The first white unit attacking (file, rank): the king by adjacency first, then the pieces
 // not pinned against the white king (a pinned one only along its pin line).
 bool FindUnpinnedWhiteAttacker(const TChessboard* position, int file, int rank, uint8_t* result);
+// A white pawn on the seventh rank can legally reach the eighth (push or capture).
+bool HasWhitePromotionMove(TChessboard* position);
 // Black to move: Black has a legal move.
 bool HasBlackLegalMove(TChessboard* position);
