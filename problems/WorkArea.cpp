@@ -180,6 +180,9 @@ void TSolverWorkArea::ResetSearchState(bool bKeepRoot) {
   m_bAddCapturesNearBlackKing = 0;
   m_shSortSubSearchDepth = 0;
   m_bSortCaptureDepthSwitch = 0;
+  m_pfnMaterialGainFilter = nullptr;
+  m_nFilterSquare = 255;
+  m_shFilterRootPlies = 0;
   m_bPromotedStrict = 0;
   m_bSaveQueenRookOption = 0;
   m_nDontLosePawns = 0;

@@ -129,6 +129,9 @@ struct TWorkAreaFixedBlock {
   uint8_t m_bAddCapturesNearBlackKing;     // near-king captures in the FFM stages 5 to 9
   uint16_t m_shSortSubSearchDepth;          // published by the white-move evaluation
   uint8_t m_bSortCaptureDepthSwitch;        // deeper sub-search after a figure capture near the king
+  bool (*m_pfnMaterialGainFilter)(TChessboard*);  // the filtered material search's line test
+  uint8_t m_nFilterSquare;
+  uint16_t m_shFilterRootPlies;
   uint8_t m_bPromotedStrict;                // SH_DONTLETPROMOTED(QUEEN|FIGURE)MOVE
   uint8_t m_bSaveQueenRookOption;
   uint8_t m_nDontLosePawns;                 // 0 figures only, 1 pawns too, 2 pawns before promotion too

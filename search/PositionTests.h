@@ -57,3 +57,8 @@ uint8_t CountWhiteLineCutters(const TChessboard* position);
 bool CanBlackPawnEnterVacatedSquare(TChessboard* position);
 // The black king taking on (file, rank) walks into a trap.
 bool IsKingCaptureTrapped(TChessboard* position, int file, int rank);
+// The black figure on square attacks a white piece.
+bool DoesBlackFigureAttackWhitePiece(const TChessboard* position, uint8_t square);
+// The black piece on square covers, or can reach, a promotion square of a white seventh-rank pawn.
+bool DoesBlackPieceCoverPromotionSquare(TChessboard* position, uint8_t square);
+bool CanBlackPieceReachPromotionSquare(TChessboard* position, uint8_t square);

@@ -211,3 +211,7 @@ bool IsListedGuardSquare(const TChessboard*, uint8_t) { return false; }
 uint8_t CountWhiteLineCutters(const TChessboard*) { return 0; }
 bool CanBlackPawnEnterVacatedSquare(TChessboard*) { return false; }
 bool IsKingCaptureTrapped(TChessboard*, int, int) { return false; }
+// A checking black piece is taken to keep its hold on the promotion squares, so the promotion
+// search examines every check.
+bool DoesBlackPieceCoverPromotionSquare(TChessboard*, uint8_t) { return true; }
+bool CanBlackPieceReachPromotionSquare(TChessboard*, uint8_t) { return true; }

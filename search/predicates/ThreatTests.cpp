@@ -1,5 +1,7 @@
 #include "search/predicates/ThreatTests.h"
 
+#include "search/PositionTests.h"
+
 #include <cstdlib>
 
 #include "board/AttackerLists.h"
@@ -314,5 +316,13 @@ bool HasWhitePromotionMove(TChessboard* p) {
       if (FilterLegalWhiteMoves(p, &m, 1) == 1) return true;
     }
   }
+  return false;
+}
+
+bool DoesBlackFigureAttackWhitePiece(const TChessboard* p, uint8_t square) {
+  const PieceCode c = p->m_aBoard[square];
+  if (!IsBlackPiece(c) || c == BK || c == BP) return false;
+  for (int s = 0; s < 64; ++s)
+    if (IsWhitePiece(p->m_aBoard[s]) && p->m_aBoard[s] != WK && DoesPieceAttackSquare(p, s, square)) return true;
   return false;
 }
