@@ -8,6 +8,7 @@
 #include "board/Perft.h"
 #include "problems/WorkArea.h"
 #include "search/sorters/MaterialGain.h"
+#include "search/sorters/ShortMates.h"
 #include "tests/search/MateOracle.h"
 #include "tests/search/SearchRoots.h"
 #include "tests/search/SolveFixtures.h"
@@ -118,4 +119,44 @@ TEST(MaterialGain, ListAgreesWithBooleanAndMates) {
         }
       }
     }
+}
+
+// Mate within five plies equals the plain mate oracle over the fixtures and the positions
+// after their first moves and replies.
+TEST(ShortMates, MateWithinFivePliesEqualsTheOracle) {
+  int mates = 0, checked = 0;
+  for (const char* file : {"twomovers.txt", "threemovers.txt"})
+    for (const auto& f : solvefixtures::Load(file)) {
+      searchtest::Root root = searchtest::MakeRoot(f.m_Line.m_sFen, 5);
+      TChessboard* p = &root->board;
+      const bool expected = oracle::WhiteMates(p, 5);
+      EXPECT_EQ(IsMateWithinFivePlies(p), expected) << f.m_Line.m_sFen;
+      mates += expected;
+      ++checked;
+      TMove moves[LegalMoveCapacity];
+      const int n = GenerateLegalMovesByGenerators(p, moves);
+      for (int i = 0; i < n; i += 9) {
+        TChessboard* child = MakeChildByGenerators(p, moves[i]);
+        TMove replies[LegalMoveCapacity];
+        const int k = GenerateLegalMovesByGenerators(child, replies);
+        for (int j = 0; j < k; j += 7) {
+          TChessboard* g = MakeChildByGenerators(child, replies[j]);
+          const bool e = oracle::WhiteMates(g, 5);
+          EXPECT_EQ(IsMateWithinFivePlies(g), e) << f.m_Line.m_sFen;
+          mates += e;
+          ++checked;
+        }
+      }
+    }
+  EXPECT_GT(mates, 10);
+  EXPECT_GT(checked, 40);
+}
+
+TEST(ShortMates, BlackMovesOntoSquare) {
+  // Rxa8 loses to nothing quick after the rook left the back rank: not every move allows mate.
+  searchtest::Root root = searchtest::MakeRoot("r5k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 3);
+  TChessboard* child = MakeChildByGenerators(&root->board, perftboards::Coord("a1a7"));
+  EXPECT_FALSE(DoBlackMovesOntoSquareAllowMate(child, 48));  // Rxa7
+  // No black move reaches the square: true.
+  EXPECT_TRUE(DoBlackMovesOntoSquareAllowMate(child, 0));
 }
