@@ -183,6 +183,8 @@ void TSolverWorkArea::ResetSearchState(bool bKeepRoot) {
   m_pfnMaterialGainFilter = nullptr;
   m_nFilterSquare = 255;
   m_shFilterRootPlies = 0;
+  m_nSorterMoveCount = 0;
+  m_pSorterMoves = nullptr;
   m_bPromotedStrict = 0;
   m_bSaveQueenRookOption = 0;
   m_nDontLosePawns = 0;

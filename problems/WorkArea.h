@@ -132,6 +132,8 @@ struct TWorkAreaFixedBlock {
   bool (*m_pfnMaterialGainFilter)(TChessboard*);  // the filtered material search's line test
   uint8_t m_nFilterSquare;
   uint16_t m_shFilterRootPlies;
+  uint8_t m_nSorterMoveCount;               // the white-move sorter's current move list
+  TMove* m_pSorterMoves;
   uint8_t m_bPromotedStrict;                // SH_DONTLETPROMOTED(QUEEN|FIGURE)MOVE
   uint8_t m_bSaveQueenRookOption;
   uint8_t m_nDontLosePawns;                 // 0 figures only, 1 pawns too, 2 pawns before promotion too

@@ -62,3 +62,11 @@ bool DoesBlackFigureAttackWhitePiece(const TChessboard* position, uint8_t square
 // The black piece on square covers, or can reach, a promotion square of a white seventh-rank pawn.
 bool DoesBlackPieceCoverPromotionSquare(TChessboard* position, uint8_t square);
 bool CanBlackPieceReachPromotionSquare(TChessboard* position, uint8_t square);
+// White can pin the black piece on square against its king (the move is not reported).
+bool CanWhitePinTarget(TChessboard* position, uint8_t square);
+// After a black interposition: White wins the interposed piece.
+bool IsInterposedPieceHanging(TChessboard* position);
+// White has a capture on square that wins the exchange there.
+bool HasWhiteWinningCapture(TChessboard* position, uint8_t square);
+// White has a safe check that keeps the piece on from attacking target.
+bool HasSafeCheckKeepingAttack(TChessboard* position, uint8_t target, uint8_t from);

@@ -1,0 +1,19 @@
+// Check tests of the white-move sorter: safe checks among its moves, a queen's safe check
+// near the black king, and the checks that win Black's strongest piece.
+#pragma once
+#include <cstdint>
+
+#include "board/Chessboard.h"
+
+// The checking piece on square of a position with Black in check cannot be taken (by the
+// king, an unpinned piece, or en passant); a double check is always safe.
+bool IsCheckSafe(TChessboard* position, uint8_t checkSquare);
+// White to move: a move of the sorter's list (work area) gives a safe check. Black to move and
+// not in check: asked after a black pass. Black to move in check: 0 (no white move to judge).
+uint8_t HasSafeCheckAmongMoves(TChessboard* position);
+// The white queen on queenSquare can check safely from a square within two king steps of the
+// black king.
+uint8_t HasSafeQueenCheckNearKing(TChessboard* position, uint8_t queenSquare);
+// Checking moves that win the piece on target; the count. When a pin of the target counts,
+// the first entry is a placeholder move (from and to 255) that equals no real move.
+uint8_t ListChecksWinningPiece(TChessboard* position, uint8_t target, TMove* list);
