@@ -22,6 +22,8 @@
 #include "search/moves/CandidateCategories.h"
 #include "search/moves/MakeMove.h"
 #include "search/moves/MateInOne.h"
+#include "search/RestrictedMoves.h"
+#include "search/predicates/EnPrise.h"
 #include "search/predicates/ThreatTests.h"
 #include "search/solvers/FigureProbes.h"
 #include "search/sorters/LineHistory.h"
@@ -392,4 +394,15 @@ int16_t EvaluateWhiteMoveForSort(WhiteMoveEvaluationMember member, TChessboard* 
     e->m_bLosesMaterial = false;
   if (n == 0) return 0;
   return static_cast<int16_t>(n);
+}
+
+uint8_t CountSafeQuietMateThreats(TChessboard* p, uint8_t count, const TMove* moves) {
+  uint8_t n = 0;
+  for (int i = 0; i < count; ++i) {
+    TChessboard* child = CopyToChildSlot(p);
+    if (!MakeWhiteMove(child, moves[i])) continue;
+    if (child->m_nBlackCheck != NoSquare || IsMovedWhitePieceEnPrise(child)) continue;
+    if (ThreatensMateInOne(child) > 0 || ThreatensMateInTwo(child)) ++n;
+  }
+  return n;
 }

@@ -80,3 +80,7 @@ inline int16_t EvaluateRootWhiteMoveForSort(TChessboard* root, TWhiteMoveEvaluat
 }
 // The deep marker of the sub-search depth (searched at nine plies).
 constexpr uint8_t EvaluationDeepMarker = 255;
+
+// Root preparation: the quiet moves of the list (no check, the moved piece not en prise)
+// after which White threatens mate in one or two.
+uint8_t CountSafeQuietMateThreats(TChessboard* position, uint8_t count, const TMove* moves);

@@ -159,3 +159,15 @@ TEST(LineHistory, SeventhRankPromotion) {
       },
       [](TChessboard* p, const postable::TCase&) { return int(HasUsefulSeventhRankPromotion(p)); });
 }
+
+TEST(WhiteMoveEvaluation, CountSafeQuietMateThreats) {
+  // Rb7 threatens Rb8 mate; Rb8 itself checks; Rc2 and Rb5 keep a threat but leave the rook
+  // to the knight; the king step keeps the threat and is safe.
+  searchtest::Root root = searchtest::MakeRoot("7k/6pp/8/8/3n4/8/1R6/6K1 w - - 0 1", 3);
+  const TMove moves[] = {perftboards::Coord("b2b7"), perftboards::Coord("b2b8"), perftboards::Coord("b2c2"),
+                         perftboards::Coord("b2b5"), perftboards::Coord("g1f1")};
+  EXPECT_EQ(CountSafeQuietMateThreats(&root->board, 1, moves), 1);
+  EXPECT_EQ(CountSafeQuietMateThreats(&root->board, 2, moves), 1);
+  EXPECT_EQ(CountSafeQuietMateThreats(&root->board, 3, moves + 1), 0);
+  EXPECT_EQ(CountSafeQuietMateThreats(&root->board, 1, moves + 4), 1);
+}
