@@ -210,3 +210,89 @@ uint8_t ListChecksWinningPiece(TChessboard* p, uint8_t a, TMove* list) {
   }
   return n;
 }
+
+#include "search/moves/MateInOne.h"
+#include "search/moves/SafeChecks.h"
+#include "search/sorters/LineHistory.h"
+
+bool HasCheckByPiece(TChessboard* p, uint8_t square) {
+  if (!p->WhiteToMove()) {
+    if (p->m_nBlackCheck != NoSquare || p->m_shPliesLeft == 0) return false;
+    TChessboard* pass = CopyToChildSlot(p);
+    if (MakeBlackPass(pass) != BlackMoveMade) return false;
+    return HasCheckByPiece(pass, square);
+  }
+  if (square >= 64 || !IsWhitePiece(p->m_aBoard[square])) return false;
+  TMove moves[MaxMoves];
+  const uint8_t count = GenerateWhiteFigureCheckingMoves(p, square, moves);
+  for (int i = 0; i < count; ++i) {
+    TChessboard* child = CopyToChildSlot(p);
+    if (MakeWhiteMove(child, moves[i]) && child->m_nBlackCheck != NoSquare) return true;
+  }
+  return false;
+}
+
+bool HasSafeCheckByPieceAfterBlackMove(TChessboard* p, uint8_t square, const TMove& blackMove) {
+  TChessboard* child = CopyToChildSlot(p);
+  MakeBlackMove(child, blackMove, 1);
+  return IsWhitePiece(child->m_aBoard[square]) && HasSafeCheckByPiece(child, square);
+}
+
+namespace {
+
+// White's safe checks: legal, no passive king step, no repetition, the checker not taken.
+uint8_t SafeWhiteChecks(TChessboard* p, TMove* out) {
+  TMove checks[MaxMoves];
+  const uint8_t count = GenerateWhiteCheckingMoves(p, checks);
+  uint8_t n = 0;
+  for (int i = 0; i < count; ++i) {
+    if (IsPassiveKingStep(p, checks[i])) continue;
+    TChessboard* child = CopyToChildSlot(p);
+    if (!MakeWhiteMove(child, checks[i]) || RepeatsLinePosition(child)) continue;
+    if (IsSafeCheckChild(child, checks[i].to)) out[n++] = checks[i];
+  }
+  return n;
+}
+
+}  // namespace
+
+bool HasSafeCheckingAttack(TChessboard* p, uint16_t n) {
+  if (n == 0 || p->m_shPliesLeft == 0) return false;
+  if (n <= 2 && IsMateInOne(p)) return true;
+  if (n == 1) return HasWhiteSafeDiscoveredCheckFull(p);
+  TMove checks[MaxMoves];
+  const uint8_t count = SafeWhiteChecks(p, checks);
+  for (int i = 0; i < count; ++i) {
+    TChessboard* child = CopyToChildSlot(p);
+    if (!MakeWhiteMove(child, checks[i])) continue;
+    if (child->m_shPliesLeft == 0) continue;
+    TMove replies[MaxMoves];
+    const uint8_t k = GenerateBlackReplies(child, replies);
+    if (k == 0) {
+      if (child->m_nBlackCheck != NoSquare) return true;
+      continue;
+    }
+    bool legal = false, fails = false;
+    for (int j = 0; j < k && !fails; ++j) {
+      TChessboard* g = CopyToChildSlot(child);
+      const uint8_t made = replies[j].IsPass() ? MakeBlackPass(g) : MakeBlackMove(g, replies[j], 0);
+      if (made == BlackMoveRefused) continue;
+      if (made == BlackMoveNoMate) {
+        fails = true;
+        break;
+      }
+      legal = true;
+      if (IsAcceptedRepetition(g, FindLineRepetition(g)) || !HasSafeCheckingAttack(g, static_cast<uint16_t>(n - 1)))
+        fails = true;
+    }
+    if (fails) continue;
+    if (legal || child->m_nBlackCheck != NoSquare) return true;
+  }
+  return false;
+}
+
+bool HasSafeCheckingAttackAfterBlackMove(TChessboard* p, const TMove& blackMove) {
+  TChessboard* child = CopyToChildSlot(p);
+  MakeBlackMove(child, blackMove, 1);
+  return HasSafeCheckingAttack(child, 3);
+}

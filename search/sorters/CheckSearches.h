@@ -17,3 +17,12 @@ uint8_t HasSafeQueenCheckNearKing(TChessboard* position, uint8_t queenSquare);
 // Checking moves that win the piece on target; the count. When a pin of the target counts,
 // the first entry is a placeholder move (from and to 255) that equals no real move.
 uint8_t ListChecksWinningPiece(TChessboard* position, uint8_t target, TMove* list);
+
+// The white unit on square has a legal move that checks the black king (Black to move and not
+// in check: asked after a black pass; Black in check: false).
+bool HasCheckByPiece(TChessboard* position, uint8_t square);
+// After the black move (trusted) the white unit on square has a safe check.
+bool HasSafeCheckByPieceAfterBlackMove(TChessboard* position, uint8_t square, const TMove& blackMove);
+// Giving only safe checks, White forces within n moves a mate or a safe discovered check.
+bool HasSafeCheckingAttack(TChessboard* position, uint16_t n);
+bool HasSafeCheckingAttackAfterBlackMove(TChessboard* position, const TMove& blackMove);

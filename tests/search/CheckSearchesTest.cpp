@@ -70,3 +70,29 @@ TEST(CheckSearches, ChecksWinningThePiece) {
   searchtest::Root guarded = searchtest::MakeRoot("2rq2k1/5ppp/8/8/8/8/8/3RK3 w - - 0 1", 3);
   EXPECT_EQ(ListChecksWinningPiece(&guarded->board, testboards::Sq("d8"), list), 0);
 }
+
+TEST(CheckSearches, CheckByPieceEqualsGenerateAndFilter) {
+  // Every white unit of the positions: some legal move of it checks exactly when the test says so.
+  for (const char* fen : {"4k3/8/8/8/8/8/8/4K2R w K - 0 1", "5k2/8/8/8/8/8/8/4K2R w K - 0 1",
+                          "4k3/2P5/8/8/8/8/8/4K3 w - - 0 1", "6k1/8/8/2B5/8/1N6/8/R3K3 w - - 0 1",
+                          "4k3/8/8/8/4N3/8/8/4RK2 w - - 0 1"}) {
+    searchtest::Root root = searchtest::MakeRoot(fen, 3);
+    TChessboard* p = &root->board;
+    const std::vector<TMove> legal = postable::OracleLegalMoves(p);
+    for (int s = 0; s < 64; ++s) {
+      if (!IsWhitePiece(p->m_aBoard[s])) continue;
+      bool expected = false;
+      for (const TMove& m : legal) expected |= m.from == s && postable::OracleGivesCheck(p, m);
+      EXPECT_EQ(HasCheckByPiece(p, static_cast<uint8_t>(s)), expected) << fen << " " << SquareName(s);
+    }
+  }
+}
+
+TEST(CheckSearches, SafeCheckingAttack) {
+  // Mate in one with n = 2 at once; without any safe check nothing is forced.
+  searchtest::Root mate = searchtest::MakeRoot("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 4);
+  EXPECT_TRUE(HasSafeCheckingAttack(&mate->board, 2));
+  EXPECT_FALSE(HasSafeCheckingAttack(&mate->board, 0));
+  searchtest::Root free = searchtest::MakeRoot("8/8/4k3/8/8/8/4p3/N5K1 w - - 0 1", 5);
+  EXPECT_FALSE(HasSafeCheckingAttack(&free->board, 2));
+}
