@@ -70,3 +70,5 @@ bool IsInterposedPieceHanging(TChessboard* position);
 bool HasWhiteWinningCapture(TChessboard* position, uint8_t square);
 // White has a safe check that keeps the piece on from attacking target.
 bool HasSafeCheckKeepingAttack(TChessboard* position, uint8_t target, uint8_t from);
+// White wins the black unit on square at once.
+bool CanWhiteWinBlackUnit(TChessboard* position, uint8_t square);

@@ -221,3 +221,5 @@ bool CanWhitePinTarget(TChessboard*, uint8_t) { return false; }
 bool IsInterposedPieceHanging(TChessboard*) { return false; }
 bool HasWhiteWinningCapture(TChessboard*, uint8_t) { return false; }
 bool HasSafeCheckKeepingAttack(TChessboard*, uint8_t, uint8_t) { return false; }
+// No black unit is taken as lost.
+bool CanWhiteWinBlackUnit(TChessboard*, uint8_t) { return false; }
