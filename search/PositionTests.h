@@ -72,3 +72,8 @@ bool HasWhiteWinningCapture(TChessboard* position, uint8_t square);
 bool HasSafeCheckKeepingAttack(TChessboard* position, uint8_t target, uint8_t from);
 // White wins the black unit on square at once.
 bool CanWhiteWinBlackUnit(TChessboard* position, uint8_t square);
+// After a White move: the other-figure exchange answer (0 none).
+uint8_t IsOtherWhiteFigureLeftHanging(TChessboard* position);
+// Before White's move: White could have put a piece safely between the attacker and target.
+bool CanWhiteInterposeBeforeAttack(TChessboard* position, uint8_t attacker, uint8_t target);
+bool CanWhiteInterposeAgainstLinePiece(TChessboard* position, uint8_t attacker, uint8_t target);

@@ -223,3 +223,7 @@ bool HasWhiteWinningCapture(TChessboard*, uint8_t) { return false; }
 bool HasSafeCheckKeepingAttack(TChessboard*, uint8_t, uint8_t) { return false; }
 // No black unit is taken as lost.
 bool CanWhiteWinBlackUnit(TChessboard*, uint8_t) { return false; }
+// No other figure is taken as hanging and no interposition is found.
+uint8_t IsOtherWhiteFigureLeftHanging(TChessboard*) { return 0; }
+bool CanWhiteInterposeBeforeAttack(TChessboard*, uint8_t, uint8_t) { return false; }
+bool CanWhiteInterposeAgainstLinePiece(TChessboard*, uint8_t, uint8_t) { return false; }
