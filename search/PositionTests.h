@@ -66,8 +66,6 @@ bool CanBlackPieceReachPromotionSquare(TChessboard* position, uint8_t square);
 bool CanWhitePinTarget(TChessboard* position, uint8_t square);
 // After a black interposition: White wins the interposed piece.
 bool IsInterposedPieceHanging(TChessboard* position);
-// White has a capture on square that wins the exchange there.
-bool HasWhiteWinningCapture(TChessboard* position, uint8_t square);
 // White has a safe check that keeps the piece on from attacking target.
 bool HasSafeCheckKeepingAttack(TChessboard* position, uint8_t target, uint8_t from);
 // White wins the black unit on square at once.

@@ -215,11 +215,10 @@ bool IsKingCaptureTrapped(TChessboard*, int, int) { return false; }
 // search examines every check.
 bool DoesBlackPieceCoverPromotionSquare(TChessboard*, uint8_t) { return true; }
 bool CanBlackPieceReachPromotionSquare(TChessboard*, uint8_t) { return true; }
-// No pin, hanging interposition, winning capture or attack-keeping check is claimed: the
+// No pin, hanging interposition or attack-keeping check is claimed: the
 // list of checks that win a piece stays short.
 bool CanWhitePinTarget(TChessboard*, uint8_t) { return false; }
 bool IsInterposedPieceHanging(TChessboard*) { return false; }
-bool HasWhiteWinningCapture(TChessboard*, uint8_t) { return false; }
 bool HasSafeCheckKeepingAttack(TChessboard*, uint8_t, uint8_t) { return false; }
 // No black unit is taken as lost.
 bool CanWhiteWinBlackUnit(TChessboard*, uint8_t) { return false; }

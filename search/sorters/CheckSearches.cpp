@@ -19,6 +19,7 @@
 #include "search/predicates/CaptureTests.h"
 #include "search/predicates/LinesAndPins.h"
 #include "search/predicates/ThreatTests.h"
+#include "search/sorters/ExchangeTests.h"
 
 namespace {
 
@@ -189,7 +190,8 @@ uint8_t ListChecksWinningPiece(TChessboard* p, uint8_t a, TMove* list) {
       } else {
         bool accepted;
         if (g->m_nWhiteCheck == NoSquare || g->m_nWhiteCheck == s) {
-          accepted = HasWhiteWinningCapture(g, static_cast<uint8_t>(s));
+          uint8_t capturer;
+          accepted = DoesExchangeCountQualify(g, static_cast<uint8_t>(s), &capturer);
         } else {
           const int wk = g->WhiteKingSquare();
           accepted = wk != NoSquare && IsKingStep(wk, s) && !IsSquareAttackedByBlackIgnoring(g, FileOf(s), RankOf(s), wk);

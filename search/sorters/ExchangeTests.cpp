@@ -1,0 +1,205 @@
+#include "search/sorters/ExchangeTests.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "board/AttackerLists.h"
+#include "board/Attacks.h"
+#include "board/BoardTables.h"
+#include "board/FirstAttackers.h"
+#include "board/HeuristicBits.h"
+#include "board/Legality.h"
+#include "board/Lines.h"
+#include "board/MoveGen.h"
+#include "board/TempMove.h"
+
+namespace {
+
+bool IsKingStep(int a, int b) { return a != b && KingDistance(a, b) == 1; }
+bool IsFigure(PieceCode c) {
+  const PieceCode k = KindOf(c);
+  return k == KindBishop || k == KindRook || k == KindQueen || k == KindKnight;
+}
+
+void AdjustCount(TChessboard* p, PieceCode code, int delta) {
+  const int i = CounterIndexOf(code);
+  if (i >= 0) p->m_aCounts[i] = static_cast<uint8_t>(p->m_aCounts[i] + delta);
+}
+
+// Check square of the side attacked by the pieces of the other colour after a move.
+uint8_t CheckSquareAfter(const TChessboard* p, bool whiteMoved, int to, int from, int epSquare) {
+  const int king = whiteMoved ? p->BlackKingSquare() : p->WhiteKingSquare();
+  if (king == NoSquare) return NoSquare;
+  uint8_t check = DoesPieceAttackSquare(p, king, to) ? static_cast<uint8_t>(to) : NoSquare;
+  auto discovered = [&](int s) {
+    if (!AreOnOneLine(king, s)) return;
+    const int df = Sign(FileOf(s) - FileOf(king)), dr = Sign(RankOf(s) - RankOf(king));
+    for (int f = FileOf(king) + df, r = RankOf(king) + dr; IsOnBoard(f, r); f += df, r += dr) {
+      const int x = SquareOf(f, r);
+      const PieceCode c = p->m_aBoard[x];
+      if (c == Empty) continue;
+      if (x == to) return;
+      const bool ours = whiteMoved ? IsWhitePiece(c) : IsBlackPiece(c);
+      const bool slider = (df && dr) ? (KindOf(c) == KindBishop || KindOf(c) == KindQueen)
+                                     : (KindOf(c) == KindRook || KindOf(c) == KindQueen);
+      if (ours && slider && DoesPieceAttackSquare(p, king, x)) check = check == NoSquare ? static_cast<uint8_t>(x) : DoubleCheck;
+      return;
+    }
+  };
+  discovered(from);
+  if (check == NoSquare && epSquare >= 0) discovered(epSquare);
+  return check;
+}
+
+}  // namespace
+
+bool CanBlackCaptureWhiteFigureExcept(TChessboard* p, uint8_t excluded) {
+  const int b = p->BlackKingSquare();
+  const uint8_t check = p->m_nBlackCheck;
+  for (int s = 0; s < 64; ++s) {
+    if (s == excluded || !IsWhitePiece(p->m_aBoard[s]) || !IsFigure(p->m_aBoard[s])) continue;
+    if (b != NoSquare && IsKingStep(b, s) && !IsSquareCoveredByWhiteIgnoring(p, FileOf(s), RankOf(s), b)) return true;
+    if (check != NoSquare && check != s) continue;
+    uint8_t attacker;
+    if (FindUnpinnedBlackPieceAttacker(p, FileOf(s), RankOf(s), &attacker)) return true;
+  }
+  return false;
+}
+
+uint8_t PlayWhiteMoveAndTestBlackCaptures(TChessboard* p, uint8_t from, uint8_t to) {
+  TChessboard copy = *p;
+  TChessboard* c = &copy;
+  c->m_aTracked[TrkValid] = 0;  // attack tests scan the board
+  const PieceCode mover = c->m_aBoard[from];
+  const bool white = IsWhitePiece(mover);
+  PieceCode moved = mover;
+  const bool promotes = KindOf(mover) == KindPawn && (RankOf(to) == 7 || RankOf(to) == 0);
+  if (promotes) moved = white ? WQ : BQ;
+  int epSquare = -1;
+  if (KindOf(mover) == KindPawn && FileOf(from) != FileOf(to) && c->m_aBoard[to] == Empty) {
+    epSquare = SquareOf(FileOf(to), RankOf(from));
+    AdjustCount(c, c->m_aBoard[epSquare], -1);
+    c->m_aBoard[epSquare] = Empty;
+  }
+  int rookTo = -1;
+  if (KindOf(mover) == KindKing && std::abs(FileOf(to) - FileOf(from)) == 2) {
+    const bool kingSide = FileOf(to) > FileOf(from);
+    const int rookFrom = SquareOf(kingSide ? 7 : 0, RankOf(from));
+    rookTo = SquareOf(kingSide ? 5 : 3, RankOf(from));
+    c->m_aBoard[rookTo] = c->m_aBoard[rookFrom];
+    c->m_aBoard[rookFrom] = Empty;
+  }
+  if (c->m_aBoard[to] != Empty) AdjustCount(c, c->m_aBoard[to], -1);
+  AdjustCount(c, mover, -1);
+  c->m_aBoard[from] = Empty;
+  c->m_aBoard[to] = moved;
+  AdjustCount(c, moved, +1);
+  if (mover == WK) {
+    c->m_nWhiteKingFile = static_cast<uint8_t>(FileOf(to));
+    c->m_nWhiteKingRank = static_cast<uint8_t>(RankOf(to));
+  } else if (mover == BK) {
+    c->m_nBlackKingFile = static_cast<uint8_t>(FileOf(to));
+    c->m_nBlackKingRank = static_cast<uint8_t>(RankOf(to));
+  }
+  const int ownKing = white ? c->WhiteKingSquare() : c->BlackKingSquare();
+  const bool ownAttacked = ownKing != NoSquare && (white ? IsSquareAttackedByBlack(c, FileOf(ownKing), RankOf(ownKing))
+                                                         : IsSquareAttackedByWhite(c, FileOf(ownKing), RankOf(ownKing)));
+  if (!ownAttacked) {
+    uint8_t check;
+    if (rookTo >= 0) {
+      const int king = white ? c->BlackKingSquare() : c->WhiteKingSquare();
+      check = king != NoSquare && DoesPieceAttackSquare(c, king, rookTo) ? static_cast<uint8_t>(rookTo) : NoSquare;
+    } else {
+      check = CheckSquareAfter(c, white, to, from, epSquare);
+    }
+    if (white) {
+      c->m_nBlackCheck = check;
+      c->m_nWhiteCheck = NoSquare;
+    } else {
+      c->m_nWhiteCheck = check;
+      c->m_nBlackCheck = NoSquare;
+    }
+  }
+  c->m_LastMove = MakeMove(from, to, 0, 0);
+  return CanBlackCaptureWhiteFigureExcept(c, promotes && white ? to : 255) ? 1 : 0;
+}
+
+bool DoesExchangeCountQualify(TChessboard* p, uint8_t s, uint8_t* attacker) {
+  const int f = FileOf(s), r = RankOf(s);
+  uint8_t raw[AttackerListCapacity], list[AttackerListCapacity];
+  const uint8_t rawCount = ListWhiteAttackersWithXRays(p, f, r, raw);
+  int n = 0;
+  const bool sweeping = (p->m_nHeur & SH_SWEEPINGWHITEROOK) != 0;
+  for (int i = 0; i < rawCount; ++i)
+    if (!sweeping || p->m_aBoard[raw[i] & AttackerSquareMask] == WR) list[n++] = raw[i];
+  int a = -1, direct = 0;
+  for (int i = 0; i < n; ++i) {
+    if (list[i] >= 64) continue;
+    ++direct;
+    if (a < 0 || PieceValue(p->m_aBoard[list[i]]) < PieceValue(p->m_aBoard[a])) a = list[i];
+  }
+  if (a < 0) return false;
+  *attacker = static_cast<uint8_t>(a);
+  const int v = PieceValue(p->m_aBoard[s]), va = PieceValue(p->m_aBoard[a]);
+  if (va < v) return true;
+  const int bk = p->BlackKingSquare();
+  const bool kingNear = bk != NoSquare && KingDistance(bk, s) < 2;
+  uint8_t defenders[AttackerListCapacity];
+  int d = 0;
+  if (p->m_aBoard[a] == WK) {
+    if (kingNear) return false;
+    TLiftedPiece lifted;
+    LiftPiece(&lifted, p, static_cast<uint8_t>(a));
+    uint8_t found;
+    const bool defended = FindBlackPieceAttacker(p, f, r, &found);
+    RestoreLiftedPiece(&lifted);
+    if (defended) return false;
+  } else if (n == 1) {
+    TLiftedPiece lifted;
+    LiftPiece(&lifted, p, static_cast<uint8_t>(a));
+    d = ListUnpinnedBlackPieceAttackers(p, f, r, defenders);
+    RestoreLiftedPiece(&lifted);
+  } else {
+    d = ListUnpinnedBlackPieceAttackers(p, f, r, defenders);
+  }
+  if (d == 0) return !(n == 1 && kingNear);
+  int cheapest = 99;
+  for (int i = 0; i < d; ++i)
+    if (defenders[i] < 64) cheapest = std::min<int>(cheapest, PieceValue(p->m_aBoard[defenders[i] & AttackerSquareMask]));
+  if (n > 1 && direct >= 2) {
+    int a2 = 99;
+    for (int i = 0; i < n; ++i)
+      if (list[i] < 64 && list[i] != a) a2 = std::min<int>(a2, PieceValue(p->m_aBoard[list[i]]));
+    if (a2 < cheapest) return true;
+  }
+  if (d == 1 && direct >= 2 && va <= cheapest) return !kingNear || direct >= 3;
+  return false;
+}
+
+uint8_t HasWhiteWinningCapture(TChessboard* p) {
+  const uint8_t check = p->m_nWhiteCheck;
+  if (check == DoubleCheck) return 0;
+  uint8_t a;
+  if (check == NoSquare) {
+    for (int s = 0; s < 64; ++s) {
+      if (!IsBlackPiece(p->m_aBoard[s]) || !IsFigure(p->m_aBoard[s])) continue;
+      if (DoesExchangeCountQualify(p, static_cast<uint8_t>(s), &a) &&
+          !PlayWhiteMoveAndTestBlackCaptures(p, a, static_cast<uint8_t>(s)))
+        return 1;
+    }
+    return 0;
+  }
+  const int w = p->WhiteKingSquare();
+  if (w != NoSquare)
+    for (int df = -1; df <= 1; ++df)
+      for (int dr = -1; dr <= 1; ++dr) {
+        const int f = FileOf(w) + df, r = RankOf(w) + dr;
+        if ((!df && !dr) || !IsOnBoard(f, r)) continue;
+        const int s = SquareOf(f, r);
+        if (!IsBlackPiece(p->m_aBoard[s]) || !IsFigure(p->m_aBoard[s])) continue;
+        if (IsSquareAttackedByBlackIgnoring(p, f, r, w)) continue;
+        if (!PlayWhiteMoveAndTestBlackCaptures(p, static_cast<uint8_t>(w), static_cast<uint8_t>(s))) return 1;
+      }
+  if (DoesExchangeCountQualify(p, check, &a) && !PlayWhiteMoveAndTestBlackCaptures(p, a, check)) return 1;
+  return 0;
+}
