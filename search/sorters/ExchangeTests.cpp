@@ -203,3 +203,221 @@ uint8_t HasWhiteWinningCapture(TChessboard* p) {
   if (DoesExchangeCountQualify(p, check, &a) && !PlayWhiteMoveAndTestBlackCaptures(p, a, check)) return 1;
   return 0;
 }
+
+#include "problems/WorkArea.h"
+#include "search/PositionProbes.h"
+#include "search/predicates/CaptureTests.h"
+#include "search/predicates/ThreatTests.h"
+
+namespace {
+
+// White defenders of s with the piece on lifted taken off (its counter lowered).
+int DirectWhiteDefendersWithout(TChessboard* p, int s, int lifted, uint8_t* list, int* total) {
+  TLiftedPiece record;
+  LiftPiece(&record, p, static_cast<uint8_t>(lifted));
+  const int n = ListWhiteAttackersWithXRays(p, FileOf(s), RankOf(s), list);
+  RestoreLiftedPiece(&record);
+  int direct = 0;
+  for (int i = 0; i < n; ++i) direct += list[i] < 64;
+  *total = n;
+  return direct;
+}
+
+// The white piece on s holds against the black attacker on a (n black attackers in all).
+bool HoldsAgainst(TChessboard* p, int s, int a, int n) {
+  uint8_t list[AttackerListCapacity];
+  int total = 0;
+  const int d = DirectWhiteDefendersWithout(p, s, a, list, &total);
+  if (d >= 2 || (d == 1 && n <= 1)) return true;
+  const int w = p->WhiteKingSquare();
+  if (d == 1 && n >= 2 && total > 0 && (list[0] & AttackerSquareMask) != w) {
+    int first = -1;
+    for (int i = 0; i < total && first < 0; ++i)
+      if (list[i] < 64) first = list[i];
+    if (first >= 0 && PieceValue(p->m_aBoard[first]) < PieceValue(p->m_aBoard[a])) return true;
+    const int b = p->BlackKingSquare();
+    if (total > d && b != NoSquare && IsKingStep(b, s) && n == 2) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool CanBlackQueenStrikeAfterMove(TChessboard* p) {
+  const TMove& last = p->m_LastMove;
+  for (int q = 0; q < 64; ++q) {
+    if (p->m_aBoard[q] != BQ) continue;
+    if (last.to < 64 && CanPieceCaptureOn(p, last.to, static_cast<uint8_t>(q))) return true;
+    const int from = last.from;
+    if (from >= 64 || from == q || !AreOnOneLine(q, from) || !IsPathClear(p, q, from)) continue;
+    const int df = Sign(FileOf(from) - FileOf(q)), dr = Sign(RankOf(from) - RankOf(q));
+    for (int f = FileOf(from) + df, r = RankOf(from) + dr; IsOnBoard(f, r); f += df, r += dr) {
+      const PieceCode c = p->At(f, r);
+      if (c == Empty) continue;
+      if ((df && dr) ? IsWhiteDiagonalMover(c) : IsWhiteLineMover(c)) return true;
+      break;
+    }
+  }
+  return false;
+}
+
+uint8_t FindWhitePieceBlackCanWin(TChessboard* p) {
+  const uint8_t check = p->m_nBlackCheck;
+  const int b = p->BlackKingSquare();
+  const bool oneQueen = p->m_aCounts[CntBlackQueens] == 1 && !p->WhiteToMove();
+  if (check == NoSquare) {
+    for (PieceCode kind : {WQ, WR, WB, WN})
+      for (int s = 0; s < 64; ++s) {
+        if (p->m_aBoard[s] != kind) continue;
+        uint8_t a[AttackerListCapacity];
+        const int n = ListUnpinnedBlackAttackers(p, FileOf(s), RankOf(s), a);
+        for (int i = 0; i < n; ++i) {
+          const int sq = a[i] & AttackerSquareMask;
+          const PieceCode c = p->m_aBoard[sq];
+          bool wins;
+          if (c == BK) {
+            wins = !IsSquareAttackedByWhite(p, FileOf(s), RankOf(s));
+          } else if (kind == WQ || kind == WR) {
+            const bool cheaper = kind == WQ ? c != BQ : (c != BR && c != BQ);
+            if (cheaper) {
+              wins = true;
+            } else {
+              TLiftedPiece record;
+              LiftPiece(&record, p, static_cast<uint8_t>(sq));
+              uint8_t d[AttackerListCapacity];
+              const int m = ListUnpinnedWhiteAttackers(p, FileOf(s), RankOf(s), d);
+              RestoreLiftedPiece(&record);
+              wins = m == 0 || (m == 1 && (d[0] & AttackerSquareMask) == p->WhiteKingSquare() && n >= 2);
+            }
+          } else if (c == BP) {
+            wins = true;
+          } else {
+            wins = !HoldsAgainst(p, s, sq, n);
+          }
+          if (!wins) continue;
+          if ((kind == WB || kind == WN) && oneQueen && c != BQ && CanBlackQueenStrikeAfterMove(p)) continue;
+          return static_cast<uint8_t>(s);
+        }
+      }
+    return NoSquare;
+  }
+  int best = -1, bestValue = -1;
+  if (check < 64 && IsFigure(p->m_aBoard[check])) {
+    uint8_t a[AttackerListCapacity];
+    const int n = ListUnpinnedBlackAttackers(p, FileOf(check), RankOf(check), a);
+    for (int i = 0; i < n; ++i) {
+      const int sq = a[i] & AttackerSquareMask;
+      if (HoldsAgainst(p, check, sq, n)) continue;
+      const PieceCode kind = p->m_aBoard[check];
+      if ((kind == WB || kind == WN) && oneQueen && p->m_aBoard[sq] != BQ && CanBlackQueenStrikeAfterMove(p)) continue;
+      best = check;
+      bestValue = PieceValue(kind);
+      break;
+    }
+  }
+  if (b != NoSquare)
+    for (int df = -1; df <= 1; ++df)
+      for (int dr = -1; dr <= 1; ++dr) {
+        const int f = FileOf(b) + df, r = RankOf(b) + dr;
+        if ((!df && !dr) || !IsOnBoard(f, r)) continue;
+        const int s = SquareOf(f, r);
+        if (!IsWhitePiece(p->m_aBoard[s]) || !IsFigure(p->m_aBoard[s])) continue;
+        if (IsSquareCoveredByWhiteIgnoring(p, f, r, b)) continue;
+        if (PieceValue(p->m_aBoard[s]) > bestValue) {
+          best = s;
+          bestValue = PieceValue(p->m_aBoard[s]);
+        }
+      }
+  return best < 0 ? NoSquare : static_cast<uint8_t>(best);
+}
+
+uint8_t ListCapturableBlackPieces(TChessboard* p, uint8_t* squares, uint8_t* flags) {
+  uint8_t n = 0;
+  for (int s = 0; s < 64; ++s) {
+    const PieceCode c = p->m_aBoard[s];
+    if (!IsBlackPiece(c) || !IsFigure(c)) continue;
+    const int f = FileOf(s), r = RankOf(s);
+    if (IsSquareAttackedByBlack(p, f, r)) {
+      bool listed = IsSquareAttackedByWhitePawn(p, f, r);
+      if (!listed && c == BQ) {
+        uint8_t list[AttackerListCapacity];
+        const int k = ListWhiteAttackersWithXRays(p, f, r, list);
+        for (int i = 0; i < k && !listed; ++i) listed = list[i] < 64 && PieceValue(p->m_aBoard[list[i]]) < 6;
+      }
+      if (listed) {
+        squares[n] = static_cast<uint8_t>(s);
+        flags[n++] = 1;
+      }
+      continue;
+    }
+    uint8_t a[AttackerListCapacity];
+    const int k = ListUnpinnedWhiteAttackers(p, f, r, a);
+    if (k == 0) continue;
+    int cheapest = 99;
+    for (int i = 0; i < k; ++i) cheapest = std::min<int>(cheapest, PieceValue(p->m_aBoard[a[i] & AttackerSquareMask]));
+    const uint8_t flag = cheapest < PieceValue(c) ? 1 : 0;
+    if (!flag && k == 1) {
+      TLiftedPiece record;
+      LiftPiece(&record, p, a[0] & AttackerSquareMask);
+      const bool defended = IsSquareAttackedByBlack(p, f, r);
+      RestoreLiftedPiece(&record);
+      if (defended) continue;
+    }
+    squares[n] = static_cast<uint8_t>(s);
+    flags[n++] = flag;
+  }
+  return n;
+}
+
+bool HasCapturableBlackPiece(TChessboard* p) {
+  for (int s = 0; s < 64; ++s) {
+    const PieceCode c = p->m_aBoard[s];
+    if (!IsBlackPiece(c) || !IsFigure(c)) continue;
+    const int f = FileOf(s), r = RankOf(s);
+    if (IsSquareAttackedByBlack(p, f, r)) {
+      if (IsSquareAttackedByWhitePawn(p, f, r)) return true;
+      if (c == BQ) {
+        uint8_t list[AttackerListCapacity];
+        const int k = ListWhiteAttackersWithXRays(p, f, r, list);
+        for (int i = 0; i < k; ++i)
+          if (list[i] < 64 && PieceValue(p->m_aBoard[list[i]]) < 6) return true;
+      }
+      continue;
+    }
+    uint8_t attacker;
+    if (FindUnpinnedWhiteAttacker(p, f, r, &attacker)) return true;
+  }
+  return false;
+}
+
+bool CanWhiteCaptureBlackPiece(TChessboard* p) {
+  const int mode = p->m_nOneColourPlay & 3;
+  for (int s = 0; s < 64; ++s) {
+    const PieceCode c = p->m_aBoard[s];
+    if (!IsBlackPiece(c) || c == BK) continue;
+    const int parity = (FileOf(s) + RankOf(s)) & 1;
+    if (mode == 1 && parity != 1) continue;
+    if (mode == 2 && parity != 0) continue;
+    if (CanWhiteCaptureOn(p, FileOf(s), RankOf(s))) return true;
+  }
+  return false;
+}
+
+uint8_t ClassifyWhiteCapturesOnSquares(TChessboard* p, const TSquareSet* squares) {
+  uint8_t answer = 0;
+  for (int i = 0; i < squares->m_nCount; ++i) {
+    const int s = squares->m_aSquares[i];
+    if (!CanWhiteCaptureOn(p, FileOf(s), RankOf(s))) continue;
+    if (SquareRingTable[s] == 0) return 2;
+    answer = 1;
+  }
+  return answer;
+}
+
+bool IsListedUnblockGuardSquare(const TChessboard* p, uint8_t square) {
+  if (!(p->m_nHeur & SH_DONTLETFIGUREUNBLOCK) || !p->m_pWorkArea) return false;
+  const TSolverWorkArea* wa = p->m_pWorkArea;
+  for (int i = 0; i < wa->m_nUnblockGuardCount && i < 8; ++i)
+    if (p->m_aUnblockGuards[i] == square && wa->m_aUnblockGuardSquares[i] == square) return true;
+  return false;
+}

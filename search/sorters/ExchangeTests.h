@@ -15,3 +15,20 @@ uint8_t PlayWhiteMoveAndTestBlackCaptures(TChessboard* position, uint8_t from, u
 // Black to move: Black can take a white queen, rook, bishop or knight (the one on excluded not
 // counted; 255 none).
 bool CanBlackCaptureWhiteFigureExcept(TChessboard* position, uint8_t excluded);
+
+#include "board/SquareSets.h"
+
+// After a White move (Black to move): the square of a white piece Black can win, 255 none.
+uint8_t FindWhitePieceBlackCanWin(TChessboard* position);
+// A black queen can take the piece just moved, or stands on a line just opened onto a white
+// line piece.
+bool CanBlackQueenStrikeAfterMove(TChessboard* position);
+// Black figures White can win, each with a flag (1 when clearly won); the count.
+uint8_t ListCapturableBlackPieces(TChessboard* position, uint8_t* squares, uint8_t* flags);
+bool HasCapturableBlackPiece(TChessboard* position);
+// White can capture some black piece other than the king (one-colour play: its colour only).
+bool CanWhiteCaptureBlackPiece(TChessboard* position);
+// 2 when White can capture on an edge square of the set, 1 on an inner one, else 0.
+uint8_t ClassifyWhiteCapturesOnSquares(TChessboard* position, const TSquareSet* squares);
+// The square stands at the same index in the position's and the work area's guard lists.
+bool IsListedUnblockGuardSquare(const TChessboard* position, uint8_t square);

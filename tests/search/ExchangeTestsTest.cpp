@@ -3,6 +3,7 @@
 
 #include "board/HeuristicBits.h"
 #include "board/Move.h"
+#include "board/Perft.h"
 #include "search/sorters/ExchangeTests.h"
 #include "tests/search/PositionTable.h"
 #include "tests/search/SearchRoots.h"
@@ -40,4 +41,28 @@ TEST(ExchangeTests, PromotionCaptureExcludesTheNewQueen) {
   searchtest::Root rook = searchtest::MakeRoot("6k1/8/8/8/8/8/8/5RK1 w - - 0 1", 3);
   EXPECT_EQ(PlayWhiteMoveAndTestBlackCaptures(&rook->board, Sq("f1"), Sq("f7")), 1);
   EXPECT_EQ(PlayWhiteMoveAndTestBlackCaptures(&rook->board, Sq("f1"), Sq("f5")), 0);
+}
+
+TEST(ExchangeTests, PieceBlackCanWinAndCapturableLists) {
+  // After Rd1-d5 the black knight on c7 takes the rook: the rook's square.
+  searchtest::Root root = searchtest::MakeRoot("6k1/2n5/8/8/8/8/8/3RK3 w - - 0 1", 3);
+  TChessboard* child = MakeChildByGenerators(&root->board, perftboards::Coord("d1d5"));
+  EXPECT_EQ(FindWhitePieceBlackCanWin(child), Sq("d5"));
+  TChessboard* quiet = MakeChildByGenerators(&root->board, perftboards::Coord("d1d2"));
+  EXPECT_EQ(FindWhitePieceBlackCanWin(quiet), NoSquare);
+  // The undefended knight is listed with flag 1 (the rook is worth more, flag 0 would need a
+  // cheaper attacker: the pawn).
+  searchtest::Root list = searchtest::MakeRoot("6k1/8/8/3n4/4P3/8/8/3RK3 w - - 0 1", 3);
+  uint8_t squares[16], flags[16];
+  ASSERT_EQ(ListCapturableBlackPieces(&list->board, squares, flags), 1);
+  EXPECT_EQ(squares[0], Sq("d5"));
+  EXPECT_EQ(flags[0], 1);
+  EXPECT_TRUE(HasCapturableBlackPiece(&list->board));
+  EXPECT_TRUE(CanWhiteCaptureBlackPiece(&list->board));
+  TSquareSet none{};
+  EXPECT_EQ(ClassifyWhiteCapturesOnSquares(&list->board, &none), 0);
+  TSquareSet inner{};
+  inner.m_aSquares[inner.m_nCount++] = Sq("d5");
+  EXPECT_EQ(ClassifyWhiteCapturesOnSquares(&list->board, &inner), 1);
+  EXPECT_FALSE(IsListedUnblockGuardSquare(&list->board, Sq("d5")));
 }
