@@ -75,3 +75,5 @@ uint8_t IsOtherWhiteFigureLeftHanging(TChessboard* position);
 // Before White's move: White could have put a piece safely between the attacker and target.
 bool CanWhiteInterposeBeforeAttack(TChessboard* position, uint8_t attacker, uint8_t target);
 bool CanWhiteInterposeAgainstLinePiece(TChessboard* position, uint8_t attacker, uint8_t target);
+// White to move: a short forced mate (below seven plies the five-ply search).
+bool HasShortForcedMate(TChessboard* position);

@@ -25,6 +25,7 @@
 #include "problems/WorkArea.h"
 #include "problems/Problem.h"
 #include "search/SearchServices.h"
+#include "search/sorters/ShortMates.h"
 
 bool CopyMadeMovesToClipboard(const TChessboard*) { return false; }
 bool CanWhitePieceGetFree(const TChessboard*, int, int) { return true; }
@@ -226,3 +227,7 @@ bool CanWhiteWinBlackUnit(TChessboard*, uint8_t) { return false; }
 uint8_t IsOtherWhiteFigureLeftHanging(TChessboard*) { return 0; }
 bool CanWhiteInterposeBeforeAttack(TChessboard*, uint8_t, uint8_t) { return false; }
 bool CanWhiteInterposeAgainstLinePiece(TChessboard*, uint8_t, uint8_t) { return false; }
+// The short forced mate: the five-ply search below seven plies; deeper positions claim nothing.
+bool HasShortForcedMate(TChessboard* position) {
+  return position->m_shPliesLeft < 7 && IsMateWithinFivePlies(position);
+}
