@@ -505,7 +505,7 @@ uint8_t AppendMatingAttackMoves(TChessboard* p, uint8_t n, TMove* list, uint8_t 
     if (!take && otherHeuristics) take = HasBlackSingleLegalMove(child);
     if (!take && capture && child->m_aBoard[m.to] != WP) take = IsSquareOnWhitePinLine(child, m.to);
     if (!take && full && capture && (!needsHeavy || heavy) && bk != NoSquare && KingDistance(m.to, bk) <= 3 &&
-        captured >= BB && officers <= 4 && !IsWhitePieceCapturable(child, m.to) &&
+        captured >= BB && KindOf(captured) != KindPawn && officers <= 4 && !IsWhitePieceCapturable(child, m.to) &&
         !IsBlackPieceImmobile(p, FileOf(m.to), RankOf(m.to)))
       take = true;
     if (!take) {
