@@ -29,6 +29,7 @@
 #include "app/shell/Tooltips.h"
 #include "app/shell/Menus.h"
 #include "app/shell/Options.h"
+#include "app/window/BoardViewWindow.h"
 #include "app/window/Dialogs.h"
 #include "app/window/Icons.h"
 #include "app/window/Program.h"
@@ -161,6 +162,9 @@ class TBoardPanel : public wxPanel {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &TBoardPanel::OnPaint, this);
     Bind(wxEVT_LEFT_UP, &TBoardPanel::OnLeftUp, this);
+    Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
+      BoardMouseDown(this, e.GetX(), e.GetY(), m_pFrame->m_bBoardRotated);
+    });
     Bind(wxEVT_RIGHT_DOWN, &TBoardPanel::OnRightDown, this);
     Bind(wxEVT_MOTION, &TBoardPanel::OnMotion, this);
   }
@@ -192,18 +196,7 @@ class TBoardPanel : public wxPanel {
     }
 
     // Board: 50-pixel squares at x 0..400, y 30..430.
-    TChessboard* board = problem ? problem->GetStartPosition() : nullptr;
-    for (int v = 0; v < 8; ++v)
-      for (int c = 0; c < 8; ++c) {
-        const int file = m_pFrame->m_bBoardRotated ? 7 - c : c;
-        const int rank = m_pFrame->m_bBoardRotated ? 7 - v : v;
-        const int x = 50 * c, y = 380 - 50 * v;
-        const bool light = (file + rank) % 2 == 1;
-        dc.SetPen(*wxTRANSPARENT_PEN);
-        dc.SetBrush(wxBrush(light ? wxColour(240, 228, 200) : wxColour(120, 160, 190)));
-        dc.DrawRectangle(x, y, 50, 50);
-        if (board) DrawPiece(dc, board->At(file, rank), x, y, 50);
-      }
+    PaintBoardSquares(dc, m_pFrame->m_bBoardRotated);
     dc.SetPen(wxPen(wxColour(0, 0, 0)));
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     dc.DrawRectangle(0, 30, 401, 401);
@@ -215,6 +208,7 @@ class TBoardPanel : public wxPanel {
     dc.DrawRectangle(430, 30, 193, 65);
     for (int row = 0; row < 2; ++row)
       for (int i = 0; i < 6; ++i) DrawPiece(dc, palette[row][i], 432 + 32 * i, 31 + 32 * row, 32);
+    PaintPaletteMark(dc);
 
     // Right panel heading.
     dc.SetFont(normal);
@@ -223,6 +217,7 @@ class TBoardPanel : public wxPanel {
                   : language == 2 ? "Зроблені ходи"
                                   : "Moves made so far"),
                 440, 105);
+    PaintMovesPanel(dc);
 
     // Description below the board, its links underlined; their rectangles are kept for the clicks.
     m_Links.clear();
@@ -310,6 +305,7 @@ class TBoardPanel : public wxPanel {
 
   void OnMotion(wxMouseEvent& event) {
     const wxPoint p = event.GetPosition();
+    if (BoardMouseMove(this, p.x, p.y, m_pFrame->m_bBoardRotated)) return;
     const int tool = ToolAt(p, GetClientSize().y);
     bool overLink = false;
     for (const TLinkArea& link : m_Links) overLink |= link.rect.Contains(p);
@@ -327,6 +323,7 @@ class TBoardPanel : public wxPanel {
   void OnLeftUp(wxMouseEvent& event) {
     if (!m_pFrame->InitComplete()) return;
     const wxPoint p = event.GetPosition();
+    if (BoardMouseUp(this, p.x, p.y, m_pFrame->m_bBoardRotated)) return;
     for (const TLinkArea& link : m_Links) {
       if (!link.rect.Contains(p)) continue;
       if (link.target.size() > 1 && link.target[0] == 'N') {
@@ -941,6 +938,7 @@ void TMainFrame::NotAvailable(int id) {
 
 void TMainFrame::RunCommand(int id) {
   if (id >= 2000 && id <= 2063) return ToggleAffinity(id - 2000);
+  if (RunBoardViewCommand(this, id)) return;
   switch (id) {
     case 120:
       return OpenProblemFile((StartDirectory() / "myChessProblems.cp").string());

@@ -1,0 +1,228 @@
+#include "app/window/BoardViewWindow.h"
+
+#include <wx/cursor.h>
+#include <wx/dc.h>
+#include <wx/window.h>
+
+#include "app/window/Dialogs.h"
+#include "app/window/MainFrame.h"
+#include "app/window/Program.h"
+#include "board/ChessException.h"
+#include "problems/Problem.h"
+
+namespace tavrel::app {
+
+namespace {
+
+wxString W(const std::string& s) { return wxString::FromUTF8(s); }
+wxColour C(TRgb c) { return wxColour(c.r, c.g, c.b); }
+
+const char* FilledGlyph(PieceCode code) {
+  switch (KindOf(code)) {
+    case KindKing: return "\u265A";
+    case KindQueen: return "\u265B";
+    case KindRook: return "\u265C";
+    case KindBishop: return "\u265D";
+    case KindKnight: return "\u265E";
+    case KindPawn: return "\u265F";
+    default: return "";
+  }
+}
+
+const char* OutlinedGlyph(PieceCode code) {
+  switch (KindOf(code)) {
+    case KindKing: return "\u2654";
+    case KindQueen: return "\u2655";
+    case KindRook: return "\u2656";
+    case KindBishop: return "\u2657";
+    case KindKnight: return "\u2658";
+    case KindPawn: return "\u2659";
+    default: return "";
+  }
+}
+
+bool Running() {
+  TMainFrame* frame = Program().Frame();
+  return frame && Program().running.Contains(frame->CurrentProblemNumber());
+}
+
+// Binds the view to the frame's current problem when it shows another one.
+TBoardView& BoundView() {
+  TBoardView& view = WindowBoardView();
+  TMainFrame* frame = Program().Frame();
+  TChessProblem* problem = frame ? frame->CurrentProblem() : nullptr;
+  if (view.Problem() != problem) view.SetProblem(problem);
+  return view;
+}
+
+}  // namespace
+
+TBoardView& WindowBoardView() {
+  static TBoardView view;
+  static bool wired = false;
+  if (!wired) {
+    wired = true;
+    view.isRunning = [] { return Running(); };
+    view.repaint = [] {
+      if (TMainFrame* frame = Program().Frame()) frame->InvalidateBoard();
+    };
+  }
+  return view;
+}
+
+void DrawBoardPiece(wxDC& dc, PieceCode code, int x, int y, int size) {
+  if (code == Empty) return;
+  wxFont font(wxFontInfo(wxSize(0, size * 3 / 4)).FaceName("DejaVu Sans"));
+  dc.SetFont(font);
+  const wxString filled = W(FilledGlyph(code));
+  const wxSize extent = dc.GetTextExtent(filled);
+  const int tx = x + (size - extent.x) / 2, ty = y + (size - extent.y) / 2;
+  if (IsWhitePiece(code)) {
+    dc.SetTextForeground(*wxWHITE);
+    dc.DrawText(filled, tx, ty);
+    dc.SetTextForeground(*wxBLACK);
+    dc.DrawText(W(OutlinedGlyph(code)), tx, ty);
+  } else {
+    dc.SetTextForeground(*wxBLACK);
+    dc.DrawText(filled, tx, ty);
+  }
+}
+
+void PaintBoardSquares(wxDC& dc, bool rotated) {
+  TBoardView& view = BoundView();
+  view.rotated = rotated;
+  const TChessboard* board = view.Shown();
+  for (uint8_t s = 0; s < 64; ++s) {
+    int x, y;
+    SquareOrigin(s, rotated, &x, &y);
+    const bool light = (FileOf(s) + RankOf(s)) % 2 == 1;
+    TRgb colour = light ? LightSquareColour : DarkSquareColour;
+    if (s == view.marked) colour = MarkedSquareColour;
+    if (s == view.dragOver && s != view.marked)
+      colour = view.dragTargetIllegal ? IllegalSquareColour : TargetSquareColour;
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(C(colour)));
+    dc.DrawRectangle(x, y, SquarePixels, SquarePixels);
+    if (board) DrawBoardPiece(dc, board->m_aBoard[s], x, y, SquarePixels);
+  }
+  if (view.PositionSettingMode()) {
+    // A frame around the board tells the position setting mode.
+    dc.SetPen(wxPen(wxColour(200, 40, 40), 3));
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.DrawRectangle(1, 31, 399, 399);
+  }
+}
+
+void PaintPaletteMark(wxDC& dc) {
+  TBoardView& view = BoundView();
+  if (!view.PositionSettingMode() || !view.palettePiece) return;
+  uint8_t column = 255;
+  try {
+    column = PieceToColumn(view.palettePiece);
+  } catch (const std::string&) {
+    return;
+  }
+  const int row = IsWhitePiece(view.palettePiece) ? 0 : 1;
+  dc.SetPen(wxPen(wxColour(200, 40, 40), 2));
+  dc.SetBrush(*wxTRANSPARENT_BRUSH);
+  dc.DrawRectangle(432 + 32 * column, 31 + 32 * row, 32, 32);
+}
+
+void PaintMovesPanel(wxDC& dc) {
+  TBoardView& view = BoundView();
+  const TChessboard* start = view.Start();
+  if (!start) return;
+  const std::vector<std::string> moves = view.MovesMadeTexts();
+  const int rowHeight = moves.size() > 40 ? 16 : 25;
+  dc.SetFont(wxFontInfo(10).FaceName("DejaVu Sans"));
+  dc.SetTextForeground(*wxBLACK);
+  const bool blackFirst = !start->WhiteToMove();
+  int ply = blackFirst ? 1 : 0;
+  for (size_t i = 0; i < moves.size(); ++i, ++ply) {
+    const int row = ply / 2, column = ply % 2;
+    const int y = 130 + rowHeight * row;
+    if (y > 420) break;
+    std::string text = moves[i];
+    if (column == 0 || i == 0) text = std::to_string(row + 1) + (column == 0 ? ". " : ". ... ") + text;
+    dc.DrawText(W(text), 440 + 80 * column, y);
+  }
+  // The next moves of the redo list, greyed.
+  const std::vector<TMove>& next = view.NextMoves();
+  if (!next.empty()) {
+    dc.SetTextForeground(wxColour(150, 150, 150));
+    const int row = ply / 2, column = ply % 2;
+    const int y = 130 + rowHeight * row;
+    if (y <= 420) dc.DrawText(W("(" + std::to_string(next.size()) + ")"), 440 + 80 * column, y);
+  }
+}
+
+bool BoardMouseDown(wxWindow* panel, int x, int y, bool rotated) {
+  TMainFrame* frame = Program().Frame();
+  if (!frame || !frame->InitComplete()) return false;
+  TBoardView& view = BoundView();
+  view.rotated = rotated;
+  view.ButtonDown(x, y);
+  if (view.dragFrom != NoSquare) {
+    panel->SetCursor(wxCursor(wxCURSOR_SIZING));
+    if (!panel->HasCapture()) panel->CaptureMouse();
+    return true;
+  }
+  return false;
+}
+
+bool BoardMouseMove(wxWindow*, int x, int y, bool rotated) {
+  TBoardView& view = BoundView();
+  if (view.dragFrom == NoSquare) return false;
+  view.rotated = rotated;
+  view.MouseMove(x, y);
+  return true;
+}
+
+bool BoardMouseUp(wxWindow* panel, int x, int y, bool rotated) {
+  TMainFrame* frame = Program().Frame();
+  if (!frame || !frame->InitComplete()) return false;
+  if (panel->HasCapture()) panel->ReleaseMouse();
+  TBoardView& view = BoundView();
+  view.rotated = rotated;
+  const bool wasDragging = view.dragFrom != NoSquare;
+  const bool served = view.ButtonUp(x, y);
+  if (view.dragFrom == NoSquare) panel->SetCursor(wxNullCursor);
+  if (served) {
+    frame->SetStatusText(view.status);
+    frame->UpdateMenusAndTooltips();
+    frame->InvalidateBoard();
+  }
+  return served || wasDragging;
+}
+
+bool RunBoardViewCommand(TMainFrame* frame, int id) {
+  TBoardView& view = BoundView();
+  switch (id) {
+    case 137: {
+      std::string error;
+      view.TogglePositionSettingMode(&error);
+      if (!error.empty())
+        Dialogs().Box(frame, error, Running() ? CaptionInformation(g_nLanguageId) : "Error",
+                      Running() ? TBoxKind::Information : TBoxKind::Warning, TBoxButtons::Ok);
+      break;
+    }
+    case 150:
+      view.MoveBack(true);
+      break;
+    case 151:
+      view.RedoMove(false);
+      if (!view.message.empty()) {
+        Dialogs().Box(frame, view.message, CaptionInformation(g_nLanguageId), TBoxKind::Information, TBoxButtons::Ok);
+        view.message.clear();
+      }
+      break;
+    default:
+      return false;
+  }
+  frame->SetStatusText(view.status);
+  frame->UpdateMenusAndTooltips();
+  frame->InvalidateBoard();
+  return true;
+}
+
+}  // namespace tavrel::app

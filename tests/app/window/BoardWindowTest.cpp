@@ -1,0 +1,199 @@
+// The board in the window under a display: screenshots with pixel checks of squares
+// and pieces, a real mouse drag that moves a pawn, the board commands.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+#include <unistd.h>
+
+#include <wx/app.h>
+#include <wx/image.h>
+#include <wx/panel.h>
+#include <wx/uiaction.h>
+
+#include "app/window/BoardViewWindow.h"
+#include "app/window/Dialogs.h"
+#include "app/window/MainFrame.h"
+#include "app/window/Program.h"
+#include "board/ChessException.h"
+
+namespace fs = std::filesystem;
+using namespace tavrel::app;
+
+namespace {
+
+bool Pump(const std::function<bool()>& pred, int timeoutMs) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!pred()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    wxTheApp->Yield(true);
+    wxTheApp->ProcessPendingEvents();
+    wxTheApp->ProcessIdle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+void PumpMs(int ms) { Pump([] { return false; }, ms); }
+
+class TQuietDialogs : public TDialogs {
+ public:
+  TBoxAnswer Box(wxWindow*, const std::string& text, const std::string&, TBoxKind, TBoxButtons) override {
+    texts.push_back(text);
+    return TBoxAnswer::Ok;
+  }
+  std::string AskOpenFileName(wxWindow*, const std::string&) override { return std::string(); }
+  std::string AskSaveFileName(wxWindow*, const std::string&) override { return std::string(); }
+  std::vector<std::string> texts;
+};
+
+constexpr int MenuBarHeight = 24;  // the screenshot's menu strip above the client area
+
+class BoardWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("tavrel_board_" + std::to_string(::getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    SetDialogs(&dialogs);
+    g_nLanguageId = 1;
+  }
+  void TearDown() override {
+    if (TMainFrame* frame = Program().Frame()) {
+      frame->Close(true);
+      Pump([] { return Program().Frame() == nullptr; }, 5000);
+    }
+    Program().Finish();
+    SetDialogs(nullptr);
+    fs::remove_all(dir);
+  }
+  TMainFrame* Start(const std::string& fen, int moves) {
+    const fs::path file = dir / "board.cp";
+    std::ofstream(file) << "UTF-8\n\n1 #" << moves << "\n{\n\tFEN: " << fen << "\n}\n";
+    TStartArgs args;
+    args.startDirectory = dir;
+    args.commandLine = file.string();
+    args.instanceLockPath = dir / "instance.lock";
+    EXPECT_TRUE(Program().Start(args));
+    TMainFrame* frame = Program().Frame();
+    EXPECT_TRUE(Pump([&] { return frame->InitComplete(); }, 10000));
+    PumpMs(50);
+    return frame;
+  }
+  wxImage Shot(TMainFrame* frame, const std::string& name) {
+    fs::create_directories(TAVREL_SCREENSHOT_DIR);
+    const fs::path file = fs::path(TAVREL_SCREENSHOT_DIR) / name;
+    EXPECT_TRUE(frame->SaveScreenshot(file.string()));
+    wxImage image;
+    EXPECT_TRUE(image.LoadFile(wxString(file.string()), wxBITMAP_TYPE_PNG));
+    return image;
+  }
+
+  fs::path dir;
+  TQuietDialogs dialogs;
+};
+
+uint8_t Sq(const char* s) { return SquareOf(s[0] - 'a', s[1] - '1'); }
+
+bool SameColour(const wxImage& image, int x, int y, TRgb c) {
+  return image.GetRed(x, y) == c.r && image.GetGreen(x, y) == c.g && image.GetBlue(x, y) == c.b;
+}
+
+// Pixels of a square's inner part that differ from its plain colour: a piece is drawn there.
+int InkPixels(const wxImage& image, uint8_t square, TRgb plain) {
+  int left, top;
+  SquareOrigin(square, false, &left, &top);
+  top += MenuBarHeight;
+  int ink = 0;
+  for (int y = top + 8; y < top + 42; ++y)
+    for (int x = left + 8; x < left + 42; ++x) ink += SameColour(image, x, y, plain) ? 0 : 1;
+  return ink;
+}
+
+TRgb PlainColour(uint8_t square) {
+  return (FileOf(square) + RankOf(square)) % 2 == 1 ? LightSquareColour : DarkSquareColour;
+}
+
+TEST_F(BoardWindowTest, ScreenshotShowsSquaresPiecesAndPanels) {
+  TMainFrame* frame = Start("kbK5/pp6/1P6/8/8/8/8/R7", 2);
+  const wxImage image = Shot(frame, "board_en.png");
+  ASSERT_EQ(image.GetWidth(), ClientWidth);
+  // Square colours at a corner of each square: a1 dark, h1 light, e4 light, d4 dark.
+  for (const char* s : {"a1", "h1", "e4", "d4", "h8", "c3"}) {
+    int left, top;
+    SquareOrigin(Sq(s), false, &left, &top);
+    EXPECT_TRUE(SameColour(image, left + 2, top + MenuBarHeight + 2, PlainColour(Sq(s)))) << s;
+  }
+  // Pieces where the position has them, none elsewhere.
+  for (const char* s : {"a8", "b8", "c8", "a7", "b7", "b6", "a1"}) EXPECT_GT(InkPixels(image, Sq(s), PlainColour(Sq(s))), 40) << s;
+  for (const char* s : {"e4", "d5", "h1", "c6", "h8"}) EXPECT_EQ(InkPixels(image, Sq(s), PlainColour(Sq(s))), 0) << s;
+  // A white piece has white pixels inside, a black one does not.
+  auto whitePixels = [&](const char* s) {
+    int left, top, n = 0;
+    SquareOrigin(Sq(s), false, &left, &top);
+    for (int y = top + MenuBarHeight + 5; y < top + MenuBarHeight + 45; ++y)
+      for (int x = left + 5; x < left + 45; ++x) n += SameColour(image, x, y, {255, 255, 255}) ? 1 : 0;
+    return n;
+  };
+  EXPECT_GT(whitePixels("a1"), 20);
+  EXPECT_EQ(whitePixels("a8"), 0);
+  // The palette panel's frame and the solve button's green.
+  EXPECT_TRUE(SameColour(image, 26, 462 + MenuBarHeight + 5, {34, 204, 34}));
+}
+
+TEST_F(BoardWindowTest, RealMouseDragMovesAPawn) {
+  TMainFrame* frame = Start("k7/8/8/8/8/8/4P3/K7", 3);
+  frame->Raise();
+  PumpMs(300);
+  wxWindow* panel = frame->GetChildren().GetFirst()->GetData();
+  ASSERT_NE(panel, nullptr);
+  auto screen = [&](const char* s) {
+    int left, top;
+    SquareOrigin(Sq(s), false, &left, &top);
+    return panel->ClientToScreen(wxPoint(left + 25, top + 25));
+  };
+  wxUIActionSimulator sim;
+  sim.MouseMove(screen("e2"));
+  PumpMs(100);
+  sim.MouseDown();
+  PumpMs(100);
+  const wxPoint from = screen("e2"), to = screen("e4");
+  for (int i = 1; i <= 5; ++i) {
+    sim.MouseMove(from + (to - from) * i / 5);
+    PumpMs(40);
+  }
+  sim.MouseUp();
+  ASSERT_TRUE(Pump([&] { return WindowBoardView().Shown()->m_aBoard[Sq("e4")] == WP; }, 3000));
+  EXPECT_EQ(WindowBoardView().Shown()->m_aBoard[Sq("e2")], Empty);
+  EXPECT_EQ(WindowBoardView().MovesMadeTexts(), std::vector<std::string>{"e4"});
+  const wxImage image = Shot(frame, "board_after_drag.png");
+  EXPECT_GT(InkPixels(image, Sq("e4"), PlainColour(Sq("e4"))), 40);
+  EXPECT_EQ(InkPixels(image, Sq("e2"), PlainColour(Sq("e2"))), 0);
+  // Move back and redo through the commands.
+  frame->DispatchCommand(150);
+  EXPECT_EQ(WindowBoardView().Shown()->m_aBoard[Sq("e2")], WP);
+  frame->DispatchCommand(151);
+  EXPECT_EQ(WindowBoardView().Shown()->m_aBoard[Sq("e4")], WP);
+}
+
+TEST_F(BoardWindowTest, PositionSettingModeThroughTheCommand) {
+  TMainFrame* frame = Start("k7/8/8/8/8/8/4P3/K7", 3);
+  TBoardView& view = WindowBoardView();
+  frame->DispatchCommand(137);
+  ASSERT_TRUE(view.PositionSettingMode());
+  view.palettePiece = WR;
+  int left, top;
+  SquareOrigin(Sq("h5"), false, &left, &top);
+  view.ButtonDown(left + 10, top + 10);
+  view.ButtonUp(left + 10, top + 10);
+  const wxImage image = Shot(frame, "board_setting_mode.png");
+  EXPECT_GT(InkPixels(image, Sq("h5"), PlainColour(Sq("h5"))), 40);
+  frame->DispatchCommand(137);
+  EXPECT_FALSE(view.PositionSettingMode());
+  EXPECT_TRUE(dialogs.texts.empty());
+}
+
+}  // namespace
