@@ -26,7 +26,6 @@
 #include "problems/Problem.h"
 #include "search/SearchServices.h"
 
-bool CopyMadeMovesToClipboard(const TChessboard*) { return false; }
 bool CanWhitePieceGetFree(const TChessboard*, int, int) { return true; }
 bool AreWhiteFiguresBlockedByDefendedPawns(const TChessboard*) { return false; }
 bool IsWhiteBishopTrappedByPawns(const TChessboard*, uint8_t) { return false; }

@@ -4,11 +4,13 @@
 #include <wx/dc.h>
 #include <wx/window.h>
 
+#include "app/window/ClipboardWindow.h"
 #include "app/window/Dialogs.h"
 #include "app/window/MainFrame.h"
 #include "app/window/Program.h"
 #include "board/ChessException.h"
 #include "problems/Problem.h"
+#include "search/boardview/BoardViewMoves.h"
 
 namespace tavrel::app {
 
@@ -62,6 +64,8 @@ TBoardView& WindowBoardView() {
   static bool wired = false;
   if (!wired) {
     wired = true;
+    InstallClipboardServices();
+    InstallBoardViewMoveServices();
     view.isRunning = [] { return Running(); };
     view.repaint = [] {
       if (TMainFrame* frame = Program().Frame()) frame->InvalidateBoard();
@@ -197,6 +201,7 @@ bool BoardMouseUp(wxWindow* panel, int x, int y, bool rotated) {
 
 bool RunBoardViewCommand(TMainFrame* frame, int id) {
   TBoardView& view = BoundView();
+  if (RunClipboardCommand(frame, id)) return true;
   switch (id) {
     case 137: {
       std::string error;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <future>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -10,15 +12,22 @@
 #include <unistd.h>
 
 #include <wx/app.h>
+#include <wx/dcmemory.h>
 #include <wx/image.h>
+#include "board/PieceLetters.h"
 #include <wx/panel.h>
 #include <wx/uiaction.h>
 
+#include "app/shell/Paste.h"
 #include "app/window/BoardViewWindow.h"
+#include "app/window/ClipboardWindow.h"
 #include "app/window/Dialogs.h"
 #include "app/window/MainFrame.h"
 #include "app/window/Program.h"
 #include "board/ChessException.h"
+#include "problems/Fen.h"
+#include "problems/Problem.h"
+#include "search/boardview/MadeMoves.h"
 
 namespace fs = std::filesystem;
 using namespace tavrel::app;
@@ -194,6 +203,109 @@ TEST_F(BoardWindowTest, PositionSettingModeThroughTheCommand) {
   frame->DispatchCommand(137);
   EXPECT_FALSE(view.PositionSettingMode());
   EXPECT_TRUE(dialogs.texts.empty());
+}
+
+// Runs a shell command on another thread while the window keeps serving the clipboard;
+// its standard output.
+std::string RunWhilePumping(const std::string& command) {
+  auto result = std::async(std::launch::async, [command] {
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+      char buffer[4096];
+      size_t n;
+      while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+      ::pclose(pipe);
+    }
+    return out;
+  });
+  Pump([&] { return result.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; }, 10000);
+  return result.get();
+}
+
+// Puts a file on the X clipboard with xclip (which keeps serving it in the background).
+void OfferFile(const fs::path& file, const char* type) {
+  RunWhilePumping(std::string("xclip -selection clipboard ") + (type ? std::string("-t ") + type + " " : "") + "-i '" +
+                  file.string() + "' >/dev/null 2>&1");
+  PumpMs(100);
+}
+
+TEST_F(BoardWindowTest, ClipboardRoundTripsThroughXclip) {
+  TMainFrame* frame = Start("r3k2r/8/8/8/8/8/4P3/R3K2R", 3);
+  TChessProblem* problem = frame->CurrentProblem();
+  ASSERT_NE(problem, nullptr);
+  problem->m_wsDescription = "Clipboard round trip";
+  const std::string original = CopyProblemText(*problem);
+  // Copy: another program reads the problem text.
+  ASSERT_TRUE(frame->DispatchCommand(132));
+  PumpMs(50);
+  EXPECT_EQ(RunWhilePumping("xclip -selection clipboard -o"), original);
+
+  // A FEN pasted from another program replaces the start position.
+  const fs::path fen = dir / "fen.txt";
+  std::ofstream(fen) << "4k3/8/8/8/8/8/4P3/4K2R w K - 0 1";
+  OfferFile(fen, nullptr);
+  ASSERT_TRUE(frame->DispatchCommand(133));
+  EXPECT_EQ(GetFen(problem->GetStartPosition(), true), "4k3/8/8/8/8/8/4P3/4K2R");
+  EXPECT_TRUE(WindowBoardView().PositionSettingMode());
+  EXPECT_TRUE(dialogs.texts.empty());
+  frame->DispatchCommand(137);  // leave the setting mode with the pasted position
+  ASSERT_FALSE(WindowBoardView().PositionSettingMode());
+
+  // A move list is played on the board.
+  const fs::path moves = dir / "moves.txt";
+  std::ofstream(moves) << "1. e4 Kd7 2. O-O";
+  OfferFile(moves, nullptr);
+  ASSERT_TRUE(frame->DispatchCommand(133));
+  EXPECT_EQ(WindowBoardView().MovesMadeTexts(), (std::vector<std::string>{"e4", "Kd7", "0-0"}));
+  // Copy moves: the list comes back in full notation.
+  ASSERT_TRUE(frame->DispatchCommand(135));
+  PumpMs(50);
+  EXPECT_EQ(RunWhilePumping("xclip -selection clipboard -o"), "1. e2-e4 Ke8-d7 2. 0-0 ");
+
+  // The problem copied at first pastes back equal.
+  const fs::path copied = dir / "problem.txt";
+  std::ofstream(copied) << original;
+  OfferFile(copied, nullptr);
+  dialogs.texts.clear();
+  ASSERT_TRUE(frame->DispatchCommand(133));
+  EXPECT_TRUE(dialogs.texts.empty()) << dialogs.texts.front();
+  frame->DispatchCommand(137);
+  EXPECT_EQ(CopyProblemText(*problem), original);
+}
+
+TEST_F(BoardWindowTest, BoardPicturePastedThroughXclip) {
+  TMainFrame* frame = Start("k7/8/8/8/8/8/4P3/K7", 3);
+  // A diagram drawn by the board's painter, with rooks and pawns of both colours.
+  const char* board = "r6r/pp4pp/8/8/8/8/PP4PP/R6R";
+  PieceCode squares[64] = {};
+  for (int r = 7, i = 0; r >= 0; --r, ++i)
+    for (int f = 0; board[i] && board[i] != '/'; ++i) {
+      if (board[i] >= '1' && board[i] <= '8')
+        f += board[i] - '0';
+      else
+        squares[SquareOf(f++, r)] = g_aCharToPieceCode[static_cast<unsigned char>(board[i])];
+    }
+  wxBitmap bitmap(420, 420, 24);
+  {
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    for (int s = 0; s < 64; ++s) {
+      const int x = 10 + 50 * FileOf(s), y = 10 + 50 * (7 - RankOf(s));
+      const TRgb c = PlainColour(static_cast<uint8_t>(s));
+      dc.SetPen(*wxTRANSPARENT_PEN);
+      dc.SetBrush(wxBrush(wxColour(c.r, c.g, c.b)));
+      dc.DrawRectangle(x, y, 50, 50);
+      DrawBoardPiece(dc, squares[s], x, y, 50);
+    }
+  }
+  const fs::path png = dir / "diagram.png";
+  ASSERT_TRUE(bitmap.SaveFile(wxString(png.string()), wxBITMAP_TYPE_PNG));
+  OfferFile(png, "image/png");
+  ASSERT_TRUE(frame->DispatchCommand(133));
+  EXPECT_TRUE(dialogs.texts.empty()) << dialogs.texts.front();
+  EXPECT_EQ(GetFen(frame->CurrentProblem()->GetStartPosition(), true), board);
+  EXPECT_TRUE(WindowBoardView().PositionSettingMode());
 }
 
 }  // namespace
