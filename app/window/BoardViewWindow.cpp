@@ -6,6 +6,7 @@
 
 #include "app/window/ClipboardWindow.h"
 #include "app/window/Dialogs.h"
+#include "app/window/dialogs/OptionsDialog.h"
 #include "app/window/MainFrame.h"
 #include "app/window/Program.h"
 #include "board/ChessException.h"
@@ -211,6 +212,9 @@ bool RunBoardViewCommand(TMainFrame* frame, int id) {
                       Running() ? TBoxKind::Information : TBoxKind::Warning, TBoxButtons::Ok);
       break;
     }
+    case 170:
+      ShowOptionsDialog(frame);
+      return true;
     case 150:
       view.MoveBack(true);
       break;
