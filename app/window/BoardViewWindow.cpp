@@ -215,6 +215,7 @@ bool RunBoardViewCommand(TMainFrame* frame, int id) {
     case 170:
       ShowOptionsDialog(frame);
       return true;
+
     case 150:
       view.MoveBack(true);
       break;

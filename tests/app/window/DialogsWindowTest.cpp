@@ -18,7 +18,9 @@
 
 #include "app/shell/IniFile.h"
 #include "app/window/Dialogs.h"
+#include "app/window/dialogs/AboutWindow.h"
 #include "app/window/dialogs/OptionsDialog.h"
+#include <wx/frame.h>
 #include "board/ChessException.h"
 
 namespace fs = std::filesystem;
@@ -108,6 +110,19 @@ TEST(OptionsDialogWindow, ThreeLanguagesAndSave) {
   dialog->Destroy();
   fs::remove_all(dir);
   SetDialogs(nullptr);
+}
+
+TEST(AboutWindow, ShowsTheTextWithItsLink) {
+  g_nLanguageId = 1;
+  wxFrame* about = ShowAboutWindow(nullptr);
+  ASSERT_NE(about, nullptr);
+  EXPECT_EQ(about->GetTitle().utf8_string(), "About");
+  Pump(300);
+  fs::create_directories(TAVREL_SCREENSHOT_DIR);
+  wxWindow* panel = about->GetChildren().GetFirst()->GetData();
+  EXPECT_TRUE(SaveWindowShot(panel, fs::path(TAVREL_SCREENSHOT_DIR) / "about_en.png"));
+  about->Destroy();
+  Pump(50);
 }
 
 }  // namespace
