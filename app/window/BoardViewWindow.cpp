@@ -6,6 +6,7 @@
 
 #include "app/window/ClipboardWindow.h"
 #include "app/window/Dialogs.h"
+#include "app/window/dialogs/HeuristicsDialog.h"
 #include "app/window/dialogs/OptionsDialog.h"
 #include "app/window/MainFrame.h"
 #include "app/window/Program.h"
@@ -66,6 +67,7 @@ TBoardView& WindowBoardView() {
   if (!wired) {
     wired = true;
     InstallClipboardServices();
+    InstallHeuristicsPrompt();
     InstallBoardViewMoveServices();
     view.isRunning = [] { return Running(); };
     view.repaint = [] {

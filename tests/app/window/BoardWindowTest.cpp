@@ -309,3 +309,61 @@ TEST_F(BoardWindowTest, BoardPicturePastedThroughXclip) {
 }
 
 }  // namespace
+
+#include <wx/timer.h>
+#include "app/shell/HeuristicsPrompt.h"
+#include "app/window/dialogs/HeuristicsDialog.h"
+#include "board/HeuristicBits.h"
+
+namespace {
+
+// A heuristics prompt from an engine thread: the dialog opens on the GUI thread (through
+// the UI hook), a wrong entry is refused with its message, the corrected entries are
+// stored into the position, and the engine thread gets the answer.
+TEST_F(BoardWindowTest, HeuristicsPromptFromAnEngineThread) {
+  TMainFrame* frame = Start("7k/1b3p2/8/4n3/3r4/8/R7/K7", 3);
+  TChessboard* position = frame->CurrentProblem()->GetStartPosition();
+  position->m_nHeur = 0;
+  HeuristicsPrompt().StartRun();
+  std::atomic<bool> onGui{false};
+  int step = 0;
+  wxTimer timer;
+  timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    for (wxWindow* w : wxTopLevelWindows) {
+      auto* dialog = dynamic_cast<THeuristicsDialog*>(w);
+      if (!dialog || !dialog->IsModal()) continue;
+      onGui = wxThread::IsMain();
+      THeuristicsControls c = dialog->Controls();
+      c.checked[1010] = true;
+      c.checked[1020] = step == 0;  // a conflict first
+      c.text[1420] = "0";
+      c.text[1440] = "0";
+      dialog->SetControls(c);
+      ++step;
+      dialog->Accept();
+      return;
+    }
+  });
+  timer.Start(50);
+  std::atomic<int> answer{0};
+  std::thread engine([&] { answer = HeuristicsPrompt().Prompt(position); });
+  ASSERT_TRUE(Pump([&] { return answer.load() != 0; }, 10000));
+  engine.join();
+  timer.Stop();
+  EXPECT_EQ(answer.load(), 1);
+  EXPECT_TRUE(onGui.load());
+  EXPECT_EQ(step, 2);
+  ASSERT_EQ(dialogs.texts.size(), 1u);
+  EXPECT_EQ(dialogs.texts[0].rfind("Conflict of heuristics", 0), 0u);
+  EXPECT_EQ(position->m_nHeur & SH_KEEPKINGONTHEEDGE, SH_KEEPKINGONTHEEDGE);
+  EXPECT_TRUE(DialogHeuristicsSettings().edgeStrict);
+  // The later prompt of the same run takes the confirmed choice without a dialog.
+  position->m_nHeur = 0;
+  std::thread again([&] { answer = HeuristicsPrompt().Prompt(position); });
+  again.join();
+  EXPECT_EQ(position->m_nHeur & SH_KEEPKINGONTHEEDGE, SH_KEEPKINGONTHEEDGE);
+  EXPECT_EQ(HeuristicsPrompt().DialogsShown(), 1);
+  HeuristicsPrompt().StartRun();
+}
+
+}  // namespace
