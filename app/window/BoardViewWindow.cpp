@@ -8,6 +8,7 @@
 #include "app/window/Dialogs.h"
 #include "app/window/dialogs/HeuristicsDialog.h"
 #include "app/window/dialogs/OptionsDialog.h"
+#include "app/window/dialogs/SmallDialogs.h"
 #include "app/window/MainFrame.h"
 #include "app/window/Program.h"
 #include "board/ChessException.h"
@@ -216,6 +217,9 @@ bool RunBoardViewCommand(TMainFrame* frame, int id) {
     }
     case 170:
       ShowOptionsDialog(frame);
+      return true;
+    case 171:
+      ShowSortIndicationsDialog(frame, frame->CurrentProblem());
       return true;
 
     case 150:

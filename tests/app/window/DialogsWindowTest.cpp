@@ -20,6 +20,9 @@
 #include "app/window/Dialogs.h"
 #include "app/window/dialogs/AboutWindow.h"
 #include "app/window/dialogs/OptionsDialog.h"
+#include "app/window/dialogs/SmallDialogs.h"
+#include <wx/checkbox.h>
+#include <wx/timer.h>
 #include <wx/frame.h>
 #include "board/ChessException.h"
 
@@ -123,6 +126,57 @@ TEST(AboutWindow, ShowsTheTextWithItsLink) {
   EXPECT_TRUE(SaveWindowShot(panel, fs::path(TAVREL_SCREENSHOT_DIR) / "about_en.png"));
   about->Destroy();
   Pump(50);
+}
+
+// The small dialogs answered by timers inside their modal loops.
+TEST(SmallDialogsWindow, RegisterSizeAndEnteredMove) {
+  TRecordingDialogs dialogs;
+  SetDialogs(&dialogs);
+  g_nLanguageId = 1;
+  auto answer = [](std::function<void(TLineDialog*)> act) {
+    auto* timer = new wxTimer();
+    timer->Bind(wxEVT_TIMER, [act, timer](wxTimerEvent&) {
+      for (wxWindow* w : wxTopLevelWindows)
+        if (auto* d = dynamic_cast<TLineDialog*>(w); d && d->IsModal()) {
+          timer->Stop();
+          act(d);
+          return;
+        }
+    });
+    timer->Start(30);
+    return timer;
+  };
+  int mb = 100;
+  bool compress = false;
+  wxTimer* t1 = answer([](TLineDialog* d) {
+    EXPECT_EQ(d->Field()->GetValue(), "32");
+    EXPECT_TRUE(d->Check()->GetValue());
+    d->Field()->SetValue("0");
+    EXPECT_FALSE(d->Accept());
+    d->Field()->SetValue(" 64 ");
+    d->Check()->SetValue(false);
+    EXPECT_TRUE(d->Accept());
+  });
+  EXPECT_TRUE(ShowSaveRegisterDialog(nullptr, &mb, &compress));
+  delete t1;
+  EXPECT_EQ(mb, 64);
+  EXPECT_FALSE(compress);
+  ASSERT_EQ(dialogs.texts.size(), 1u);
+  EXPECT_EQ(dialogs.texts[0], "Invalid value");
+  TMove move = MakeMove(1, 2);
+  wxTimer* t2 = answer([](TLineDialog* d) { d->EndModal(wxID_CANCEL); });
+  EXPECT_FALSE(ShowEnterMoveDialog(nullptr, &move));
+  delete t2;
+  EXPECT_EQ(move.from, move.to);
+  wxTimer* t3 = answer([](TLineDialog* d) {
+    d->Field()->SetValue(" Qd1-h5 ");
+    d->Accept();
+  });
+  EXPECT_TRUE(ShowEnterMoveDialog(nullptr, &move));
+  delete t3;
+  EXPECT_EQ(move.from, 3);
+  EXPECT_EQ(move.to, 39);
+  SetDialogs(nullptr);
 }
 
 }  // namespace
