@@ -5,6 +5,7 @@
 
 #include "board/Attacks.h"
 #include "board/ChessException.h"
+#include "board/Move.h"
 #include "board/Validation.h"
 #include "problems/BoardViewMoves.h"
 #include "problems/Problem.h"
@@ -95,6 +96,96 @@ std::vector<std::string> TBoardView::MovesMadeTexts() const {
   for (const TChessboard* b = Shown(); b && b != start && b->m_pParent; b = b->m_pParent)
     texts.insert(texts.begin(), LastMoveToShortNotationText(b));
   return texts;
+}
+
+// ---- Moves list --------------------------------------------------------------
+
+TMoveListLayout TBoardView::MoveList(bool running) const {
+  TMoveListLayout layout;
+  const TChessboard* shown = Shown();
+  const TChessboard* start = Start();
+  if (!shown || !start || !m_pProblem) return layout;
+  auto it = m_mapNextMoves.find(m_pProblem);
+  const std::vector<TMove> none;
+  const std::vector<TMove>& next = it == m_mapNextMoves.end() ? none : it->second;
+  // Moves made, oldest first.
+  std::vector<const TChessboard*> line;
+  for (const TChessboard* b = shown; b && b != start && b->m_pParent; b = b->m_pParent) line.insert(line.begin(), b);
+  std::vector<TMoveCell> items;
+  for (size_t k = 0; k < line.size(); ++k) {
+    const TChessboard* b = line[k];
+    char buffer[16];
+    TMoveCell cell;
+    cell.text = FormatLastMove(b, buffer);
+    const bool last = k + 1 == line.size() && next.empty();
+    if (last && !running && IsMateOnBoard(const_cast<TChessboard*>(b), false))
+      cell.text += "x";
+    else if (GetCheckKind(b) == 2)
+      cell.text += "++";
+    else if (GetCheckKind(b) == 1)
+      cell.text += "+";
+    else if (last && !b->WhiteToMove() && IsBlackStalemateOnBoard(const_cast<TChessboard*>(b)))
+      cell.text += "=";
+    items.push_back(cell);
+  }
+  // The redo list, the next move first (it stands last in the list); texts from a plain
+  // replay of the squares.
+  PieceCode squares[64];
+  std::memcpy(squares, shown->m_aBoard, 64);
+  for (size_t j = next.size(); j-- > 0;) {
+    const TMove& m = next[j];
+    if (m.from >= 64 || m.to >= 64) break;
+    const PieceCode piece = squares[m.from];
+    const bool pawn = KindOf(piece) == KindPawn;
+    const bool capture = squares[m.to] != Empty || (pawn && FileOf(m.from) != FileOf(m.to));
+    TMoveCell cell;
+    cell.text = MoveText(m, piece, capture);
+    cell.next = true;
+    if (pawn && squares[m.to] == Empty && FileOf(m.from) != FileOf(m.to)) squares[SquareOf(FileOf(m.to), RankOf(m.from))] = Empty;
+    if (KindOf(piece) == KindKing && std::abs(FileOf(m.to) - FileOf(m.from)) == 2) {
+      const int rank = RankOf(m.from);
+      const bool kingSide = m.to > m.from;
+      squares[SquareOf(kingSide ? 5 : 3, rank)] = squares[SquareOf(kingSide ? 7 : 0, rank)];
+      squares[SquareOf(kingSide ? 7 : 0, rank)] = Empty;
+    }
+    squares[m.to] = m.Promotion() ? static_cast<PieceCode>((piece & 0xC0) | m.Promotion()) : piece;
+    squares[m.from] = Empty;
+    items.push_back(cell);
+  }
+  const int n = static_cast<int>(items.size());
+  if (n == 0) return layout;
+  const int capacity = 42;
+  layout.rowHeight = n <= 24 ? 25 : 16;
+  const int first = std::max(0, std::min(n - capacity, static_cast<int>(line.size())));
+  const int offset = start->WhiteToMove() ? 0 : 1;  // a line that Black begins starts in column 1
+  for (int i = first; i < n && i - first < capacity + (first == 0 ? -offset : 0); ++i) {
+    TMoveCell cell = items[i];
+    const int index = i - first + (first == 0 ? offset : 0);
+    cell.row = index / 2;
+    cell.column = index % 2;
+    const int moveNumber = (i + offset) / 2 + 1;
+    if (cell.column == 0 || i == first) cell.number = std::to_string(moveNumber) + ".";
+    layout.cells.push_back(cell);
+    layout.lastRow = cell.row;
+    layout.lastColumn = cell.column;
+    if (cell.next) ++layout.nextShown;
+  }
+  return layout;
+}
+
+bool TBoardView::ClickMoveList(int x, int y, bool running) {
+  if (running || dragFrom != NoSquare) return false;
+  const TMoveListLayout layout = MoveList(running);
+  if (layout.cells.empty() || x < MoveListLeft || x > 600 || y < MoveListTop) return false;
+  const int row = (y - MoveListTop) / layout.rowHeight, column = std::min((x - MoveListLeft) / 80, 1);
+  if (row > layout.lastRow || (row == layout.lastRow && column > layout.lastColumn)) return false;
+  // A cell before the first move of a line that Black begins counts as that move.
+  const int k = 2 * row + column;
+  const int steps = k - (2 * layout.lastRow + layout.lastColumn - layout.nextShown);
+  for (int i = 0; i < steps; ++i)
+    if (!RedoMove(true)) break;
+  for (int i = 0; i > steps; --i) MoveBack(true);
+  return true;
 }
 
 // ---- Mouse -----------------------------------------------------------------

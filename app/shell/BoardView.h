@@ -36,6 +36,22 @@ PieceCode PalettePieceAtPoint(int x, int y);
 // upper right rook, lower left bishop, lower right knight (screen terms, any rotation).
 uint8_t PromotionAtPoint(int x, int y);
 
+// ---- The moves list of the right panel ----
+struct TMoveCell {
+  int row = 0, column = 0;
+  std::string number;  // "12." in column 0, else empty
+  std::string text;
+  bool next = false;  // a move of the redo list (greyed)
+};
+struct TMoveListLayout {
+  int rowHeight = 25;
+  int lastRow = -1, lastColumn = -1;  // the last drawn cell
+  int nextShown = 0;
+  std::vector<TMoveCell> cells;
+};
+// Cells of the list: number at x 440, text at x 475 + 80 * column, y 130 + row * rowHeight.
+inline constexpr int MoveListLeft = 440, MoveListTop = 130;
+
 // ---- The view ----
 class TBoardView {
  public:
@@ -73,6 +89,11 @@ class TBoardView {
   std::vector<TMove>& NextMoves();
   // Short notation of the moves made from the start board, in order.
   std::vector<std::string> MovesMadeTexts() const;
+
+  // The moves made (full notation, check and mate marks) and then the redo list.
+  TMoveListLayout MoveList(bool running) const;
+  // A click in the list steps back or forward to the clicked move; true when it was on a cell.
+  bool ClickMoveList(int x, int y, bool running);
 
   // Position setting.
   // Leaves (true, error empty on success; false with the error when the position is

@@ -138,29 +138,19 @@ void PaintPaletteMark(wxDC& dc) {
 
 void PaintMovesPanel(wxDC& dc) {
   TBoardView& view = BoundView();
-  const TChessboard* start = view.Start();
-  if (!start) return;
-  const std::vector<std::string> moves = view.MovesMadeTexts();
-  const int rowHeight = moves.size() > 40 ? 16 : 25;
-  dc.SetFont(wxFontInfo(10).FaceName("DejaVu Sans"));
-  dc.SetTextForeground(*wxBLACK);
-  const bool blackFirst = !start->WhiteToMove();
-  int ply = blackFirst ? 1 : 0;
-  for (size_t i = 0; i < moves.size(); ++i, ++ply) {
-    const int row = ply / 2, column = ply % 2;
-    const int y = 130 + rowHeight * row;
-    if (y > 420) break;
-    std::string text = moves[i];
-    if (column == 0 || i == 0) text = std::to_string(row + 1) + (column == 0 ? ". " : ". ... ") + text;
-    dc.DrawText(W(text), 440 + 80 * column, y);
-  }
-  // The next moves of the redo list, greyed.
-  const std::vector<TMove>& next = view.NextMoves();
-  if (!next.empty()) {
-    dc.SetTextForeground(wxColour(150, 150, 150));
-    const int row = ply / 2, column = ply % 2;
-    const int y = 130 + rowHeight * row;
-    if (y <= 420) dc.DrawText(W("(" + std::to_string(next.size()) + ")"), 440 + 80 * column, y);
+  TMainFrame* frame = Program().Frame();
+  const bool running = frame && Program().running.Contains(frame->CurrentProblemNumber());
+  if (running) return;
+  const TMoveListLayout layout = view.MoveList(running);
+  dc.SetFont(wxFontInfo(layout.rowHeight > 16 ? 10 : 8).FaceName("DejaVu Sans"));
+  for (const TMoveCell& cell : layout.cells) {
+    const int y = MoveListTop + cell.row * layout.rowHeight;
+    if (y + layout.rowHeight > 462) break;
+    const int dy = (layout.rowHeight - dc.GetTextExtent("I").y) / 2;
+    dc.SetTextForeground(*wxBLACK);
+    if (!cell.number.empty()) dc.DrawText(W(cell.number), MoveListLeft, y + dy);
+    dc.SetTextForeground(cell.next ? wxColour(186, 186, 186) : *wxBLACK);
+    dc.DrawText(W(cell.text), 475 + 80 * cell.column, y + dy);
   }
 }
 
@@ -193,7 +183,9 @@ bool BoardMouseUp(wxWindow* panel, int x, int y, bool rotated) {
   TBoardView& view = BoundView();
   view.rotated = rotated;
   const bool wasDragging = view.dragFrom != NoSquare;
-  const bool served = view.ButtonUp(x, y);
+  bool served = view.ButtonUp(x, y);
+  if (!served && !wasDragging)
+    served = view.ClickMoveList(x, y, Program().running.Contains(frame->CurrentProblemNumber()));
   if (view.dragFrom == NoSquare) panel->SetCursor(wxNullCursor);
   if (served) {
     frame->SetStatusText(view.status);

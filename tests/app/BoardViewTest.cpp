@@ -185,6 +185,32 @@ TEST(BoardViewMoves, DragMoveBackAndRedo) {
   view.NextMoves().push_back(MakeMove(SquareOf(3, 6), SquareOf(3, 5)));
   EXPECT_FALSE(view.RedoMove(false));
   EXPECT_EQ(view.message, "No more moves can be made within the current stipulation.");
+  // The moves list: the moves made in full notation, then the redo list greyed; a click
+  // on a cell steps to that move.
+  view.NextMoves().clear();
+  view.MoveBack(true);
+  view.MoveBack(true);
+  TMoveListLayout list = view.MoveList(false);
+  ASSERT_EQ(list.cells.size(), 3u);
+  EXPECT_EQ(list.cells[0].number, "1.");
+  EXPECT_EQ(list.cells[0].text, "e2-e4");
+  EXPECT_FALSE(list.cells[0].next);
+  EXPECT_EQ(list.cells[1].text, "Ke8-d7");
+  EXPECT_TRUE(list.cells[1].next);
+  EXPECT_EQ(list.cells[2].text, "Rh1-h2");
+  EXPECT_EQ(list.cells[2].number, "2.");
+  EXPECT_EQ(list.lastRow, 1);
+  EXPECT_EQ(list.nextShown, 2);
+  EXPECT_TRUE(view.ClickMoveList(MoveListLeft + 40, MoveListTop + list.rowHeight + 5, false));  // cell 2: two moves on
+  EXPECT_EQ(view.MovesMadeTexts(), (std::vector<std::string>{"e4", "Kd7", "Rh2"}));
+  list = view.MoveList(false);
+  EXPECT_EQ(list.cells[2].text, "Rh1-h2");
+  EXPECT_FALSE(list.cells[2].next);
+  EXPECT_TRUE(view.ClickMoveList(MoveListLeft + 40, MoveListTop + 5, false));  // back to the first move
+  EXPECT_EQ(view.MovesMadeTexts(), (std::vector<std::string>{"e4"}));
+  EXPECT_FALSE(view.ClickMoveList(MoveListLeft + 40, MoveListTop + 5 * list.rowHeight, false));  // below the list
+  view.RedoMove(true);
+  view.RedoMove(true);
   EXPECT_EQ(view.ResetToStartingPosition(true, true), 3);
   EXPECT_TRUE(view.NextMoves().empty());
   EXPECT_FALSE(view.PositionSettingMode());
@@ -226,6 +252,8 @@ TEST(BoardViewMoves, StatusTexts) {
   view.SetProblem(mate.get());
   EXPECT_TRUE(view.PlayUserMove(MakeMove(SquareOf(6, 0), SquareOf(6, 6))));
   EXPECT_EQ(view.status, MateKindText(3));
+  EXPECT_EQ(view.MoveList(false).cells[0].text, "Qg1-g7x");
+  EXPECT_EQ(view.MoveList(true).cells[0].text, "Qg1-g7+");
   view.MoveBack(true);
   EXPECT_TRUE(view.PlayUserMove(MakeMove(SquareOf(6, 0), SquareOf(5, 1))));
   EXPECT_EQ(view.status.rfind("Last move, no mate. ", 0), 0u);
