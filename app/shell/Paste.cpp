@@ -1,5 +1,6 @@
 #include "app/shell/Paste.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <map>
@@ -11,6 +12,7 @@
 #include "problems/Fen.h"
 #include "problems/Problem.h"
 #include "problems/ProblemFile.h"
+#include "problems/Variant.h"
 #include "problems/WorkArea.h"
 #include "search/boardview/BoardViewMoves.h"
 #include "search/boardview/MadeMoves.h"
@@ -22,6 +24,49 @@ std::string CopyProblemText(TChessProblem& problem) {
   std::string text = WriteProblemText(problem, true);
   while (!text.empty() && (text.front() == '\n' || text.front() == '\r')) text.erase(text.begin());
   return text;
+}
+
+bool VariantsHaveComments(const TChessProblem& problem) {
+  for (const auto& [name, variant] : problem.m_Variants)
+    for (const TVariantMove& m : variant.m_Moves)
+      if (!m.m_wsComment.empty()) return true;
+  return false;
+}
+
+std::string VariantsToText(const TChessProblem& problem, TChessboard* base, bool withComments, bool shortNotation) {
+  std::string out;
+  const TVariant* main = nullptr;
+  auto found = problem.m_Variants.find(MainVariantName(g_nLanguageId));
+  if (found != problem.m_Variants.end()) main = &found->second;
+  const TVariant* previous = nullptr;
+  if (main) {
+    main->ToText(out, withComments, 255, true, nullptr, nullptr, base, shortNotation);
+    out += "\n";
+    previous = main;
+    auto shared = [main](const TVariant& v) {
+      size_t n = 0;
+      while (n < v.m_Moves.size() && n < main->m_Moves.size() && v.m_Moves[n] == main->m_Moves[n] &&
+             v.m_Moves[n].m_sText == main->m_Moves[n].m_sText)
+        ++n;
+      return n;
+    };
+    std::vector<const TVariant*> others;
+    for (const auto& [name, variant] : problem.m_Variants)
+      if (&variant != main) others.push_back(&variant);
+    std::stable_sort(others.begin(), others.end(), [&](const TVariant* a, const TVariant* b) { return shared(*a) > shared(*b); });
+    for (const TVariant* v : others) {
+      v->ToText(out, withComments, 255, true, main, previous, base, shortNotation);
+      out += "\n";
+      previous = v;
+    }
+  } else {
+    for (const auto& [name, variant] : problem.m_Variants) {
+      variant.ToText(out, withComments, 255, true, nullptr, previous, base, shortNotation);
+      out += "\n";
+      previous = &variant;
+    }
+  }
+  return out;
 }
 
 std::string CleanPastedMoveText(const std::string& s) {

@@ -14,6 +14,14 @@ class TBoardView;
 // The problem as its file text: "N #n", tags, variants, description, FEN.
 std::string CopyProblemText(TChessProblem& problem);
 
+// The variants of the problem as text, the main variant first and the others grouped by
+// the number of leading moves they share with it (most first), then by name; base (the
+// start position, or null while the problem is solved) lets the moves be played for short
+// notation and marks.
+std::string VariantsToText(const TChessProblem& problem, TChessboard* base, bool withComments, bool shortNotation);
+// True when some variant move has a comment.
+bool VariantsHaveComments(const TChessProblem& problem);
+
 // A pasted move list cleaned: line breaks and tabs to blanks; "!", "?", "+", "x",
 // "#" and parenthesised comments dropped; "..." dropped; move numbers dropped.
 std::string CleanPastedMoveText(const std::string& text);

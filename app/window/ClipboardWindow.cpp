@@ -162,6 +162,37 @@ bool RunClipboardCommand(TMainFrame* frame, int id) {
       if (!problem || Running(frame)) return true;
       if (!WriteClipboardText(MadeMovesToText(view.Shown(), id == 136, false))) Inform(frame, OperationFailed());
       return true;
+    case 214:
+    case 216: {
+      if (!problem) return true;
+      bool comments = true;
+      if (VariantsHaveComments(*problem)) {
+        const TBoxAnswer a = Dialogs().Box(frame, SelectLanguageText("Czy dodać także komentarze?", "Do you want to include comments?",
+                                                                     "Хочете додати коментарі?"),
+                                           CaptionQuestion(g_nLanguageId), TBoxKind::Question, TBoxButtons::YesNoCancel);
+        if (a == TBoxAnswer::Cancel) {
+          WriteClipboardText(std::string());
+          return true;
+        }
+        comments = a == TBoxAnswer::Yes;
+      }
+      std::string text;
+      if (Running(frame)) {
+        text = VariantsToText(*problem, nullptr, comments, id == 216);
+      } else {
+        // The variants are played from the start position; the moves made come back afterwards.
+        const std::string made = MadeMovesToText(view.Shown(), false, false);
+        const std::vector<TMove> next = view.NextMoves();
+        view.ResetToStartingPosition(false, false);
+        text = VariantsToText(*problem, view.Start(), comments, id == 216);
+        std::string ignored;
+        if (TChessboard* replayed = ApplyPastedMoveText(view.Shown(), made, &ignored)) problem->m_pCurrent = replayed;
+        view.NextMoves() = next;
+      }
+      if (!WriteClipboardText(text)) Inform(frame, OperationFailed());
+      frame->InvalidateBoard();
+      return true;
+    }
     case 133:
     case 620:
     case 134:

@@ -11,6 +11,8 @@
 #include "problems/Fen.h"
 #include "problems/Problem.h"
 #include "problems/ProblemFile.h"
+#include "problems/Variant.h"
+#include <algorithm>
 #include "problems/SetUp.h"
 #include "search/boardview/MadeMoves.h"
 
@@ -155,6 +157,30 @@ TEST(PasteTexts, FailureKeepsTheMovesMadeAndRunningRefuses) {
   const int before = undo;
   EXPECT_EQ(PasteText(view, "e4", false, true).kind, TPasteOutcome::Kind::Refused);
   EXPECT_EQ(undo, before);
+}
+
+TEST(PasteTexts, VariantsText) {
+  g_nLanguageId = 1;
+  auto problem = ProblemFromFen(kInitial, 3);
+  EXPECT_EQ(VariantsToText(*problem, problem->GetStartPosition(), true, false), "");
+  TVariant main;
+  main.m_wsName = MainVariantName(1);
+  main.m_Moves = {TVariantMove(MakeMove(12, 28), "e2-e4"), TVariantMove(MakeMove(52, 36), "e7-e5"),
+                  TVariantMove(MakeMove(3, 39), "Qd1-h5")};
+  TVariant other;
+  other.m_wsName = "Other";
+  other.m_Moves = {TVariantMove(MakeMove(12, 28), "e2-e4"), TVariantMove(MakeMove(50, 34), "c7-c5")};
+  problem->m_Variants[main.m_wsName] = main;
+  problem->m_Variants[other.m_wsName] = other;
+  EXPECT_FALSE(VariantsHaveComments(*problem));
+  const std::string text = VariantsToText(*problem, problem->GetStartPosition(), true, false);
+  const size_t mainAt = text.find("Qd1-h5"), otherAt = text.find("c7-c5");
+  ASSERT_NE(mainAt, std::string::npos) << text;
+  ASSERT_NE(otherAt, std::string::npos) << text;
+  EXPECT_LT(mainAt, otherAt);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n') >= 2, true);
+  problem->m_Variants["Other"].m_Moves[1].m_wsComment = "a comment";
+  EXPECT_TRUE(VariantsHaveComments(*problem));
 }
 
 }  // namespace
