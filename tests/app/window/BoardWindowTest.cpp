@@ -27,6 +27,7 @@
 #include "board/ChessException.h"
 #include "problems/Fen.h"
 #include "problems/Problem.h"
+#include "search/RunControl.h"
 #include "search/boardview/MadeMoves.h"
 
 namespace fs = std::filesystem;
@@ -271,6 +272,20 @@ TEST_F(BoardWindowTest, ClipboardRoundTripsThroughXclip) {
   EXPECT_TRUE(dialogs.texts.empty()) << dialogs.texts.front();
   frame->DispatchCommand(137);
   EXPECT_EQ(CopyProblemText(*problem), original);
+}
+
+// An engine thread's request to copy its line reaches the clipboard through the GUI thread.
+TEST_F(BoardWindowTest, EngineThreadCopiesItsLineThroughTheGuiThread) {
+  TMainFrame* frame = Start("4k3/8/8/8/8/8/4P3/4K2R", 3);
+  ASSERT_TRUE(WindowBoardView().PlayUserMove(MakeMove(Sq("e2"), Sq("e4"))));
+  const TChessboard* line = WindowBoardView().Shown();
+  std::atomic<bool> copied{false};
+  std::thread engine([&] { copied = ::CopyMadeMovesToClipboard(line); });
+  engine.join();
+  EXPECT_TRUE(copied.load());
+  PumpMs(100);  // the GUI thread puts the text on the clipboard
+  EXPECT_EQ(RunWhilePumping("xclip -selection clipboard -o"), "1. e2-e4 ");
+  (void)frame;
 }
 
 TEST_F(BoardWindowTest, BoardPicturePastedThroughXclip) {
