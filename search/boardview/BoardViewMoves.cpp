@@ -564,7 +564,19 @@ uint8_t InstalledIsMate(const TChessboard* position, bool classify) {
 }
 std::string InstalledShort(const TChessboard* position) { return LastMoveToShortNotationText(position); }
 bool InstalledStalemate(const TChessboard* position) { return IsBlackStalemateOnBoard(const_cast<TChessboard*>(position)); }
+// A game move read from a file: it must be one the piece generators give on the parent
+// (the make-move routines themselves do not check the way of a move).
 bool InstalledPlay(TChessboard* child, const TMove& move, bool white) {
+  const TChessboard* parent = child->m_pParent;
+  if (!parent || move.from >= 64 || move.to >= 64) return false;
+  const PieceCode piece = parent->m_aBoard[move.from];
+  if (piece == Empty || !IsOwn(piece, white)) return false;
+  TMove list[MaxMoves];
+  const int n = white ? GenerateWhitePieceMoves(parent, move.from, list) : GenerateBlackPieceMoves(parent, move.from, list);
+  bool found = false;
+  for (int i = 0; i < n && !found; ++i)
+    found = list[i].to == move.to && list[i].Promotion() == move.Promotion();
+  if (!found) return false;
   TMove made = move;
   return (white ? MakeWhiteMovePlain(*child, made) : MakeBlackMovePlain(*child, made)) != 0;
 }

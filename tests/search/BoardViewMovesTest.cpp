@@ -318,6 +318,15 @@ TEST(BoardViewMate, InstalledAsTheProblemLayersServices) {
   TChessboard* child = MakeMove(&root->board, "e4");
   ASSERT_NE(child, nullptr);
   EXPECT_EQ(LastMoveToShortNotation(child), "e4");
+  // Game moves from a file are checked against the generators: a move through a piece,
+  // from an empty square or of the wrong colour is refused.
+  auto game = Root("4k3/8/8/8/8/8/4P3/R3K3 w - -", 5);
+  const std::pair<const char*, bool> moves[] = {{"a1a8", true}, {"e1e3", false}, {"b2b4", false}, {"e8e7", false},
+                                                {"a1h1", false}, {"e2e4", true}};
+  for (const auto& [text, ok] : moves) {
+    TChessboard* copy = CopyToChildSlot(&game->board);
+    EXPECT_EQ(PlayMoveOnCopy(copy, Move(text), true), ok) << text;
+  }
 }
 
 }  // namespace
