@@ -58,6 +58,14 @@ uint8_t PromotionAtPoint(int x, int y) {
   return upper ? (right ? KindRook : KindQueen) : (right ? KindKnight : KindBishop);
 }
 
+TBoardButton BoardButtonAt(int x, int y) {
+  auto in = [&](int l, int t, int r, int b) { return x >= l && x <= r && y >= t && y <= b; };
+  if (in(430, 95, 458, 123)) return TBoardButton::Back;
+  if (in(463, 95, 493, 124)) return TBoardButton::Redo;
+  if (in(400, 430, 433, 469)) return TBoardButton::HandTool;
+  return TBoardButton::None;
+}
+
 // ---------------------------------------------------------------------------
 
 void TBoardView::SetProblem(TChessProblem* problem) {

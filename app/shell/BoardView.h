@@ -36,6 +36,11 @@ PieceCode PalettePieceAtPoint(int x, int y);
 // upper right rook, lower left bishop, lower right knight (screen terms, any rotation).
 uint8_t PromotionAtPoint(int x, int y);
 
+// Buttons beside the board (edges inclusive): back (430, 95)-(458, 123), redo
+// (463, 95)-(493, 124), the hand tool of the position setting mode (400, 430)-(433, 469).
+enum class TBoardButton { None, Back, Redo, HandTool };
+TBoardButton BoardButtonAt(int x, int y);
+
 // ---- The moves list of the right panel ----
 struct TMoveCell {
   int row = 0, column = 0;

@@ -2,6 +2,7 @@
 
 #include <wx/cursor.h>
 #include <wx/dc.h>
+#include <wx/arrstr.h>
 #include <wx/window.h>
 
 #include "app/window/ClipboardWindow.h"
@@ -136,6 +137,55 @@ void PaintPaletteMark(wxDC& dc) {
   dc.DrawRectangle(432 + 32 * column, 31 + 32 * row, 32, 32);
 }
 
+void PaintBoardButtons(wxDC& dc) {
+  TBoardView& view = BoundView();
+  TMainFrame* frame = Program().Frame();
+  const bool running = frame && Program().running.Contains(frame->CurrentProblemNumber());
+  dc.SetPen(*wxWHITE_PEN);
+  dc.SetBrush(*wxWHITE_BRUSH);
+  dc.DrawRectangle(427, 92, 67, 37);
+  auto arrow = [&](int left, int top, bool forward) {
+    dc.SetPen(wxPen(wxColour(0, 128, 0)));
+    dc.SetBrush(wxBrush(wxColour(120, 200, 120)));
+    dc.DrawRoundedRectangle(left, top, 29, 29, 5);
+    dc.SetBrush(*wxWHITE_BRUSH);
+    dc.SetPen(*wxWHITE_PEN);
+    const int cx = left + 14, cy = top + 14;
+    const wxPoint points[3] = {wxPoint(cx + (forward ? 7 : -7), cy), wxPoint(cx + (forward ? -5 : 5), cy - 8),
+                               wxPoint(cx + (forward ? -5 : 5), cy + 8)};
+    dc.DrawPolygon(3, points);
+  };
+  if (!running) {
+    if (view.Shown() && view.Shown() != view.Start()) arrow(430, 95, false);
+    if (view.Problem() && !view.NextMoves().empty()) arrow(464, 95, true);
+  }
+  // The hand tool: a white pawn on a blue tile in the setting mode, grey in play.
+  const bool setting = view.PositionSettingMode();
+  dc.SetPen(wxPen(setting ? wxColour(0, 0, 242) : wxColour(160, 160, 160)));
+  dc.SetBrush(wxBrush(setting ? wxColour(195, 227, 235) : wxColour(240, 240, 240)));
+  dc.DrawRoundedRectangle(401, 432, 32, 36, 4);
+  DrawBoardPiece(dc, WP, 401, 434, 32);
+  if (setting && !running) {
+    dc.SetPen(wxPen(wxColour(0, 0, 242)));
+    dc.SetBrush(wxBrush(wxColour(195, 227, 235)));
+    dc.DrawRectangle(435, 130, 176, 318);
+    dc.SetFont(wxFontInfo(10).Bold().FaceName("DejaVu Sans"));
+    dc.SetTextForeground(wxColour(50, 117, 255));
+    dc.DrawText(W(SelectLanguageText("Tryb ustawiania pozycji", "Position setting mode", "Режим налаштування позиції")), 442, 140);
+    dc.SetFont(wxFontInfo(7).FaceName("DejaVu Sans"));
+    dc.SetTextForeground(wxColour(50, 117, 168));
+    const char* help = SelectLanguageText(
+        "Wybierz bierkę z palety i klikaj\npola, aby ją postawić. Przeciągaj\nbierki po szachownicy; bierka\nprzeciągnięta poza szachownicę\nznika. Kliknij rączkę, aby\nzakończyć.",
+        "Choose a piece in the palette and\nclick squares to place it. Drag\npieces on the board; a piece\ndragged off the board is removed.\nClick the hand to leave the mode.",
+        "Виберіть фігуру на палітрі й\nклацайте поля, щоб поставити її.\nПеретягуйте фігури; фігура,\nвинесена за дошку, зникає.\nКлацніть руку, щоб вийти.");
+    int y = 170;
+    for (const wxString& line : wxSplit(W(help), '\n')) {
+      dc.DrawText(line, 440, y);
+      y += 14;
+    }
+  }
+}
+
 void PaintMovesPanel(wxDC& dc) {
   TBoardView& view = BoundView();
   TMainFrame* frame = Program().Frame();
@@ -184,8 +234,22 @@ bool BoardMouseUp(wxWindow* panel, int x, int y, bool rotated) {
   view.rotated = rotated;
   const bool wasDragging = view.dragFrom != NoSquare;
   bool served = view.ButtonUp(x, y);
-  if (!served && !wasDragging)
-    served = view.ClickMoveList(x, y, Program().running.Contains(frame->CurrentProblemNumber()));
+  const bool running = Program().running.Contains(frame->CurrentProblemNumber());
+  if (!served && !wasDragging) {
+    switch (BoardButtonAt(x, y)) {
+      case TBoardButton::Back:
+        served = !running && view.MoveBack(true);
+        break;
+      case TBoardButton::Redo:
+        served = !running && !view.NextMoves().empty() && view.RedoMove(false);
+        break;
+      case TBoardButton::HandTool:
+        return RunBoardViewCommand(frame, 137);
+      case TBoardButton::None:
+        served = view.ClickMoveList(x, y, running);
+        break;
+    }
+  }
   if (view.dragFrom == NoSquare) panel->SetCursor(wxNullCursor);
   if (served) {
     frame->SetStatusText(view.status);

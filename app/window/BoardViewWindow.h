@@ -29,6 +29,8 @@ void DrawBoardPiece(wxDC& dc, PieceCode code, int x, int y, int size);
 void PaintBoardSquares(wxDC& dc, bool rotated);
 // The palette's mark of the chosen piece (position setting mode only).
 void PaintPaletteMark(wxDC& dc);
+// The back, redo and hand-tool buttons and, in the position setting mode, the panel's help.
+void PaintBoardButtons(wxDC& dc);
 // The right panel below its heading: the moves made so far.
 void PaintMovesPanel(wxDC& dc);
 

@@ -213,10 +213,7 @@ class TBoardPanel : public wxPanel {
     // Right panel heading.
     dc.SetFont(normal);
     dc.SetTextForeground(*wxBLACK);
-    dc.DrawText(W(language == 0   ? "Wykonane ruchy"
-                  : language == 2 ? "Зроблені ходи"
-                                  : "Moves made so far"),
-                440, 105);
+    PaintBoardButtons(dc);
     PaintMovesPanel(dc);
 
     // Description below the board, its links underlined; their rectangles are kept for the clicks.

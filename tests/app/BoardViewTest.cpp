@@ -57,6 +57,15 @@ TEST(BoardViewGeometry, PointsToSquares) {
     }
 }
 
+TEST(BoardViewGeometry, Buttons) {
+  EXPECT_EQ(BoardButtonAt(430, 95), TBoardButton::Back);
+  EXPECT_EQ(BoardButtonAt(458, 123), TBoardButton::Back);
+  EXPECT_EQ(BoardButtonAt(459, 110), TBoardButton::None);
+  EXPECT_EQ(BoardButtonAt(463, 124), TBoardButton::Redo);
+  EXPECT_EQ(BoardButtonAt(400, 469), TBoardButton::HandTool);
+  EXPECT_EQ(BoardButtonAt(399, 440), TBoardButton::None);
+}
+
 TEST(BoardViewGeometry, PaletteAndPromotionQuarters) {
   EXPECT_EQ(PalettePieceAtPoint(431, 40), WK);
   EXPECT_EQ(PalettePieceAtPoint(431 + 32, 57), WQ);
