@@ -182,6 +182,15 @@ TEST_F(BoardWindowTest, RealMouseDragMovesAPawn) {
   const wxImage image = Shot(frame, "board_after_drag.png");
   EXPECT_GT(InkPixels(image, Sq("e4"), PlainColour(Sq("e4"))), 40);
   EXPECT_EQ(InkPixels(image, Sq("e2"), PlainColour(Sq("e2"))), 0);
+  // The back and redo buttons beside the board, clicked with the mouse.
+  sim.MouseMove(panel->ClientToScreen(wxPoint(444, 109)));
+  PumpMs(50);
+  sim.MouseClick();
+  ASSERT_TRUE(Pump([&] { return WindowBoardView().Shown()->m_aBoard[Sq("e2")] == WP; }, 3000));
+  sim.MouseMove(panel->ClientToScreen(wxPoint(478, 109)));
+  PumpMs(50);
+  sim.MouseClick();
+  ASSERT_TRUE(Pump([&] { return WindowBoardView().Shown()->m_aBoard[Sq("e4")] == WP; }, 3000));
   // Move back and redo through the commands.
   frame->DispatchCommand(150);
   EXPECT_EQ(WindowBoardView().Shown()->m_aBoard[Sq("e2")], WP);
