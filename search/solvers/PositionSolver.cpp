@@ -1,0 +1,170 @@
+#include "search/solvers/PositionSolver.h"
+
+#include <algorithm>
+
+#include "board/Evasions.h"
+#include "board/KingZone.h"
+#include "board/KingFlight.h"
+#include "board/Attacks.h"
+#include "board/MoveGen.h"
+#include "problems/WorkArea.h"
+#include "search/PositionProbes.h"
+#include "search/control/ControlSettings.h"
+#include "search/moves/MateInOne.h"
+#include "search/predicates/CaptureTests.h"
+#include "search/predicates/MateImpossible.h"
+
+namespace {
+
+bool IsCornerSquare(int s) { return (FileOf(s) == 0 || FileOf(s) == 7) && (RankOf(s) == 0 || RankOf(s) == 7); }
+
+int FirstSquareHolding(const TChessboard* p, bool (*pred)(PieceCode)) {
+  for (int s = 0; s < 64; ++s)
+    if (pred(p->m_aBoard[s])) return s;
+  return -1;
+}
+
+bool IsBlackFigureCode(PieceCode c) {
+  const PieceCode k = KindOf(c);
+  return IsBlackPiece(c) && k != KindKing && k != KindPawn;
+}
+bool IsBlackQueenCode(PieceCode c) { return c == BQ; }
+
+// Two or more black units other than the king have a move (the count stops at two).
+bool HasTwoMovableBlackUnits(const TChessboard* p) {
+  int movable = 0;
+  for (int s = 0; s < 64 && movable < 2; ++s) {
+    const PieceCode c = p->m_aBoard[s];
+    if (!IsBlackPiece(c) || KindOf(c) == KindKing) continue;
+    TMove moves[PieceMoveCapacity];
+    if (GenerateBlackPieceMoves(p, static_cast<uint8_t>(s), moves) > 0) ++movable;
+  }
+  return movable >= 2;
+}
+
+// The black queen on q shares a file, rank or diagonal with the black king.
+bool SharesLine(int q, int k) {
+  const int df = std::abs(FileOf(q) - FileOf(k)), dr = std::abs(RankOf(q) - RankOf(k));
+  return df == 0 || dr == 0 || df == dr;
+}
+
+}  // namespace
+
+uint8_t ApplyMateImpossibleRules(TChessboard* p, int32_t* reason) {
+  const uint8_t bk = p->BlackKingSquare(), wk = p->WhiteKingSquare();
+  if (bk >= 64 || wk >= 64) return 0;
+  const uint8_t* n = p->m_aCounts;
+  const int WQ_ = n[CntWhiteQueens], WR_ = n[CntWhiteRooks], WB_ = n[CntWhiteBishops], WN_ = n[CntWhiteKnights];
+  const int WP_ = n[CntWhitePawns], BP_ = n[CntBlackPawns], BQ_ = n[CntBlackQueens], BR_ = n[CntBlackRooks];
+  const int BFig = BQ_ + BR_ + n[CntBlackBishops] + n[CntBlackKnights];
+  const int m = (p->m_shPliesLeft + 1) / 2;
+  const int d = KingDistance(wk, bk);
+  const int e = EdgeDistance(bk);
+  auto decide = [&](uint8_t verdict, int32_t code) {
+    *reason = code;
+    return verdict;
+  };
+
+  bool toRule3 = false;
+  // Rule 1: a rook at most and nothing else.
+  if (WQ_ == 0 && WB_ == 0 && WN_ == 0 && WR_ <= 1 && !IsWhitePawnWithinPromotionReach(p, m)) {
+    if (IsBlackUnitWithin(p, m + 1) || CountWhitePawnsWithin(p, m + 2) > 1) {
+      toRule3 = true;
+    } else {
+      if (d + 2 * (e - 1) > m) return decide(SolverNoMate, ReasonRookOrNothing);
+      toRule3 = true;
+    }
+  }
+  // Rule 2: minor pieces only.
+  if (!toRule3 && WR_ + WQ_ == 0) {
+    if (WB_ + WN_ == 1 && (WP_ == 0 || AreWhitePawnsTooSlowToPromote(p))) {
+      if ((BP_ == 0 || CountBlackPawnsWithin(p, m) == 0) && (BFig == 0 || CountBlackFiguresNextToBlackKing(p) == 0))
+        return decide(SolverNoMate, ReasonLoneMinorNoBlocker);
+      const int flights = CountBlackKingFlightSquares(p);
+      if (e != 0 && flights > (d == 3 ? 5 : 4)) return decide(SolverDoubtful, ReasonLoneMinorFreeKing);
+      if (BFig > 0 && !AreBlackFiguresBoxedIn(p) && !IsCornerSquare(bk) && flights > (d <= 3 ? 3 : 2)) {
+        const int first = FirstSquareHolding(p, IsBlackFigureCode);
+        const bool loose = BFig >= 2 || (first >= 0 && !CanWhiteCaptureOn(p, FileOf(first), RankOf(first)));
+        if (loose && CountBlackKingSecondRingSquaresLifted(p) >= 8)
+          return decide(SolverDoubtful, ReasonLoneMinorLooseFigures);
+      }
+    }
+    const bool far = CountWhitePawnsWithin(p, m + 2) == 0 && !IsWhitePawnWithinPromotionReach(p, m);
+    if (WB_ <= 2 && WN_ <= 1 && e >= m && !IsBlackUnitWithin(p, m + 1) && far)
+      return decide(SolverNoMate, ReasonMinorsKingFarFromEdge);
+    if (WB_ == 0 && WN_ == 2 && far) {
+      const int t = CountBlackUnitsNextToBlackKing(p);
+      if (((e != 0 && t <= 1) || t == 0) && d > m + 1) return decide(SolverNoMate, ReasonTwoKnightsKingFar);
+    }
+  }
+  // Rule 3: no white pawns and no white rooks.
+  if (WP_ + WR_ != 0) return 0;
+  if (WQ_ == 0) {
+    if (WN_ == 1 && WB_ == 1 && e >= 1) {
+      const int r = CountBlackUnitsNextToBlackKing(p);
+      // A lone movable black unit may have to step next to its king: counted as a blocker.
+      const int s = HasTwoMovableBlackUnits(p) ? 0 : 1;
+      if (r <= 1 && d + e > m + r + s) return decide(SolverNoMate, ReasonBishopKnightKingFar);
+    }
+    if (WB_ == 2 && WN_ == 0 && BP_ <= 1 && e >= m && CountBlackKingFlightSquares(p) >= 3)
+      return decide(SolverDoubtful, ReasonTwoBishopsKingFree);
+    return 0;
+  }
+  if (WQ_ == 1 && WB_ == 0 && WN_ == 0 && BQ_ >= 1) {
+    const int q = FirstSquareHolding(p, IsBlackQueenCode);
+    if (q < 0 || d < 4 || e == 0) return 0;
+    const int f = CountBlackKingFlightSquares(p);
+    if (KingDistance(q, bk) == 1 ? f < 3 : (f < 4 || SharesLine(q, bk))) return 0;
+    int around = 0;
+    for (int s = 0; s < 64; ++s)
+      if (s != bk && KingDistance(s, bk) == 1 && IsBlackPiece(p->m_aBoard[s])) ++around;
+    if (around >= 3) return 0;
+    if (IsBlackQueenTrappedOnSquare(p, q) || IsSquareAttackedByWhite(p, FileOf(q), RankOf(q))) return 0;
+    return decide(SolverDoubtful, ReasonQueenAgainstQueen);
+  }
+  return 0;
+}
+
+namespace {
+
+template <bool Logged>
+uint8_t Dispatch(TChessboard* p, TMove*) {
+  TSolverWorkArea* area = p->m_pWorkArea;
+  const bool store = Logged && area && !g_bCustomLogging.load(std::memory_order_relaxed);
+  if (p->m_shPliesLeft == 1) {
+    if (!IsMateInOne(p)) return SolverDoubtful;
+    if (store) area->m_nDoubtfulReason = ReasonMateInOneAtLastPly;
+    return SolverSearch;
+  }
+  struct TNesting {
+    TSolverWorkArea* area;
+    explicit TNesting(TSolverWorkArea* a) : area(a) {
+      if (area) ++area->m_nDispatcherNesting;
+    }
+    ~TNesting() {
+      if (area) --area->m_nDispatcherNesting;
+    }
+  } nesting(area);
+  const bool softDoubtful = false;
+
+  // Check parry: White in check with neither a king flight nor a parry is mated.
+  if (p->m_nWhiteCheck != NoSquare && !HasWhiteKingFlightLifted(p) && !CanWhiteParryCheckWithoutKingMove(p))
+    return SolverNoMate;
+
+  // The rules of the heuristics are not built yet: every reply passes on to the global rules.
+
+  if (p->m_nHeur != 0 || p->m_shPliesAtRoot >= 6) {
+    int32_t reason = 0;
+    const uint8_t verdict = ApplyMateImpossibleRules(p, &reason);
+    if (verdict != 0) {
+      if (store) area->m_nDoubtfulReason = reason;
+      return verdict;
+    }
+  }
+  return softDoubtful ? SolverLowerScore : SolverSearch;
+}
+
+}  // namespace
+
+uint8_t SolvePositionDispatcher(TChessboard* position, TMove* reply) { return Dispatch<false>(position, reply); }
+uint8_t SolvePositionDispatcherLogged(TChessboard* position, TMove* reply) { return Dispatch<true>(position, reply); }
