@@ -2,7 +2,10 @@
 // short mate solvers against brute force, and the logging form.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -216,8 +219,9 @@ std::vector<std::string> LowMaterialFens(int count, unsigned seed) {
 
 // No "no mate" of the global rules is contradicted by exact search at 3 to 7 plies.
 TEST(PositionSolver, MateImpossibleRulesAreSound) {
-  const std::vector<std::string> fens = LowMaterialFens(900, 1919);
+  const std::vector<std::string> fens = LowMaterialFens(std::getenv("PS19_MANY") ? 30000 : 900, std::getenv("PS19_MANY") ? 77 : 1919);
   int decided = 0;
+  std::map<int32_t, int> byRule;
   for (int plies : {3, 5, 7}) {
     oracle::TMemoOracle oracle;
     for (const std::string& fen : fens) {
@@ -225,8 +229,15 @@ TEST(PositionSolver, MateImpossibleRulesAreSound) {
       int32_t reason = 0;
       if (ApplyMateImpossibleRules(&root->board, &reason) != SolverNoMate) continue;
       ++decided;
+      ++byRule[reason];
       EXPECT_FALSE(oracle.WhiteMates(&root->board, plies)) << fen << " plies " << plies << " rule " << reason;
     }
   }
   EXPECT_GT(decided, 300);
+  // Each rule that says "no mate" was put to the test.
+  for (int32_t rule : {ReasonRookOrNothing, ReasonLoneMinorNoBlocker, ReasonMinorsKingFarFromEdge, ReasonTwoKnightsKingFar,
+                       ReasonBishopKnightKingFar})
+    EXPECT_GT(byRule[rule], 0) << rule;
+  if (std::getenv("PS19_MANY"))
+    for (auto [rule, n] : byRule) std::printf("rule %d: %d\n", rule, n);
 }

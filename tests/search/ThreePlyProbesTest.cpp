@@ -1,0 +1,127 @@
+// The three-ply probes and the forcing-move probe against brute force, the extended candidate
+// list and the line repetition test.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "board/MoveGen.h"
+#include "problems/Fen.h"
+#include "search/predicates/MateImpossible.h"
+#include "search/solvers/ThreePlyProbes.h"
+#include "tests/board/TestBoards.h"
+#include "tests/search/MemoMateOracle.h"
+#include "tests/search/SearchRoots.h"
+
+namespace {
+
+std::vector<std::string> ProbeFens(int count, unsigned seed) {
+  std::mt19937 rng(seed);
+  static constexpr PieceCode white[] = {WQ, WR, WR, WB, WN, WP, WP};
+  static constexpr PieceCode black[] = {BP, BP, BP, BN, BB, BR};
+  std::vector<std::string> fens;
+  std::uniform_int_distribution<int> square(0, 63);
+  while (static_cast<int>(fens.size()) < count) {
+    TChessboard b = testboards::RawBoard("8/8/8/8/8/8/8/8");
+    const int wk = square(rng);
+    int bk;
+    do bk = square(rng);
+    while (KingDistance(wk, bk) < 2);
+    b.m_aBoard[wk] = WK;
+    b.m_aBoard[bk] = BK;
+    auto place = [&](PieceCode c) {
+      const int s = square(rng);
+      if (b.m_aBoard[s] != Empty || (KindOf(c) == KindPawn && (RankOf(s) == 0 || RankOf(s) == 7))) return;
+      b.m_aBoard[s] = c;
+    };
+    place(rng() % 2 ? WQ : WR);
+    for (int i = std::uniform_int_distribution<int>(0, 3)(rng); i > 0; --i) place(white[rng() % 7]);
+    for (int i = std::uniform_int_distribution<int>(0, 4)(rng); i > 0; --i) place(black[rng() % 6]);
+    testboards::DeriveFields(&b, true);
+    if (testboards::OracleAttackedBy(b.m_aBoard, b.BlackKingSquare(), true)) continue;
+    if (!testboards::IsReachableMaterial(b)) continue;
+    fens.push_back(GetFen(&b, true) + " w - -");
+  }
+  return fens;
+}
+
+}  // namespace
+
+// True answers are mates within the reach; IsMateInTwoExtended tries every white move and
+// finds every mate in two.
+TEST(ThreePlyProbes, AnswersAgreeWithBruteForce) {
+  const std::vector<std::string> fens = ProbeFens(400, 138);
+  int extended = 0, forced = 0, forcing = 0;
+  oracle::TMemoOracle oracle;
+  for (const std::string& fen : fens) {
+    auto root3 = searchtest::MakeRoot(fen, 2);
+    TChessboard* p = &root3->board;
+    const bool inTwo = oracle.WhiteMates(p, 3);
+    EXPECT_EQ(IsMateInTwoExtended(p), inTwo) << fen;
+    extended += inTwo;
+    for (bool (*probe)(TChessboard*) : {IsMateInTwoWithForcedReplyExtended, IsMateInTwoWithForcedReply}) {
+      const bool found = probe(p);
+      if (found) {
+        EXPECT_TRUE(inTwo) << fen;
+      }
+      forced += found;
+    }
+    auto root5 = searchtest::MakeRoot(fen, 3);
+    if (IsMateInThreeByForcingMoves(&root5->board)) {
+      EXPECT_TRUE(oracle.WhiteMates(&root5->board, 5)) << fen;
+      ++forcing;
+    } else {
+      EXPECT_FALSE(inTwo) << fen << " mate in two missed";
+    }
+  }
+  EXPECT_GT(extended, 20);
+  EXPECT_GT(forced, 10);
+  EXPECT_GT(forcing, extended);
+}
+
+TEST(ThreePlyProbes, ExtendedCandidatesHoldEachMoveOnce) {
+  // A black rook guarding the king's surroundings, capturable by a white move of the plain list.
+  for (const char* fen : {"6k1/5r2/8/8/8/8/5Q2/K7 w - -", "8/8/8/3k4/8/2K5/8/8 w - -", "7k/8/8/8/8/8/8/K7 w - -"}) {
+    const TChessboard b = testboards::Board(std::string(fen).substr(0, std::string(fen).find(' ')).c_str(), true);
+    TMove list[MaxMoves];
+    const int n = BuildExtendedWhiteCandidates(&b, list);
+    std::set<std::tuple<int, int, int>> seen;
+    for (int i = 0; i < n; ++i) EXPECT_TRUE(seen.insert({list[i].from, list[i].to, list[i].Promotion()}).second) << fen;
+    TMove plain[MaxMoves];
+    EXPECT_GE(n, GenerateWhiteMoves(&b, plain)) << fen;
+  }
+}
+
+TEST(LineRepetition, FourReversiblePliesBackAndForth) {
+  struct TRow {
+    std::vector<const char*> line;
+    bool repeats;
+  };
+  const std::vector<TRow> rows = {
+      {{"a1b1", "h8g8", "b1a1", "g8h8"}, true},
+      {{"a1b1", "h8g8", "b1a1"}, false},
+      {{"a1b1", "h8g8", "b1c1", "g8h8"}, false},
+      {{"a2a3", "h8g8", "a1b1", "g8h8", "b1a1", "h8g8", "a3a4", "g8h8"}, false},
+      {{"a1b1", "h8g8", "b1a1", "g8h8", "a1b1", "h8g8", "b1a1", "g8h8"}, true},
+  };
+  for (const TRow& row : rows) {
+    auto root = searchtest::MakeRoot("7k/8/8/8/8/8/P7/R5K1 w - -", 6);
+    TChessboard* p = &root->board;
+    for (const char* m : row.line) p = searchtest::PlayLine(p, {m}, false);
+    EXPECT_EQ(IsLineRepetition(p), row.repeats) << row.line.size();
+  }
+  // Above the stipulation a match does not count.
+  auto root = searchtest::MakeRoot("7k/8/8/8/8/8/P7/R5K1 w - -", 6);
+  root->problem.m_shPlies2 = 5;
+  TChessboard* p = searchtest::PlayLine(&root->board, {"a1b1", "h8g8", "b1a1", "g8h8"}, false);
+  EXPECT_FALSE(IsLineRepetition(p));
+}
+
+TEST(LineRepetition, BlackCastlingRightsFollowTheLine) {
+  auto root = copymake::Root("r3k2r/8/8/8/8/8/8/4K2R b kq - 0 1", 10);
+  EXPECT_EQ(GetBlackCastlingRights(&root->board), 3);
+  TChessboard* p = searchtest::PlayLine(&root->board, {"a8b8", "h1h2", "b8a8"}, false);
+  EXPECT_EQ(GetBlackCastlingRights(p), 1);
+}
