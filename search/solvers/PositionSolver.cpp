@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "board/Evasions.h"
+#include "board/HeuristicBits.h"
+#include "search/FixedDepthSolvers.h"
+#include "search/solvers/SolverMoves.h"
 #include "board/KingZone.h"
 #include "board/KingFlight.h"
 #include "board/Attacks.h"
@@ -127,6 +130,64 @@ uint8_t ApplyMateImpossibleRules(TChessboard* p, int32_t* reason) {
 
 namespace {
 
+constexpr uint8_t NoVerdict = 0xF0;
+
+// Exit of the rules that expect a mate in at most two moves: settled when it is found, else
+// doubtful. fullWidth: every white move (castling included) at the three-ply level.
+uint8_t ConfirmByShortMate(TChessboard* p, bool fullWidth) {
+  const uint16_t r = p->m_shPliesLeft;
+  bool mate;
+  if (r <= 1) {
+    mate = IsMateInOne(p);
+  } else {
+    TChessboard* q = r <= 3 ? p : solvers::HasBoardStack(p) ? solvers::ClampedCopy(p, r, 3) : nullptr;
+    mate = q && (fullWidth ? IsMateInTwoAllMoves(q) : IsMateInTwo(q));
+  }
+  return mate ? SolverSettled : SolverDoubtful;
+}
+
+// The reply's mover came onto its square by the promotion of a black pawn.
+bool IsLastMoverPromotedBlackPawn(const TChessboard* p) {
+  const TMove& m = p->m_LastMove;
+  if (!p->m_pParent || m.to >= 64 || m.from >= 64 || m.from == m.to) return false;
+  return KindOf(p->m_pParent->m_aBoard[m.from]) == KindPawn && IsBlackPiece(p->m_pParent->m_aBoard[m.from]) &&
+         KindOf(p->m_aBoard[m.to]) != KindPawn;
+}
+
+// The rules of the active heuristics that are built, in the order of the table; NoVerdict
+// lets the global rules run. The others pass every reply on.
+uint8_t ApplyHeuristicRules(TChessboard* p, int32_t* reason) {
+  const uint32_t heur = p->m_nHeur;
+  TSolverWorkArea* area = p->m_pWorkArea;
+  const uint8_t bk = p->BlackKingSquare();
+  if ((heur & SH_KEEPKINGNEARCORNER) && area && bk < 64) {
+    const int limit = area->m_nNearCornerLimit;
+    const int f = std::min<int>(FileOf(bk), 7 - FileOf(bk)), r = std::min<int>(RankOf(bk), 7 - RankOf(bk));
+    const bool far = limit > 0 ? f + r > limit : std::max(f, r) > -limit;
+    if (far && !IsMateInOne(p)) {
+      *reason = static_cast<int32_t>(SH_KEEPKINGNEARCORNER);
+      return SolverDoubtful;
+    }
+  }
+  if ((heur & SH_SEASNAKE) && area) {
+    if (area->m_nQuickerMateNesting != 0) return SolverSearch;
+    const uint8_t to = p->m_LastMove.to;
+    if (p->m_pParent && to < 64 && p->m_aBoard[to] == BQ && !IsSquareAttackedByWhite(p, FileOf(to), RankOf(to))) {
+      const uint8_t verdict = IsMateInOne(p) ? SolverSettled
+                              : area->m_nSeaSnakeMoves != 0 ? ConfirmByShortMate(p, false)
+                                                            : SolverDoubtful;
+      *reason = static_cast<int32_t>(SH_SEASNAKE);
+      return verdict;
+    }
+  }
+  if ((heur & SH_ONECOLORPLAYPOSSIBLE) && (p->m_nOneColourPlay & 3) && IsLastMoverPromotedBlackPawn(p) &&
+      !IsMateInOne(p)) {
+    *reason = static_cast<int32_t>(SH_ONECOLORPLAYPOSSIBLE);
+    return SolverDoubtful;
+  }
+  return NoVerdict;
+}
+
 template <bool Logged>
 uint8_t Dispatch(TChessboard* p, TMove*) {
   TSolverWorkArea* area = p->m_pWorkArea;
@@ -151,7 +212,14 @@ uint8_t Dispatch(TChessboard* p, TMove*) {
   if (p->m_nWhiteCheck != NoSquare && !HasWhiteKingFlightLifted(p) && !CanWhiteParryCheckWithoutKingMove(p))
     return SolverNoMate;
 
-  // The rules of the heuristics are not built yet: every reply passes on to the global rules.
+  if (p->m_nHeur != 0 && p->m_shPliesLeft != 0) {
+    int32_t reason = 0;
+    const uint8_t verdict = ApplyHeuristicRules(p, &reason);
+    if (verdict != NoVerdict) {
+      if (store && (verdict == SolverDoubtful || verdict == SolverNoMate)) area->m_nDoubtfulReason = reason;
+      return verdict;
+    }
+  }
 
   if (p->m_nHeur != 0 || p->m_shPliesAtRoot >= 6) {
     int32_t reason = 0;

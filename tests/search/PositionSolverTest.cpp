@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "board/Evasions.h"
+#include "board/HeuristicBits.h"
 #include "problems/Fen.h"
 #include "problems/WorkArea.h"
 #include "registers/AggregatedRegister.h"
@@ -37,6 +38,8 @@ struct TVerdictRow {
   uint32_t heur;
   int verdict;
   int32_t reason;    // NoReason: the logging form leaves the field alone
+  int8_t cornerLimit = 0;
+  uint8_t quickerMateNesting = 0;
 };
 
 // A root of the FEN with the given remaining plies and root plies.
@@ -55,6 +58,8 @@ void ExpectVerdict(const TVerdictRow& row) {
   TChessboard* p = &root->board;
   TSolverWorkArea* area = p->m_pWorkArea;
   ASSERT_NE(area, nullptr);
+  area->m_nNearCornerLimit = row.cornerLimit;
+  area->m_nQuickerMateNesting = row.quickerMateNesting;
   const uint8_t nesting = area->m_nDispatcherNesting;
   TChessboard before;
   std::memcpy(static_cast<void*>(&before), p, sizeof before);
@@ -111,6 +116,16 @@ TEST(PositionSolver, VerdictsByRule) {
       {"8/8/8/3k4/6q1/8/8/Q6K w - -", 9, 11, 0, SolverDoubtful, ReasonQueenAgainstQueen},
       // ... but not with the black queen on a line with its king.
       {"8/8/8/3k4/8/8/3q4/Q6K w - -", 9, 11, 0, SolverSearch, NoReason},
+      // SH_KEEPKINGNEARCORNER, larger-coordinate form (limit -2) and sum form (limit 3).
+      {"8/8/8/8/3k4/8/8/K6Q w - -", 5, 9, SH_KEEPKINGNEARCORNER, SolverDoubtful, int32_t(SH_KEEPKINGNEARCORNER), -2},
+      {"8/8/8/8/8/2Q5/8/1k5K w - -", 5, 9, SH_KEEPKINGNEARCORNER, SolverSearch, NoReason, -2},
+      {"8/8/8/8/8/2k5/8/K6Q w - -", 5, 9, SH_KEEPKINGNEARCORNER, SolverDoubtful, int32_t(SH_KEEPKINGNEARCORNER), 3},
+      {"8/8/8/8/8/8/2k5/K6Q w - -", 5, 9, SH_KEEPKINGNEARCORNER, SolverSearch, NoReason, 3},
+      // ... but a mate in one (Ra8) excuses a king beyond the limit (g8 against limit 0).
+      {"6k1/5ppp/8/8/8/8/8/R5K1 w - -", 5, 9, SH_KEEPKINGNEARCORNER, SolverSearch, NoReason, 0},
+      // SH_SEASNAKE inside a quicker-mate run: searched, the global rules not asked.
+      {"8/8/8/3k4/8/8/8/K7 w - -", 5, 9, SH_SEASNAKE, SolverSearch, NoReason, 0, 1},
+      {"8/8/8/3k4/8/8/8/K7 w - -", 5, 9, SH_SEASNAKE, SolverNoMate, ReasonRookOrNothing, 0, 0},
   };
   for (const TVerdictRow& row : rows) ExpectVerdict(row);
 }
@@ -127,6 +142,21 @@ TEST(PositionSolver, ReplyLineVerdictsAndNullRecord) {
   EXPECT_EQ(SolvePositionDispatcher(p, &reply), SolverNoMate);
   EXPECT_EQ(SolvePositionDispatcher(p, nullptr), SolverNoMate);
   EXPECT_EQ(reply.flags, 0);
+}
+
+TEST(PositionSolver, OneColourPlayPromotedMover) {
+  // In one-colour play a reply by a freshly promoted black piece is doubtful without a mate in one.
+  for (uint8_t mode : {0, 1}) {
+    auto root = copymake::Root("k7/8/8/8/8/8/6p1/K3R3 b - - 0 1", 10);
+    root->board.m_nHeur = SH_ONECOLORPLAYPOSSIBLE;
+    root->board.m_nOneColourPlay = mode;
+    TChessboard* p = searchtest::PlayLine(&root->board, {"g2g1n"}, false);
+    const uint8_t expected = mode ? SolverDoubtful : SolverSearch;
+    EXPECT_EQ(SolvePositionDispatcher(p, nullptr), expected) << int(mode);
+    p->m_pWorkArea->m_nDoubtfulReason = NoReason;
+    EXPECT_EQ(SolvePositionDispatcherLogged(p, nullptr), expected) << int(mode);
+    EXPECT_EQ(p->m_pWorkArea->m_nDoubtfulReason, mode ? int32_t(SH_ONECOLORPLAYPOSSIBLE) : NoReason);
+  }
 }
 
 TEST(PositionSolver, CustomLoggingLeavesTheReasonAlone) {

@@ -11,6 +11,7 @@
 #include "registers/RegisterStorage.h"
 #include "search/FixedDepthSolvers.h"
 #include "search/predicates/MateImpossible.h"
+#include "search/solvers/CappedProbes.h"
 #include "search/solvers/ShortMateSolvers.h"
 #include "tests/board/TestBoards.h"
 #include "tests/search/MemoMateOracle.h"
@@ -138,4 +139,36 @@ TEST(ShortMateSolvers, CrowdedBoardsStayWithinTheLists) {
       EXPECT_TRUE(mate) << fen;
     }
   }
+}
+
+// The capped probes answer 1 only for mates within their reach, on the position or a capped copy.
+TEST(CappedProbes, MatesLieWithinTheReach) {
+  const std::vector<std::string> fens = AttackFens(120, 120);
+  struct TProbe {
+    int8_t (*probe)(TChessboard*);
+    int reach;
+  };
+  const TProbe probes[] = {{ProbeMateNinePlies, 9},
+                           {ProbeMateFivePlies, 5},
+                           {ProbeMateFivePliesExtended, 5},
+                           {ProbeMateThreePlies, 3},
+                           {ProbeMateThreePliesForcedReply, 3}};
+  int found = 0;
+  oracle::TMemoOracle oracle;
+  for (const std::string& fen : fens)
+    for (int plies : {1, 3, 7}) {
+      auto root = searchtest::MakeRoot(fen, (plies + 1) / 2);
+      TChessboard* p = &root->board;
+      for (const TProbe& probe : probes) {
+        const int8_t answer = probe.probe(p);
+        if (answer > 0) {
+          ++found;
+          EXPECT_TRUE(oracle.WhiteMates(p, std::min(plies, probe.reach))) << fen << " plies " << plies;
+        }
+        if (plies == 1) {
+          EXPECT_EQ(answer > 0, oracle.WhiteMates(p, 1)) << fen;
+        }
+      }
+    }
+  EXPECT_GT(found, 50);
 }
