@@ -4,7 +4,9 @@
 
 #include "board/Evasions.h"
 #include "board/HeuristicBits.h"
+#include "problems/Problem.h"
 #include "search/FixedDepthSolvers.h"
+#include "search/predicates/LinesAndPins.h"
 #include "search/solvers/SolverMoves.h"
 #include "board/KingZone.h"
 #include "board/KingFlight.h"
@@ -160,6 +162,26 @@ uint8_t ApplyHeuristicRules(TChessboard* p, int32_t* reason) {
   const uint32_t heur = p->m_nHeur;
   TSolverWorkArea* area = p->m_pWorkArea;
   const uint8_t bk = p->BlackKingSquare();
+  const TMove& last = p->m_LastMove;
+  const bool moved = p->m_pParent && last.from < 64 && last.to < 64 && last.from != last.to;
+  if ((heur & SH_KEYLINE) && moved && p->m_pProblem) {
+    const uint8_t file = KeyLineFile(p->m_pProblem);
+    if (file < 8 && FileOf(last.from) == file && FileOf(last.to) == file && IsBlackPiece(p->m_aBoard[last.to]) &&
+        (p->m_aBoard[last.to] & KindRook)) {
+      *reason = static_cast<int32_t>(SH_KEYLINE);
+      return SolverDoubtful;
+    }
+  }
+  if ((heur & SH_KEYDIAGONAL) && moved && p->m_pProblem) {
+    uint8_t squares[2] = {NoSquare, NoSquare};
+    KeyDiagonal(p->m_pProblem, squares);
+    const TMove key = MakeMove(squares[0], squares[1]);
+    if (squares[0] < 64 && squares[1] < 64 && IsOnDiagonalOfMove(last.from, key) && IsOnDiagonalOfMove(last.to, key) &&
+        IsBlackPiece(p->m_aBoard[last.to]) && (p->m_aBoard[last.to] & KindBishop)) {
+      *reason = static_cast<int32_t>(SH_KEYDIAGONAL);
+      return SolverDoubtful;
+    }
+  }
   if ((heur & SH_KEEPKINGNEARCORNER) && area && bk < 64) {
     const int limit = area->m_nNearCornerLimit;
     const int f = std::min<int>(FileOf(bk), 7 - FileOf(bk)), r = std::min<int>(RankOf(bk), 7 - RankOf(bk));

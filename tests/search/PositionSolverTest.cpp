@@ -159,6 +159,39 @@ TEST(PositionSolver, OneColourPlayPromotedMover) {
   }
 }
 
+TEST(PositionSolver, KeyLineAndKeyDiagonalReplies) {
+  // Key file a, key diagonal a1-h8: a rook (or queen) moving along the file and a bishop (or
+  // queen) moving along the diagonal are doubtful; leaving the line is not.
+  struct TRow {
+    const char* fen;
+    const char* reply;
+    uint32_t heur;
+    uint8_t verdict;
+  };
+  const TRow rows[] = {
+      {"4k3/r7/8/8/8/8/1b6/6QK b - - 0 1", "a7a5", SH_KEYLINE, SolverDoubtful},
+      {"4k3/r7/8/8/8/8/1b6/6QK b - - 0 1", "a7b7", SH_KEYLINE, SolverSearch},
+      {"4k3/r7/8/8/8/8/1b6/6QK b - - 0 1", "a7a5", SH_KEYDIAGONAL, SolverSearch},
+      {"4k3/r7/8/8/8/8/1b6/6QK b - - 0 1", "b2d4", SH_KEYDIAGONAL, SolverDoubtful},
+      {"4k3/r7/8/8/8/8/1b6/6QK b - - 0 1", "b2c1", SH_KEYDIAGONAL, SolverSearch},
+      {"4k3/r7/8/8/8/8/1b6/6QK b - - 0 1", "b2d4", SH_KEYLINE, SolverSearch},
+      {"4k3/8/8/8/8/8/q7/6QK b - - 0 1", "a2a4", SH_KEYLINE, SolverDoubtful},
+      {"4k3/8/8/8/8/8/1q6/7K b - - 0 1", "b2e5", SH_KEYDIAGONAL, SolverDoubtful},
+  };
+  for (const TRow& row : rows) {
+    auto root = copymake::Root(row.fen, 10);
+    root->problem.m_nKeyLineFile = 0;
+    root->problem.m_nKeyDiagonalFrom = 0;
+    root->problem.m_nKeyDiagonalTo = 63;
+    root->board.m_nHeur = row.heur;
+    TChessboard* p = searchtest::PlayLine(&root->board, {row.reply}, false);
+    p->m_pWorkArea->m_nDoubtfulReason = NoReason;
+    EXPECT_EQ(SolvePositionDispatcher(p, nullptr), row.verdict) << row.fen << " " << row.reply;
+    EXPECT_EQ(SolvePositionDispatcherLogged(p, nullptr), row.verdict) << row.reply;
+    EXPECT_EQ(p->m_pWorkArea->m_nDoubtfulReason, row.verdict == SolverDoubtful ? int32_t(row.heur) : NoReason);
+  }
+}
+
 TEST(PositionSolver, CustomLoggingLeavesTheReasonAlone) {
   auto root = RootOf("8/8/8/3k4/8/8/8/K7 w - -", 5, 9);
   TSolverWorkArea* area = root->board.m_pWorkArea;
@@ -249,7 +282,7 @@ std::vector<std::string> LowMaterialFens(int count, unsigned seed) {
 
 // No "no mate" of the global rules is contradicted by exact search at 3 to 7 plies.
 TEST(PositionSolver, MateImpossibleRulesAreSound) {
-  const std::vector<std::string> fens = LowMaterialFens(std::getenv("PS19_MANY") ? 30000 : 900, std::getenv("PS19_MANY") ? 77 : 1919);
+  const std::vector<std::string> fens = LowMaterialFens(std::getenv("PS19_MANY") ? 30000 : 900, std::getenv("PS19_MANY") ? unsigned(std::atoi(std::getenv("PS19_MANY"))) : 1919u);
   int decided = 0;
   std::map<int32_t, int> byRule;
   for (int plies : {3, 5, 7}) {
