@@ -8,13 +8,6 @@
 #include "board/Pins.h"
 #include "search/PositionProbes.h"
 
-int KingDistance(int a, int b) { return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b))); }
-
-int EdgeDistance(int square) {
-  const int f = FileOf(square), r = RankOf(square);
-  return std::min(std::min(f, 7 - f), std::min(r, 7 - r));
-}
-
 namespace {
 
 bool IsBlackFigure(PieceCode c) {

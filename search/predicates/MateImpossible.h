@@ -3,13 +3,10 @@
 #pragma once
 #include <cstdint>
 
+#include "board/BoardTables.h"
 #include "board/Chessboard.h"
 #include "board/SquareSets.h"
 
-// King distance of two squares.
-int KingDistance(int a, int b);
-// Edge distance of a square: 0 on the rim, 3 on the centre squares.
-int EdgeDistance(int square);
 // Black figures on the 3x3 box around the black king (0 when Black has no figure).
 uint8_t CountBlackFiguresNextToBlackKing(const TChessboard* position);
 // Black pawns and figures on the same box (0 when Black has no unit).

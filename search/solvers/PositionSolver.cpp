@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "board/BoardTables.h"
 #include "board/Evasions.h"
 #include "board/HeuristicBits.h"
 #include "problems/Problem.h"
@@ -20,8 +21,6 @@
 #include "search/predicates/MateImpossible.h"
 
 namespace {
-
-bool IsCornerSquare(int s) { return (FileOf(s) == 0 || FileOf(s) == 7) && (RankOf(s) == 0 || RankOf(s) == 7); }
 
 int FirstSquareHolding(const TChessboard* p, bool (*pred)(PieceCode)) {
   for (int s = 0; s < 64; ++s)
@@ -64,7 +63,7 @@ uint8_t ApplyMateImpossibleRules(TChessboard* p, int32_t* reason) {
   const int BFig = BQ_ + BR_ + n[CntBlackBishops] + n[CntBlackKnights];
   const int m = (p->m_shPliesLeft + 1) / 2;
   const int d = KingDistance(wk, bk);
-  const int e = EdgeDistance(bk);
+  const int e = SquareRingTable[bk];
   auto decide = [&](uint8_t verdict, int32_t code) {
     *reason = code;
     return verdict;
@@ -184,7 +183,7 @@ uint8_t ApplyHeuristicRules(TChessboard* p, int32_t* reason) {
   }
   if ((heur & SH_KEEPKINGNEARCORNER) && area && bk < 64) {
     const int limit = area->m_nNearCornerLimit;
-    const int f = std::min<int>(FileOf(bk), 7 - FileOf(bk)), r = std::min<int>(RankOf(bk), 7 - RankOf(bk));
+    const int f = LineRingTable[FileOf(bk)], r = LineRingTable[RankOf(bk)];
     const bool far = limit > 0 ? f + r > limit : std::max(f, r) > -limit;
     if (far && !IsMateInOne(p)) {
       *reason = static_cast<int32_t>(SH_KEEPKINGNEARCORNER);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "board/Attacks.h"
+#include "board/BoardTables.h"
 #include "board/Evasions.h"
 #include "board/FirstAttackers.h"
 #include "board/Legality.h"
@@ -11,6 +12,7 @@
 #include "search/FixedDepthSolvers.h"
 #include "search/moves/MakeMove.h"
 #include "search/moves/MateInOne.h"
+#include "search/predicates/SolverPredicates.h"
 #include "search/solvers/SolverMoves.h"
 
 // ---- Register steps --------------------------------------------------------------------------
@@ -25,39 +27,6 @@ bool MayStoreInRegister(const TChessboard* position) { return RegisterInsertGuar
 
 void StoreSolverResult(TChessboard* position, uint16_t count, bool mate) { FileSolverVerdict(position, count, mate); }
 
-// ---- Predicates ------------------------------------------------------------------------------
-
-bool CanWhiteTakeCheckingMover(TChessboard* p) {
-  const uint8_t to = p->m_LastMove.to;
-  if (p->m_nWhiteCheck == NoSquare || p->m_nWhiteCheck == DoubleCheck || p->m_nWhiteCheck != to || to >= 64)
-    return false;
-  const int f = FileOf(to), r = RankOf(to);
-  const uint8_t wk = p->WhiteKingSquare();
-  if (wk < 64 && std::max(std::abs(FileOf(wk) - f), std::abs(RankOf(wk) - r)) == 1 &&
-      !IsSquareAttackedByBlackIgnoring(p, f, r, wk))
-    return true;
-  uint8_t attacker = 0;
-  return FindUnpinnedWhitePieceAttacker(p, f, r, &attacker);
-}
-
-bool IsSquareOnWhitePinLine(const TChessboard* p, int square) {
-  const uint8_t bk = p->BlackKingSquare();
-  if (bk >= 64 || square == bk) return false;
-  const int df = FileOf(square) - FileOf(bk), dr = RankOf(square) - RankOf(bk);
-  if (df != 0 && dr != 0 && std::abs(df) != std::abs(dr)) return false;
-  const int sf = Sign(df), sr = Sign(dr);
-  const bool diagonal = sf != 0 && sr != 0;
-  int f = FileOf(bk) + sf, r = RankOf(bk) + sr;
-  for (; SquareOf(f, r) != square; f += sf, r += sr)
-    if (p->At(f, r) != Empty) return false;
-  for (f += sf, r += sr; IsOnBoard(f, r); f += sf, r += sr) {
-    const PieceCode c = p->At(f, r);
-    if (c == Empty) continue;
-    return diagonal ? IsWhiteDiagonalMover(c) : IsWhiteLineMover(c);
-  }
-  return false;
-}
-
 namespace {
 
 using solvers::BlackRepliesOrEvasions;
@@ -66,15 +35,7 @@ using solvers::ClampedCopy;
 using solvers::HasBoardStack;
 using solvers::WhiteMovesOrEvasions;
 
-bool KingStep(int a, int b) { return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b))) == 1; }
-
-// White to move: mate in one, else in two (on a copy capped at 3 plies when more are left).
-bool MatesInOneOrTwo(TChessboard* k) {
-  if (IsMateInOne(k)) return true;
-  if (k->m_shPliesLeft <= 1) return false;
-  if (k->m_shPliesLeft <= 3) return IsMateInTwo(k);
-  return IsMateInTwo(ClampedCopy(k, k->m_shPliesLeft, 3));
-}
+bool KingStep(int a, int b) { return KingDistance(a, b) == 1; }
 
 // Appends the captures of every white piece that the list does not hold yet, up to MaxMoves.
 int AppendWhiteCaptures(const TChessboard* g, TMove* moves, int count) {
@@ -247,20 +208,6 @@ bool SolveShortMate(TChessboard* p, bool lookup) {
 }
 
 }  // namespace
-
-bool DoAllBlackRepliesLoseQuickly(TChessboard* p) {
-  if (!HasBoardStack(p)) return false;
-  TMove replies[MaxMoves];
-  uint8_t n = BlackRepliesOrEvasions(p, replies);
-  n = FilterLegalBlackMoves(p, replies, n);
-  if (n == 0) return p->m_nBlackCheck != NoSquare;
-  for (int i = 0; i < n; ++i) {
-    TChessboard* k = ChildOf(p);
-    if (MakeBlackMove(k, replies[i], 0) != BlackMoveMade) return false;
-    if (!MatesInOneOrTwo(k)) return false;
-  }
-  return true;
-}
 
 bool IsMateInFive(TChessboard* position) { return SolveShortMate<true>(position, true); }
 bool IsMateInFiveWithoutLookup(TChessboard* position) { return SolveShortMate<true>(position, false); }

@@ -24,11 +24,3 @@ bool IsMateInFive(TChessboard* position);
 bool IsMateInFiveWithoutLookup(TChessboard* position);
 // Reach 5 plies: the same without the deeper look and without a left-over reply.
 bool IsMateInThreeExtended(TChessboard* position);
-
-// ---- Predicates of the solvers ---------------------------------------------------------------
-// White is in single check by the man that just moved and can take it (king or unpinned piece).
-bool CanWhiteTakeCheckingMover(TChessboard* position);
-// A black unit on square would be pinned against its king by a white line mover beyond it.
-bool IsSquareOnWhitePinLine(const TChessboard* position, int square);
-// Black to move: every legal reply allows a mate in one or in two; with none, Black is in check.
-bool DoAllBlackRepliesLoseQuickly(TChessboard* position);

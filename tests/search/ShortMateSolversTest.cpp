@@ -11,11 +11,15 @@
 #include "registers/RegisterStorage.h"
 #include "search/FixedDepthSolvers.h"
 #include "search/predicates/MateImpossible.h"
+#include "search/predicates/SolverPredicates.h"
 #include "search/solvers/CappedProbes.h"
 #include "search/solvers/ShortMateSolvers.h"
+#include "tests/board/CopyMakeBoards.h"
 #include "tests/board/TestBoards.h"
 #include "tests/search/MemoMateOracle.h"
 #include "tests/search/SearchRoots.h"
+
+using testboards::Sq;
 
 namespace {
 
@@ -171,4 +175,27 @@ TEST(CappedProbes, MatesLieWithinTheReach) {
       }
     }
   EXPECT_GT(found, 50);
+}
+
+TEST(SolverPredicates, PinLinesAndTakeableCheckers) {
+  const TChessboard pin = testboards::Board("4k3/8/8/4p3/8/8/8/4R1K1", true);
+  EXPECT_TRUE(IsSquareOnWhitePinLine(&pin, Sq("e5")));
+  EXPECT_FALSE(IsSquareOnWhitePinLine(&pin, Sq("e6")));  // the pawn stands between
+  EXPECT_FALSE(IsSquareOnWhitePinLine(&pin, Sq("d7")));  // nothing beyond on the diagonal
+  const TChessboard diagonal = testboards::Board("4k3/8/8/8/8/8/8/B5K1", true);
+  EXPECT_FALSE(IsSquareOnWhitePinLine(&diagonal, Sq("c6")));
+  const TChessboard bishop = testboards::Board("7k/8/8/8/3n4/8/8/B5K1", true);
+  EXPECT_TRUE(IsSquareOnWhitePinLine(&bishop, Sq("d4")));
+  EXPECT_FALSE(IsSquareOnWhitePinLine(&bishop, Sq("h8")));
+
+  // A black rook checks from g2 after its move: the king takes it when it is undefended, a
+  // white rook takes it in any case.
+  for (const auto& [fen, takeable] : std::vector<std::pair<const char*, bool>>{
+           {"7k/8/8/8/8/8/1r6/6K1 b - - 0 1", true},
+           {"7k/8/8/8/8/7p/1r6/6K1 b - - 0 1", false},
+           {"7k/8/8/6R1/8/7p/1r6/6K1 b - - 0 1", true}}) {
+    auto root = copymake::Root(fen, 10);
+    TChessboard* p = searchtest::PlayLine(&root->board, {"b2g2"}, false);
+    EXPECT_EQ(CanWhiteTakeCheckingMover(p), takeable) << fen;
+  }
 }
