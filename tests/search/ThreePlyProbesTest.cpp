@@ -10,7 +10,9 @@
 #include "board/MoveGen.h"
 #include "problems/Fen.h"
 #include "search/predicates/MateImpossible.h"
+#include "search/solvers/SingleReplyProbes.h"
 #include "search/solvers/ThreePlyProbes.h"
+#include "tests/board/PerftBoards.h"
 #include "tests/board/TestBoards.h"
 #include "tests/search/MemoMateOracle.h"
 #include "tests/search/SearchRoots.h"
@@ -124,4 +126,57 @@ TEST(LineRepetition, BlackCastlingRightsFollowTheLine) {
   EXPECT_EQ(GetBlackCastlingRights(&root->board), 3);
   TChessboard* p = searchtest::PlayLine(&root->board, {"a8b8", "h1h2", "b8a8"}, false);
   EXPECT_EQ(GetBlackCastlingRights(p), 1);
+}
+
+// The single-reply probes prove only mates that exist within their cap.
+TEST(SingleReplyProbes, ProofsAreMates) {
+  const std::vector<std::string> fens = ProbeFens(300, 146);
+  struct TProbe {
+    bool (*probe)(TChessboard*);
+    int cap;
+  };
+  const TProbe probes[] = {{HasSafeSingleReplyMate, 7}, {HasSingleReplyMateWithSacrifices, 7}, {HasSingleReplyMate, 5}};
+  int proofs = 0;
+  oracle::TMemoOracle oracle;
+  for (const std::string& fen : fens)
+    for (int plies : {3, 5, 7}) {
+      auto root = searchtest::MakeRoot(fen, (plies + 1) / 2);
+      TChessboard* p = &root->board;
+      for (const TProbe& probe : probes) {
+        if (!probe.probe(p)) continue;
+        ++proofs;
+        EXPECT_TRUE(oracle.WhiteMates(p, std::min(plies, probe.cap))) << fen << " plies " << plies;
+      }
+    }
+  EXPECT_GT(proofs, 50);
+}
+
+TEST(SingleReplyProbes, SafeMoveFilter) {
+  struct TRow {
+    const char* board;
+    const char* move;
+    bool safe;
+  };
+  const TRow rows[] = {
+      // A rook move onto a square a black bishop attacks.
+      {"7k/8/8/8/2b5/8/8/R5K1", "a1a3", true},
+      {"7k/8/8/8/2b5/8/8/R5K1", "a1f1", false},
+      // A knight next to the black king that nothing covers: the king takes it.
+      {"7k/8/8/8/8/8/8/N5K1", "a1b3", true},
+      {"7k/8/5K2/8/4N3/8/8/8", "e4g5", true},
+      {"7k/8/8/8/4N3/8/8/6K1", "e4f6", true},
+      {"6k1/8/8/4N3/8/8/8/6K1", "e5f7", false},
+      // A rook covering the square only through the king's own square still counts.
+      {"R5k1/8/8/4N3/8/8/8/6K1", "e5f7", false},
+      {"R5k1/8/6N1/8/8/8/8/6K1", "g6h8", true},
+      {"6k1/8/6N1/8/8/8/8/6K1", "g6h8", false},
+      // A discovered check by a rook that a black bishop can take is dropped.
+      {"4k3/8/8/8/1b6/4N3/8/4R1K1", "e3c4", false},
+      {"4k3/8/8/8/8/4N3/8/4R1K1", "e3c4", true},
+  };
+  for (const TRow& row : rows) {
+    TChessboard b = testboards::Board(row.board, true);
+    b.m_shPliesLeft = 7;
+    EXPECT_EQ(IsSafeWhiteProbeMove(&b, perftboards::Coord(row.move)), row.safe) << row.board << " " << row.move;
+  }
 }
