@@ -11,7 +11,10 @@
 #include "problems/Fen.h"
 #include "search/predicates/MateImpossible.h"
 #include "search/solvers/SingleReplyProbes.h"
+#include "search/solvers/ThreatProbes.h"
 #include "search/solvers/ThreePlyProbes.h"
+#include "tests/board/CopyMakeBoards.h"
+#include "tests/search/PositionTable.h"
 #include "tests/board/PerftBoards.h"
 #include "tests/board/TestBoards.h"
 #include "tests/search/MemoMateOracle.h"
@@ -179,4 +182,46 @@ TEST(SingleReplyProbes, SafeMoveFilter) {
     b.m_shPliesLeft = 7;
     EXPECT_EQ(IsSafeWhiteProbeMove(&b, perftboards::Coord(row.move)), row.safe) << row.board << " " << row.move;
   }
+}
+
+// Quiet-threat proofs are mates; the take-back finder's move leaves Black nothing but the
+// take-back (or a mate in one for the OrMate form).
+TEST(ThreatProbes, QuietThreatProofsAreMates) {
+  const std::vector<std::string> fens = ProbeFens(300, 148);
+  int proofs = 0;
+  oracle::TMemoOracle oracle;
+  for (const std::string& fen : fens)
+    for (int plies : {1, 3, 5, 7}) {
+      auto root = searchtest::MakeRoot(fen, (plies + 1) / 2);
+      if (!HasMateByQuietThreats(&root->board, 0xFFFF)) continue;
+      ++proofs;
+      EXPECT_TRUE(oracle.WhiteMates(&root->board, plies)) << fen << " plies " << plies;
+    }
+  EXPECT_GT(proofs, 20);
+}
+
+TEST(ThreatProbes, TakeBackMovesLeaveOnlyTheTakeBack) {
+  // On playout positions: after the move found, every legal black reply (by the generators)
+  // takes Black's last move back, steps onto the square it left, or (OrMate) allows a mate in one.
+  int found = 0;
+  oracle::TMemoOracle oracle;
+  postable::ForEachPlayoutPosition(147, 1500, [&](TChessboard* p) {
+    if (!p->WhiteToMove() || !p->m_pParent || p->m_shPliesLeft < 3) return;
+    for (bool orMate : {false, true}) {
+      TMove out[250];
+      const uint8_t n = orMate ? FindMoveForcingTakeBackOrMate(p, out) : FindMoveForcingTakeBack(p, out);
+      if (n == 0) continue;
+      ++found;
+      const TMove last = p->m_LastMove;
+      TChessboard* c = MakeChildByGenerators(p, out[0]);
+      TMove replies[LegalMoveCapacity];
+      const int k = GenerateLegalMovesByGenerators(c, replies);
+      for (int i = 0; i < k; ++i) {
+        if (replies[i].to == last.from) continue;
+        TChessboard* g = MakeChildByGenerators(c, replies[i]);
+        EXPECT_TRUE(orMate && oracle.WhiteMates(g, 1)) << GetFen(p, false) << " " << MoveToCoordinates(out[0]);
+      }
+    }
+  });
+  EXPECT_GT(found, 0);
 }
