@@ -192,6 +192,34 @@ TEST(PositionSolver, KeyLineAndKeyDiagonalReplies) {
   }
 }
 
+TEST(PositionSolver, SeaSnakeQueenReplies) {
+  // A black queen moving to a square White does not attack: settled when White mates in one
+  // (Ra8 after ...Qh5), doubtful when not (...Qd8 guards the back rank); a queen moving where
+  // White attacks it is searched.
+  struct TRow {
+    const char* reply;
+    int8_t mateMoves;
+    uint8_t verdict;
+    int32_t reason;
+  };
+  const TRow rows[] = {
+      {"d5h5", 0, SolverSettled, NoReason},
+      {"d5d8", 0, SolverDoubtful, int32_t(SH_SEASNAKE)},
+      {"d5d8", 2, SolverDoubtful, int32_t(SH_SEASNAKE)},
+      {"d5a5", 0, SolverSearch, NoReason},
+  };
+  for (const TRow& row : rows) {
+    auto root = copymake::Root("6k1/5ppp/8/3q4/8/8/8/R5K1 b - - 0 1", 10);
+    root->board.m_nHeur = SH_SEASNAKE;
+    TChessboard* p = searchtest::PlayLine(&root->board, {row.reply}, false);
+    p->m_pWorkArea->m_nSeaSnakeMoves = row.mateMoves;
+    p->m_pWorkArea->m_nDoubtfulReason = NoReason;
+    EXPECT_EQ(SolvePositionDispatcher(p, nullptr), row.verdict) << row.reply;
+    EXPECT_EQ(SolvePositionDispatcherLogged(p, nullptr), row.verdict) << row.reply;
+    EXPECT_EQ(p->m_pWorkArea->m_nDoubtfulReason, row.reason) << row.reply;
+  }
+}
+
 TEST(PositionSolver, CustomLoggingLeavesTheReasonAlone) {
   auto root = RootOf("8/8/8/3k4/8/8/8/K7 w - -", 5, 9);
   TSolverWorkArea* area = root->board.m_pWorkArea;
@@ -280,17 +308,20 @@ std::vector<std::string> LowMaterialFens(int count, unsigned seed) {
 
 }  // namespace
 
-// No "no mate" of the global rules is contradicted by exact search at 3 to 7 plies.
+// No "no mate" of the dispatcher (the global rules, and the check parry when White is in check)
+// is contradicted by exact search at 3 to 7 plies. PS19_MANY=<seed> runs a corpus of 30000.
 TEST(PositionSolver, MateImpossibleRulesAreSound) {
-  const std::vector<std::string> fens = LowMaterialFens(std::getenv("PS19_MANY") ? 30000 : 900, std::getenv("PS19_MANY") ? unsigned(std::atoi(std::getenv("PS19_MANY"))) : 1919u);
+  const char* many = std::getenv("PS19_MANY");
+  const std::vector<std::string> fens = LowMaterialFens(many ? 30000 : 900, many ? unsigned(std::atoi(many)) : 1919u);
   int decided = 0;
   std::map<int32_t, int> byRule;
   for (int plies : {3, 5, 7}) {
     oracle::TMemoOracle oracle;
     for (const std::string& fen : fens) {
       auto root = RootOf(fen, plies, 9);
-      int32_t reason = 0;
-      if (ApplyMateImpossibleRules(&root->board, &reason) != SolverNoMate) continue;
+      root->board.m_pWorkArea->m_nDoubtfulReason = NoReason;
+      if (SolvePositionDispatcherLogged(&root->board, nullptr) != SolverNoMate) continue;
+      const int32_t reason = root->board.m_pWorkArea->m_nDoubtfulReason;
       ++decided;
       ++byRule[reason];
       EXPECT_FALSE(oracle.WhiteMates(&root->board, plies)) << fen << " plies " << plies << " rule " << reason;
@@ -301,6 +332,6 @@ TEST(PositionSolver, MateImpossibleRulesAreSound) {
   for (int32_t rule : {ReasonRookOrNothing, ReasonLoneMinorNoBlocker, ReasonMinorsKingFarFromEdge, ReasonTwoKnightsKingFar,
                        ReasonBishopKnightKingFar})
     EXPECT_GT(byRule[rule], 0) << rule;
-  if (std::getenv("PS19_MANY"))
+  if (many)
     for (auto [rule, n] : byRule) std::printf("rule %d: %d\n", rule, n);
 }
