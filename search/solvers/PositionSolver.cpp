@@ -155,8 +155,9 @@ bool IsLastMoverPromotedBlackPawn(const TChessboard* p) {
          KindOf(p->m_aBoard[m.to]) != KindPawn;
 }
 
-// The rules of the active heuristics that are built, in the order of the table; NoVerdict
-// lets the global rules run. The others pass every reply on.
+// The rules of the active heuristics, in the order of the table: key line, key diagonal, king
+// near the corner, sea snake, one-colour play. NoVerdict lets the global rules run. The rules of
+// the other heuristics pass every reply on (the reply is searched), which never decides a line.
 uint8_t ApplyHeuristicRules(TChessboard* p, int32_t* reason) {
   const uint32_t heur = p->m_nHeur;
   TSolverWorkArea* area = p->m_pWorkArea;
@@ -227,6 +228,8 @@ uint8_t Dispatch(TChessboard* p, TMove*) {
       if (area) --area->m_nDispatcherNesting;
     }
   } nesting(area);
+  // Raised only by the guard-figure rule of SH_DONTLETFIGUREUNBLOCK, which passes every reply on
+  // for now.
   const bool softDoubtful = false;
 
   // Check parry: White in check with neither a king flight nor a parry is mated.
