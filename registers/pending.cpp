@@ -1,12 +1,6 @@
 // Temporary bodies of register services whose own implementation is still to come.
 // They never claim that precalculated data is available.
 #include "registers/GlobalRegister.h"
-#include "registers/TmpRegFile.h"
-
-// Writes nothing: an auto-save then counts as failed and the previous file stays.
-uint8_t SaveTemporaryRegister(void*, TChessProblem*, const std::string&, bool, bool) { return 0; }
-
-std::string GetAutoSaveTmpRegPath() { return "SavedTmpRegisterData/AutoSave.tmpReg"; }
 
 // No data can be loaded yet.
 uint64_t TGlobalRegister::GetMemoryUsage() const { return 0; }
