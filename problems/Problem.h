@@ -314,6 +314,9 @@ struct TChessProblem {
   // sized by the solve driver (ResizeBuckets, ComputeMemoryLimits); until then it holds
   // nothing and files nothing. A working copy of the problem gets an empty one.
   TAggregatedTemporaryChessboardRegister m_TempRegister;
+  // Proven results of the position analyses started from the board view, kept in the
+  // solved-problems database of the start position.
+  TChessboardRegister<bool> m_Register;
 
  private:
   struct TNoPosition {};
