@@ -201,6 +201,31 @@ TEST_F(TmpRegFilesTest, EveryFormRoundTripsTheRegisterOfARealSolve) {
   }
 }
 
+// A solve that starts from a saved register finds the same key with fewer nodes (the
+// register is probed from six moves on).
+TEST_F(TmpRegFilesTest, ASolveResumesFromASavedRegister) {
+  const problemlines::TProblemLine line{1, "N7/2N1K3/3Q2p1/8/7k/8/8/8 w - - 0 1", 6};
+  auto solve = [](TChessProblem& problem) {
+    problem.m_nSolveMode = SolveSingle;
+    TMoveVector solutions;
+    solutions.m_bUnique = true;
+    EXPECT_EQ(RunSolvingPasses(problem.GetStartPosition(), problem.m_shPlies, &solutions, 0, 0, 0, 0, 1, 1),
+              PassesKeyFound);
+    std::vector<uint32_t> keys;
+    for (const TMove& m : solutions.m_vecMoves) keys.push_back(uint32_t(m.from) << 8 | m.to);
+    std::sort(keys.begin(), keys.end());
+    return keys;
+  };
+  auto first = problemlines::ProblemFromLine(line);
+  const std::vector<uint32_t> keys = solve(*first);
+  const uint64_t nodes = first->m_nNodes.load();
+  ASSERT_EQ(SaveTemporaryRegister(nullptr, first.get(), Path("solve.tmpReg"), true, true), 1);
+  auto resumed = problemlines::ProblemFromLine(line);
+  ASSERT_TRUE(LoadTmpRegFile(resumed.get(), Path("solve.tmpReg"), true));
+  EXPECT_EQ(solve(*resumed), keys);
+  EXPECT_LT(resumed->m_nNodes.load(), nodes);
+}
+
 TEST_F(TmpRegFilesTest, SizeLimitsNeverOverrunTheImage) {
   TAggregatedTemporaryChessboardRegister reg;
   reg.ResizeBuckets(64, false);
