@@ -7,7 +7,7 @@
 
 #include "platform/Platform.h"
 #include "platform/UiHook.h"
-#include "search/EntryStorageAllocator.h"
+#include "registers/EntryStorageAllocator.h"
 
 uint32_t PositionHashKey(const uint8_t* board) {
   uint32_t key = 0;

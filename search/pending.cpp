@@ -7,7 +7,6 @@
 #include "board/MakeMove.h"
 #include "board/MateInOne.h"
 #include "board/MoveGen.h"
-#include "search/EntryStorageAllocator.h"
 #include "search/MateProbes.h"
 #include "search/PositionProbes.h"
 #include "search/PositionTests.h"
@@ -45,16 +44,6 @@ bool AreQueenNeighboursBlack(const TChessboard* position, int file, int rank, TS
       if (!IsBlackPiece(c) || (c == BK && !allowKing)) return false;
     }
   return true;
-}
-
-TEntryStorageAllocator RegisterChunkAllocator;
-
-// Serves nothing: every buffer then comes from the C allocator.
-void* TEntryStorageAllocator::Allocate(size_t) { return nullptr; }
-
-bool TEntryStorageAllocator::Free(void* block, size_t) {
-  std::free(block);
-  return false;
 }
 
 const std::map<std::string, std::set<std::string>> PredefinedSortIndicationsTable;
