@@ -14,6 +14,7 @@
 #include "board/Move.h"
 #include "platform/CriticalSection.h"
 #include "platform/Platform.h"
+#include "problems/HeuristicsSnapshot.h"
 #include "problems/SortIndication.h"
 #include "problems/Variant.h"
 #include "registers/AggregatedRegister.h"
@@ -235,6 +236,9 @@ struct TChessProblem {
   void AddFoundSolution(const TMove& move);
   // Keeps the heuristic settings with which the position was solved.
   void RememberSuccessfulHeuristics(const TChessboard* position);
+  // Writes the kept settings into the position; false when none are kept.
+  bool ApplyRememberedHeuristics(TChessboard* position);
+  THeuristicsSnapshot m_Snapshot;
   // Inserts the positions remembered by the root sorter into the temporary register while it has room.
   void TransferRememberedPositionsToRegister(const TChessboard* position);
 
@@ -262,6 +266,7 @@ struct TChessProblem {
   uint8_t m_bNoGlobalRegisterProbes = 0;
   uint8_t m_bBuildingSolutionText = 0;
   uint8_t m_bSearchBelowStart = 0;
+  int16_t m_shLookForQuickerMateDepth = -1;  // plies of the LFQMDepth keyword; -1 none
   uint16_t m_shPlies2 = 3;  // kept equal to m_shPlies
   uint8_t m_nVariantsAsSortIndications = 0;
   TVariant m_LookForBestDefencesAfterVariant;

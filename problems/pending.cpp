@@ -101,8 +101,3 @@ bool PlayMoveOnCopy(TChessboard* child, const TMove& move, bool white) {
 // Settings of options.ini recorded by the autosave section; the settings reader owns them.
 int g_nMaxMemRatioPerProblem = -1;
 
-
-// Heuristics snapshots and the root sorter's remembered positions come with the solving
-// control: nothing is kept, nothing is put into the register.
-void TChessProblem::RememberSuccessfulHeuristics(const TChessboard*) {}
-void TChessProblem::TransferRememberedPositionsToRegister(const TChessboard*) {}
