@@ -147,6 +147,18 @@ struct TChessProblem {
     m_shPlies2 = m_shPlies;
   }
 
+  // ---- Variants along the shown line ----
+  // The variant named by the main-variant word of the interface language, or null.
+  const TVariant* FindMainVariant() const;
+  // The variant that follows the played moves longest (see FindBestMatchingVariant).
+  int FindBestMatchingVariant(const TChessboard* position, const TNextMoveList* furtherMoves, const TVariant** best) const;
+  // Moves of the main variant played up to position and the further moves; 0 without one.
+  int CountMainVariantMovesPlayed(const TChessboard* position, const TNextMoveList* furtherMoves) const;
+  // Whether the shown position was reached by exactly the main variant's moves.
+  bool IsCurrentPositionOnMainVariant();
+  void CollectVariantsAlongPath(const TChessboard* position, TPositionVariantMap& leaving, TPositionVariantMap& following,
+                                TMoveTextVariantMap& next) const;
+
   // ---- Bookkeeping of the search (maps the search fills and consults) ----
   // Keeps the board with its move count unless the board is already remembered.
   void RememberPosition(const PieceCode* board, uint16_t value);
