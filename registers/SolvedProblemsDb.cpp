@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
 
 #include "board/ChessException.h"
@@ -129,7 +130,14 @@ bool TChessboardRegister<TFlag>::InsertResult(uint16_t n, const uint8_t* board, 
   info.m_shTag = SolvedRecordVersion;
   if (move) info.m_Move = *move;
   info.m_nResult = result;
-  if (m_MoveCountMaps[n].emplace(item, info).second) m_nElements.fetch_add(1);
+  try {
+    if (m_MoveCountMaps[n].emplace(item, info).second) m_nElements.fetch_add(1);
+  } catch (const std::bad_alloc&) {
+    lock.Release();
+    LogRegisterInfo("Exception caught in method TChessboardRegister::Insert", 0);
+    if (m_pOwner && MaxElements() != 0) m_pOwner->EmptySomeDataWhenRegisterFull(false);
+    return false;
+  }
   if (m_bFileReadDone) {
     // Entries that the new one makes redundant.
     for (auto& [d, map] : m_MoveCountMaps) {
