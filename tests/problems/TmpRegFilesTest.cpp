@@ -19,6 +19,7 @@
 #include "registers/Lz4Codec.h"
 #include "registers/RegisterTestBoards.h"
 #include "registers/TmpRegFile.h"
+#include "registers/RegisterSettings.h"
 #include "search/SolvingPasses.h"
 
 namespace {
@@ -224,6 +225,34 @@ TEST_F(TmpRegFilesTest, ASolveResumesFromASavedRegister) {
   ASSERT_TRUE(LoadTmpRegFile(resumed.get(), Path("solve.tmpReg"), true));
   EXPECT_EQ(solve(*resumed), keys);
   EXPECT_LT(resumed->m_nNodes.load(), nodes);
+}
+
+// A full register of a running analysis saves itself before it is trimmed, once the
+// auto-save minutes have passed: the file loads back with the register's positions.
+TEST_F(TmpRegFilesTest, AFullRegisterAutoSavesBeforeTrimming) {
+  auto problem = problemlines::ProblemFromLine({1, "N7/2N1K3/3Q2p1/8/7k/8/8/8 w - - 0 1", 6});
+  TAggregatedTemporaryChessboardRegister& reg = problem->m_TempRegister;
+  reg.ResizeBuckets(1024, false);
+  for (uint32_t i = 0; i < 300; ++i)
+    reg.TTemporaryChessboardRegister<0>::Insert(MakeBoard(i).data(), static_cast<uint16_t>(5 + 2 * (i % 3)), true);
+  const fs::path cwd = fs::current_path();
+  fs::current_path(dir);
+  const uint32_t minutes = g_nAutoSaveMinutes;
+  g_nAutoSaveMinutes = 1;
+  problem->m_bSolvingInProgress = 1;
+  problem->m_nCreatedTicks = platform::TickCountMs() - 61000;
+  reg.EmptySomeDataWhenRegisterFull(false);
+  g_nAutoSaveMinutes = minutes;
+  problem->m_bSolvingInProgress = 0;
+  fs::current_path(cwd);
+  const fs::path saved = dir / GetAutoSaveTmpRegPath();
+  ASSERT_TRUE(fs::exists(saved));
+  EXPECT_FALSE(fs::exists(dir / "SavedTmpRegisterData" / "AutoSavePending.tmp"));
+  EXPECT_TRUE(fs::exists(saved.string() + ".ini"));
+  auto resumed = problemlines::ProblemFromLine({1, "N7/2N1K3/3Q2p1/8/7k/8/8/8 w - - 0 1", 6});
+  ASSERT_TRUE(LoadTmpRegFile(resumed.get(), saved.string(), true));
+  EXPECT_EQ(resumed->m_TempRegister.GetElementsCount(), 300u);
+  EXPECT_EQ(resumed->m_TempRegister.Find(9, MakeBoard(2).data(), 0, 0), RegisterMate);
 }
 
 TEST_F(TmpRegFilesTest, SizeLimitsNeverOverrunTheImage) {
