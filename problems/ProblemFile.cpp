@@ -416,6 +416,7 @@ void ReadProblemFileText(const std::string& input, const std::string& path, TPro
       auto problem = std::make_unique<TChessProblem>(scratch);
       ParseProblem(*problem, cursor, utf8, defaults);
       std::memcpy(problem->m_aStoredBoard, scratch->m_aBoard, sizeof problem->m_aStoredBoard);
+      problem->m_Register.SetPosition(problem->m_aStoredBoard, problem.get());
       const int32_t number = problem->m_nId;
       if (read.count(number)) {
         platform::Ui().ShowMessage(

@@ -50,11 +50,19 @@ void TChessboardRegister<TFlag>::SetPosition(const PieceCode* board, TChessProbl
     Clear();
   }
   if (m_bTemporary) return;
-  if (problem) return;  // the files are read when the problem is shown
   m_sCspdbPath = CspdbFileNameOf(m_Id);
   m_sCpdbPath = CpdbFileNameOf(m_Id);
+  m_bFilesDue = 1;
+  if (!problem) ReadFilesIfDue();
+}
+
+template <class TFlag>
+bool TChessboardRegister<TFlag>::ReadFilesIfDue() {
+  if (!m_bFilesDue) return false;
+  m_bFilesDue = 0;
   ReadSolvedPositions();
   ReadSolvedProblemData();
+  return true;
 }
 
 // Odd n: 1 when a mate within d <= n plies is stored, 0 when no mate within d >= n.
@@ -276,6 +284,7 @@ bool TChessboardRegister<TFlag>::SecondSolvedDataMatches(int16_t plies) const {
 }
 
 template void TChessboardRegister<bool>::SetPosition(const PieceCode*, TChessProblem*);
+template bool TChessboardRegister<bool>::ReadFilesIfDue();
 template uint8_t TChessboardRegister<bool>::FindInMapsLocked(uint16_t, const uint8_t*, TMove*) const;
 template uint8_t TChessboardRegister<bool>::FindMateInfo(uint16_t, const uint8_t*, TMove*);
 template uint8_t TChessboardRegister<bool>::FindInMoveCountMaps(uint16_t, const uint8_t*, TMove*);

@@ -63,9 +63,12 @@ class TChessboardRegister {
   void SwapRegisterMembers(TChessboardRegister& other);
 
   // ---- Solved-problems database (a problem's map-based register) ----
-  // Binds the register to a position: a new board empties it; without a problem the
-  // database files of the position are named and read at once.
+  // Binds the register to a position: a new board empties it and names the database
+  // files of the position; without a problem they are read at once, with one they are
+  // marked due (read by ReadFilesIfDue when the problem is shown).
   void SetPosition(const PieceCode* board, TChessProblem* problem);
+  // Reads both files when they are due; false when nothing was due.
+  bool ReadFilesIfDue();
   // Reads m_sCspdbPath; false when missing, cut short or holding contradicting records
   // (what was read stays).
   bool ReadSolvedPositions();
@@ -111,6 +114,7 @@ class TChessboardRegister {
   std::string m_sCspdbPath;
   std::string m_sCpdbPath;
   TChessboardId m_Id{};
+  uint8_t m_bFilesDue = 0;
   std::atomic<uint32_t> m_nElements{0};
   CSharedSpinLock m_Lock;
   uint64_t m_nMemoryLimit = 0;

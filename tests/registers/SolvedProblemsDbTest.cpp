@@ -7,6 +7,7 @@
 #include <vector>
 #include <unistd.h>
 
+#include "problems/Problem.h"
 #include "registers/RegisterTestBoards.h"
 #include "registers/TemporaryRegister.h"
 
@@ -204,6 +205,14 @@ TEST_F(SolvedProblemsDbTest, BindingToAPositionNamesItsFiles) {
   TChessboardRegister<bool> other;
   other.SetPosition(b.data(), nullptr);  // reads the files of the position
   EXPECT_EQ(other.FindMateInfo(5, b.data()), 1);
+  // Bound for a problem, the files wait until the problem is shown.
+  TChessboardRegister<bool> shown;
+  TChessProblem problem;
+  shown.SetPosition(b.data(), &problem);
+  EXPECT_EQ(shown.FindMateInfo(5, b.data()), 254);
+  EXPECT_TRUE(shown.ReadFilesIfDue());
+  EXPECT_EQ(shown.FindMateInfo(5, b.data()), 1);
+  EXPECT_FALSE(shown.ReadFilesIfDue());
   fs::current_path(cwd);
 }
 
