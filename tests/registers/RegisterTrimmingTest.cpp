@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "board/SpinLock.h"
@@ -179,10 +182,19 @@ TEST_F(RegisterTrimmingTest, AutoSaveIsDueAfterTheConfiguredMinutes) {
   reg.EmptySomeDataWhenRegisterFull(false);
   EXPECT_EQ(problem.m_nCreatedTicks, old);  // not solving
 
+  // The auto-save writes its files under the current directory: a scratch one.
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  const std::filesystem::path scratch =
+      std::filesystem::temp_directory_path() / ("tavrel_trim_autosave_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(scratch);
+  std::filesystem::current_path(scratch);
   problem.m_bSolvingInProgress = 1;
   reg.m_nLastCleanupTick = 0;
   reg.EmptySomeDataWhenRegisterFull(false);
+  std::filesystem::current_path(cwd);
   EXPECT_GE(problem.m_nCreatedTicks, old + 60000);  // the next one is due a full period later
+  EXPECT_TRUE(std::filesystem::exists(scratch / "SavedTmpRegisterData" / "AutoSave.tmpReg"));
+  std::filesystem::remove_all(scratch);
   g_nAutoSaveMinutes = savedMinutes;
 }
 
