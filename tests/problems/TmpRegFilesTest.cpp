@@ -399,6 +399,24 @@ TEST_F(TmpRegFilesTest, BadFilesAreRefusedAndTheRegisterStaysAsItWas) {
   EXPECT_EQ(ui.messages.size(), 1u);
 }
 
+// A file larger than the register's entry limit does not grow the register past it.
+TEST_F(TmpRegFilesTest, LoadingStaysWithinTheEntryLimit) {
+  auto problem = problemlines::ProblemFromLine({1, "1k6/5Q2/2K5/8/4b3/2P5/8/8 w - - 0 1", 3});
+  TAggregatedTemporaryChessboardRegister& reg = problem->m_TempRegister;
+  Bytes image;
+  AppendHeader(image, 0);
+  for (uint32_t i = 0; i < 3000; ++i) AppendRecord(image, static_cast<uint16_t>(5 + 2 * (i % 4)), 0, MakeBoard(i));
+  AppendHeader(image, 77);
+  for (uint32_t i = 0; i < 3000; ++i) AppendRecord(image, 0, 7, MakeBoard(5000 + i));
+  WriteFile(Path("big.tmpReg"), image);
+  reg.m_nMaxElements = 500;
+  TTmpRegLoadStatistics statistics;
+  EXPECT_TRUE(reg.Load(Path("big.tmpReg"), 1024, statistics, false));
+  EXPECT_EQ(statistics.m_nPositions, 6000u);
+  EXPECT_LE(reg.GetElementsCount(), 500u);
+  EXPECT_GT(reg.GetElementsCount(), 0u);
+}
+
 TEST_F(TmpRegFilesTest, ParsingRulesOfTheLoader) {
   auto problem = problemlines::ProblemFromLine({1, "1k6/5Q2/2K5/8/4b3/2P5/8/8 w - - 0 1", 3});
   TAggregatedTemporaryChessboardRegister& reg = problem->m_TempRegister;
