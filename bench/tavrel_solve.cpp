@@ -2,7 +2,12 @@
 // the pass driver on one thread or the multithreaded root driver on N threads, and prints
 // per problem its verdict, keys, time and nodes.
 //
-//   tavrel-solve [--threads N] [--mode single|all|brute|hybrid] [--time-limit SECONDS] FILE
+//   tavrel-solve [--threads N] [--mode single|all|brute|hybrid] [--time-limit SECONDS]
+//                [--load-register TMPREG] [--save-register TMPREG] FILE
+//
+// --load-register reads a saved temporary register into the problem before it is solved;
+// --save-register writes the problem's register after the run, also after a stop by the
+// time limit, so that a later run resumes from it. Both need a FILE with one problem.
 //
 // FILE holds one problem per line, "<FEN> #<n>" (blank lines and lines starting with ';'
 // are skipped), or is a problem file (.cp). Exit status: 0 every problem solved, 1 FILE
@@ -28,6 +33,8 @@
 #include "board/Move.h"
 #include "problems/Problem.h"
 #include "problems/ProblemFile.h"
+#include "problems/TmpRegFiles.h"
+#include "registers/TmpRegFile.h"
 #include "registers/RegisterSettings.h"
 #include "search/SolvingPasses.h"
 #include "search/control/RootDriver.h"
@@ -41,7 +48,8 @@ constexpr int ExitUsage = 2;
 constexpr int ExitSomeUnsolved = 3;
 
 constexpr const char* UsageText =
-    "usage: tavrel-solve [--threads N] [--mode single|all|brute|hybrid] [--time-limit SECONDS] FILE\n";
+    "usage: tavrel-solve [--threads N] [--mode single|all|brute|hybrid] [--time-limit SECONDS]\n"
+    "                    [--load-register TMPREG] [--save-register TMPREG] FILE\n";
 
 struct TOptions {
   long threads = 1;
@@ -49,6 +57,8 @@ struct TOptions {
   double timeLimitSeconds = 0;  // 0: no limit
   std::string file;
   bool help = false;
+  std::string loadRegister;  // .tmpReg read before solving
+  std::string saveRegister;  // .tmpReg written after the run
 };
 
 int Usage(const char* message) {
@@ -80,6 +90,10 @@ bool ParseOptions(int argc, char** argv, TOptions* o, std::string* error) {
       o->timeLimitSeconds = v ? std::strtod(v, &end) : -1;
       if (!v || *end || !(o->timeLimitSeconds > 0) || o->timeLimitSeconds > 1e7)
         return *error = "--time-limit needs a positive number of seconds", false;
+    } else if (arg == "--load-register" || arg == "--save-register") {
+      const char* v = value();
+      if (!v || !*v) return *error = arg + " needs a file name", false;
+      (arg == "--load-register" ? o->loadRegister : o->saveRegister) = v;
     } else if (!arg.empty() && arg[0] == '-') {
       return *error = "unknown option " + arg, false;
     } else if (o->file.empty()) {
@@ -264,6 +278,13 @@ int main(int argc, char** argv) {
     }
   }
 
+  if ((!o.loadRegister.empty() || !o.saveRegister.empty()) && entries.size() != 1) {
+    std::cerr << "tavrel-solve: --load-register and --save-register need a FILE with one problem\n";
+    return 2;
+  }
+  if (!o.loadRegister.empty() && entries[0].problem && !LoadTmpRegFile(entries[0].problem.get(), o.loadRegister, true))
+    return 1;
+
   const auto begin = std::chrono::steady_clock::now();
   size_t solved = 0;
   for (TEntry& e : entries) {
@@ -284,6 +305,11 @@ int main(int argc, char** argv) {
     PrintLine(e.number, e.moves, r, ms);
     if (!e.error.empty()) std::cerr << e.number << ": " << e.error << "\n";
     if (r.status == "mate" || r.status == "nomate") ++solved;
+  }
+  if (!o.saveRegister.empty() && entries[0].problem &&
+      SaveTemporaryRegister(nullptr, entries[0].problem.get(), o.saveRegister, true, true) == 0) {
+    std::cerr << "tavrel-solve: cannot write " << o.saveRegister << "\n";
+    return 1;
   }
   const long long total =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin).count();
