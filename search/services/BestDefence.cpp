@@ -193,6 +193,46 @@ bool HasReplyWithUniqueMateLine(TChessboard* b) {
   return false;
 }
 
+bool IsMateInFiveMoves(TChessboard* w) {
+  TMove moves[MaxMoves];
+  int n = 0;
+  if (w->m_nWhiteCheck != NoSquare) {
+    n = GenerateWhiteEvasions(w, moves);
+  } else {
+    for (int s = 0; s < 64; ++s) {
+      if (!IsWhitePiece(w->m_aBoard[s])) continue;
+      TMove piece[PieceMoveCapacity];
+      const uint8_t count = GenerateWhitePieceMoves(w, static_cast<uint8_t>(s), piece);
+      for (int i = 0; i < count && n < MaxMoves; ++i) moves[n++] = piece[i];
+    }
+  }
+  for (int i = 0; i < n; ++i) {
+    TChessboard* c = CopyToChildSlot(w);
+    TMove m = moves[i];
+    if (!MakeWhiteMove(c, &m)) continue;
+    TMove replies[MaxMoves];
+    const int k = BlackReplies(c, replies);
+    bool legal = false, refuted = false;
+    for (int j = 0; j < k && !refuted; ++j) {
+      TChessboard* r = CopyToChildSlot(c);
+      TMove reply = replies[j];
+      const uint8_t verdict = MakeBlackMove(r, &reply, 0);
+      if (verdict == BlackMoveRefused) continue;
+      legal = true;
+      if (verdict == BlackMoveNoMate || r->m_shPliesLeft < 1) {
+        refuted = true;
+        continue;
+      }
+      // The rest of the mate, at most four moves, by the full search on the reply's position.
+      int plies = std::min<int>(7, r->m_shPliesLeft);
+      if (plies % 2 == 0) --plies;
+      refuted = plies < 1 || SolveNested(r, plies, nullptr) <= 0;
+    }
+    if (legal ? !refuted : c->m_nBlackCheck != NoSquare) return true;
+  }
+  return false;
+}
+
 TMove ChooseDefenceByElimination(TChessboard* b, bool withWindow) {
   TMove replies[MaxMoves];
   int count = BlackReplies(b, replies);

@@ -23,6 +23,8 @@ TMove FindBestDefence(TChessboard* position, uint16_t n, const TMove* threat, st
 bool IsUniqueMateLineAfterWhiteMove(TChessboard* position, const TMove& move);
 // Black to move: some reply leaves White exactly one mating first move, and so on to the mate.
 bool HasReplyWithUniqueMateLine(TChessboard* position);
+// White to move: a forced mate within nine plies (fewer when the position has fewer left).
+bool IsMateInFiveMoves(TChessboard* position);
 // Black to move: eliminates the replies that lose quickest until one is left (the null move
 // when Black has no legal reply). withWindow: warn when the temporary register had no answer.
 TMove ChooseDefenceByElimination(TChessboard* position, bool withWindow);

@@ -109,6 +109,16 @@ TEST(BestDefenceTest, Elimination) {
   EXPECT_EQ(MoveToCoordinates(ChooseDefenceByElimination(&knight->board, false)), "g1h3");
 }
 
+TEST(BestDefenceTest, MateInFiveMovesAgainstThePlainOracle) {
+  for (const char* fen : {"k7/8/1K6/8/8/8/8/7R w - - 0 1", "k7/8/2K5/8/8/8/8/1R6 w - - 0 1",
+                          "7k/8/8/8/8/8/8/K1B5 w - - 0 1", "7k/8/5K2/8/8/8/8/6R1 w - - 0 1"}) {
+    auto root = searchtest::MakeRoot(fen, 3);
+    root->problem.m_nSolveMode = SolveSingle;
+    searchtest::SizeRegister(root.get());
+    EXPECT_EQ(IsMateInFiveMoves(&root->board), searchtest::OracleMates(&root->board, 3)) << fen;
+  }
+}
+
 TEST(BestDefenceTest, StopRequestEndsTheSearch) {
   auto root = copymake::Root("k7/1p5p/1K6/8/8/8/8/7Q b - - 0 1", 2);
   root->problem.m_SolveControlState.RequestStopAll();
