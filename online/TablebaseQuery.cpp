@@ -175,8 +175,9 @@ TablebaseAnswer& CLiChess::QueryTablebase(TablebaseAnswer& answer, const std::st
 }
 
 CLiChess* TablebaseClient() {
-  static CLiChess client(DefaultTablebaseServer);
-  return &client;
+  // Never destroyed: detached query threads may still use it while the program ends.
+  static CLiChess* const client = new CLiChess(DefaultTablebaseServer);
+  return client;
 }
 
 bool SetTablebaseServer(const std::string& server) { return TablebaseClient()->SetServer(server); }
