@@ -244,7 +244,7 @@ TMove ChooseDefenceByElimination(TChessboard* b, bool withWindow) {
   const uint16_t e = static_cast<uint16_t>(std::min<int>(static_cast<uint16_t>(b->m_shPliesLeft - 1), 13));
   int registerAnswers = 0;
   const TSolverWorkArea* area = b->m_pWorkArea;
-  const uint16_t extension = area && area->m_shQuickerMateRun ? area->m_shQuickerMateMoves : 0;
+  const uint16_t extension = area && area->m_nQuickerMateNesting ? area->m_shQuickerMateSlack : 0;
   for (int f = 1;;) {
     const std::set<int> round = left;
     for (const int i : round) {
