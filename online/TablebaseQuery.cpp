@@ -175,8 +175,9 @@ TablebaseAnswer& CLiChess::QueryTablebase(TablebaseAnswer& answer, const std::st
 }
 
 CLiChess* TablebaseClient() {
-  // Never destroyed: detached query threads may still use it while the program ends.
-  static CLiChess* const client = new CLiChess(DefaultTablebaseServer);
+  // No server until the program's start-up reads the setting: nothing else (a test, a tool)
+  // ever reaches the network. Never destroyed: detached query threads may outlast main.
+  static CLiChess* const client = new CLiChess(nullptr);
   return client;
 }
 
