@@ -26,6 +26,10 @@ uint8_t PrependRememberedWhiteMoves(TChessboard* position, TMove* moves, uint8_t
 // SH_KEYWHITEFIGURE: a pin of the key figure (pin[0] the pinner's or key figure's square, 255
 // none; pin[1] 1 for the forced-return case), and the candidates built from it.
 bool FindKeyFigurePin(TChessboard* position, uint8_t* pin = nullptr);
+// The white king's step forks black targets that Black cannot defend.
+bool DoesWhiteKingMoveForkBlackTargets(TChessboard* position, const TMove& kingMove);
+// The black figures of the centre (squares to out, room for 64); the count.
+uint8_t ListCentralBlackFigures(TChessboard* position, uint8_t* out);
 // The white moves after which every legal black reply is refuted by a forced return (out: room
 // for 256 moves); the count, at most 255.
 uint8_t ListWhiteMovesForcingBlackReturn(TChessboard* position, TMove* out);
