@@ -165,7 +165,6 @@ const TCountedMoveSet* FoundKeyMoveSet(const TChessProblem*) { return nullptr; }
 int16_t QuickerMateDepthSetting(const TChessProblem*) { return -1; }
 bool AddKnownPositionNodesOnce(TChessProblem*, uint16_t, const TChessboard*, uint32_t, uint32_t) { return false; }
 
-bool IsPassiveWhiteMove(const TChessboard*, const TMove&) { return false; }
 uint8_t GetBlackSafePromotionGain(TChessboard*) { return 0; }
 
 // ---- Callees of the solving passes (search/DriverCallees.h) --------------------------
