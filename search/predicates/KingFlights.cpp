@@ -78,6 +78,26 @@ uint8_t CountBlackKingFlightsOnChild(TChessboard* p, const TMove& m) {
   return CountBlackKingFlightSquares(child);
 }
 
+bool HasBlackKingFlightNextToSquare(TChessboard* p, uint8_t a) {
+  const int bk = p->BlackKingSquare();
+  if (bk == NoSquare) return false;
+  TLiftedSquareScope king(p, static_cast<uint8_t>(bk));
+  for (int df = -1; df <= 1; ++df)
+    for (int dr = -1; dr <= 1; ++dr) {
+      const int f = FileOf(bk) + df, r = RankOf(bk) + dr;
+      if ((!df && !dr) || !IsOnBoard(f, r)) continue;
+      const int s = SquareOf(f, r);
+      if (KingDistance(s, a) != 1 || IsBlackPiece(p->m_aBoard[s])) continue;
+      if (!IsSquareCoveredByWhite(p, f, r)) return true;
+    }
+  return false;
+}
+
+bool HasBlackKingFlightNextToSquareAfterMove(TChessboard* p, uint8_t a, const TMove& m) {
+  TTrialMoveScope trial(p, m);
+  return HasBlackKingFlightNextToSquare(p, a);
+}
+
 namespace sorting {
 
 uint8_t ListSafeWhiteMoves(TChessboard* p, TMove* out) {

@@ -20,6 +20,12 @@ uint8_t MinBlackKingFlightsAfterMoves(TChessboard* position, uint8_t target);
 // answers that White can no longer mate.
 uint8_t CountBlackKingFlightsOnChild(TChessboard* position, const TMove& move);
 
+// A neighbour of the black king one step from a (a itself not counted) that holds no black man
+// and that White does not cover with the black king lifted.
+bool HasBlackKingFlightNextToSquare(TChessboard* position, uint8_t a);
+// The same after the move played in place; the position is restored.
+bool HasBlackKingFlightNextToSquareAfterMove(TChessboard* position, uint8_t a, const TMove& move);
+
 // Two contracts share this name: this one fills a whole list (the sorting tests); the search
 // nodes' variant that writes at most two moves lives under its own namespace.
 namespace sorting {

@@ -72,6 +72,18 @@ TEST(KingFlights, FlightsAndSafeMovesAgreeWithRawBoardOnRandomPlayouts) {
   EXPECT_GT(unsafeSeen, 1000);
 }
 
+TEST(KingFlights, FlightNextToSquareTable) {
+  postable::RunTable("HasBlackKingFlightNextToSquare", {
+      {"8/8/8/8/8/3k4/8/R3K3 w - -", "", {Sq("d1")}, 1},          // c2, d2 and e2 lie next to d1
+      {"8/8/8/8/8/3k4/8/R3K3 w - -", "", {Sq("d5")}, 1},          // c4, d4, e4
+      {"8/8/8/8/R7/3k4/8/4K3 w - -", "", {Sq("d5")}, 0},          // the rook covers the 4th rank
+      {"8/8/8/8/8/3k4/8/R3K3 w - -", "", {Sq("d3")}, 1},          // a itself is not counted; its neighbours are
+  }, [](TChessboard* p, const TCase& c) { return int(HasBlackKingFlightNextToSquare(p, static_cast<uint8_t>(c.Arg(0)))); });
+  postable::RunTable("HasBlackKingFlightNextToSquareAfterMove", {
+      {"8/8/8/8/8/3k4/8/R3K3 w - -", "", {Sq("d5")}, 0, "a1a4"},
+  }, [](TChessboard* p, const TCase& c) { return int(HasBlackKingFlightNextToSquareAfterMove(p, static_cast<uint8_t>(c.Arg(0)), c.Move())); });
+}
+
 TEST(KingFlights, PromotionAndTargetTables) {
   postable::RunTable("MinBlackKingFlightsAfterPromotion", {
       {"7k/8/8/8/8/8/8/K7 w - -", "", {}, 3},                      // no pawn on the 7th: the present count
