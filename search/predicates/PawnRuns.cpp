@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 
+#include "board/CaptureTests.h"
 #include "search/PositionProbes.h"
+#include "search/predicates/LinesAndPins.h"
 
 bool IsSomeWhitePawnUnstoppable(TChessboard* p) {
   const uint8_t* c = p->m_aCounts;
@@ -46,3 +49,27 @@ uint8_t CountBlackPawnsInBlackKingBox(const TChessboard* p, int d) {
 }
 
 uint8_t CountWhitePawnsInBlackKingBox(const TChessboard* p, int d) { return CountInBox(p, d, WP, true); }
+
+bool CanWhitePawnReachEighthRankSafely(TChessboard* p, int file, int rank) {
+  const uint8_t s = SquareOf(file, rank);
+  if (p->m_aBoard[s] != WP || rank < 5 || rank > 6) return false;
+  auto safe = [&](int q) { return !CanBlackCaptureOnWithout(p, FileOf(q), RankOf(q), s); };
+  auto free = [&](int to) { return IsMoveFreeOfPin(p, true, s, static_cast<uint8_t>(to)); };
+  const int ahead = s + 8;
+  if (rank == 6) {
+    if (p->m_aBoard[ahead] == Empty && free(ahead) && safe(ahead)) return true;
+    if (file > 0 && IsBlackPiece(p->m_aBoard[ahead - 1]) && free(ahead - 1) && safe(ahead - 1)) return true;
+    if (file < 7 && IsBlackPiece(p->m_aBoard[ahead + 1])) {
+      if (!free(ahead + 1)) return false;
+      if (safe(ahead + 1)) return true;
+    }
+    return false;
+  }
+  if (p->m_aBoard[ahead] == Empty && p->m_aBoard[ahead + 8] == Empty && free(ahead) && safe(ahead) && safe(ahead + 8)) return true;
+  for (const int side : {-1, 1}) {
+    if (file + side < 0 || file + side > 7) continue;
+    const int t = ahead + side;
+    if (IsBlackPiece(p->m_aBoard[t]) && free(t) && p->m_aBoard[t + 8] == Empty && safe(t) && safe(t + 8)) return true;
+  }
+  return false;
+}

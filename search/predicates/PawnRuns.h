@@ -11,3 +11,7 @@ bool IsSomeWhitePawnUnstoppable(TChessboard* position);
 // lower bound on the 3rd rank to the 2nd).
 uint8_t CountBlackPawnsInBlackKingBox(const TChessboard* position, int d);
 uint8_t CountWhitePawnsInBlackKingBox(const TChessboard* position, int d);
+
+// The white pawn on (file, rank) of the 6th or 7th rank reaches the 8th rank by a push or a
+// capture whose squares Black cannot take (the pawn's own square counted empty).
+bool CanWhitePawnReachEighthRankSafely(TChessboard* position, int file, int rank);

@@ -13,6 +13,7 @@
 #include "board/MakeMove.h"
 #include "board/MateInOne.h"
 #include "board/MoveGen.h"
+#include "board/Perft.h"
 #include "board/Pins.h"
 #include "board/RuleServices.h"
 #include "board/Trials.h"
@@ -22,17 +23,6 @@
 #include "search/WorkArea.h"
 #include "search/predicates/LinesAndPins.h"
 #include "search/predicates/TrialMoves.h"
-
-void MirrorBoardColours(PieceCode board[64]) {
-  PieceCode mirrored[64];
-  for (int s = 0; s < 64; ++s) {
-    PieceCode c = board[SquareOf(FileOf(s), 7 - RankOf(s))];
-    if (IsWhitePiece(c)) c = static_cast<PieceCode>((c & ~WhiteBit) | BlackBit);
-    else if (IsBlackPiece(c)) c = static_cast<PieceCode>((c & ~BlackBit) | WhiteBit);
-    mirrored[s] = c;
-  }
-  std::copy(mirrored, mirrored + 64, board);
-}
 
 namespace {
 
@@ -230,11 +220,19 @@ uint8_t FindSoleCentralBlackQueen(TChessboard* p) {
 
 namespace {
 
-// White to move on `q` (a mirrored copy): it mates in one.
-bool MirroredMateInOne(TChessboard* q) {
-  MirrorBoardColours(q->m_aBoard);
-  if (!CheckPositionValid(q, true)) return false;
-  return IsMateInOne(q);
+// Black, to move, mates in one. Judged on the position itself rather than on a colour-swapped
+// copy: the swapped copy would read the castling rights of the other side from the root.
+bool BlackMatesInOne(TChessboard* p) {
+  TMove moves[LegalMoveCapacity];
+  const int n = GenerateLegalMovesByGenerators(p, moves);
+  for (int i = 0; i < n; ++i) {
+    TChessboard* child = CopyToChildSlot(p);
+    TMove m = moves[i];
+    if (MakeBlackMove(child, &m, 0) == BlackMoveRefused || child->m_nWhiteCheck == NoSquare) continue;
+    TMove replies[LegalMoveCapacity];
+    if (GenerateLegalMovesByGenerators(child, replies) == 0) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -256,8 +254,7 @@ bool DoesEveryWhiteMoveAllowBlackMate(TChessboard* p) {
     played = true;
     if (child->m_nWhiteCheck != NoSquare) continue;
     if (child->m_nBlackCheck != NoSquare) return false;
-    TChessboard* pass = PassOnChildCopy(child);
-    if (!pass || !MirroredMateInOne(pass)) return false;
+    if (!BlackMatesInOne(child)) return false;
   }
   return p->m_nWhiteCheck != NoSquare || played;
 }

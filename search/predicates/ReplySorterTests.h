@@ -7,10 +7,6 @@
 #include "board/Chessboard.h"
 #include "board/SquareSets.h"
 
-// Swaps the colours of a board and turns it top to bottom (rank r to rank 7 - r); only the 64
-// board bytes change.
-void MirrorBoardColours(PieceCode board[64]);
-
 // The white king has a safe step after which it forks black targets.
 bool HasWhiteKingForkStep(TChessboard* position);
 // The destination of the first safe forking move of the black pawn on the square; 255 none.

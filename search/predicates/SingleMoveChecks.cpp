@@ -203,11 +203,10 @@ bool DoesWhiteMovePinBlackFigure(TChessboard* p, const TMove& m, uint8_t s, uint
   const bool slider = kind == KindBishop || kind == KindRook || kind == KindQueen;
   const bool qualifies = (slider && onPinLine(m.to) && IsPathClear(p, m.to, s)) || (onPinLine(m.from) && IsPathClear(p, m.from, s));
   if (!qualifies) return false;
+  RestoreSavedPosition saved(p);
   TTempMove temp;
   TTempMove::Apply(&temp, p, m.from, m.to, m.Promotion());
-  const bool pinned = !onPinLine(t) && IsPinnedAgainstBlackKing(p, FileOf(s), RankOf(s));
-  TTempMove::Undo(&temp);
-  return pinned;
+  return !onPinLine(t) && IsPinnedAgainstBlackKing(p, FileOf(s), RankOf(s));
 }
 
 bool DoesMoveUncoverBlackSliderOn(const TChessboard* p, const TMove& m, uint8_t a) {

@@ -24,6 +24,15 @@ TEST(PawnRuns, EdgeCaseTables) {
       {"8/8/8/4k3/2p5/8/p7/4K3 w - -", "", {1}, 1},
       {"8/8/8/4k3/2p5/8/p7/4K3 w - -", "", {3}, 2},
   }, [](TChessboard* p, const TCase& c) { return int(CountBlackPawnsInBlackKingBox(p, c.Arg(0))); });
+  postable::RunTable("CanWhitePawnReachEighthRankSafely", {
+      {"4k3/8/2P5/8/8/8/8/4K3 w - -", "", {SquareOf(2, 5)}, 1},
+      {"4k3/8/2P5/8/8/8/8/1r2K3 w - -", "", {SquareOf(2, 5)}, 1},   // the rook reaches neither c7 nor c8
+      {"4k3/8/2P5/8/8/8/8/2r1K3 w - -", "", {SquareOf(2, 5)}, 0},   // the rook behind the pawn takes on c7 and c8
+      {"4k3/8/2P5/8/8/8/8/7K w - -", "", {SquareOf(2, 5)}, 1},
+      {"3rk3/8/2P5/8/8/8/8/7K w - -", "", {SquareOf(2, 5)}, 0},     // c7 safe, c8 not: both are needed
+      {"4k3/8/4P3/8/8/8/8/7K w - -", "", {SquareOf(4, 5)}, 0},      // e7 next to the king
+      {"4k3/8/8/8/2P5/8/8/4K3 w - -", "", {SquareOf(2, 3)}, 0},     // below the 6th rank
+  }, [](TChessboard* p, const TCase& c) { return int(CanWhitePawnReachEighthRankSafely(p, FileOf(c.Arg(0)), RankOf(c.Arg(0)))); });
 }
 
 }  // namespace
