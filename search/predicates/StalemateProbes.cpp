@@ -1,5 +1,6 @@
 #include "search/predicates/StalemateProbes.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
 
@@ -47,6 +48,43 @@ bool IsBlackStalematedAfterMove(TChessboard* p, const TMove& m) {
   const int bk = p->BlackKingSquare();
   if (bk == NoSquare || p->m_nBlackCheck != NoSquare) return false;
   return !HasBlackKingFlightSquare(p, FileOf(bk), RankOf(bk)) && !HasBlackMobilePiece(p);
+}
+
+uint8_t GetBlackKingAreaBreadth(TChessboard* p) {
+  const int bk = p->BlackKingSquare();
+  if (bk == NoSquare) return 0;
+  TLiftedSquareScope king(p, static_cast<uint8_t>(bk));
+  bool seen[64] = {};
+  int queue[64], head = 0, tail = 0;
+  queue[tail++] = bk;
+  seen[bk] = true;
+  int minF = 8, maxF = -1, minR = 8, maxR = -1;
+  auto cover = [&](int s) {
+    minF = std::min(minF, FileOf(s)), maxF = std::max(maxF, FileOf(s));
+    minR = std::min(minR, RankOf(s)), maxR = std::max(maxR, RankOf(s));
+  };
+  if (p->m_nBlackCheck == NoSquare) cover(bk);
+  while (head < tail) {
+    const int s = queue[head++];
+    for (int df = -1; df <= 1; ++df)
+      for (int dr = -1; dr <= 1; ++dr) {
+        const int f = FileOf(s) + df, r = RankOf(s) + dr;
+        if ((!df && !dr) || !IsOnBoard(f, r)) continue;
+        const int t = SquareOf(f, r);
+        if (seen[t] || IsBlackPiece(p->m_aBoard[t])) continue;
+        seen[t] = true;
+        if (IsSquareAttackedByWhite(p, f, r)) continue;
+        cover(t);
+        queue[tail++] = t;
+      }
+  }
+  if (maxF < 0) return 0;
+  return static_cast<uint8_t>(std::min(maxF - minF + 1, maxR - minR + 1));
+}
+
+uint8_t GetBlackKingAreaBreadthAfterMove(TChessboard* p, uint8_t from, uint8_t to) {
+  TTrialMoveScope trial(p, MakeMove(from, to));
+  return GetBlackKingAreaBreadth(p);
 }
 
 bool IsBlackStalemate(TChessboard* p) {

@@ -1,8 +1,10 @@
 // Stalemate probes and the passive-move test, by tables and against brute force.
 #include <gtest/gtest.h>
 
+#include "board/Attacks.h"
 #include "board/MakeMove.h"
 #include "search/predicates/StalemateProbes.h"
+#include "search/predicates/TrialMoves.h"
 #include "tests/search/PositionTable.h"
 
 namespace {
@@ -50,6 +52,18 @@ TEST(StalemateProbes, EdgeCaseTables) {
       {"k7/8/K7/8/8/8/8/2Q5 w - -", "", {Sq("c7")}, 1},
       {"7k/8/6K1/8/8/8/8/5Q2 w - -", "", {Sq("f6")}, 0},
   }, [](TChessboard* p, const TCase& c) { return int(DoesEveryWhiteMoveOntoSquareStalemate(p, static_cast<uint8_t>(c.Arg(0)))); });
+  postable::RunTable("GetBlackKingAreaBreadth", {
+      {"k7/8/1K6/8/8/8/8/8 b - -", "", {}, 8},                 // the king walks round by b8 and c8
+      {"7k/8/8/8/8/8/8/R5K1 b - -", "", {}, 8},               // the undefended rook on a1 can be reached
+      {"7k/8/8/8/8/8/8/RR4K1 b - -", "", {}, 6},              // files c to h, ranks 2 to 8
+      {"6rk/6pp/8/8/8/8/8/6K1 b - -", "", {}, 1},             // boxed in by its own men: its square only
+  }, [](TChessboard* p, const TCase&) { return int(GetBlackKingAreaBreadth(p)); });
+  postable::RunTable("GetBlackKingAreaBreadthAfterMove", {
+      {"7k/8/8/8/8/8/8/R5K1 w - -", "", {Sq("a1"), Sq("a7")}, 8},   // the king reaches the undefended rook by b8
+      {"7k/8/8/8/8/8/8/RR4K1 w - -", "", {Sq("a1"), Sq("a7")}, 1},  // defended along the file: the 8th rank only
+  }, [](TChessboard* p, const TCase& c) {
+    return int(GetBlackKingAreaBreadthAfterMove(p, static_cast<uint8_t>(c.Arg(0)), static_cast<uint8_t>(c.Arg(1))));
+  });
   postable::RunTable("IsPassiveWhiteMove", {
       {"4k3/8/8/8/8/2P5/R3K3/8 w - -", "", {}, 1, "a2c2"},      // below a white pawn
       {"4k3/8/8/8/8/8/R3K3/8 w - -", "", {}, 0, "a2c2"},
