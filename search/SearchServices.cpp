@@ -14,6 +14,7 @@
 #include "board/Pins.h"
 #include "board/RayGeometry.h"
 #include "search/moves/Trials.h"
+#include "search/predicates/TrialMoves.h"
 
 namespace {
 
@@ -176,15 +177,14 @@ bool DoesWhiteCaptureKeepPromotionGuard(TChessboard* p, uint8_t a, uint8_t b) {
 
 bool IsPromotionSquareHeldBySingleBlackFigure(TChessboard* p, uint8_t square) {
   if (square < 56 || square >= 64 || p->m_aBoard[square] != Empty || p->m_aBoard[square - 8] != WP) return false;
-  TChessboard copy = *p;
-  copy.m_aBoard[square - 8] = Empty;
-  if (IsSquareCoveredByWhite(&copy, FileOf(square), RankOf(square))) return false;
+  {
+    TLiftedManScope pawn(p, static_cast<uint8_t>(square - 8));
+    uint8_t attacker = NoSquare;
+    if (FindUnpinnedWhitePieceAttacker(p, FileOf(square), RankOf(square), &attacker)) return false;
+  }
+  TLiftedSquareScope pawn(p, static_cast<uint8_t>(square - 8));
   uint8_t list[AttackerListCapacity];
-  const uint8_t n = ListUnpinnedBlackPieceAttackers(&copy, FileOf(square), RankOf(square), list);
-  int figures = 0;
-  for (int i = 0; i < n; ++i)
-    if (!(list[i] & AttackerXRay) && KindOf(copy.m_aBoard[list[i] & AttackerSquareMask]) != KindPawn) ++figures;
-  return figures == 1;
+  return ListBlackAttackersWithXRays(p, FileOf(square), RankOf(square), list) == 1;
 }
 
 uint8_t RemoveMovesNearSquare(TMove* moves, uint8_t count, uint8_t from, uint8_t square) {

@@ -104,6 +104,9 @@ uint8_t BuildZugzwangTriangleQueenMoves(TChessboard*, TMove*) { return 0; }
 uint8_t BuildZugzwangCandidates(TChessboard* position, TMove* out) { return AllWhiteMoves(position, out); }
 void PutZugzwangTriangleMovesFirst(TChessboard*, uint8_t, TMove*) {}
 uint8_t PrependRememberedWhiteMoves(TChessboard*, TMove*, uint8_t count) { return count; }
+// No king fork and no central black figure is claimed: the sorter scores without them.
+bool DoesWhiteKingMoveForkBlackTargets(TChessboard*, const TMove&) { return false; }
+uint8_t ListCentralBlackFigures(TChessboard*, uint8_t*) { return 0; }
 // No forced return is claimed: the key-figure candidates are then not used.
 uint8_t ListWhiteMovesForcingBlackReturn(TChessboard*, TMove*) { return 0; }
 uint8_t BuildKeyFigureCandidates(TChessboard* position, TMove* out) { return AllWhiteMoves(position, out); }
@@ -156,7 +159,6 @@ bool IsGuardRerunPattern(TChessboard*) { return false; }
 uint8_t RerunWithKeepKingOnTheEdge(TChessboard*) { return 0; }
 bool TestMateWithBlackBishopOnEachSquare(TChessboard*) { return false; }
 
-bool IsPassiveWhiteMove(const TChessboard*, const TMove&) { return false; }
 uint8_t GetBlackSafePromotionGain(TChessboard*) { return 0; }
 
 // ---- Callees of the solving passes ---------------------------------------------------
