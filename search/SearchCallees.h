@@ -59,6 +59,13 @@ bool LookForQuickerMateUpTo7(TChessboard* position);
 bool LookForQuickerMateUpTo8(TChessboard* position);
 bool LookForQuickerMateUpTo9(TChessboard* position);
 
+// ---- White candidate builders --------------------------------------------------------------
+// The builders of the candidate stages: stage 0 (the legal checking moves), stage 3, and any
+// stage 0 to 12 by number.
+uint8_t GenerateWhiteCandidatesAtStage0(TChessboard* position, TMove* out);
+uint8_t GenerateWhiteCandidatesAtStage3(TChessboard* position, TMove* out);
+uint8_t GenerateWhiteCandidates(TChessboard* position, uint8_t stage, TMove* out);
+
 // ---- Sorters --------------------------------------------------------------------------------
 // Orders Black's replies, drops those it settles as mated (*settled set non-zero); the count
 // left, or a negative value when the white move is not to be searched further.
