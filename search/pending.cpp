@@ -34,7 +34,6 @@ bool AreWhiteFiguresBlockedByDefendedPawns(const TChessboard*) { return false; }
 bool IsWhiteBishopTrappedByPawns(const TChessboard*, uint8_t) { return false; }
 bool IsWhiteRookTrappedByPawns(const TChessboard*, uint8_t) { return false; }
 uint8_t ListWhiteCheckingCapturesOn(TChessboard*, uint8_t, TMove*) { return 0; }
-bool CanBlackFigureGuardSquare(TChessboard*, uint8_t, uint8_t, TMove*) { return true; }
 bool CanBlackBlockerStepAside(const TChessboard*, uint8_t) { return true; }
 // No reply refutes by a guard: the shallow probes leave such white moves open.
 bool IsGuardReplyRefutation(TChessboard*, uint8_t) { return false; }
