@@ -32,3 +32,13 @@ uint8_t GetBlackSafePromotionGain(TChessboard* position);
 // After a black reply that escapes a mate in one: the reply refutes the white move by the
 // unblock guard `guard` (index into m_aUnblockGuards).
 bool IsGuardReplyRefutation(TChessboard* position, uint8_t guard);
+// The white figure (not king or pawn) that has just moved can be captured by Black, in
+// positions with little white material.
+bool CanBlackCaptureLastMovedWhiteFigure(TChessboard* position);
+// After a black bishop move: White's queen mates after every reply of a move Black cannot
+// answer by a capture.
+bool HasQueenMateAfterBlackBishopMove(TChessboard* position);
+// The figure that made the last move can be won by the other side.
+bool IsLastMovedFigureHanging(TChessboard* position);
+// The last move opened a diagonal on which White can capture Black's single queen.
+bool CanWhiteWinBlackQueenOnOpenedDiagonal(TChessboard* position);

@@ -35,6 +35,11 @@ bool IsWhiteBishopTrappedByPawns(const TChessboard*, uint8_t) { return false; }
 bool IsWhiteRookTrappedByPawns(const TChessboard*, uint8_t) { return false; }
 uint8_t ListWhiteCheckingCapturesOn(TChessboard*, uint8_t, TMove*) { return 0; }
 bool CanBlackBlockerStepAside(const TChessboard*, uint8_t) { return true; }
+// Moved figures are taken to stand safe, and no queen pattern is recognised.
+bool CanBlackCaptureLastMovedWhiteFigure(TChessboard*) { return false; }
+bool HasQueenMateAfterBlackBishopMove(TChessboard*) { return false; }
+bool IsLastMovedFigureHanging(TChessboard*) { return false; }
+bool CanWhiteWinBlackQueenOnOpenedDiagonal(TChessboard*) { return false; }
 // No reply refutes by a guard: the shallow probes leave such white moves open.
 bool IsGuardReplyRefutation(TChessboard*, uint8_t) { return false; }
 
@@ -171,7 +176,6 @@ uint8_t SortWhiteMoves(TChessboard* position, uint8_t count, TMove* moves, int32
 }
 
 void FindMatingMoveWithGlobalRegister(TChessboard*, TMove* out, uint16_t) { *out = TMove{0, 0, 0, 0}; }
-bool HasWhiteMateThreat(TChessboard*) { return false; }
 bool HasNoCastlingOrEnPassant(const TChessboard*) { return false; }
 bool IsEdgeRerunPatternWhite(TChessboard*) { return false; }
 bool IsEdgeRerunPatternBlack(TChessboard*) { return false; }
