@@ -42,3 +42,8 @@ bool HasQueenMateAfterBlackBishopMove(TChessboard* position);
 bool IsLastMovedFigureHanging(TChessboard* position);
 // The last move opened a diagonal on which White can capture Black's single queen.
 bool CanWhiteWinBlackQueenOnOpenedDiagonal(TChessboard* position);
+// The black king on h7 (a7) with a white queen on f7 (c7) and a white pawn on g7 (b7), the
+// white king near, the corner empty and the squares beside the pawn free.
+bool IsQueenPawnMatePatternOnSeventh(const TChessboard* position);
+// White can capture the figure that made the last move with profit.
+bool CanWhiteWinLastMovedFigure(const TChessboard* position);

@@ -211,6 +211,9 @@ struct TWorkAreaFixedBlock {
   // The unblock guard (index into m_aUnblockGuards) whose square the last black reply reached,
   // as the position solver records it for the shallow probes; 0 at start.
   uint8_t m_nReplyGuardIndex;
+  // Set by the driver of a threaded search to stop the worker owning this work area (read
+  // with an atomic reference).
+  uint8_t m_bWorkerStop;
 };
 static_assert(std::is_trivially_copyable_v<TWorkAreaFixedBlock>);
 

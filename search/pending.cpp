@@ -36,6 +36,8 @@ bool IsWhiteRookTrappedByPawns(const TChessboard*, uint8_t) { return false; }
 uint8_t ListWhiteCheckingCapturesOn(TChessboard*, uint8_t, TMove*) { return 0; }
 bool CanBlackBlockerStepAside(const TChessboard*, uint8_t) { return true; }
 // Moved figures are taken to stand safe, and no queen pattern is recognised.
+bool IsQueenPawnMatePatternOnSeventh(const TChessboard*) { return false; }
+bool CanWhiteWinLastMovedFigure(const TChessboard*) { return false; }
 bool CanBlackCaptureLastMovedWhiteFigure(TChessboard*) { return false; }
 bool HasQueenMateAfterBlackBishopMove(TChessboard*) { return false; }
 bool IsLastMovedFigureHanging(TChessboard*) { return false; }
