@@ -6,6 +6,8 @@
 #include "board/Chessboard.h"
 #include "board/SquareSets.h"
 
+struct TSpecialHeuristicRecord;
+
 // The white piece on (file, rank) can leave its square safely.
 bool CanWhitePieceGetFree(const TChessboard* position, int file, int rank);
 // Every white figure but the queens stands below a black pawn defended by a black figure.
@@ -47,3 +49,9 @@ bool CanWhiteWinBlackQueenOnOpenedDiagonal(TChessboard* position);
 bool IsQueenPawnMatePatternOnSeventh(const TChessboard* position);
 // White can capture the figure that made the last move with profit.
 bool CanWhiteWinLastMovedFigure(const TChessboard* position);
+// The black pawn that has just moved attacks a white figure.
+bool CanMovedBlackPawnAttackWhiteFigure(TChessboard* position);
+// The square of the watched piece of a sea-snake record on the board; 255 when none.
+uint8_t FindSeaSnakePiece(const TChessboard* position, const TSpecialHeuristicRecord* record);
+// Black, after White's move, has an escape other than taking back the move `move`.
+bool HasBlackEscapeExceptReturn(TChessboard* position, uint32_t move);

@@ -35,6 +35,10 @@ bool IsWhiteBishopTrappedByPawns(const TChessboard*, uint8_t) { return false; }
 bool IsWhiteRookTrappedByPawns(const TChessboard*, uint8_t) { return false; }
 uint8_t ListWhiteCheckingCapturesOn(TChessboard*, uint8_t, TMove*) { return 0; }
 bool CanBlackBlockerStepAside(const TChessboard*, uint8_t) { return true; }
+// Sea-snake services: no pawn attack, no watched piece, Black always has an escape.
+bool CanMovedBlackPawnAttackWhiteFigure(TChessboard*) { return true; }
+uint8_t FindSeaSnakePiece(const TChessboard*, const TSpecialHeuristicRecord*) { return NoSquare; }
+bool HasBlackEscapeExceptReturn(TChessboard*, uint32_t) { return true; }
 // Moved figures are taken to stand safe, and no queen pattern is recognised.
 bool IsQueenPawnMatePatternOnSeventh(const TChessboard*) { return false; }
 bool CanWhiteWinLastMovedFigure(const TChessboard*) { return false; }
