@@ -181,7 +181,6 @@ uint8_t SortWhiteMoves(TChessboard* position, uint8_t count, TMove* moves, int32
   return ScoreAndSortWhiteMoves(position, count, moves);
 }
 
-void FindMatingMoveWithGlobalRegister(TChessboard*, TMove* out, uint16_t) { *out = TMove{0, 0, 0, 0}; }
 bool HasNoCastlingOrEnPassant(const TChessboard*) { return false; }
 bool IsEdgeRerunPatternWhite(TChessboard*) { return false; }
 bool IsEdgeRerunPatternBlack(TChessboard*) { return false; }
