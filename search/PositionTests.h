@@ -55,3 +55,10 @@ bool CanMovedBlackPawnAttackWhiteFigure(TChessboard* position);
 uint8_t FindSeaSnakePiece(const TChessboard* position, const TSpecialHeuristicRecord* record);
 // Black, after White's move, has an escape other than taking back the move `move`.
 bool HasBlackEscapeExceptReturn(TChessboard* position, uint32_t move);
+// White to move: with the figure on square lifted, a white pawn still promotes unhindered.
+bool CanWhitePawnPromoteWithoutFigure(TChessboard* position, uint8_t square);
+// 0 when Black has no answer against the figure the move brings onto square (after the move
+// made on a child); non-zero when it has one or the move is refused.
+uint8_t PlayWhiteMoveAndTestSquare(TChessboard* position, uint8_t square, const TMove& move);
+// White to move and in check: a white pawn on the seventh rank cannot be stopped.
+bool HasUncatchableSeventhRankPawn(TChessboard* position);

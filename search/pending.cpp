@@ -94,7 +94,10 @@ void FillSingleQueenMateSquares(TChessboard*, TSquareList* squares, TSquareList*
   ClearSquareList(squares);
   ClearSquareList(exits);
 }
-bool CanWhitePawnPromote(TChessboard*) { return false; }
+// No promotion is claimed through these tests.
+bool CanWhitePawnPromoteWithoutFigure(TChessboard*, uint8_t) { return false; }
+uint8_t PlayWhiteMoveAndTestSquare(TChessboard*, uint8_t, const TMove&) { return 1; }
+bool HasUncatchableSeventhRankPawn(TChessboard*) { return false; }
 bool CanWhiteWinPieceByPin(TChessboard*, uint8_t, uint8_t) { return false; }
 bool HasWhiteCheckDrivingKingFromSquare(TChessboard*, uint8_t, uint8_t) { return false; }
 bool ProbeShortMateAfterBlackMove(TChessboard*, TMove*) { return false; }
