@@ -94,6 +94,11 @@ void FillSingleQueenMateSquares(TChessboard*, TSquareList* squares, TSquareList*
   ClearSquareList(squares);
   ClearSquareList(exits);
 }
+// Single-reply probes: no reply is taken as forced, no line proven.
+uint8_t FindSingleBlackReplyFewFlights(TChessboard*, TMove*, uint8_t) { return 0; }
+uint8_t FindSingleBlackReplyAvoidingMate(TChessboard*, TMove*) { return 0; }
+bool ProbeSingleReplyMateFewFlightsAtDepth(TChessboard*, uint16_t) { return false; }
+bool ProbeSingleReplyMateAtDepth(TChessboard*, uint16_t) { return false; }
 // No promotion is claimed through these tests.
 bool CanWhitePawnPromoteWithoutFigure(TChessboard*, uint8_t) { return false; }
 uint8_t PlayWhiteMoveAndTestSquare(TChessboard*, uint8_t, const TMove&) { return 1; }
