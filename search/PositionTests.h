@@ -71,3 +71,6 @@ uint8_t FindSingleBlackReplyAvoidingMate(TChessboard* position, TMove* reply);
 // White to move: the recursive members of the single-reply probes (mate in one first).
 bool ProbeSingleReplyMateFewFlightsAtDepth(TChessboard* position, uint16_t depth);
 bool ProbeSingleReplyMateAtDepth(TChessboard* position, uint16_t depth);
+// One step of the pursuit of a displaced black piece: White forces mate or the piece's return
+// home within the budget.
+bool ForceMateOrPieceReturnStep(TChessboard* position, int budget, uint8_t tracked, uint8_t home);

@@ -80,6 +80,11 @@ int32_t SortBlackDefencesReducedWithSolver(TChessboard* position, int32_t count,
 uint8_t SortWhiteMoves(TChessboard* position, uint8_t count, TMove* moves, int32_t* mate, uint8_t* sortDepth,
                        bool sort, bool* retryWithoutGuards);
 
+// ---- Position solver ------------------------------------------------------------------------
+// The verdict on a white-to-move position reached by a black reply: 0 search the reply, 1 or
+// 2 the reply refutes, -1 doubtful, -2 decided.
+int8_t SolvePositionDispatcher(TChessboard* position, void* unused);
+
 // ---- Small-depth solvers and probes ------------------------------------------------------------
 // The first white move after which Black is mated or every reply is mated within depth with the
 // help of the global register (0: the remaining plies); the all-zero move when none.

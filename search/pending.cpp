@@ -94,6 +94,9 @@ void FillSingleQueenMateSquares(TChessboard*, TSquareList* squares, TSquareList*
   ClearSquareList(squares);
   ClearSquareList(exits);
 }
+// Every reply is searched; no pursuit is claimed.
+int8_t SolvePositionDispatcher(TChessboard*, void*) { return 0; }
+bool ForceMateOrPieceReturnStep(TChessboard*, int, uint8_t, uint8_t) { return false; }
 // Single-reply probes: no reply is taken as forced, no line proven.
 uint8_t FindSingleBlackReplyFewFlights(TChessboard*, TMove*, uint8_t) { return 0; }
 uint8_t FindSingleBlackReplyAvoidingMate(TChessboard*, TMove*) { return 0; }

@@ -125,7 +125,7 @@ uint8_t ProbeUnderHeuristics(TChessboard* p, uint16_t plies) {
 
 // The solver family: Plies 5 or 7, UnderHeuristics selecting the register look-up, the
 // reply sorter and the leaf of the heuristic members.
-template <uint16_t Plies, bool UnderHeuristics>
+template <uint16_t Plies, bool UnderHeuristics, bool Probe = true>
 bool SolveFewMoves(TChessboard* p) {
   const uint16_t n = p->m_shPliesLeft;
   if constexpr (Plies == 5) {
@@ -134,7 +134,7 @@ bool SolveFewMoves(TChessboard* p) {
     if (n < 7) return UnderHeuristics ? FindMateInFewMovesUnderHeuristics(p) : FindMateInFewMoves(p);
   }
   if (!HasBoardStack(p)) return false;
-  if (p->m_shPliesAtRoot > 9) {
+  if (Probe && p->m_shPliesAtRoot > 9) {
     const uint8_t known = UnderHeuristics ? ProbeUnderHeuristics(p, Plies) : ProbeSmallDepthRegister(p, Plies, Plies);
     if (known != SmallDepthUnknown) return known == SmallDepthMate;
   }
@@ -189,3 +189,4 @@ bool FindMateInFewMoves(TChessboard* position) { return SolveFewMoves<5, false>(
 bool FindMateInFewMovesDeep(TChessboard* position) { return SolveFewMoves<7, false>(position); }
 bool FindMateInFewMovesUnderHeuristics(TChessboard* position) { return SolveFewMoves<5, true>(position); }
 bool FindMateInFewMovesDeepUnderHeuristics(TChessboard* position) { return SolveFewMoves<7, true>(position); }
+bool FindMateInFewMovesDeepUnprobed(TChessboard* position) { return SolveFewMoves<7, false, false>(position); }

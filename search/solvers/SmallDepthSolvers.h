@@ -43,3 +43,5 @@ bool FindMateInFewMovesDeep(TChessboard* position);
 // the position's heuristics and order the replies with the solver-consulting sorter.
 bool FindMateInFewMovesUnderHeuristics(TChessboard* position);
 bool FindMateInFewMovesDeepUnderHeuristics(TChessboard* position);
+// FindMateInFewMovesDeep without its register look-up (it still stores its verdict).
+bool FindMateInFewMovesDeepUnprobed(TChessboard* position);
