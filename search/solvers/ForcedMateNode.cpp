@@ -73,10 +73,9 @@ TProbe ProbeRegister(TChessboard* p, uint16_t plies) {
   if (p->m_pParent && !IsBoardKeyExact(p)) return TProbe::Search;
   uint8_t x;
   {
-    const uint8_t mark = MarkOneColourPlay(p);
-    if (mark == NoMarkSquareFree) return TProbe::Search;
+    TOneColourPlayMark mark(p);
+    if (!mark.IsKeyUsable()) return TProbe::Search;
     x = reg->Find(plies, p, p->m_nHeur, p->m_nHeurParams);
-    UnmarkOneColourPlay(p, mark);
   }
   const bool forced = (p->m_nHeur & SH_FINDFORCEDMATE) != 0;
   if (x == RegisterUndetermined || x == 253) return TProbe::Search;

@@ -52,10 +52,12 @@ uint8_t Lookup(TChessboard* p) {
   const bool quicker = wa->m_nQuickerMateNesting != 0 && wa->m_shQuickerMateSlack != 0;
   if (!reg || p->m_shPliesAtRoot <= 9 || !(p->m_shPliesLeft >= 3 || quicker)) return 254;
   if (p->m_pParent && !IsBoardKeyExact(p)) return 254;
-  const uint8_t mark = MarkOneColourPlay(p);
-  if (mark == NoMarkSquareFree) return 254;
-  const uint8_t r = reg->Find(p->m_shPliesLeft, p, p->m_nHeur, p->m_nHeurParams);
-  UnmarkOneColourPlay(p, mark);
+  uint8_t r;
+  {
+    TOneColourPlayMark mark(p);
+    if (!mark.IsKeyUsable()) return 254;
+    r = reg->Find(p->m_shPliesLeft, p, p->m_nHeur, p->m_nHeurParams);
+  }
   if (r == RegisterMate) return Mate;
   if (r == RegisterNoMate) return NoMate;
   if (r == RegisterDoubtful && p->m_nPass < 2) return NoMate;
@@ -71,10 +73,8 @@ void StoreProvenMate(TChessboard* p) {
 void StoreNoMateUnderHeuristics(TChessboard* p) {
   TAggregatedTemporaryChessboardRegister* reg = TemporaryRegisterOf(p);
   if (!reg || !MayStoreSearchResult(p) || (p->m_pParent && !IsBoardKeyExact(p))) return;
-  const uint8_t mark = MarkOneColourPlay(p);
-  if (mark == NoMarkSquareFree) return;
-  reg->Insert(p->m_shPliesLeft, p, p->m_nHeur, p->m_nHeurParams);
-  UnmarkOneColourPlay(p, mark);
+  TOneColourPlayMark mark(p);
+  if (mark.IsKeyUsable()) reg->Insert(p->m_shPliesLeft, p, p->m_nHeur, p->m_nHeurParams);
 }
 
 // The ancestor `up` plies above p, or null.

@@ -104,12 +104,12 @@ bool ForceMateOrPieceReturn(TChessboard* p, uint8_t t, uint8_t h) {
   const bool quicker = wa->m_nQuickerMateNesting != 0 && wa->m_shQuickerMateSlack != 0;
   TAggregatedTemporaryChessboardRegister* reg = TemporaryRegisterOf(p);
   if (reg && p->m_shPliesAtRoot > 9 && (p->m_shPliesLeft >= 3 || quicker) && IsBoardKeyExact(p)) {
-    const uint8_t mark = MarkOneColourPlay(p);
-    if (mark != NoMarkSquareFree) {
-      const uint8_t r = reg->Find(p->m_shPliesLeft, p, p->m_nHeur, p->m_nHeurParams);
-      UnmarkOneColourPlay(p, mark);
-      if (r >= 1 && r <= 127) return true;
+    uint8_t r = RegisterUndetermined;
+    {
+      TOneColourPlayMark mark(p);
+      if (mark.IsKeyUsable()) r = reg->Find(p->m_shPliesLeft, p, p->m_nHeur, p->m_nHeurParams);
     }
+    if (r >= 1 && r <= 127) return true;
   }
   if (LookForQuickerMateUpTo4(p)) return true;
   const TChessboard* parent = p->m_pParent;

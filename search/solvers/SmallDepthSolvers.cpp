@@ -44,30 +44,12 @@ void UnmarkOneColourPlay(TChessboard* p, uint8_t square) {
   if (square < 64) p->m_aBoard[square] = Empty;
 }
 
-namespace {
-
-// Marks one-colour play for the life of the guard.
-class TMarkGuard {
- public:
-  explicit TMarkGuard(TChessboard* p) : m_pPosition(p), m_nSquare(MarkOneColourPlay(p)) {}
-  ~TMarkGuard() { UnmarkOneColourPlay(m_pPosition, m_nSquare); }
-  TMarkGuard(const TMarkGuard&) = delete;
-  TMarkGuard& operator=(const TMarkGuard&) = delete;
-  // Without a free square the key would be that of ordinary play.
-  bool IsKeyUsable() const { return m_nSquare != NoMarkSquareFree; }
-
- private:
-  TChessboard* m_pPosition;
-  uint8_t m_nSquare;
-};
-
-}  // namespace
 
 uint8_t ProbeSmallDepthRegister(TChessboard* p, uint16_t mateBound, uint16_t noMateBound) {
   TAggregatedTemporaryChessboardRegister* reg = TemporaryRegisterOf(p);
   if (!reg) return SmallDepthUnknown;
   if (p->m_pParent && !IsBoardKeyExact(p)) return SmallDepthUnknown;
-  TMarkGuard mark(p);
+  TOneColourPlayMark mark(p);
   if (!mark.IsKeyUsable()) return SmallDepthUnknown;
   TRegisterEntry entry;
   if (!reg->ReadEntry(p->m_aBoard, &entry)) return SmallDepthUnknown;
@@ -82,7 +64,7 @@ void StoreSmallDepthResult(TChessboard* p, uint16_t plies, bool mate) {
   TAggregatedTemporaryChessboardRegister* reg = TemporaryRegisterOf(p);
   if (!reg || !MayStoreSearchResult(p)) return;
   if (p->m_pParent && !IsBoardKeyExact(p)) return;
-  TMarkGuard mark(p);
+  TOneColourPlayMark mark(p);
   if (!mark.IsKeyUsable()) return;
   // The register makes room itself when it is full and drops the entry when it stays full.
   reg->InsertPosition(p, plies, mate);
@@ -114,7 +96,7 @@ uint8_t ProbeUnderHeuristics(TChessboard* p, uint16_t plies) {
   TAggregatedTemporaryChessboardRegister* reg = TemporaryRegisterOf(p);
   if (!reg) return SmallDepthUnknown;
   if (p->m_pParent && !IsBoardKeyExact(p)) return SmallDepthUnknown;
-  TMarkGuard mark(p);
+  TOneColourPlayMark mark(p);
   if (!mark.IsKeyUsable()) return SmallDepthUnknown;
   const uint8_t r = reg->Find(plies, p, p->m_nHeur, p->m_nHeurParams);
   if (r == RegisterMate) return SmallDepthMate;
