@@ -74,3 +74,9 @@ bool ProbeSingleReplyMateAtDepth(TChessboard* position, uint16_t depth);
 // One step of the pursuit of a displaced black piece: White forces mate or the piece's return
 // home within the budget.
 bool ForceMateOrPieceReturnStep(TChessboard* position, int budget, uint8_t tracked, uint8_t home);
+// White to move after a black reply: White mates at once, the checker on `square` having come
+// from `from`.
+bool HasWhiteImmediateMate(TChessboard* position, uint8_t square, uint8_t from);
+// The pursuit after a check: White forces mate or the watched piece's return home within the
+// budget.
+bool ForceMateOrPieceReturnAfterCheck(TChessboard* position, int budget, uint8_t square, uint8_t home);

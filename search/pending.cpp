@@ -95,6 +95,8 @@ void FillSingleQueenMateSquares(TChessboard*, TSquareList* squares, TSquareList*
   ClearSquareList(exits);
 }
 // Every reply is searched; no pursuit is claimed.
+bool HasWhiteImmediateMate(TChessboard*, uint8_t, uint8_t) { return false; }
+bool ForceMateOrPieceReturnAfterCheck(TChessboard*, int, uint8_t, uint8_t) { return false; }
 int8_t SolvePositionDispatcher(TChessboard*, void*) { return 0; }
 bool ForceMateOrPieceReturnStep(TChessboard*, int, uint8_t, uint8_t) { return false; }
 // Single-reply probes: no reply is taken as forced, no line proven.

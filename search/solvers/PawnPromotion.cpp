@@ -85,8 +85,9 @@ bool PushUncoversCheck(const TChessboard* p, int b) {
   return rank ? IsWhiteLineMover(p->m_aBoard[q]) : IsWhiteDiagonalMover(p->m_aBoard[q]);
 }
 
-// White to move, pawns on the seventh rank: 1 promotes, 0 nothing decided.
-bool SeventhRankRule(TChessboard* p) {
+// White to move, pawns on the seventh rank: 1 promotes, 0 nothing decided. With
+// `lastMoveShortcut` a push that is White's last move promotes without further test.
+bool SeventhRankRule(TChessboard* p, bool lastMoveShortcut) {
   for (int b = 48; b < 56; ++b) {
     if (p->m_aBoard[b] != WP) continue;
     const int f = FileOf(b);
@@ -107,7 +108,7 @@ bool SeventhRankRule(TChessboard* p) {
       if (IsPinnedForMove(p, static_cast<uint8_t>(b), static_cast<uint8_t>(b + 8)) || CanBlackCaptureOnWithout(p, f, 7, static_cast<uint8_t>(b))) {
         pushFails = true;
       } else {
-        if (p->m_shPliesLeft <= 2 || PushUncoversCheck(p, b)) return true;
+        if ((lastMoveShortcut && p->m_shPliesLeft <= 2) || PushUncoversCheck(p, b)) return true;
         if (PlayWhiteMoveAndTestSquare(p, static_cast<uint8_t>(b + 8), MakeMove(static_cast<uint8_t>(b), static_cast<uint8_t>(b + 8), KindQueen)) == 0)
           return true;
       }
@@ -204,7 +205,7 @@ bool Promotes(TChessboard* p) {
   for (int s = 40; s < 64 && !pawn; ++s) pawn = p->m_aBoard[s] == WP;
   if (!pawn || !HasBoardStack(p)) return false;
   if (!p->WhiteToMove()) return BlackToMoveRule<Checks>(p);
-  if (SeventhRankRule(p)) return true;
+  if (SeventhRankRule(p, true)) return true;
   if (p->m_nWhiteCheck != NoSquare) return HasUncatchableSeventhRankPawn(p);
   return SixthRankRule<Checks>(p);
 }
@@ -227,3 +228,5 @@ bool HasBlackCheckingMove(TChessboard* p) {
 
 bool CanWhitePawnPromote(TChessboard* p) { return Promotes<true>(p); }
 bool CanWhitePawnPromoteIgnoringChecks(TChessboard* p) { return Promotes<false>(p); }
+
+bool CanWhitePromoteSeventhRankPawn(TChessboard* p) { return HasBoardStack(p) && p->WhiteToMove() && SeventhRankRule(p, false); }

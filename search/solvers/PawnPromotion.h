@@ -14,3 +14,6 @@ bool CanWhitePawnPromoteIgnoringChecks(TChessboard* position);
 bool IsPinnedForMove(const TChessboard* position, uint8_t u, uint8_t t);
 // Black to move: Black has a legal move that checks the white king.
 bool HasBlackCheckingMove(TChessboard* position);
+// White to move: a pawn on the seventh rank promotes now (or takes a checker on the eighth
+// rank) without Black taking the new piece.
+bool CanWhitePromoteSeventhRankPawn(TChessboard* position);
