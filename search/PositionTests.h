@@ -80,3 +80,5 @@ bool HasWhiteImmediateMate(TChessboard* position, uint8_t square, uint8_t from);
 // The pursuit after a check: White forces mate or the watched piece's return home within the
 // budget.
 bool ForceMateOrPieceReturnAfterCheck(TChessboard* position, int budget, uint8_t square, uint8_t home);
+// After White's move: every black move keeps the black king within `limit` of the edge.
+bool DoBlackMovesKeepKingNearEdge(TChessboard* position, int8_t limit);

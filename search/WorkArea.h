@@ -214,6 +214,8 @@ struct TWorkAreaFixedBlock {
   // Set by the driver of a threaded search to stop the worker owning this work area (read
   // with an atomic reference).
   uint8_t m_bWorkerStop;
+  // The caller's filter of the positions in which SearchMaterialGain counts a gain (null: all).
+  bool (*m_pfnMaterialGainFilter)(TChessboard* position);
 };
 static_assert(std::is_trivially_copyable_v<TWorkAreaFixedBlock>);
 

@@ -94,6 +94,8 @@ void FillSingleQueenMateSquares(TChessboard*, TSquareList* squares, TSquareList*
   ClearSquareList(squares);
   ClearSquareList(exits);
 }
+// The king is not taken to stay near the edge.
+bool DoBlackMovesKeepKingNearEdge(TChessboard*, int8_t) { return false; }
 // Every reply is searched; no pursuit is claimed.
 bool HasWhiteImmediateMate(TChessboard*, uint8_t, uint8_t) { return false; }
 bool ForceMateOrPieceReturnAfterCheck(TChessboard*, int, uint8_t, uint8_t) { return false; }

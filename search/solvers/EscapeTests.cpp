@@ -59,19 +59,6 @@ bool AvoidsQuickMate(TChessboard* p) {
   return false;
 }
 
-// Piece values by kind: king 10, pawn 1, bishop 3, rook 5, queen 9, knight 3.
-int ValueOf(PieceCode c) {
-  switch (KindOf(c)) {
-    case KindKing: return 10;
-    case KindPawn: return 1;
-    case KindBishop: return 3;
-    case KindRook: return 5;
-    case KindQueen: return 9;
-    case KindKnight: return 3;
-    default: return 0;
-  }
-}
-
 bool IsBlackFigure(PieceCode c) { return IsBlackPiece(c) && KindOf(c) >= KindBishop; }
 
 // The white figure on s may move in direction (df, dr) without leaving a pin.
@@ -95,7 +82,7 @@ bool CaptureCounts(TChessboard* p, int s, int t) {
   }
   const PieceCode f = p->m_aBoard[s];
   if ((p->m_nHeur & SH_SWEEPINGWHITEROOK) && f != WR) return false;
-  if (ValueOf(f) < ValueOf(p->m_aBoard[t])) return true;
+  if (PieceValue(f) < PieceValue(p->m_aBoard[t])) return true;
   p->m_aBoard[s] = Empty;
   uint8_t list[16];
   const uint8_t defenders = ListUnpinnedBlackPieceAttackers(p, FileOf(t), RankOf(t), list);

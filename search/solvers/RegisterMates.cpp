@@ -1,6 +1,16 @@
 #include "search/solvers/RegisterMates.h"
 
+#include <algorithm>
+
 #include "board/Attacks.h"
+#include "board/BoardTables.h"
+#include "board/CaptureEvaluations.h"
+#include "board/KingZone.h"
+#include "board/Legality.h"
+#include "board/MateInOne.h"
+#include "problems/Problem.h"
+#include "search/PlainSearch.h"
+#include "search/PositionTests.h"
 #include "board/CheckingMoves.h"
 #include "board/Evasions.h"
 #include "board/KingFlight.h"
@@ -97,4 +107,89 @@ bool HasSurroundingDoubleCheck(TChessboard* p, int) {
     }
   }
   return false;
+}
+
+namespace {
+
+constexpr int EdgeDistanceOf[8] = {0, 1, 2, 3, 3, 2, 1, 0};
+int SquareEdgeDistance(int s) { return std::min(EdgeDistanceOf[FileOf(s)], EdgeDistanceOf[RankOf(s)]); }
+
+// A single black pawn won is doubtful when two black pawns stand behind it on its file.
+bool IsDoubtfulPawnGain(const TChessboard* before, const TMove& m) {
+  if (m.to >= 64 || before->m_aBoard[m.to] != BP || RankOf(m.to) < 3) return false;
+  int behind = 0;
+  for (int r = RankOf(m.to) - 1; r >= 0; --r) behind += before->At(FileOf(m.to), r) == BP;
+  return behind >= 2;
+}
+
+}  // namespace
+
+bool SearchMaterialGain(TChessboard* p, int a, int16_t b, int16_t d, uint8_t edge) {
+  if (!HasBoardStack(p) || a <= 0) return false;
+  const int limit = edge == 255 ? -1 : static_cast<int8_t>(edge);
+  const uint8_t bk = p->BlackKingSquare();
+  if (a & 1) {
+    TMove moves[MaxMoves];
+    const uint8_t n = WhiteMovesOrEvasions(p, moves);
+    for (int i = 0; i < n; ++i) {
+      TChessboard* c = ChildOf(p);
+      if (!MakeWhiteMove(c, moves[i])) continue;
+      const int h = PieceValue(p->m_aBoard[moves[i].to]);
+      const int promotion = moves[i].flags & PromotionMask;
+      const int m = promotion ? PieceValue(static_cast<PieceCode>(WhiteBit | promotion)) - 2 : 0;
+      const int o = h + m + d;
+      if (o >= b) {
+        uint8_t capture[2] = {0, NoSquare};
+        FindBestBlackCapture(c, capture);
+        const int loss = std::max<int>(FindBestBlackPromotionGain(c), capture[0]);
+        const auto filter = p->m_pWorkArea->m_pfnMaterialGainFilter;
+        if (o - loss >= b && (!filter || filter(c))) {
+          if (o > 1) return true;
+          const TChessboard* parent = p->m_pParent;
+          const bool doubtful = IsDoubtfulPawnGain(p, moves[i]) ||
+                                (parent && parent->m_pParent && IsDoubtfulPawnGain(parent->m_pParent, parent->m_LastMove));
+          if (!doubtful) return true;
+        }
+      }
+      if (a > 1) {
+        if (SearchMaterialGain(c, a - 1, b, static_cast<int16_t>(d + h + m), edge)) return true;
+        continue;
+      }
+      if (c->m_nBlackCheck != NoSquare && !CanBlackEscapeCheck(c)) return true;
+      if (bk != NoSquare && limit >= 2 && std::max(EdgeDistanceOf[FileOf(bk)], EdgeDistanceOf[RankOf(bk)]) < limit && o >= 0 &&
+          p->m_shPliesLeft > 1 && DoBlackMovesKeepKingNearEdge(c, static_cast<int8_t>(limit)))
+        return true;
+      const uint8_t* k = c->m_aCounts;
+      const bool corner = bk != NoSquare && SquareEdgeDistance(bk) == 0 && (FileOf(bk) == 0 || FileOf(bk) == 7) &&
+                          (RankOf(bk) == 0 || RankOf(bk) == 7);
+      if (corner && c->m_shPliesLeft >= 4 && k[CntBlackQueens] + k[CntBlackRooks] + k[CntBlackBishops] + k[CntBlackKnights] == 0 &&
+          p->m_aCounts[CntWhiteQueens] + p->m_aCounts[CntWhiteRooks] > 0 && c->BlackKingSquare() != NoSquare &&
+          !HasBlackKingFlightSquare(c, FileOf(c->BlackKingSquare()), RankOf(c->BlackKingSquare())) &&
+          IsBlackMatedAfterEveryLegalReply(c))
+        return true;
+    }
+    return false;
+  }
+  TMove replies[MaxMoves];
+  uint8_t n = BlackRepliesOrEvasions(p, replies);
+  n = SortBlackRepliesByCapture(p, replies, n);
+  if (n == 0) return p->m_nBlackCheck != NoSquare;
+  const uint16_t stipulation = p->m_pProblem ? p->m_pProblem->m_shPlies : 0xFFFF;
+  bool tried = false;
+  for (int i = 0; i < n; ++i) {
+    const TMove& r = replies[i];
+    if (limit >= 2 && r.from == bk && !r.IsPass() && SquareEdgeDistance(r.to) <= limit - 2) continue;
+    TChessboard* g = ChildOf(p);
+    const uint8_t made = MakeBlackMove(g, r, 0);
+    if (made == BlackMoveRefused) continue;
+    tried = true;
+    if (made != BlackMoveMade) return false;
+    if (FindRepeatedPosition(g, stipulation)) return false;
+    const PieceCode taken = r.IsPass() ? Empty : p->m_aBoard[r.to];
+    int blackGain = taken == WP && RankOf(r.to) == 6 ? 2 : PieceValue(taken);
+    const int promotion = r.flags & PromotionMask;
+    if (promotion) blackGain += PieceValue(static_cast<PieceCode>(BlackBit | promotion)) - 1;
+    if (!SearchMaterialGain(g, a - 1, b, static_cast<int16_t>(d - blackGain), edge)) return false;
+  }
+  return tried || p->m_nBlackCheck != NoSquare;
 }

@@ -15,3 +15,8 @@ TMove* FindMatingMovesWithGlobalRegister(TChessboard* position, TMove* out, TMov
 // White to move: the front unit of a battery aimed at the black king gives a double check
 // after which the black king has at most two flights, and at most two after each of its steps.
 bool HasSurroundingDoubleCheck(TChessboard* position, int unused);
+
+// White wins at least `threshold` material (accumulated gain `gain` so far) within `depth`
+// plies against every defence, in a position the work area's filter accepts, or mates. With
+// `depth` odd White is to move. `edgeLimit` (255 none) bounds the black king's edge distance.
+bool SearchMaterialGain(TChessboard* position, int depth, int16_t threshold, int16_t gain, uint8_t edgeLimit);

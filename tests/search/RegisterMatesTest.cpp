@@ -71,3 +71,24 @@ TEST(RegisterMates, SurroundingDoubleCheck) {
     EXPECT_EQ(HasSurroundingDoubleCheck(&root->board, 0), c.expected) << c.what;
   }
 }
+
+TEST(RegisterMates, MaterialGainCases) {
+  struct Case {
+    const char* what;
+    const char* fen;
+    int depth;
+    int16_t threshold;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"a rook won at once", "r3k3/8/8/8/8/8/8/R3K3 w - -", 3, 2, true},
+      {"a mate at the leaf", "k7/8/1K6/8/8/8/8/7R w - -", 1, 2, true},
+      {"a single pawn won", "4k3/8/8/3p3R/8/8/8/7K w - -", 1, 1, true},
+      {"a pawn with two pawns behind it", "4k3/8/8/3p3R/3p4/3p4/8/7K w - -", 1, 1, false},
+      {"nothing to win", "4k3/8/8/8/8/8/8/R6K w - -", 1, 2, false},
+  };
+  for (const Case& c : cases) {
+    auto root = MakeRoot(c.fen, 3);
+    EXPECT_EQ(SearchMaterialGain(&root->board, c.depth, c.threshold, 0, 255), c.expected) << c.what;
+  }
+}
