@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -246,12 +247,20 @@ bool FindMateForQueenCheckTestThreaded(TChessboard* p) {
     if (mates != 0) break;
     TWorker* w = worker.get();
     ++started;
-    w->m_Thread = std::thread([w, &finished, &mates] {
-      const TResult r = Search(w->m_pPosition.get());
-      w->m_nResult = static_cast<int8_t>(r != NoMate ? 1 : 0);
-      if (r != NoMate) ++mates;
-      ++finished;
-    });
+    // A thread that cannot be created is tried again after a yield.
+    for (;;) {
+      try {
+        w->m_Thread = std::thread([w, &finished, &mates] {
+          const TResult r = Search(w->m_pPosition.get());
+          w->m_nResult = static_cast<int8_t>(r != NoMate ? 1 : 0);
+          if (r != NoMate) ++mates;
+          ++finished;
+        });
+        break;
+      } catch (const std::system_error&) {
+        std::this_thread::yield();
+      }
+    }
     workers.push_back(std::move(worker));
   }
   while (mates == 0 && finished < started) std::this_thread::yield();
