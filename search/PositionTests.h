@@ -82,3 +82,13 @@ bool HasWhiteImmediateMate(TChessboard* position, uint8_t square, uint8_t from);
 bool ForceMateOrPieceReturnAfterCheck(TChessboard* position, int budget, uint8_t square, uint8_t home);
 // After White's move: every black move keeps the black king within `limit` of the edge.
 bool DoBlackMovesKeepKingNearEdge(TChessboard* position, int8_t limit);
+// Black to move in the single-queen-mate search: 1 every reply is answered by a mate, 0 a
+// reply escapes, 255 doubtful.
+uint8_t FindSingleQueenMateBlackNode(TChessboard* position);
+// Orders White's moves towards the target square; true when the black king stands on the
+// target and White mates in one.
+bool OrderSingleQueenMateMoves(TChessboard* position, uint8_t count, TMove* moves, uint8_t target);
+// Every black pawn is blocked.
+bool AreAllBlackPawnsBlocked(const TChessboard* position);
+// Up to four target squares of the single-queen mate, the last in the low byte; 255 none.
+uint32_t FindSingleQueenMateTargets(TChessboard* position);

@@ -216,6 +216,10 @@ struct TWorkAreaFixedBlock {
   uint8_t m_bWorkerStop;
   // The caller's filter of the positions in which SearchMaterialGain counts a gain (null: all).
   bool (*m_pfnMaterialGainFilter)(TChessboard* position);
+  // The single-queen-mate search runs over its own target list (0: idle, the rest state).
+  uint8_t m_bSingleQueenMateActive;
+  // Mating root moves equal to one already in m_vecFoundMoves are not added again.
+  uint8_t m_bFoundRootMovesUnique;
 };
 static_assert(std::is_trivially_copyable_v<TWorkAreaFixedBlock>);
 

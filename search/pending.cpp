@@ -94,6 +94,11 @@ void FillSingleQueenMateSquares(TChessboard*, TSquareList* squares, TSquareList*
   ClearSquareList(squares);
   ClearSquareList(exits);
 }
+// The single-queen mate decides nothing: every reply is doubtful, no target is found.
+uint8_t FindSingleQueenMateBlackNode(TChessboard*) { return 255; }
+bool OrderSingleQueenMateMoves(TChessboard*, uint8_t, TMove*, uint8_t) { return false; }
+bool AreAllBlackPawnsBlocked(const TChessboard*) { return false; }
+uint32_t FindSingleQueenMateTargets(TChessboard*) { return 255; }
 // The king is not taken to stay near the edge.
 bool DoBlackMovesKeepKingNearEdge(TChessboard*, int8_t) { return false; }
 // Every reply is searched; no pursuit is claimed.
