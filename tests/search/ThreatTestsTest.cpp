@@ -1,6 +1,7 @@
 // Mate-threat, single-defence and saving-move tests against brute force over the oracle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -98,7 +99,26 @@ TEST(ThreatTests, DefencesAndSavingMovesEqualBruteForce) {
     singles += unique;
     EXPECT_EQ(FindUniqueSavingDefence(p, &found), unique) << fen;
     if (unique) EXPECT_TRUE(found.from == single.from && found.to == single.to) << fen;
-    // The saving moves of each figure: legal moves after which White has no mate in one.
+    // The saving moves: legal moves after which White has no mate in one (a moved figure is
+    // not judged hanging while that test waits in the pending bodies, so safe = saving here).
+    auto saves = [&](const TMove& m) {
+      TChessboard* g = CopyToChildSlot(p);
+      const uint8_t made = MakeBlackMove(g, m, 0);
+      return made == BlackMoveNoMate || (made == BlackMoveMade && !oracle::WhiteMates(g, 1));
+    };
+    int figures = 0;
+    for (uint8_t s = 0; s < 64; ++s) {
+      if (!IsBlackPiece(p->m_aBoard[s]) || p->m_aBoard[s] == BP) continue;
+      bool any = false;
+      for (int i = 0; i < n && !any; ++i) any = moves[i].from == s && saves(moves[i]);
+      figures += any;
+    }
+    EXPECT_EQ(CountBlackFiguresWithSafeMove(p), std::min(figures, 2)) << fen;
+    for (uint8_t t = 0; t < 64; ++t) {
+      bool onto = false;
+      for (int i = 0; i < n && !onto; ++i) onto = moves[i].to == t && !moves[i].IsPass() && saves(moves[i]);
+      EXPECT_EQ(HasBlackSavingMoveOntoSquare(p, FileOf(t), RankOf(t)), onto) << fen << " square " << int(t);
+    }
     for (uint8_t s = 0; s < 64; ++s) {
       if (!IsBlackPiece(p->m_aBoard[s])) continue;
       bool saving = false;
