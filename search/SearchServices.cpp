@@ -97,22 +97,6 @@ uint8_t ListLegalWhiteAttackers(const TChessboard* p, int file, int rank, uint8_
   return count;
 }
 
-uint8_t CollectWhiteMovesOntoSquare(TChessboard* p, int file, int rank, TMove* out) {
-  const int target = SquareOf(file, rank);
-  uint8_t count = 0;
-  for (int s = 0; s < 64; ++s) {
-    if (!IsWhitePiece(p->m_aBoard[s])) continue;
-    TMove moves[MaxMoves];
-    uint8_t n = GenerateWhitePieceMoves(p, static_cast<uint8_t>(s), moves);
-    uint8_t k = 0;
-    for (int i = 0; i < n; ++i)
-      if (moves[i].to == target) moves[k++] = moves[i];
-    k = FilterLegalWhiteMoves(p, moves, k);
-    for (int i = 0; i < k && count < MaxMoves; ++i) out[count++] = moves[i];
-  }
-  return count;
-}
-
 bool AreWhiteBishopsOnBothColours(const TChessboard* p) {
   if (p->m_aCounts[CntWhiteBishops] < 2) return false;
   if (p->m_aTracked[TrkValid] == 1) {

@@ -23,8 +23,11 @@ bool HasWhiteMoveOffLine(const TChessboard* position, int file, int rank, int dx
 uint8_t ListLegalWhiteAttackers(const TChessboard* position, int file, int rank, uint8_t* list);
 
 // ---- Search steps ------------------------------------------------------------------------------
-// The legal white moves that end on the square (pins, check and en passant respected).
-uint8_t CollectWhiteMovesOntoSquare(TChessboard* position, int file, int rank, TMove* out);
+// The white moves that guard the square: the guard list of the search (one definition).
+uint8_t ListWhiteMovesGuardingSquare(TChessboard* position, int file, int rank, TMove* out);
+inline uint8_t CollectWhiteMovesOntoSquare(TChessboard* position, int file, int rank, TMove* out) {
+  return ListWhiteMovesGuardingSquare(position, file, rank, out);
+}
 
 // ---- Sorting and pruning ----------------------------------------------------------------------
 bool AreWhiteBishopsOnBothColours(const TChessboard* position);

@@ -1,3 +1,4 @@
+#include "search/predicates/MovesOntoSquare.h"
 #include "search/predicates/KingFlights.h"
 
 #include <cstdlib>
@@ -58,7 +59,7 @@ uint8_t MinBlackKingFlightsAfterPromotion(TChessboard* p) {
 
 uint8_t MinBlackKingFlightsAfterMoves(TChessboard* p, uint8_t target) {
   TMove moves[MaxMoves];
-  const uint8_t n = CollectWhiteMovesOntoSquare(p, FileOf(target), RankOf(target), moves);
+  const uint8_t n = ListLegalWhiteMovesToSquare(p, target, moves);
   uint8_t best = 8;
   for (int i = 0; i < n; ++i) {
     const uint8_t c = CountBlackKingFlightsAfterMove(p, moves[i]);

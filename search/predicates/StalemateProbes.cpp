@@ -1,3 +1,4 @@
+#include "search/predicates/MovesOntoSquare.h"
 #include "search/predicates/StalemateProbes.h"
 
 #include <algorithm>
@@ -101,7 +102,7 @@ bool IsBlackStalemate(TChessboard* p) {
 
 bool DoesEveryWhiteMoveOntoSquareStalemate(TChessboard* p, uint8_t square) {
   TMove moves[MaxMoves];
-  const uint8_t n = CollectWhiteMovesOntoSquare(p, FileOf(square), RankOf(square), moves);
+  const uint8_t n = ListLegalWhiteMovesToSquare(p, square, moves);
   for (int i = 0; i < n; ++i) {
     TChessboard* child = CopyToChildSlot(p);
     TMove m = moves[i];

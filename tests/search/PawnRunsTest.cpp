@@ -12,7 +12,7 @@ TEST(PawnRuns, EdgeCaseTables) {
   postable::RunTable("IsSomeWhitePawnUnstoppable", {
       {"3k4/8/1P6/8/8/8/8/4K3 w - -", "", {}, 0},      // two files from the pawn on the 6th rank
       {"4k3/8/1P6/8/8/8/8/4K3 w - -", "", {}, 1},      // three files
-      {"4k3/p7/1P6/8/8/8/8/4K3 w - -", "", {}, 0},     // a black man ahead on a neighbouring file
+      {"7k/p7/8/1P6/8/8/8/4K3 w - -", "", {}, 0},      // a black man ahead on a neighbouring file
       {"4k3/8/1P6/8/8/8/8/r3K3 w - -", "", {}, 0},     // Black has a figure
       {"4k3/8/8/8/8/8/8/4K3 w - -", "", {}, 0},
   }, [](TChessboard* p, const TCase&) { return int(IsSomeWhitePawnUnstoppable(p)); });
