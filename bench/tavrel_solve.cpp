@@ -28,7 +28,8 @@
 #include "problems/Problem.h"
 #include "problems/ProblemFile.h"
 #include "registers/RegisterSettings.h"
-#include "search/SolvingPasses.h"
+#include "solving/BruteForce.h"
+#include "solving/SolveSession.h"
 
 namespace {
 
@@ -114,7 +115,13 @@ class TWatchdog {
     std::unique_lock<std::mutex> lock(m_Mutex);
     if (m_Wake.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return m_bDone; })) return;
     m_bFired = true;
-    m_pProblem->m_SolveControlState.RequestStopAll();
+    // Stopped as the stop command stops it: a hybrid run then skips its exhaustive stage. The
+    // request is repeated until the solve returns, since a pass that starts later sets its
+    // problem running again.
+    do {
+      std::atomic_ref<uint8_t>(m_pProblem->m_SolveControlState.m_bUserStop).store(1);
+      m_pProblem->m_SolveControlState.RequestStopAll();
+    } while (!m_Wake.wait_for(lock, std::chrono::milliseconds(10), [this] { return m_bDone; }));
   }
 
   TChessProblem* m_pProblem;
@@ -131,33 +138,37 @@ struct TOutcome {
   uint64_t nodes = 0;  // 0: not counted (the key was proven without the counting search)
 };
 
-// One problem through the pass driver, the way the solving control runs a one-thread problem.
+// The verdict line of the solve driver goes to standard error: standard output keeps one
+// result line per problem.
+void VerdictToStandardError(const std::string& line, bool) { std::fputs(line.c_str(), stderr); }
+
+// One problem through the solve driver, as the main engine thread solves it.
 TOutcome Solve(TChessProblem& problem, const TOptions& o) {
-  problem.m_nSolveMode = o.mode == "single" ? SolveSingle : SolveAll;
-  if (o.mode == "brute") problem.m_nOptions |= OPT_BruteForce;
-  if (o.mode == "hybrid") problem.m_nOptions |= OPT_HybridBruteForce;
-  problem.m_nThreads = problem.m_nPositionThreads = 1;
+  problem.m_nRequestedMode = o.mode == "single" ? SolveSingle : SolveAll;
+  problem.m_nRequestedThreads = 1;
+  problem.m_bBruteForceOn = 0;
+  problem.m_nHybridBruteForcePhase = 0;
   problem.m_SolveControlState.ResetForRun();
-  TChessboard* start = problem.GetStartPosition();
-  TMoveVector solutions;
-  solutions.m_bUnique = true;
+  const int8_t bruteForce = o.mode == "brute" ? 1 : o.mode == "hybrid" ? 2 : 0;
   TOutcome out;
-  int32_t result;
   bool stopped;
   {
     TWatchdog watchdog(&problem, o.timeLimitSeconds);
-    result = RunSolvingPasses(start, problem.m_shPlies, &solutions, 0, 0, g_bClearRegisterOnStartSolving, 0, 1, 1);
+    uint64_t elapsed = 0;
+    if (bruteForce)
+      out.keys = SolveByBruteForce(&problem, nullptr, &elapsed, false, nullptr, nullptr, false, nullptr, nullptr,
+                                   nullptr, bruteForce);
+    else
+      out.keys = SolveProblemSession(&problem, nullptr, &elapsed, false, nullptr, nullptr, 0, false, nullptr);
     stopped = watchdog.Fired();
   }
-  out.keys = solutions.m_vecMoves;
   out.nodes = problem.m_nNodes.load();
   // A run cut short proves nothing, whatever it found before the stop.
+  const int32_t code = LastSolvePassCode();
   if (stopped)
     out.status = "stopped";
-  else if (result == PassesKeyFound)
-    out.status = "mate";
-  else if (result == PassesNoKey)
-    out.status = "nomate";
+  else if (code == 0 || code == 1)
+    out.status = out.keys.empty() ? "nomate" : "mate";
   else
     out.status = "error";
   return out;
@@ -189,6 +200,7 @@ int main(int argc, char** argv) {
     return ExitAllSolved;
   }
   if (o.threads != 1) std::cerr << "note: only one thread is used for now\n";
+  SetVerdictSink(&VerdictToStandardError);
 
   std::error_code ec;
   if (std::filesystem::is_directory(o.file, ec)) {

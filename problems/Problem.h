@@ -20,6 +20,8 @@
 #include "registers/RegisterOwner.h"
 #include "problems/SolveControlState.h"
 
+struct TFoundMoveSlot;
+
 // ---- Settings a new problem takes (options.ini, section chess) ----------------
 // The settings reader stores the values here; the defaults are those of a missing file.
 extern uint16_t g_shSolutionDetailsMoves;           // SolutionDetailsMoves, 10
@@ -238,6 +240,8 @@ struct TChessProblem : TRegisterOwner {
   // Records a found key move (no duplicates) and raises a stop for every thread when the
   // StopOnDual / StopOn3Sol / StopOn4Sol count is reached.
   void AddFoundSolution(const TMove& move);
+  // The found-move slot of an all-solutions run (null: none held); see problems/FoundMoveSlots.h.
+  std::atomic<TFoundMoveSlot*> m_pFoundMoveSlot{nullptr};
   // Keeps the heuristic settings with which the position was solved.
   void RememberSuccessfulHeuristics(const TChessboard* position);
   // Inserts the positions remembered by the root sorter into the temporary register while it has room.
