@@ -171,14 +171,22 @@ void RequestStopOfEngineThreadProblems() {
   }
 }
 
-bool WaitForEngineThreads(uint64_t timeoutMs) {
-  bool ended;
-  {
-    std::unique_lock<std::mutex> lock(g_ThreadsLock);
-    ended = g_ThreadEnded.wait_for(lock, std::chrono::milliseconds(timeoutMs), [] {
-      return std::all_of(g_EngineThreads.begin(), g_EngineThreads.end(),
-                         [](const std::unique_ptr<TEngineThread>& t) { return t->done.load(); });
-    });
+bool WaitForEngineThreads(uint64_t timeoutMs, bool keepStopping) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  bool ended = false;
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> lock(g_ThreadsLock);
+      auto allDone = [] {
+        return std::all_of(g_EngineThreads.begin(), g_EngineThreads.end(),
+                           [](const std::unique_ptr<TEngineThread>& t) { return t->done.load(); });
+      };
+      const auto until = std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(20));
+      ended = g_ThreadEnded.wait_until(lock, until, allDone);
+    }
+    if (ended || std::chrono::steady_clock::now() >= deadline) break;
+    // A pass that began after the stop request sets its problem running again: ask again.
+    if (keepStopping) RequestStopOfEngineThreadProblems();
   }
   JoinFinishedEngineThreads();
   return ended;
@@ -247,6 +255,8 @@ bool StopSolving(uint64_t timeoutMs) {
     idle = std::atomic_ref<uint8_t>(p->m_SolveControlState.m_bSearchIdle).load() != 0 ||
            !IsProblemRunning(n, false);
     if (idle || platform::TickCountMs() - start >= timeoutMs) break;
+    // A pass that began after the request sets its problem running again: ask again.
+    p->m_SolveControlState.RequestStopAll();
     if (TMessagePump pump = g_pfnMessagePump.load())
       pump();
     else

@@ -41,7 +41,8 @@ void SetMessagePump(TMessagePump pump);
 
 // Live engine threads: stop requests for their problems, the wait for their end, the count.
 void RequestStopOfEngineThreadProblems();
-bool WaitForEngineThreads(uint64_t timeoutMs);
+// With keepStopping the stop requests are repeated while waiting.
+bool WaitForEngineThreads(uint64_t timeoutMs, bool keepStopping = false);
 std::size_t LiveEngineThreadCount();
 // Joins the engine threads that have ended.
 void JoinFinishedEngineThreads();

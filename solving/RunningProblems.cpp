@@ -117,7 +117,7 @@ bool StopAllProblems(uint64_t timeoutMs) {
   // their engine threads.
   RequestStopOfEngineThreadProblems();
   // The running set is emptied only once the threads have really ended.
-  const bool ended = WaitForEngineThreads(timeoutMs);
+  const bool ended = WaitForEngineThreads(timeoutMs, true);
   {
     std::lock_guard<std::mutex> cs(g_csRunningProblems);
     std::unique_lock<std::shared_mutex> lock(g_lockRunning);
