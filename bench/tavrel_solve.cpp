@@ -1,8 +1,10 @@
 // tavrel-solve: solves the problems of a file without the window, one after another, with
 // the single-threaded pass driver, and prints per problem its verdict, keys, time and nodes.
 //
-//   tavrel-solve [--threads N] [--mode single|all|brute|hybrid] [--time-limit SECONDS] FILE
+//   tavrel-solve [--threads N] [--mode single|all|brute|hybrid] [--time-limit SECONDS] [--tree] FILE
 //
+// --tree prints, after the result line of a problem with keys, its solution tree text (the
+// text of the solution-details log), ended by an empty line.
 // FILE holds one problem per line, "<FEN> #<n>" (blank lines and lines starting with ';'
 // are skipped), or is a problem file (.cp). Exit status: 0 every problem solved, 1 FILE
 // could not be read, 2 bad command line, 3 some problem stopped by the time limit or failed.
@@ -29,6 +31,7 @@
 #include "problems/ProblemFile.h"
 #include "registers/RegisterSettings.h"
 #include "solving/BruteForce.h"
+#include "solving/SolutionText.h"
 #include "solving/SolveSession.h"
 
 namespace {
@@ -40,7 +43,7 @@ constexpr int ExitUsage = 2;
 constexpr int ExitSomeUnsolved = 3;
 
 constexpr const char* UsageText =
-    "usage: tavrel-solve [--threads N] [--mode single|all|brute|hybrid] [--time-limit SECONDS] FILE\n";
+    "usage: tavrel-solve [--threads N] [--mode single|all|brute|hybrid] [--time-limit SECONDS] [--tree] FILE\n";
 
 struct TOptions {
   long threads = 1;
@@ -48,6 +51,7 @@ struct TOptions {
   double timeLimitSeconds = 0;  // 0: no limit
   std::string file;
   bool help = false;
+  bool tree = false;
 };
 
 int Usage(const char* message) {
@@ -63,6 +67,8 @@ bool ParseOptions(int argc, char** argv, TOptions* o, std::string* error) {
     if (arg == "--help" || arg == "-h") {
       o->help = true;
       return true;
+    } else if (arg == "--tree") {
+      o->tree = true;
     } else if (arg == "--threads") {
       const char* v = value();
       char* end = nullptr;
@@ -287,6 +293,13 @@ int main(int argc, char** argv) {
     const long long ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
     PrintLine(e.number, e.moves, r, ms);
+    if (o.tree && r.status == "mate") {
+      try {
+        std::cout << BuildSolutionDetails(e.problem.get(), r.keys) << std::endl;
+      } catch (const ChessException& ex) {
+        std::cerr << e.number << ": " << ex.m_strMessage << "\n";
+      }
+    }
     if (!e.error.empty()) std::cerr << e.number << ": " << e.error << "\n";
     if (r.status == "mate" || r.status == "nomate") ++solved;
   }

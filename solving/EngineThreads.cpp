@@ -20,6 +20,7 @@
 #include "solving/Progress.h"
 #include "solving/ResultTexts.h"
 #include "solving/RunningProblems.h"
+#include "solving/SolutionText.h"
 #include "solving/SolveSession.h"
 
 std::atomic<uint32_t> g_nSolvingThreadCount{1};
@@ -332,6 +333,7 @@ std::vector<TMove> RunMainEngineThread(TChessProblem* problem, int8_t bruteForce
 
     if (CurrentProblem() != problem) {
       SetProblemRunning(false, n);
+      if (!keys.empty() && g_nPrepareSolutionDescription.load() != 0) WriteSolutionDetails(keys, problem, false, false);
       ReportAuxResultForOtherProblem(problem, keys, nullptr);
       return keys;
     }
@@ -360,6 +362,7 @@ std::vector<TMove> RunMainEngineThread(TChessProblem* problem, int8_t bruteForce
       }
       return keys;
     }
+    if (g_nPrepareSolutionDescription.load() != 0) WriteSolutionDetails(keys, problem, true, mode != LogModeSingle);
     if (keys.size() >= 2 && !test) {
       std::string message;
       if (problem->m_nOptions & OPT_StopOnDual)

@@ -11,6 +11,7 @@
 #include "solving/EngineThreads.h"
 #include "solving/ResultTexts.h"
 #include "solving/RunningProblems.h"
+#include "solving/SolutionText.h"
 #include "solving/SolvingFixtures.h"
 
 using namespace solvingfixtures;
@@ -27,12 +28,15 @@ class EngineThreadsTest : public ::testing::Test {
     std::filesystem::remove(m_LogPath);
     SetProgramLogPath(m_LogPath.string());
     SetEngineWindow(nullptr);
+    m_nSavedDetails = g_nPrepareSolutionDescription.exchange(0);
   }
   void TearDown() override {
     StopAllProblems(30000);
     SetCurrentProblem(nullptr);
     SetProgramLogPath(m_SavedLog);
+    g_nPrepareSolutionDescription.store(m_nSavedDetails);
   }
+  uint8_t m_nSavedDetails = 0;
   std::string m_SavedLog;
   std::filesystem::path m_LogPath;
 };
