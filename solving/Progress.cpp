@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/Platform.h"
+#include "platform/UiHook.h"
 #include "problems/Problem.h"
 #include "problems/SearchGlobals.h"
 #include "problems/WorkArea.h"
@@ -48,6 +49,8 @@ std::atomic<int16_t> g_nPeekedWorkerNumber{-1};
 uint64_t g_tLastProgressShown = 0;
 bool g_bAnyShown = false;
 TShownProgress g_Shown;
+bool g_bProgressMessageMode = false;
+std::string g_wsProgressMessage;
 
 std::mutex g_ElapsedLock;
 std::map<int32_t, uint32_t> g_mapElapsedSeconds;
@@ -59,6 +62,22 @@ void SetProgressClock(TProgressClock clock) { g_pfnClock.store(clock); }
 TShownProgress ShownProgress() {
   std::lock_guard<std::mutex> lock(g_csProgress);
   return g_Shown;
+}
+
+void ShowProgressMessage(const std::string& text) {
+  {
+    std::lock_guard<std::mutex> status(g_csStatus);
+    std::lock_guard<std::mutex> progress(g_csProgress);
+    g_bProgressMessageMode = true;
+    g_wsProgressMessage = text;
+    g_Shown.m_Line.clear();
+  }
+  platform::Ui().Invalidate();
+}
+
+std::string ProgressMessage() {
+  std::lock_guard<std::mutex> progress(g_csProgress);
+  return g_bProgressMessageMode ? g_wsProgressMessage : std::string();
 }
 
 void SetPeekedThread(int16_t thread) { g_nPeekedThread.store(thread); }
@@ -122,6 +141,7 @@ void OnEngineProgress(TChessboard* position, void* keyPointer) {
   }
 
   auto text = g_mapStatusTexts.find(current);
+  g_bProgressMessageMode = false;
   g_Shown.m_nProblem = current;
   g_Shown.m_strHeader = text == g_mapStatusTexts.end() ? std::string() : text->second;
   g_Shown.m_nHeur = position->m_nHeur;

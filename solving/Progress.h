@@ -35,6 +35,12 @@ struct TShownProgress {
 };
 TShownProgress ShownProgress();
 
+// Message mode: the area shows only this text (scripts and some commands) until the next
+// shown report.
+void ShowProgressMessage(const std::string& text);
+// The message shown, empty in progress mode.
+std::string ProgressMessage();
+
 // The search's callback: (position, 0) reports progress at a position, (null, key) says that
 // the worker identified by key has finished. Only reports about the current problem count.
 void OnEngineProgress(TChessboard* position, void* key);

@@ -258,6 +258,8 @@ std::string VerdictLine(TChessProblem* problem, const std::vector<TMove>& result
 }
 
 void MirrorProblemFiles(TChessProblem* problem) {
+  // A problem on the shared scratch board would get its stored board back at the next look.
+  problem->MaterialisePosition();
   TChessboard* start = problem->GetStartPosition();
   for (int rank = 0; rank < 8; ++rank)
     for (int file = 0; file < 4; ++file)
