@@ -227,7 +227,10 @@ bool StartSolving(bool allSolutions, int8_t bruteForce) {
     p->m_TempRegister.Clear(0, true);
     g_bCleaningTempReg.store(false);
   }
+  // Busy from now on: a stop that comes before the solve begins waits for it.
+  std::atomic_ref<uint8_t>(p->m_SolveControlState.m_bSearchIdle).store(0);
   if (!StartEngineThread(p, EngineThreadStackSize(OddStipulationPlies(p->m_shPlies)), bruteForce)) {
+    std::atomic_ref<uint8_t>(p->m_SolveControlState.m_bSearchIdle).store(1);
     SetProblemRunning(false, n);
     platform::Ui().ShowMessage("The engine thread could not be started.", "An error occurred",
                                platform::MessageKind::Warning);
@@ -256,7 +259,8 @@ bool StopSolving(uint64_t timeoutMs) {
     idle = std::atomic_ref<uint8_t>(p->m_SolveControlState.m_bSearchIdle).load() != 0 ||
            !IsProblemRunning(n, false);
     if (idle || platform::TickCountMs() - start >= timeoutMs) break;
-    // A pass that began after the request sets its problem running again: ask again.
+    // A solve or pass that began after the request clears it again: ask again.
+    std::atomic_ref<uint8_t>(p->m_SolveControlState.m_bUserStop).store(1);
     p->m_SolveControlState.RequestStopAll();
     if (TMessagePump pump = g_pfnMessagePump.load())
       pump();
@@ -303,8 +307,12 @@ std::vector<TMove> RunMainEngineThread(TChessProblem* problem, int8_t bruteForce
   g_bIsCurrentProblemRunningOrFinalizing.store(true);
   struct TRestore {
     bool previous;
-    ~TRestore() { g_bEngineThreadProcRunning.store(previous); }
-  } restore{previousRunning};
+    TChessProblem* problem;
+    ~TRestore() {
+      std::atomic_ref<uint8_t>(problem->m_SolveControlState.m_bSearchIdle).store(1);
+      g_bEngineThreadProcRunning.store(previous);
+    }
+  } restore{previousRunning, problem};
 
   std::vector<TMove> keys;
   try {
