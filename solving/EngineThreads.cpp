@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -16,6 +17,7 @@
 #include "problems/SearchGlobals.h"
 #include "problems/WorkArea.h"
 #include "registers/RegisterSettings.h"
+#include "solving/AnalysisThreads.h"
 #include "solving/BruteForce.h"
 #include "solving/Progress.h"
 #include "solving/ResultTexts.h"
@@ -80,7 +82,7 @@ std::list<std::unique_ptr<TEngineThread>> g_EngineThreads;
 // Thread creation is tried a bounded number of times.
 constexpr int ThreadStartAttempts = 100;
 
-bool StartEngineThread(TChessProblem* problem, std::size_t stack, int8_t bruteForce) {
+bool StartEngineThread(TChessProblem* problem, std::size_t stack, std::function<void()> work) {
   auto entry = std::make_unique<TEngineThread>();
   entry->problem = problem;
   TEngineThread* raw = entry.get();
@@ -88,10 +90,10 @@ bool StartEngineThread(TChessProblem* problem, std::size_t stack, int8_t bruteFo
     std::lock_guard<std::mutex> lock(g_ThreadsLock);
     g_EngineThreads.push_back(std::move(entry));
   }
-  // The problem and the mode travel with the thread; nothing is left in globals for it.
-  auto body = [raw, problem, bruteForce] {
+  // What the thread works on travels with it; nothing is left in globals for it.
+  auto body = [raw, work] {
     try {
-      RunMainEngineThread(problem, bruteForce);
+      work();
     } catch (...) {
     }
     {
@@ -211,8 +213,29 @@ bool StartSolving(bool allSolutions, int8_t bruteForce) {
         platform::MessageKind::Info);
     return false;
   }
-  const TChessboard* displayed = g_pDisplayedBoard ? g_pDisplayedBoard : p->GetStartPosition();
-  if (ChooseEngineThread(p, displayed) != EngineThreadKind::Main) return false;
+  TChessboard* displayed = g_pDisplayedBoard ? g_pDisplayedBoard : p->GetStartPosition();
+  const EngineThreadKind kind = ChooseEngineThread(p, displayed);
+  if (kind == EngineThreadKind::AuxMate || kind == EngineThreadKind::BlackDefence) {
+    SetProblemRunning(true, n);
+    platform::Ui().Invalidate();
+    std::atomic_ref<uint8_t>(p->m_SolveControlState.m_bSearchIdle).store(0);
+    const bool aux = kind == EngineThreadKind::AuxMate;
+    if (aux) displayed->m_shPliesAtRoot = displayed->m_shPliesLeft;
+    const std::size_t stack = EngineThreadStackSize(displayed->m_shPliesAtRoot);
+    std::function<void()> work = [p, displayed, allSolutions, aux] {
+      if (aux)
+        RunAuxMateThread(p, displayed, allSolutions);
+      else
+        RunBlackDefenceThread(p, displayed, !allSolutions);
+    };
+    if (!StartEngineThread(p, stack, work)) {
+      std::atomic_ref<uint8_t>(p->m_SolveControlState.m_bSearchIdle).store(1);
+      SetProblemRunning(false, n);
+      return false;
+    }
+    return true;
+  }
+  if (kind != EngineThreadKind::Main) return false;
 
   SetProblemRunning(true, n);
   platform::Ui().Invalidate();
@@ -229,7 +252,8 @@ bool StartSolving(bool allSolutions, int8_t bruteForce) {
   }
   // Busy from now on: a stop that comes before the solve begins waits for it.
   std::atomic_ref<uint8_t>(p->m_SolveControlState.m_bSearchIdle).store(0);
-  if (!StartEngineThread(p, EngineThreadStackSize(OddStipulationPlies(p->m_shPlies)), bruteForce)) {
+  if (!StartEngineThread(p, EngineThreadStackSize(OddStipulationPlies(p->m_shPlies)),
+                         [p, bruteForce] { RunMainEngineThread(p, bruteForce); })) {
     std::atomic_ref<uint8_t>(p->m_SolveControlState.m_bSearchIdle).store(1);
     SetProblemRunning(false, n);
     platform::Ui().ShowMessage("The engine thread could not be started.", "An error occurred",
@@ -410,4 +434,84 @@ std::vector<TMove> RunMainEngineThread(TChessProblem* problem, int8_t bruteForce
     platform::Ui().ShowMessage(e.what(), "An error occurred", platform::MessageKind::Warning);
   }
   return keys;
+}
+
+namespace {
+// The common end of the analysis threads: the position's search is idle, the problem no
+// longer runs.
+struct TAnalysisEnd {
+  TChessProblem* problem;
+  ~TAnalysisEnd() {
+    std::atomic_ref<uint8_t>(problem->m_SolveControlState.m_bSearchIdle).store(1);
+    SetProblemRunning(false, problem->m_nId);
+    g_bIsCurrentProblemRunningOrFinalizing.store(false);
+    platform::Ui().Invalidate();
+  }
+};
+
+std::string InformationCaption() {
+  return SelectLanguageText("Informacja", "Information", "\xD0\x86\xD0\xBD\xD1\x84\xD0\xBE\xD1\x80\xD0\xBC\xD0\xB0\xD1\x86\xD1\x96\xD1\x8F");
+}
+}  // namespace
+
+void RunBlackDefenceThread(TChessProblem* problem, TChessboard* position, bool singleDefence) {
+  TAnalysisEnd end{problem};
+  g_bIsCurrentProblemRunningOrFinalizing.store(true);
+  problem->m_SolveControlState.ResetForRun();
+  try {
+    const TBlackDefenceResult r = FindBlackDefences(problem, position, singleDefence);
+    if (CurrentProblem() == problem) {
+      if (r.m_Moves.empty() && !r.m_bStopped)
+        platform::Ui().ShowMessage(SelectLanguageText("Nie znaleziono \xC5\xBC" "adnego ruchu", "No valid move found",
+                                                      "\xD0\x9D\xD0\xB5 \xD0\xB7\xD0\xBD\xD0\xB0\xD0\xB9\xD0\xB4\xD0\xB5\xD0\xBD\xD0\xBE \xD0\xB6\xD0\xBE\xD0\xB4\xD0\xBD\xD0\xBE\xD0\xB3\xD0\xBE \xD0\xB4\xD1\x96\xD0\xB9\xD1\x81\xD0\xBD\xD0\xBE\xD0\xB3\xD0\xBE \xD1\x85\xD0\xBE\xD0\xB4\xD1\x83 "),
+                                   InformationCaption(), platform::MessageKind::Info);
+      else
+        SetStatus(problem->m_nId, r.m_strText);
+      std::lock_guard<std::mutex> lock(g_LastStatusLock);
+      g_strLastStatus = r.m_strText;
+    } else if (!r.m_Moves.empty()) {
+      std::string moves;
+      for (size_t i = 0; i < r.m_Moves.size(); ++i) moves += (i ? ", " : "") + SolutionMoveText(position, r.m_Moves[i]);
+      platform::Ui().ShowMessage(
+          std::string("The following moves have been found:") + moves,
+          "Thread looking for black's defence in problem " + std::to_string(problem->m_nId) + " has completed successfully.",
+          platform::MessageKind::Info);
+    }
+  } catch (const ChessException& e) {
+    SetStatus(problem->m_nId, std::string());
+    if (CurrentProblem() == problem)
+      platform::Ui().ShowMessage(e.m_strMessage, "An error occurred", platform::MessageKind::Warning);
+    else
+      ShowThreadError(problem, e.m_strMessage);
+  }
+}
+
+void RunAuxMateThread(TChessProblem* problem, TChessboard* position, bool allSolutions) {
+  TAnalysisEnd end{problem};
+  g_bIsCurrentProblemRunningOrFinalizing.store(true);
+  problem->m_SolveControlState.ResetForRun();
+  try {
+    const TAuxMateResult r = RunAuxMateAnalysis(problem, position, allSolutions);
+    if (CurrentProblem() != problem) {
+      ReportAuxResultForOtherProblem(problem, r.m_Moves, nullptr);
+      return;
+    }
+    {
+      std::lock_guard<std::mutex> lock(g_LastStatusLock);
+      g_strLastStatus = r.m_strText;
+    }
+    if (r.m_bFound)
+      SetStatus(problem->m_nId, r.m_strText);
+    else
+      platform::Ui().ShowMessage(r.m_strText,
+                                 SelectLanguageText("Wynik poszukiwania mata", "Result of analysis",
+                                                    "\xD0\xA0\xD0\xB5\xD0\xB7\xD1\x83\xD0\xBB\xD1\x8C\xD1\x82\xD0\xB0\xD1\x82 \xD0\xB0\xD0\xBD\xD0\xB0\xD0\xBB\xD1\x96\xD0\xB7\xD1\x83"),
+                                 platform::MessageKind::Info);
+  } catch (const ChessException& e) {
+    SetStatus(problem->m_nId, std::string());
+    if (CurrentProblem() == problem)
+      platform::Ui().ShowMessage(e.m_strMessage, "An error occurred", platform::MessageKind::Warning);
+    else
+      ShowThreadError(problem, e.m_strMessage);
+  }
 }

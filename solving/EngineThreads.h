@@ -51,5 +51,10 @@ void JoinFinishedEngineThreads();
 // brute-force mode (0, 1 plain, 2 hybrid) and presents the outcome. Returns the key moves.
 std::vector<TMove> RunMainEngineThread(TChessProblem* problem, int8_t bruteForce);
 
+// The analysis threads' bodies for a reached position: Black's defence (Black to move) and
+// the forced mate depth by depth (White to move).
+void RunBlackDefenceThread(TChessProblem* problem, TChessboard* position, bool singleDefence);
+void RunAuxMateThread(TChessProblem* problem, TChessboard* position, bool allSolutions);
+
 // The status text of the last finished run of the main engine thread.
 std::string LastEngineStatusText();

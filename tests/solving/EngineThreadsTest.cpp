@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "problems/SearchGlobals.h"
+#include "search/moves/MakeMove.h"
 #include "solving/EngineThreads.h"
 #include "solving/ResultTexts.h"
 #include "solving/RunningProblems.h"
@@ -138,6 +139,31 @@ TEST_F(EngineThreadsTest, StopAllProblemsWaitsForTheEngineThreads) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].rfind("Thread solving problem 604 has completed successfully.: No solution found of the problem 604", 0), 0u)
       << messages[0];
+}
+
+TEST_F(EngineThreadsTest, AReachedPositionGetsTheDefenceOrTheMateThreadItNeeds) {
+  TRecordingUi ui;
+  auto p = FromLine("k7/8/1K6/8/8/8/8/7R w - - 0 1", 2, 606);
+  SetCurrentProblem(p.get());
+  TChessboard* afterWhite = CopyToChildSlot(p->GetStartPosition());
+  TMove white = MakeMove(SquareOf(7, 0), SquareOf(7, 6));  // Rh1-h7
+  ASSERT_TRUE(MakeWhiteMoveRulesOnly(afterWhite, &white));
+  TChessboard* saved = g_pDisplayedBoard;
+  g_pDisplayedBoard = afterWhite;
+  ASSERT_TRUE(StartSolving(false, 0));
+  ASSERT_TRUE(WaitForEngineThreads(30000));
+  EXPECT_EQ(LastEngineStatusText(), "The only reply: Ka8-b8");
+  EXPECT_FALSE(IsProblemRunning(606, false));
+
+  TChessboard* afterBlack = CopyToChildSlot(afterWhite);
+  TMove black = MakeMove(SquareOf(0, 7), SquareOf(1, 7));  // Ka8-b8
+  ASSERT_NE(MakeBlackMove(afterBlack, &black, 0), BlackMoveRefused);
+  g_pDisplayedBoard = afterBlack;
+  ASSERT_TRUE(StartSolving(false, 0));
+  ASSERT_TRUE(WaitForEngineThreads(30000));
+  EXPECT_EQ(LastEngineStatusText().rfind("Rh7-h8x (", 0), 0u) << LastEngineStatusText();
+  g_pDisplayedBoard = saved;
+  EXPECT_TRUE(ui.Messages().empty());
 }
 
 }  // namespace
