@@ -19,6 +19,7 @@
 #include "registers/RegisterSettings.h"
 #include "solving/AnalysisThreads.h"
 #include "solving/BruteForce.h"
+#include "solving/EngineMove.h"
 #include "solving/Progress.h"
 #include "solving/ResultTexts.h"
 #include "solving/RunningProblems.h"
@@ -82,7 +83,8 @@ std::list<std::unique_ptr<TEngineThread>> g_EngineThreads;
 // Thread creation is tried a bounded number of times.
 constexpr int ThreadStartAttempts = 100;
 
-bool StartEngineThread(TChessProblem* problem, std::size_t stack, std::function<void()> work) {
+bool StartEngineThread(TChessProblem* problem, std::size_t stack, std::function<void()> work,
+                       int attempts = ThreadStartAttempts) {
   auto entry = std::make_unique<TEngineThread>();
   entry->problem = problem;
   TEngineThread* raw = entry.get();
@@ -102,7 +104,7 @@ bool StartEngineThread(TChessProblem* problem, std::size_t stack, std::function<
     }
     g_ThreadEnded.notify_all();
   };
-  for (int attempt = 0; attempt < ThreadStartAttempts; ++attempt) {
+  for (int attempt = 0; attempt < attempts; ++attempt) {
     if (raw->thread.Start(stack, body)) return true;
     platform::SleepMs(1);
   }
@@ -234,6 +236,16 @@ bool StartSolving(bool allSolutions, int8_t bruteForce) {
       return false;
     }
     return true;
+  }
+  if (kind == EngineThreadKind::EngineMove) {
+    // Tried once; the thread registers the problem itself.
+    std::function<void()> work = [p, displayed] {
+      const std::string text = RunEngineMoveThread(p, displayed);
+      std::lock_guard<std::mutex> lock(g_LastStatusLock);
+      g_strLastStatus = text;
+    };
+    auto entry = EngineThreadStackSize(OddStipulationPlies(p->m_shPlies));
+    return StartEngineThread(p, entry, work, 1);
   }
   if (kind != EngineThreadKind::Main) return false;
 
