@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <unordered_set>
@@ -21,6 +23,7 @@
 #include "problems/SolveControlState.h"
 
 struct TFoundMoveSlot;
+struct THeuristicsSnapshot;
 
 // ---- Settings a new problem takes (options.ini, section chess) ----------------
 // The settings reader stores the values here; the defaults are those of a missing file.
@@ -244,6 +247,12 @@ struct TChessProblem : TRegisterOwner {
   std::atomic<TFoundMoveSlot*> m_pFoundMoveSlot{nullptr};
   // Keeps the heuristic settings with which the position was solved.
   void RememberSuccessfulHeuristics(const TChessboard* position);
+  // Writes the remembered settings into a position of this problem; false when none fit.
+  bool ApplyRememberedHeuristics(TChessboard* position);
+  // The remembered settings (empty when none).
+  THeuristicsSnapshot RememberedHeuristics();
+  std::shared_ptr<THeuristicsSnapshot> m_pRememberedHeuristics;  // guarded by m_csRememberedHeuristics
+  std::mutex m_csRememberedHeuristics;
   // Inserts the positions remembered by the root sorter into the temporary register while it has room.
   void TransferRememberedPositionsToRegister(const TChessboard* position);
 

@@ -24,6 +24,8 @@
 
 std::atomic<uint8_t> g_nPrepareSolutionDescription{2};
 
+constexpr int TruncationMarkAttempts = 10000;
+
 namespace {
 
 std::atomic<uint64_t> g_nTextLimitMb{1};
@@ -412,7 +414,9 @@ std::string BuildSolutionDetails(TChessProblem* problem, const std::vector<TMove
       text += "\n";
     }
   } catch (...) {
-    for (;;) {
+    // Memory may come back once other threads let go; a bounded number of tries, then the
+    // text ends without the mark.
+    for (int attempt = 0; attempt < TruncationMarkAttempts; ++attempt) {
       try {
         text += "\nTruncated (out of mem.?)";
         break;
