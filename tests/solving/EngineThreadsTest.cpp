@@ -166,4 +166,37 @@ TEST_F(EngineThreadsTest, AReachedPositionGetsTheDefenceOrTheMateThreadItNeeds) 
   EXPECT_TRUE(ui.Messages().empty());
 }
 
+int g_nPumpStarts = 0;
+void PumpThatStartsAgain() {
+  if (StartSolving(false, 0)) ++g_nPumpStarts;
+}
+
+TEST_F(EngineThreadsTest, PauseResumeAndCommandsReachedWhileAStopWaits) {
+  TRecordingUi ui;
+  TVerdictRecorder recorder;
+  auto p = FromLine(NoMateInEight, 8, 607);
+  SetCurrentProblem(p.get());
+  ASSERT_TRUE(StartSolving(false, 0));
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  PauseSolving(true);  // no thread peeked: every worker
+  EXPECT_EQ(p->m_SolveControlState.State(), ControlPaused);
+  EXPECT_EQ(p->m_SolveControlState.Target(), -1);
+  ResumeSolving();
+  EXPECT_EQ(p->m_SolveControlState.State(), ControlRunning);
+  // A worker paused alone: pausing every worker widens the pause instead of waiting.
+  p->m_SolveControlState.RequestPause(3);
+  PauseSolving(false);
+  EXPECT_EQ(p->m_SolveControlState.State(), ControlPaused);
+  EXPECT_EQ(p->m_SolveControlState.Target(), -1);
+  ResumeSolving();
+  // A start reached from the message pump while the stop waits does not start the
+  // problem being stopped and does not hang.
+  g_nPumpStarts = 0;
+  SetMessagePump(&PumpThatStartsAgain);
+  EXPECT_TRUE(StopSolving(30000));
+  SetMessagePump(nullptr);
+  EXPECT_EQ(g_nPumpStarts, 0);
+  EXPECT_TRUE(WaitForEngineThreads(30000));
+}
+
 }  // namespace
