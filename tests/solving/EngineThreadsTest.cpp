@@ -1,6 +1,7 @@
 // The solving commands and the main engine thread, without a window: a solve started and
 // presented, a second start refused, a stop and a stop of everything from another thread.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -25,7 +26,7 @@ class EngineThreadsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_SavedLog = ProgramLogPath();
-    m_LogPath = std::filesystem::path(::testing::TempDir()) / "tavrel_engine_threads_test.log";
+    m_LogPath = std::filesystem::path(::testing::TempDir()) / ("tavrel_engine_threads_" + std::to_string(getpid()) + ".log");
     std::filesystem::remove(m_LogPath);
     SetProgramLogPath(m_LogPath.string());
     SetEngineWindow(nullptr);

@@ -1,6 +1,7 @@
 // Texts of the engine threads: move texts with their marks, solving times, log lines and the
 // list of moves played on the board.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -83,7 +84,7 @@ TEST(ResultTextsTest, EngineLogLinesNameTheBoardTheStipulationAndTheMode) {
   EXPECT_EQ(EngineLogFormat(l.start, "x", LogModeBruteForce), "kbK5/pp6/1P6/8/8/8/8/R7 #2 (BruteForce) : x");
   EXPECT_EQ(EngineLogFormat(l.start, "x", LogModeHybrid), "kbK5/pp6/1P6/8/8/8/8/R7 #2 (HybridBruteForce) : x");
 
-  const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / "tavrel_program_log_test.log";
+  const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / ("tavrel_program_log_" + std::to_string(getpid()) + ".log");
   std::filesystem::remove(path);
   const std::string saved = ProgramLogPath();
   SetProgramLogPath(path.string());

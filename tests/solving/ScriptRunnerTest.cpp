@@ -1,5 +1,6 @@
 // Regression tests and scripts over small problem files, without a window.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -34,7 +35,7 @@ class ScriptRunnerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_Saved = fs::current_path();
-    m_Dir = fs::path(::testing::TempDir()) / ("tavrel_scripts_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    m_Dir = fs::path(::testing::TempDir()) / ("tavrel_scripts_" + std::to_string(getpid()) + "_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(m_Dir);
     fs::create_directories(m_Dir);
     fs::current_path(m_Dir);

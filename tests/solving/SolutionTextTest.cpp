@@ -1,5 +1,6 @@
 // The solution tree text and the solution-details log of solved problems.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -117,7 +118,7 @@ TEST(SolutionTextTest, TheDetailsLogKeepsOneBackupAndItsHeader) {
   EXPECT_NE(single.find("duals are not searched for"), std::string::npos);
   EXPECT_EQ(all.find("duals are not searched for"), std::string::npos);
 
-  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "tavrel_details_test";
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / ("tavrel_details_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   const std::filesystem::path saved = std::filesystem::current_path();
   std::filesystem::current_path(dir);
