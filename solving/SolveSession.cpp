@@ -18,7 +18,9 @@
 #include "problems/SetUp.h"
 #include "problems/WorkArea.h"
 #include "registers/RegisterSettings.h"
+#include "search/SolvingPasses.h"
 #include "solving/PassDriver.h"
+#include "solving/SolvedRecord.h"
 #include "solving/TablebaseWaits.h"
 
 std::atomic<uint32_t> g_nRunTimeLimitSeconds{NoRunTimeLimit};
@@ -323,6 +325,7 @@ std::vector<TMove> SolveProblemSession(TChessProblem* problem, void* window, uin
   int32_t code = 0;
   uint8_t newCount = 0;
   bool resetPending = false;
+  bool fromRecord = false;
   TChessboard* start = nullptr;
   for (;;) {
     // Preparation.
@@ -341,6 +344,24 @@ std::vector<TMove> SolveProblemSession(TChessProblem* problem, void* window, uin
     result.m_vecMoves.clear();
     if (!testMode && problem->m_nId != HiddenProblemNumber && !problem->CheckMaterialWarning(window)) return finalResult;
     if (useRecord && info) *info = TSolvedRunInfo{};
+    if (useRecord) {
+      TChessboardRegister<bool>& record = problem->m_TempRegister;
+      const uint16_t rootPlies = start->m_shPliesAtRoot;
+      const TSolvedRecordHeader h = SolvedRecordHeaderOf(record);
+      if (SolvedDataMatches(record, rootPlies)) {
+        if (info) *info = TSolvedRunInfo{h.m_nAllDate, h.m_nAllTime, int32_t(h.m_nAllVersion), int32_t(h.m_nAllMs)};
+        result.m_vecMoves = SolvedRecordMoves(record);
+        fromRecord = true;
+      } else if (SecondSolvedDataMatches(record, rootPlies)) {
+        if (info) *info = TSolvedRunInfo{h.m_nSingleDate, h.m_nSingleTime, int32_t(h.m_nSingleVersion), int32_t(h.m_nSingleMs)};
+        if (h.m_bKeyPresent) result.m_vecMoves = {TMove{h.m_aKey[0], h.m_aKey[1], h.m_aKey[2], 0}};
+        fromRecord = true;
+      }
+      if (fromRecord) {
+        code = result.m_vecMoves.empty() ? PassesNoKey : PassesKeyFound;
+        break;
+      }
+    }
     bool negotiation = problem->m_nThreadsOption == -1 && problem->m_nHybridBruteForcePhase <= 1 && !problem->m_bBruteForceOn;
 
     // The pass, repeated once when a thread proposal is refused.
@@ -401,6 +422,19 @@ std::vector<TMove> SolveProblemSession(TChessProblem* problem, void* window, uin
   // A code that is no verdict (the pass found its heuristics lacking a required bit, or it
   // refused or only prepared) proves nothing: no time, no verdict, no result.
   if (code != 0 && code != 1) return finalResult;
+  // The solved-problem record: a run that was not stopped (or a threaded single-solution run
+  // that found its key) of a long enough stipulation.
+  const bool stopRequested = control.State() == ControlStopRequested;
+  const bool single = (problem->m_nSolveMode & SolveAll) == 0;
+  if (!fromRecord && start->m_shPliesAtRoot > 12 &&
+      (!stopRequested || (problem->m_nThreads > 1 && !result.m_vecMoves.empty() && single))) {
+    const bool passTwo = start->m_pWorkArea && start->m_pWorkArea->m_bPassTwoAllowed;
+    if (single && (passTwo || !result.m_vecMoves.empty()))
+      RecordSingleSolution(problem->m_TempRegister, result.m_vecMoves.empty() ? nullptr : &result.m_vecMoves[0],
+                           start->m_shPliesAtRoot, uint32_t(elapsed));
+    else if (!single && passTwo)
+      RecordAllSolutions(problem->m_TempRegister, result.m_vecMoves, start->m_shPliesAtRoot, uint32_t(elapsed));
+  }
   if (elapsedMs) *elapsedMs = uint64_t(elapsed);
   if ((windowMode && !testMode) || problem->m_nHybridBruteForcePhase == 1) {
     MoveAutoSaveToBackup(true);
