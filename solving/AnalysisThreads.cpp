@@ -208,7 +208,8 @@ void SolveAuxMateDepths(TChessProblem* problem, TChessboard* position, const std
     if ((*found && !allSolutions) || control.State() >= ControlCopyMovesRequested) break;
     while (control.State() == ControlPaused) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     if (control.State() >= ControlCopyMovesRequested) break;
-    SetUpStartPosition(position, d, false);
+    // The problem's material counts stay those of its start position.
+    SetUpStartPosition(position, d, false, problem->GetStartPosition());
     if (position->m_pWorkArea) position->m_pWorkArea->m_nRelaxationMarker = 0;
     const TChessboard saved = *position;
     const uint32_t heur = position->m_nHeur;
