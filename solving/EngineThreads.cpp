@@ -354,6 +354,9 @@ std::vector<TMove> RunMainEngineThread(TChessProblem* problem, int8_t bruteForce
   try {
     problem->m_bBruteForceOn = 0;
     problem->m_nHybridBruteForcePhase = 0;
+    problem->m_bQuickModeOff = (!g_bQuickMode || (problem->m_nOptions & OPT_SafeMode) || bruteForce != 0) ? 1 : 0;
+    // The requested mode and thread count of the start command take effect.
+    problem->ResetForSolving(0);
     problem->m_SolveControlState.ResetForRun();
     SetPeekedThread(-1);
     ClearProgressThreadNumbers(n);

@@ -2,6 +2,7 @@
 // thread solves a problem from its start position; the commands steer a running search only
 // through its problem's run-control state.
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,6 +11,9 @@
 #include "board/Chessboard.h"
 
 struct TChessProblem;
+
+// The process-wide thread count that the start command asks for (1 until set).
+extern std::atomic<uint32_t> g_nSolvingThreadCount;
 
 // Stack of an engine thread: max(1 MiB, s x 2048 bytes).
 std::size_t EngineThreadStackSize(uint16_t s);
