@@ -38,6 +38,12 @@ class EngineThreadsTest : public ::testing::Test {
     SetProgramLogPath(m_SavedLog);
     g_nPrepareSolutionDescription.store(m_nSavedDetails);
   }
+  // Problems outlive the test body: TearDown still stops them.
+  TChessProblem* Make(const std::string& fen, int moves, int32_t number) {
+    m_Problems.push_back(FromLine(fen, moves, number));
+    return m_Problems.back().get();
+  }
+  std::vector<std::unique_ptr<TChessProblem>> m_Problems;
   uint8_t m_nSavedDetails = 0;
   std::string m_SavedLog;
   std::filesystem::path m_LogPath;
@@ -69,8 +75,8 @@ TEST(EngineThreadRulesTest, StackSizesAndTheThreadAPositionNeeds) {
 TEST_F(EngineThreadsTest, ASolveStartedFromTheCommandIsPresentedAndLogged) {
   TRecordingUi ui;
   TVerdictRecorder recorder;
-  auto p = FromLine("kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1", 2, 601);
-  SetCurrentProblem(p.get());
+  TChessProblem* p = Make("kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1", 2, 601);
+  SetCurrentProblem(p);
   ASSERT_TRUE(StartSolving(false, 0));
   ASSERT_TRUE(WaitForEngineThreads(60000));
   EXPECT_EQ(LiveEngineThreadCount(), 0u);
@@ -85,8 +91,8 @@ TEST_F(EngineThreadsTest, ASolveStartedFromTheCommandIsPresentedAndLogged) {
   EXPECT_NE(line.find(": kbK5/pp6/1P6/8/8/8/8/R7 #2: Engine has completed: Ra1-a6 ("), std::string::npos) << line;
 
   // No key and not stopped: the box names the stipulation.
-  auto none = FromLine("4k3/8/8/8/8/8/8/4K3 w - - 0 1", 2, 602);
-  SetCurrentProblem(none.get());
+  TChessProblem* none = Make("4k3/8/8/8/8/8/8/4K3 w - - 0 1", 2, 602);
+  SetCurrentProblem(none);
   ASSERT_TRUE(StartSolving(false, 0));
   ASSERT_TRUE(WaitForEngineThreads(60000));
   ASSERT_EQ(ui.Messages().size(), 1u);
@@ -97,8 +103,8 @@ TEST_F(EngineThreadsTest, ASolveStartedFromTheCommandIsPresentedAndLogged) {
 TEST_F(EngineThreadsTest, StoppingFromAnotherThreadEndsTheSearchPromptly) {
   TRecordingUi ui;
   TVerdictRecorder recorder;
-  auto p = FromLine(NoMateInEight, 8, 603);
-  SetCurrentProblem(p.get());
+  TChessProblem* p = Make(NoMateInEight, 8, 603);
+  SetCurrentProblem(p);
   ASSERT_TRUE(StartSolving(false, 0));
   // A second start of the running problem is refused with a message.
   EXPECT_FALSE(StartSolving(false, 0));
@@ -123,11 +129,11 @@ TEST_F(EngineThreadsTest, StoppingFromAnotherThreadEndsTheSearchPromptly) {
 TEST_F(EngineThreadsTest, StopAllProblemsWaitsForTheEngineThreads) {
   TRecordingUi ui;
   TVerdictRecorder recorder;
-  auto a = FromLine(NoMateInEight, 8, 604);
-  auto b = FromLine(NoMateInEight, 8, 605);
-  SetCurrentProblem(a.get());
+  TChessProblem* a = Make(NoMateInEight, 8, 604);
+  TChessProblem* b = Make(NoMateInEight, 8, 605);
+  SetCurrentProblem(a);
   ASSERT_TRUE(StartSolving(false, 0));
-  SetCurrentProblem(b.get());
+  SetCurrentProblem(b);
   ASSERT_TRUE(StartSolving(true, 0));
   EXPECT_EQ(RunningProblemCount(), 2u);
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
@@ -144,8 +150,8 @@ TEST_F(EngineThreadsTest, StopAllProblemsWaitsForTheEngineThreads) {
 
 TEST_F(EngineThreadsTest, AReachedPositionGetsTheDefenceOrTheMateThreadItNeeds) {
   TRecordingUi ui;
-  auto p = FromLine("k7/8/1K6/8/8/8/8/7R w - - 0 1", 2, 606);
-  SetCurrentProblem(p.get());
+  TChessProblem* p = Make("k7/8/1K6/8/8/8/8/7R w - - 0 1", 2, 606);
+  SetCurrentProblem(p);
   TChessboard* afterWhite = CopyToChildSlot(p->GetStartPosition());
   TMove white = MakeMove(SquareOf(7, 0), SquareOf(7, 6));  // Rh1-h7
   ASSERT_TRUE(MakeWhiteMoveRulesOnly(afterWhite, &white));
@@ -175,8 +181,8 @@ void PumpThatStartsAgain() {
 TEST_F(EngineThreadsTest, PauseResumeAndCommandsReachedWhileAStopWaits) {
   TRecordingUi ui;
   TVerdictRecorder recorder;
-  auto p = FromLine(NoMateInEight, 8, 607);
-  SetCurrentProblem(p.get());
+  TChessProblem* p = Make(NoMateInEight, 8, 607);
+  SetCurrentProblem(p);
   ASSERT_TRUE(StartSolving(false, 0));
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
   PauseSolving(true);  // no thread peeked: every worker
