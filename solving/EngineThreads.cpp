@@ -57,9 +57,13 @@ class TSolvingCommandLock {
 };
 TSolvingCommandLock g_bSolvingCommandLock;
 
+// Set on the thread whose StopSolving waits and pumps messages: commands reached from the
+// pump are refused until the stop has completed.
+thread_local bool t_bStopWaiting = false;
+
 class TCommandScope {
  public:
-  TCommandScope() : m_bEntered(g_bSolvingCommandLock.Enter()) {}
+  TCommandScope() : m_bEntered(!t_bStopWaiting && g_bSolvingCommandLock.Enter()) {}
   ~TCommandScope() { Release(); }
   bool Entered() const { return m_bEntered; }
   void Release() {
@@ -291,6 +295,10 @@ bool StopSolving(uint64_t timeoutMs) {
   scope.Release();
   const uint64_t start = platform::TickCountMs();
   bool idle = false;
+  t_bStopWaiting = true;
+  struct TStopWaitEnd {
+    ~TStopWaitEnd() { t_bStopWaiting = false; }
+  } stopWaitEnd;
   for (;;) {
     idle = std::atomic_ref<uint8_t>(p->m_SolveControlState.m_bSearchIdle).load() != 0 ||
            !IsProblemRunning(n, false);

@@ -38,8 +38,8 @@ bool StopSolving(uint64_t timeoutMs = 60000);
 void PauseSolving(bool oneThread);
 void ResumeSolving();
 
-// Called while StopSolving waits (the window dispatches its messages). Commands reached from
-// it on the same thread are refused rather than waiting for the command lock.
+// Called while StopSolving waits (the window dispatches its messages). Solving commands
+// reached from it on the same thread are refused until the stop has completed.
 using TMessagePump = void (*)();
 void SetMessagePump(TMessagePump pump);
 
