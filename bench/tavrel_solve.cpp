@@ -144,9 +144,20 @@ struct TOutcome {
   uint64_t nodes = 0;  // 0: not counted (the key was proven without the counting search)
 };
 
+// The watchdog of the problem being solved, and whether it had fired when the driver wrote
+// its verdict: the driver frees the problem's memory after the verdict, and a limit that
+// passes only then did not cut the search short.
+TWatchdog* g_pWatchdog = nullptr;
+bool g_bVerdictWritten = false;
+bool g_bStoppedAtVerdict = false;
+
 // The verdict line of the solve driver goes to standard error: standard output keeps one
 // result line per problem.
-void VerdictToStandardError(const std::string& line, bool) { std::fputs(line.c_str(), stderr); }
+void VerdictToStandardError(const std::string& line, bool) {
+  g_bVerdictWritten = true;
+  g_bStoppedAtVerdict = g_pWatchdog && g_pWatchdog->Fired();
+  std::fputs(line.c_str(), stderr);
+}
 
 // One problem through the solve driver, as the main engine thread solves it.
 TOutcome Solve(TChessProblem& problem, const TOptions& o) {
@@ -160,13 +171,16 @@ TOutcome Solve(TChessProblem& problem, const TOptions& o) {
   bool stopped;
   {
     TWatchdog watchdog(&problem, o.timeLimitSeconds);
+    g_pWatchdog = &watchdog;
+    g_bVerdictWritten = false;
     uint64_t elapsed = 0;
     if (bruteForce)
       out.keys = SolveByBruteForce(&problem, nullptr, &elapsed, false, nullptr, nullptr, false, nullptr, nullptr,
                                    nullptr, bruteForce);
     else
       out.keys = SolveProblemSession(&problem, nullptr, &elapsed, false, nullptr, nullptr, 0, false, nullptr);
-    stopped = watchdog.Fired();
+    stopped = g_bVerdictWritten ? g_bStoppedAtVerdict : watchdog.Fired();
+    g_pWatchdog = nullptr;
   }
   out.nodes = problem.m_nNodes.load();
   // A run cut short proves nothing, whatever it found before the stop.
