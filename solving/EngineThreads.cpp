@@ -380,7 +380,7 @@ std::vector<TMove> RunMainEngineThread(TChessProblem* problem, int8_t bruteForce
     const bool test = g_bRegressionTestsPending.load();
     if (bruteForce != 0 || (problem->m_nOptions & (OPT_HybridBruteForce | OPT_BruteForce)))
       keys = SolveByBruteForce(problem, window, &elapsed, false, &info, &excluded, test, &ResetElapsedTime, &peeked,
-                               nullptr, bruteForce);
+                               &OnBruteForcePassStart, bruteForce);
     else
       keys = SolveProblemSession(problem, window, &elapsed, false, &info, &excluded, 0, test, &ResetElapsedTime);
     const bool stopped = std::atomic_ref<uint8_t>(problem->m_SolveControlState.m_bUserStop).load() != 0;

@@ -154,6 +154,12 @@ void OnEngineProgress(TChessboard* position, void* keyPointer) {
   ++g_Shown.m_nReports;
 }
 
+void OnBruteForcePassStart(int32_t problem) {
+  ClearProgressThreadNumbers(problem);
+  SetPeekedThread(-1);
+  platform::Ui().Invalidate();
+}
+
 void TickElapsedTime(int32_t problem) {
   std::lock_guard<std::mutex> lock(g_ElapsedLock);
   ++g_mapElapsedSeconds[problem];

@@ -55,6 +55,10 @@ void ClearProgressThreadNumbers(int32_t problem);
 void SetProblemStatusText(int32_t problem, const std::string& text);
 std::string ProblemStatusText(int32_t problem);
 
+// The brute-force driver's exhaustive stage begins for the problem: its thread numbering is
+// emptied and every thread is shown again.
+void OnBruteForcePassStart(int32_t problem);
+
 // Elapsed seconds per problem: the one-second tick, the reading and the reset. The reset
 // answers whether a regression test is still running (the solve driver's test-pending hook).
 void TickElapsedTime(int32_t problem);
