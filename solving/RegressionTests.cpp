@@ -1,6 +1,7 @@
 #include "solving/RegressionTests.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -18,7 +19,10 @@
 #include "problems/ProblemCollection.h"
 #include "problems/SearchGlobals.h"
 #include "registers/GlobalRegister.h"
+#include "solving/AnalysisThreads.h"
 #include "solving/EngineThreads.h"
+#include "solving/ResultTexts.h"
+#include "search/moves/MakeMove.h"
 #include "solving/RunningProblems.h"
 #include "solving/SolveSession.h"
 
@@ -62,6 +66,96 @@ void WaitForSolving() {
   }
 }
 
+const TVariant* MainVariantOf(const TChessProblem* p) {
+  for (const auto& [name, variant] : p->m_Variants)
+    if (IsMainVariantName(name)) return &variant;
+  return nullptr;
+}
+
+// Along the main variant: Black's best defence and White's continuation as the engine finds
+// them, compared with the variant's moves up to the check depth.
+void CheckMainVariant(TChessProblem* p) {
+  const TVariant* main = MainVariantOf(p);
+  const bool guiCheck = (p->m_nOptions & OPT_GuiCheck) != 0;
+  if (!main || !(guiCheck || (p->m_nOptions & OPT_GuiCheckBestDefence)) || p->m_Solutions.empty()) return;
+  // In the mirrored turn the variant is mirrored with the problem.
+  std::vector<TMove> moves;
+  for (const TVariantMove& m : main->m_Moves) moves.push_back(m.m_Move);
+  const bool all = (p->m_nOptions & OPT_AllSolutions) != 0;
+  const int limit = 2 * int(p->m_shGuiCheckCount) - 1;
+  // The engine plays its key first.
+  TChessboard* position = CopyToChildSlot(p->GetStartPosition());
+  TMove key = p->m_Solutions[0];
+  if (!MakeWhiteMoveRulesOnly(position, &key)) return;
+  int k = 0;
+  bool ok = true;
+  while (g_bRegressionTestsPending.load()) {
+    if (k > limit || !ok) break;
+    ++k;
+    if (moves.size() <= 1 || size_t(k) >= moves.size()) break;
+    p->m_SolveControlState.ResetForRun();
+    const TBlackDefenceResult defence = FindBlackDefences(p, position, !all);
+    if (defence.m_Moves.empty()) break;
+    const TMove found = defence.m_Moves[0];
+    if (!SameMove(found, moves[size_t(k)])) {
+      ok = false;
+      AppendRegressionLog("Failed: Error in best defence:\n\nexpected " + SolutionMoveText(position, moves[size_t(k)]) +
+                          "\nfound " + SolutionMoveText(position, found) + "\n");
+    }
+    TChessboard* after = CopyToChildSlot(position);
+    TMove played = found;
+    if (MakeBlackMove(after, &played, 0) == BlackMoveRefused) break;
+    position = after;
+    if (!guiCheck) break;
+    if (k > limit || !ok) break;
+    ++k;
+    if (moves.size() <= 2 || size_t(k) >= moves.size() || !g_bRegressionTestsPending.load()) break;
+    p->m_SolveControlState.ResetForRun();
+    const TAuxMateResult mate = RunAuxMateAnalysis(p, position, all);
+    if (mate.m_Moves.empty()) break;
+    const TMove white = mate.m_Moves[0];
+    if (!SameMove(white, moves[size_t(k)])) {
+      ok = false;
+      AppendRegressionLog("Failed: Error in auxMate:\n\nexpected " + SolutionMoveText(position, moves[size_t(k)]) +
+                          "\nfound " + SolutionMoveText(position, white) + "\n");
+    }
+    TChessboard* next = CopyToChildSlot(position);
+    TMove w = white;
+    if (!MakeWhiteMoveRulesOnly(next, &w)) break;
+    position = next;
+  }
+}
+
+// The best defences after the clause's line, compared with its expected defences.
+void CheckBestDefencesAfter(TChessProblem* p) {
+  const std::vector<TVariantMove>& line = p->m_LookForBestDefencesAfterVariant.m_Moves;
+  if (line.empty() || !g_bRegressionTestsPending.load()) return;
+  TChessboard* position = p->GetStartPosition();
+  for (const TVariantMove& vm : line) {
+    TChessboard* child = CopyToChildSlot(position);
+    TMove m = vm.m_Move;
+    const bool made = (position->m_shPliesLeft & 1) ? MakeWhiteMoveRulesOnly(child, &m)
+                                                    : MakeBlackMove(child, &m, 0) != BlackMoveRefused;
+    if (!made) return;  // a move that cannot be made ends the check without a line
+    position = child;
+  }
+  if (position->m_shPliesLeft & 1) return;  // the defences are Black's
+  p->m_SolveControlState.ResetForRun();
+  const TBlackDefenceResult defences = FindBlackDefences(p, position, false);
+  const std::vector<TMove>& expected = p->m_LookForBestDefencesAfterMoves.m_vecMoves;
+  if (defences.m_Moves.size() != expected.size()) {
+    AppendRegressionLog("Failed: Error in count of bestDefences (LookForBestDefencesAfter):\n\nexpected " +
+                        std::to_string(expected.size()) + "\nfound " + std::to_string(defences.m_Moves.size()) + "\n");
+    return;
+  }
+  for (const TMove& e : expected)
+    if (std::none_of(defences.m_Moves.begin(), defences.m_Moves.end(), [&](const TMove& d) { return SameMove(d, e); })) {
+      AppendRegressionLog("Failed: Error in bestDefences (LookForBestDefencesAfter):\n\n expected defence but not found by engine: " +
+                          SolutionMoveText(position, e) + "\n");
+      return;
+    }
+}
+
 void SolveTurn(TChessProblem* p, int turn) {
   const std::string description = p->m_wsDescription;
   if (turn == 1) {
@@ -70,7 +164,13 @@ void SolveTurn(TChessProblem* p, int turn) {
   }
   p->m_bMirrorRun = uint8_t(turn);
   SetCurrentProblem(p);
-  if (StartSolving((p->m_nOptions & OPT_AllSolutions) != 0, 0)) WaitForSolving();
+  if (StartSolving((p->m_nOptions & OPT_AllSolutions) != 0, 0)) {
+    WaitForSolving();
+    // The checks run on the mirrored problem too, before it is put back.
+    if (turn == 1 && !p->m_bMirrored) MirrorProblemFiles(p);
+    CheckMainVariant(p);
+    if (turn == 0) CheckBestDefencesAfter(p);
+  }
   // The solve puts a mirrored problem back itself; a turn whose solve never ran does it here,
   // so that it happens exactly once.
   if (p->m_bMirrored) MirrorProblemFiles(p);

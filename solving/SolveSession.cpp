@@ -271,6 +271,13 @@ void MirrorProblemFiles(TChessProblem* problem) {
     m.from = mirror(m.from);
     m.to = mirror(m.to);
   }
+  // The variants follow (their move texts are not rewritten: the problem is mirrored only
+  // while it is solved).
+  for (auto& [name, variant] : problem->m_Variants)
+    for (TVariantMove& m : variant.m_Moves) {
+      m.m_Move.from = mirror(m.m_Move.from);
+      m.m_Move.to = mirror(m.m_Move.to);
+    }
   problem->m_bMirrored = problem->m_bMirrored ? 0 : 1;
   std::memset(start->m_aTracked, 255, sizeof start->m_aTracked);
   SetUpStartPosition(start, problem->m_shPlies, true);

@@ -58,7 +58,7 @@ std::string NumberedMoves(const std::vector<TMove>& moves);
 // Temporary-register bucket count for a stipulation (see the solve's preparation).
 uint32_t TempRegisterBucketCount(uint16_t plies, bool searchingProblemFile, uint64_t registerLimitMb);
 
-// Mirrors the problem's start position and expected answer left to right (file f becomes
+// Mirrors the problem's start position, expected answer and variant moves left to right (file f becomes
 // 7 - f) and flips its mirrored mark.
 void MirrorProblemFiles(TChessProblem* problem);
 

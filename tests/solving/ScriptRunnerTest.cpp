@@ -175,4 +175,32 @@ TEST_F(ScriptRunnerTest, StoppingAScriptEndsItsRegressionTestAndItsSolvingPrompt
   EXPECT_FALSE(fs::exists("second.log"));  // no line after the stop
 }
 
+TEST_F(ScriptRunnerTest, TheMainVariantAndTheExpectedDefencesAreChecked) {
+  Write("gui.cp",
+        "UTF-8\n\n"
+        "10 #2 GUICHECK 1\n//!VARIANTS\n//!{Main variant} Ra1-a6[key] b7:a6 b6-b7\n//!ENDVARIANTS\n"
+        "{\n\tFEN: kbK5/pp6/1P6/8/8/8/8/R7\n}\n\n"
+        "11 #2 GUICHECK 1\n//!VARIANTS\n//!{Main variant} Ra1-a6[key] Bb8-c7 Ra6:a7\n//!ENDVARIANTS\n"
+        "{\n\tFEN: kbK5/pp6/1P6/8/8/8/8/R7\n}\n\n"
+        "12 #2 LookForBestDefencesAfter(Ra1-a6 ; b7:a6 Bb8-c7)\n"
+        "{\n\tFEN: kbK5/pp6/1P6/8/8/8/8/R7\n}\n");
+  Write("gui.zsc", "OPEN(gui.cp)\nRUNREGTEST(WithMirror) > gui.log\n");
+  RunScript("gui.zsc");
+  const std::string log = Read("gui.log");
+  const std::string rest = log.substr(log.find('\n') + 1);
+  const std::string n = R"( \(\d+ msec\)\.\n)";
+  const std::regex expected(
+      R"(\[SnglSolution, 1thrd\(s\)\] Test #10 M0 ok)" + n +
+      R"(\[SnglSolution, 1thrd\(s\)\] Test #10 M1 ok)" + n +
+      R"(\[SnglSolution, 1thrd\(s\)\] Test #11 M0 ok)" + n +
+      "Failed: Error in best defence:\n\nexpected Bb8-c7\nfound b7:a6\n"
+      R"(\[SnglSolution, 1thrd\(s\)\] Test #11 M1 ok)" + n +
+      "Failed: Error in best defence:\n\nexpected Bg8-f7\nfound g7:h6\n"
+      R"(\[SnglSolution, 1thrd\(s\)\] Prob\.#12 M0 Ra1-a6)" + n +
+      "Failed: Error in count of bestDefences \\(LookForBestDefencesAfter\\):\n\nexpected 2\nfound 7\n"
+      R"(\[SnglSolution, 1thrd\(s\)\] Prob\.#12 M1 Rh1-h6)" + n);
+  EXPECT_TRUE(std::regex_match(rest, expected)) << rest;
+  EXPECT_EQ(g_ProblemCollection.m_mapProblems.at(11)->m_bMirrored, 0);
+}
+
 }  // namespace
