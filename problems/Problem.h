@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <unordered_set>
@@ -20,6 +22,9 @@
 #include "registers/AggregatedRegister.h"
 #include "registers/RegisterOwner.h"
 #include "problems/SolveControlState.h"
+
+struct TFoundMoveSlot;
+struct THeuristicsSnapshot;
 
 // ---- Settings a new problem takes (options.ini, section chess) ----------------
 // The settings reader stores the values here; the defaults are those of a missing file.
@@ -271,11 +276,16 @@ struct TChessProblem : TRegisterOwner {
   // Records a found key move (no duplicates) and raises a stop for every thread when the
   // StopOnDual / StopOn3Sol / StopOn4Sol count is reached.
   void AddFoundSolution(const TMove& move);
+  // The found-move slot of an all-solutions run (null: none held); see problems/FoundMoveSlots.h.
+  std::atomic<TFoundMoveSlot*> m_pFoundMoveSlot{nullptr};
   // Keeps the heuristic settings with which the position was solved.
   void RememberSuccessfulHeuristics(const TChessboard* position);
-  // Writes the kept settings into the position; false when none are kept.
+  // Writes the remembered settings into a position of this problem; false when none fit.
   bool ApplyRememberedHeuristics(TChessboard* position);
-  THeuristicsSnapshot m_Snapshot;
+  // The remembered settings (empty when none).
+  THeuristicsSnapshot RememberedHeuristics();
+  std::shared_ptr<THeuristicsSnapshot> m_pRememberedHeuristics;  // guarded by m_csRememberedHeuristics
+  std::mutex m_csRememberedHeuristics;
   // Inserts the positions remembered by the root sorter into the temporary register while it has room.
   void TransferRememberedPositionsToRegister(const TChessboard* position);
 

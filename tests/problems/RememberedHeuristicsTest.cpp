@@ -21,22 +21,22 @@ TEST(RememberedHeuristicsTest, AStartPositionRunOutranksAReachedOne) {
   position.m_nHeurParams = 5;
   problem->m_bSearchBelowStart = 1;
   problem->RememberSuccessfulHeuristics(&position);
-  EXPECT_EQ(problem->m_Snapshot.m_nSign, -1);
+  EXPECT_EQ(problem->RememberedHeuristics().m_nSign, -1);
   problem->m_bSearchBelowStart = 0;
   position.m_nHeur = 0x22;
   problem->RememberSuccessfulHeuristics(&position);  // +1 replaces -1
-  EXPECT_EQ(problem->m_Snapshot.m_nSign, 1);
-  EXPECT_EQ(problem->m_Snapshot.m_nHeur, 0x22u);
+  EXPECT_EQ(problem->RememberedHeuristics().m_nSign, 1);
+  EXPECT_EQ(problem->RememberedHeuristics().m_nHeur, 0x22u);
   problem->m_bSearchBelowStart = 1;
   position.m_nHeur = 0x33;
   problem->RememberSuccessfulHeuristics(&position);  // -1 never replaces +1
-  EXPECT_EQ(problem->m_Snapshot.m_nHeur, 0x22u);
+  EXPECT_EQ(problem->RememberedHeuristics().m_nHeur, 0x22u);
   problem->m_bSearchBelowStart = 0;
   problem->RememberSuccessfulHeuristics(&position);  // equal sign, same board: kept
-  EXPECT_EQ(problem->m_Snapshot.m_nHeur, 0x22u);
+  EXPECT_EQ(problem->RememberedHeuristics().m_nHeur, 0x22u);
   position.m_aBoard[0] = WR;
   problem->RememberSuccessfulHeuristics(&position);  // equal sign, another board: replaced
-  EXPECT_EQ(problem->m_Snapshot.m_nHeur, 0x33u);
+  EXPECT_EQ(problem->RememberedHeuristics().m_nHeur, 0x33u);
 }
 
 TEST(RememberedHeuristicsTest, RestoreNeedsTheProblemsStartBoard) {
@@ -59,7 +59,7 @@ TEST(RememberedHeuristicsTest, RestoreNeedsTheProblemsStartBoard) {
   EXPECT_EQ(problem->m_bQuickModeOff, 1);
 
   // A snapshot of another board restores only the problem's flags.
-  THeuristicsSnapshot other = problem->m_Snapshot;
+  THeuristicsSnapshot other = problem->RememberedHeuristics();
   other.m_aBoard[0] ^= 1;
   problem->m_bQuickModeOff = 0;
   problem->m_shLookForQuickerMateDepth = -1;
