@@ -54,7 +54,7 @@ bool SharesLine(int q, int k) {
 
 }  // namespace
 
-uint8_t ApplyMateImpossibleRules(TChessboard* p, int32_t* reason) {
+int8_t ApplyMateImpossibleRules(TChessboard* p, int32_t* reason) {
   const uint8_t bk = p->BlackKingSquare(), wk = p->WhiteKingSquare();
   if (bk >= 64 || wk >= 64) return 0;
   const uint8_t* n = p->m_aCounts;
@@ -64,7 +64,7 @@ uint8_t ApplyMateImpossibleRules(TChessboard* p, int32_t* reason) {
   const int m = (p->m_shPliesLeft + 1) / 2;
   const int d = KingDistance(wk, bk);
   const int e = SquareRingTable[bk];
-  auto decide = [&](uint8_t verdict, int32_t code) {
+  auto decide = [&](int8_t verdict, int32_t code) {
     *reason = code;
     return verdict;
   };
@@ -131,11 +131,11 @@ uint8_t ApplyMateImpossibleRules(TChessboard* p, int32_t* reason) {
 
 namespace {
 
-constexpr uint8_t NoVerdict = 0xF0;
+constexpr int8_t NoVerdict = -16;
 
 // Exit of the rules that expect a mate in at most two moves: settled when it is found, else
 // doubtful. fullWidth: every white move (castling included) at the three-ply level.
-uint8_t ConfirmByShortMate(TChessboard* p, bool fullWidth) {
+int8_t ConfirmByShortMate(TChessboard* p, bool fullWidth) {
   const uint16_t r = p->m_shPliesLeft;
   bool mate;
   if (r <= 1) {
@@ -158,7 +158,7 @@ bool IsLastMoverPromotedBlackPawn(const TChessboard* p) {
 // The rules of the active heuristics, in the order of the table: key line, key diagonal, king
 // near the corner, sea snake, one-colour play. NoVerdict lets the global rules run. The rules of
 // the other heuristics pass every reply on (the reply is searched), which never decides a line.
-uint8_t ApplyHeuristicRules(TChessboard* p, int32_t* reason) {
+int8_t ApplyHeuristicRules(TChessboard* p, int32_t* reason) {
   const uint32_t heur = p->m_nHeur;
   TSolverWorkArea* area = p->m_pWorkArea;
   const uint8_t bk = p->BlackKingSquare();
@@ -195,7 +195,7 @@ uint8_t ApplyHeuristicRules(TChessboard* p, int32_t* reason) {
     if (area->m_nQuickerMateNesting != 0) return SolverSearch;
     const uint8_t to = p->m_LastMove.to;
     if (p->m_pParent && to < 64 && p->m_aBoard[to] == BQ && !IsSquareAttackedByWhite(p, FileOf(to), RankOf(to))) {
-      const uint8_t verdict = IsMateInOne(p) ? SolverSettled
+      const int8_t verdict = IsMateInOne(p) ? SolverSettled
                               : area->m_nSeaSnakeMoves != 0 ? ConfirmByShortMate(p, false)
                                                             : SolverDoubtful;
       *reason = static_cast<int32_t>(SH_SEASNAKE);
@@ -211,7 +211,7 @@ uint8_t ApplyHeuristicRules(TChessboard* p, int32_t* reason) {
 }
 
 template <bool Logged>
-uint8_t Dispatch(TChessboard* p, TMove*) {
+int8_t Dispatch(TChessboard* p, TMove*) {
   TSolverWorkArea* area = p->m_pWorkArea;
   const bool store = Logged && area && !g_bCustomLogging.load(std::memory_order_relaxed);
   if (p->m_shPliesLeft == 1) {
@@ -238,7 +238,7 @@ uint8_t Dispatch(TChessboard* p, TMove*) {
 
   if (p->m_nHeur != 0 && p->m_shPliesLeft != 0) {
     int32_t reason = 0;
-    const uint8_t verdict = ApplyHeuristicRules(p, &reason);
+    const int8_t verdict = ApplyHeuristicRules(p, &reason);
     if (verdict != NoVerdict) {
       if (store && (verdict == SolverDoubtful || verdict == SolverNoMate)) area->m_nDoubtfulReason = reason;
       return verdict;
@@ -247,7 +247,7 @@ uint8_t Dispatch(TChessboard* p, TMove*) {
 
   if (p->m_nHeur != 0 || p->m_shPliesAtRoot >= 6) {
     int32_t reason = 0;
-    const uint8_t verdict = ApplyMateImpossibleRules(p, &reason);
+    const int8_t verdict = ApplyMateImpossibleRules(p, &reason);
     if (verdict != 0) {
       if (store) area->m_nDoubtfulReason = reason;
       return verdict;
@@ -258,5 +258,5 @@ uint8_t Dispatch(TChessboard* p, TMove*) {
 
 }  // namespace
 
-uint8_t SolvePositionDispatcher(TChessboard* position, TMove* reply) { return Dispatch<false>(position, reply); }
-uint8_t SolvePositionDispatcherLogged(TChessboard* position, TMove* reply) { return Dispatch<true>(position, reply); }
+int8_t SolvePositionDispatcher(TChessboard* position, TMove* reply) { return Dispatch<false>(position, reply); }
+int8_t SolvePositionDispatcherLogged(TChessboard* position, TMove* reply) { return Dispatch<true>(position, reply); }

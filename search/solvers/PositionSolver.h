@@ -5,12 +5,12 @@
 
 #include "board/Chessboard.h"
 
-// Verdicts.
-constexpr uint8_t SolverSearch = 0;        // no rule decided: search the reply
-constexpr uint8_t SolverDoubtful = 1;      // the reply breaks an assumed pattern
-constexpr uint8_t SolverNoMate = 2;        // White cannot mate in the moves left
-constexpr uint8_t SolverSettled = 0xFE;    // White mates this reply at once
-constexpr uint8_t SolverLowerScore = 0xFF; // search the reply with a lowered score
+// Verdicts (one byte; the positive ones refute White's line).
+constexpr int8_t SolverSearch = 0;       // no rule decided: search the reply
+constexpr int8_t SolverDoubtful = 1;     // the reply breaks an assumed pattern
+constexpr int8_t SolverNoMate = 2;       // White cannot mate in the moves left
+constexpr int8_t SolverSettled = -2;     // White mates this reply at once (0xFE)
+constexpr int8_t SolverLowerScore = -1;  // search the reply with a lowered score (0xFF)
 
 // Reasons the logging form records (besides the bit of the heuristic that decided).
 constexpr int32_t ReasonRookOrNothing = -2;
@@ -28,10 +28,10 @@ constexpr int32_t ReasonMateInOneAtLastPly = -15;
 // position: White to move after Black's reply (m_pParent the position before it); reply: the
 // reply's record in the caller's list, or null. The board stack needs a free slot at the
 // position's remaining plies.
-uint8_t SolvePositionDispatcher(TChessboard* position, TMove* reply);
+int8_t SolvePositionDispatcher(TChessboard* position, TMove* reply);
 // The same verdicts; records the reason of a verdict 1 or 2 (and of the one-ply mate) in the
 // work area's m_nDoubtfulReason unless custom logging is on.
-uint8_t SolvePositionDispatcherLogged(TChessboard* position, TMove* reply);
+int8_t SolvePositionDispatcherLogged(TChessboard* position, TMove* reply);
 
 // The global rules alone: 0 none applies, else the verdict (1 or 2) with its reason.
-uint8_t ApplyMateImpossibleRules(TChessboard* position, int32_t* reason);
+int8_t ApplyMateImpossibleRules(TChessboard* position, int32_t* reason);

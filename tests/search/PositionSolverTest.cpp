@@ -151,7 +151,7 @@ TEST(PositionSolver, OneColourPlayPromotedMover) {
     root->board.m_nHeur = SH_ONECOLORPLAYPOSSIBLE;
     root->board.m_nOneColourPlay = mode;
     TChessboard* p = searchtest::PlayLine(&root->board, {"g2g1n"}, false);
-    const uint8_t expected = mode ? SolverDoubtful : SolverSearch;
+    const int8_t expected = mode ? SolverDoubtful : SolverSearch;
     EXPECT_EQ(SolvePositionDispatcher(p, nullptr), expected) << int(mode);
     p->m_pWorkArea->m_nDoubtfulReason = NoReason;
     EXPECT_EQ(SolvePositionDispatcherLogged(p, nullptr), expected) << int(mode);
@@ -166,7 +166,7 @@ TEST(PositionSolver, KeyLineAndKeyDiagonalReplies) {
     const char* fen;
     const char* reply;
     uint32_t heur;
-    uint8_t verdict;
+    int8_t verdict;
   };
   const TRow rows[] = {
       {"4k3/r7/8/8/8/8/1b6/6QK b - - 0 1", "a7a5", SH_KEYLINE, SolverDoubtful},
@@ -199,7 +199,7 @@ TEST(PositionSolver, SeaSnakeQueenReplies) {
   struct TRow {
     const char* reply;
     int8_t mateMoves;
-    uint8_t verdict;
+    int8_t verdict;
     int32_t reason;
   };
   const TRow rows[] = {
@@ -225,7 +225,7 @@ TEST(PositionSolver, CustomLoggingLeavesTheReasonAlone) {
   TSolverWorkArea* area = root->board.m_pWorkArea;
   area->m_nDoubtfulReason = NoReason;
   g_bCustomLogging = true;
-  const uint8_t logged = SolvePositionDispatcherLogged(&root->board, nullptr);
+  const int8_t logged = SolvePositionDispatcherLogged(&root->board, nullptr);
   g_bCustomLogging = false;
   EXPECT_EQ(logged, SolverNoMate);
   EXPECT_EQ(area->m_nDoubtfulReason, NoReason);
