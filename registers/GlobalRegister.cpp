@@ -419,7 +419,7 @@ uint64_t TGlobalRegisterManager::GetUsedMemory(uint64_t exceptKey) {
 }
 
 TGlobalRegister* FindLoadedGlobalRegister(const TChessboard* board) {
-  TGlobalRegisterManager* manager = g_pGlobalRegisterManager;
+  TGlobalRegisterManager* manager = GlobalRegisterManager();
   if (!manager) return nullptr;
   TCriticalSectionGuard guard(&manager->m_csRegisters, true);
   const auto it = manager->m_mapRegisters.find(PlainKeyOf(board));
@@ -427,7 +427,7 @@ TGlobalRegister* FindLoadedGlobalRegister(const TChessboard* board) {
 }
 
 void ReleaseGlobalRegisterUse(TGlobalRegister** reg) {
-  TGlobalRegisterManager* manager = g_pGlobalRegisterManager;
+  TGlobalRegisterManager* manager = GlobalRegisterManager();
   if (!reg || !*reg || !manager || manager->IsGenerationMode()) return;
   TCriticalSectionGuard guard(&manager->m_csUse, true);
   const auto it = manager->m_mapUse.find(*reg);
@@ -437,7 +437,7 @@ void ReleaseGlobalRegisterUse(TGlobalRegister** reg) {
 }
 
 uint64_t GetGlobalRegisterMemoryUsage() {
-  TGlobalRegisterManager* manager = g_pGlobalRegisterManager;
+  TGlobalRegisterManager* manager = GlobalRegisterManager();
   uint64_t used = 0;
   if (manager) {
     TCriticalSectionGuard registers(&manager->m_csRegisters, true);

@@ -257,7 +257,7 @@ bool PackedVariantName(const std::string& path, bool lzw, std::string* name);
 int ReadFirstFileByte(const std::string& path);
 
 // ---- Finders (every one hands out a register with one use counted) ----
-// The process-wide manager; null while none exists.
+// The installed manager, else a process-wide one made on first use.
 TGlobalRegisterManager* GlobalRegisterManager();
 // The reserved result of the asynchronous finder while a register loads in the background.
 TGlobalRegister* const GlobalRegisterLoadingInBackground = reinterpret_cast<TGlobalRegister*>(~uintptr_t{0} / 0xFF * 0xFA);
@@ -276,7 +276,7 @@ bool IsGlobalRegisterReadingFromDisk(const TGlobalRegister* reg);
 // Under the manager's critical section: a register for the key is loaded, has no open
 // file and is not being generated.
 bool IsPositionTypeKeyReady(TGlobalRegisterManager* manager, uint64_t key);
-// Installs the manager that GlobalRegisterManager() returns (null: none).
+// Installs the manager that GlobalRegisterManager() returns (null: the process-wide one).
 void SetGlobalRegisterManager(TGlobalRegisterManager* manager);
 
 // ---- Longest mates ----

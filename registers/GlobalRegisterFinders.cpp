@@ -238,7 +238,13 @@ TGlobalRegister* Find(TGlobalRegisterManager* manager, const TChessboard* positi
 
 }  // namespace
 
-TGlobalRegisterManager* GlobalRegisterManager() { return g_pGlobalRegisterManager; }
+TGlobalRegisterManager* GlobalRegisterManager() {
+  if (TGlobalRegisterManager* installed = g_pGlobalRegisterManager) return installed;
+  // Until the application installs its own, one process-wide manager; it is never
+  // destroyed, so that late users never meet a freed one.
+  static TGlobalRegisterManager* fallback = new TGlobalRegisterManager;
+  return fallback;
+}
 void SetGlobalRegisterManager(TGlobalRegisterManager* manager) { g_pGlobalRegisterManager = manager; }
 
 TGlobalRegister* FindGlobalRegisterForPosition(TGlobalRegisterManager* manager, const TChessboard* position) {
