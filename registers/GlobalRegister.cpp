@@ -549,3 +549,27 @@ bool ReserveSubregisterMemory(uint64_t size, uint64_t key) {
   if (generation) QuotaWarning();
   return false;
 }
+
+void TGlobalRegisterManager::FinishBackgroundLoad(TGlobalRegister* reg, bool success) {
+  const uint64_t key = reg->m_nKey;
+  if (success) {
+    reg->m_bLoaded = 1;
+    {
+      TCriticalSectionGuard uses(&m_csUse, true);
+      const auto use = m_mapUse.find(reg);
+      if (use != m_mapUse.end()) use->second.m_nUsers = 0;
+    }
+    TCriticalSectionGuard registers(&m_csRegisters, true);
+    m_mapRegisters.emplace(key, reg);
+  } else {
+    {
+      TCriticalSectionGuard uses(&m_csUse, true);
+      m_mapUse[reg].m_nUsers = 0;
+    }
+    DeleteRegister(reg, false);
+    TCriticalSectionGuard registers(&m_csRegisters, true);
+    m_mapRegisters.emplace(key, nullptr);
+  }
+  TCriticalSectionGuard pending(&GlobalRegisterPendingLock(), true);
+  RemovePendingLoad(key);
+}

@@ -113,6 +113,9 @@ class TGlobalRegister {
   uint16_t GetPrevMaxMatePosition(TChessboard* board, const TSquareList* filterSquares, uint64_t* skipped);
 
   // ---- Generation write queue of the values file ----
+  // The values file open for update; created with size zero bytes when missing. Null
+  // when it cannot be opened or filled (a partly written new file is deleted).
+  std::FILE* OpenDetailsFile(const std::string& path, uint64_t size);
   bool SetBitData(uint64_t index, uint16_t value);
   bool FlushDetailsWrites(bool second);
 
@@ -194,6 +197,10 @@ class TGlobalRegisterManager {
   // Memory of the registers and of the pending loads of other keys; the caller
   // holds the register lock.
   uint64_t GetUsedMemory(uint64_t exceptKey);
+  // The end of a background load: the register enters the map (the use counted at its
+  // creation belonged to no caller and is dropped), or the key is marked missing; the
+  // pending load ends either way.
+  void FinishBackgroundLoad(TGlobalRegister* reg, bool success);
   // Last-release tick (-1 missing) -> register -> its use.
   void GetRegistersByLastUse(std::map<int64_t, std::map<TGlobalRegister*, TGlobalRegisterUseInfo>>* snapshot);
 
@@ -279,6 +286,14 @@ bool IsPositionTypeKeyReady(TGlobalRegisterManager* manager, uint64_t key);
 // Installs the manager that GlobalRegisterManager() returns (null: the process-wide one).
 void SetGlobalRegisterManager(TGlobalRegisterManager* manager);
 
+// Loads a .lz4 data file into reg on a thread of its own; the manager's
+// FinishBackgroundLoad completes it.
+void LoadInBackground(TGlobalRegister* reg, const std::string& path);
+// Waits for every background load to end (shutdown and tests).
+void JoinBackgroundLoaders();
+// Deletes a data-generation file.
+void DeleteNarrowPathFile(const std::string& path);
+
 // ---- Longest mates ----
 // The .idx cache of a register: the value and the indexes added to list; 0xFFFF when
 // missing, short, or made for another version of the data file.
@@ -293,3 +308,7 @@ void ResetMaxMatePositionList();
 uint16_t GetMaxMateOfType(const std::string& typeName, const TChessboard* templatePosition);
 // The largest value over the types reached by one promotion or one capture.
 uint16_t GetMaxMateOfSuccessorTypes(const TGlobalRegister* reg, const TChessboard* templatePosition);
+// The same for a custom register: over the positions with some of its free black pawns
+// and of the listed squares emptied. Throws std::string for a pawn letter without its square.
+uint16_t GetMaxMateOfCustomSubregisters(const TGlobalRegister* reg, const TChessboard* position,
+                                        const TSquareList* squares);

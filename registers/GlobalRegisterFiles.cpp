@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 
 #include "board/ChessException.h"
 #include "board/SpinLock.h"
@@ -374,9 +375,15 @@ int TGlobalRegister::LoadSubregister(bool generation, bool loadToMemory, bool ba
   const std::string plz4Extra = GetDataFileName(DataFilePackedLz4, false, true);
   bool w = true;
   // Compressed whole files; a present file that fails sets w.
+  bool background = false;
   auto tryLz4 = [&](bool* failed) {
     for (const std::string* path : {&lz4, &lz4Extra})
       if (FileExists(*path)) {
+        if (backgroundAllowed && FileSize(*path) > 0x100000) {
+          LoadInBackground(this, *path);
+          background = true;
+          return true;
+        }
         if (LoadLz4File(*path)) return true;
         *failed = true;
       }
@@ -412,7 +419,7 @@ int TGlobalRegister::LoadSubregister(bool generation, bool loadToMemory, bool ba
     }
     if (!skip) {
       w = false;
-      if (tryLz4(&w)) return 1;
+      if (tryLz4(&w)) return background ? 2 : 1;
       if (const std::string* path = rawPath()) return LoadRawFile(*path, generation, w) ? 1 : 0;
     }
   }
@@ -423,7 +430,7 @@ int TGlobalRegister::LoadSubregister(bool generation, bool loadToMemory, bool ba
   if (g_nUseDataPackedForRandomAccess > 2 && (FileExists(plz4Extra) || FileExists(plz4))) return 0;
   if (w) {
     bool failed = false;
-    if (tryLz4(&failed)) return 1;
+    if (tryLz4(&failed)) return background ? 2 : 1;
     if (const std::string* path = rawPath()) return LoadRawFile(*path, generation, w) ? 1 : 0;
     if (!(generation && !m_bTwoBit)) return 0;
   }
@@ -458,8 +465,110 @@ int TGlobalRegister::LoadSubregister(bool generation, bool loadToMemory, bool ba
   delete m_pPacked;
   m_pPacked = nullptr;
   m_nStorage = 0;
-  (void)backgroundAllowed;
   return 1;
+}
+
+std::FILE* TGlobalRegister::OpenDetailsFile(const std::string& path, uint64_t size) {
+  std::FILE* f = std::fopen(path.c_str(), "r+b");
+  if (!f) {
+    f = std::fopen(path.c_str(), "w+b");
+    if (!f) return nullptr;
+    std::vector<uint8_t> zeros(static_cast<size_t>(std::min<uint64_t>(size, 1 << 20)), 0);
+    for (uint64_t left = size; left > 0;) {
+      const size_t n = static_cast<size_t>(std::min<uint64_t>(left, zeros.size()));
+      if (std::fwrite(zeros.data(), 1, n, f) != n) {
+        std::fclose(f);
+        std::error_code ec;
+        fs::remove(path, ec);
+        return nullptr;
+      }
+      left -= n;
+    }
+  }
+  {
+    TCriticalSectionGuard queue(&m_csQueue, true);
+    m_vPendingIndexes.clear();
+    m_vPendingValues.clear();
+    m_vFlushIndexes.clear();
+    m_vFlushValues.clear();
+  }
+  if (m_pDetailsFile) std::fclose(m_pDetailsFile);
+  m_pDetailsFile = f;
+  m_nDetailsPos = 0;
+  std::fseek(f, 0, SEEK_SET);
+  return f;
+}
+
+void DeleteNarrowPathFile(const std::string& path) {
+  std::error_code ec;
+  fs::remove(path, ec);
+}
+
+// ---- Background loads ----
+
+namespace {
+
+struct TBackgroundLoader {
+  std::thread m_Thread;
+  std::atomic<uint8_t> m_bRunning{1};
+};
+
+std::atomic<uint8_t> g_LoadersFlag{0};
+std::map<TGlobalRegister*, std::unique_ptr<TBackgroundLoader>>& Loaders() {
+  static auto* loaders = new std::map<TGlobalRegister*, std::unique_ptr<TBackgroundLoader>>;
+  return *loaders;
+}
+
+struct TLoadersGuard {
+  TLoadersGuard() {
+    while (g_LoadersFlag.exchange(1, std::memory_order_acquire)) platform::YieldThread();
+  }
+  ~TLoadersGuard() { g_LoadersFlag.store(0, std::memory_order_release); }
+};
+
+}  // namespace
+
+void LoadInBackground(TGlobalRegister* reg, const std::string& path) {
+  auto loader = std::make_unique<TBackgroundLoader>();
+  TBackgroundLoader* record = loader.get();
+  std::vector<std::thread> finished;
+  {
+    TLoadersGuard guard;
+    auto& loaders = Loaders();
+    for (auto it = loaders.begin(); it != loaders.end() && !it->second->m_bRunning.load();) {
+      finished.push_back(std::move(it->second->m_Thread));
+      it = loaders.erase(it);
+    }
+    auto old = loaders.find(reg);
+    if (old != loaders.end()) {
+      finished.push_back(std::move(old->second->m_Thread));
+      loaders.erase(old);
+    }
+    // The thread starts under the flag, so that it cannot finish before its record exists.
+    record->m_Thread = std::thread([reg, path, record] {
+      const bool ok = reg->LoadLz4File(path);
+      GlobalRegisterManager()->FinishBackgroundLoad(reg, ok);
+      TLoadersGuard done;
+      record->m_bRunning.store(0);
+    });
+    loaders[reg] = std::move(loader);
+  }
+  for (auto& t : finished)
+    if (t.joinable()) t.join();
+}
+
+void JoinBackgroundLoaders() {
+  for (;;) {
+    std::thread t;
+    {
+      TLoadersGuard guard;
+      auto& loaders = Loaders();
+      if (loaders.empty()) return;
+      t = std::move(loaders.begin()->second->m_Thread);
+      loaders.erase(loaders.begin());
+    }
+    if (t.joinable()) t.join();
+  }
 }
 
 void TGlobalRegister::OfferCompressedVersions(const std::string& path, int level) {

@@ -101,8 +101,7 @@ TGlobalRegister* GetOrLoadGlobalRegister(TGlobalRegisterManager* manager, TChess
   try {
     key = KeyOf(form, board, &fixed, &keyPawns);
   } catch (...) {
-    if (CatchesExceptions(form)) return nullptr;
-    throw;
+    return nullptr;  // a position no register can hold (such as two promotion pawns)
   }
   if (key == 0) return nullptr;
   const std::set<uint8_t> fixedSet = FixedSet(fixed);
@@ -170,6 +169,7 @@ TGlobalRegister* GetOrLoadGlobalRegister(TGlobalRegisterManager* manager, TChess
     loadLock.LeaveGuardedSection();
     const int loaded = reg->LoadSubregister(manager->IsGenerationMode(), QuickerMateLookRuns(board),
                                             form == TFinderForm::AnyPlyAsync);
+    if (loaded == 2) return GlobalRegisterLoadingInBackground;  // the loader finishes the registration
     if (loaded == 1) {
       reg->m_bLoaded = 1;
       TCriticalSectionGuard registers(&manager->m_csRegisters, true);

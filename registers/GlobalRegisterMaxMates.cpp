@@ -290,3 +290,42 @@ uint16_t GetMaxMateOfSuccessorTypes(const TGlobalRegister* reg, const TChessboar
   }
   return best;
 }
+
+uint16_t GetMaxMateOfCustomSubregisters(const TGlobalRegister* reg, const TChessboard* position,
+                                        const TSquareList* squares) {
+  const std::string& name = reg->m_sTypeName;
+  const std::string letters = name.substr(0, name.find('+'));
+  std::vector<uint8_t> removable;
+  for (size_t i = 0; i < letters.size(); ++i) {
+    if (letters[i] == '(') {
+      i += 3;
+      continue;
+    }
+    if (letters[i] != 'p') continue;
+    if (i + 4 >= letters.size() || letters[i + 1] != '(' || letters[i + 4] != ')')
+      throw std::string("Not implemented yet!!!");
+    removable.push_back(static_cast<uint8_t>((letters[i + 2] - 'a') + 8 * (letters[i + 3] - '1')));
+  }
+  if (squares)
+    for (int i = 0; i < squares->m_nCount; ++i) removable.push_back(squares->m_aSquares[i]);
+  const int m = static_cast<int>(removable.size());
+  TGlobalRegisterManager* manager = GlobalRegisterManager();
+  uint16_t best = 0;
+  for (int j = m; j >= 1; --j) {
+    std::vector<int> chosen(static_cast<size_t>(j));
+    for (int i = 0; i < j; ++i) chosen[static_cast<size_t>(i)] = i;
+    do {
+      TChessboard board = *position;
+      for (int i : chosen) board.m_aBoard[removable[static_cast<size_t>(i)] & 63] = Empty;
+      if (!CheckPositionValid(&board, true)) continue;
+      const bool wasLoaded = FindLoadedGlobalRegister(&board) != nullptr;
+      TGlobalRegister* sub = FindGlobalRegisterForPosition2(manager, &board);
+      if (!sub || sub == GlobalRegisterLoadingInBackground) continue;
+      std::set<uint64_t> none;
+      best = std::max(best, sub->GetMaxMateIndexes(&none, 0, false));
+      ReleaseRegisterUse(manager, sub, true);
+      if (!wasLoaded) manager->DeleteRegister(sub, true);
+    } while (NextCombination(m, j, chosen.data()));
+  }
+  return best;
+}

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "board/SpinLock.h"
 #include "platform/UiHook.h"
 #include "registers/GlobalRegister.h"
 #include "registers/PositionType.h"
@@ -609,4 +610,57 @@ TEST(GlobalRegisterMaxMates, NextCombinationWalksInOrder) {
   EXPECT_EQ(n, 10);
   EXPECT_EQ(c[0], 2);
   EXPECT_EQ(c[2], 4);
+}
+
+TEST_F(GlobalRegisterFiles, LargeLz4FileLoadsInTheBackground) {
+  // Without a block decoder the background load fails; the key ends up missing and
+  // the pending load is gone.
+  std::vector<uint8_t> big(0x100001, 0);
+  std::memcpy(big.data(), "LZ4e", 4);
+  Write(Path("Q.precalc.lz4"), big);
+  g_bGlobalRegisterForceDiskAccess = 0;
+  TChessboard b = Board({{0, WK}, {18, BK}, {40, WQ}});
+  EXPECT_EQ(FindAnyPlyGlobalRegisterForPositionAsync(&m_Manager, &b), GlobalRegisterLoadingInBackground);
+  JoinBackgroundLoaders();
+  {
+    TCriticalSectionGuard pending(&GlobalRegisterPendingLock(), true);
+    EXPECT_EQ(PendingGlobalRegisterLoads().count(KeyOfName("Q")), 0u);
+  }
+  EXPECT_EQ(m_Manager.m_mapRegisters.count(KeyOfName("Q")), 1u);
+  EXPECT_EQ(m_Manager.m_mapRegisters[KeyOfName("Q")], nullptr);
+  EXPECT_TRUE(m_Manager.m_mapUse.empty());
+  // The same file is loaded at once by the other finders (and refused).
+  m_Manager.ForgetMissingRegisters();
+  EXPECT_EQ(FindGlobalRegisterForPosition2(&m_Manager, &b), nullptr);
+}
+
+TEST_F(GlobalRegisterFiles, ValuesFileQueueWritesEveryValue) {
+  TGlobalRegister reg(KeyOfName("Q"));
+  const std::string path = Path("Q.precalc.details");
+  ASSERT_NE(reg.OpenDetailsFile(path, 40960), nullptr);
+  EXPECT_EQ(fs::file_size(path), 40960u);
+  for (uint64_t i = 0; i < 20000; ++i) ASSERT_TRUE(reg.SetBitData(i * 2, static_cast<uint16_t>(i % 200)));
+  ASSERT_TRUE(reg.FlushDetailsWrites(false));
+  std::fflush(reg.m_pDetailsFile);
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_EQ(bytes.size(), 40960u);
+  for (uint64_t i = 0; i < 20000; ++i) ASSERT_EQ(bytes[i * 2], i % 200) << i;
+}
+
+TEST_F(GlobalRegisterFiles, MaxMateOfTypesAndSuccessors) {
+  std::vector<uint8_t> q(40960, 0), r(40960, 0);
+  q[100] = 10;
+  r[200] = 16;
+  Write(Path("Q.precalc"), q);
+  Write(Path("R.precalc"), r);
+  g_bGlobalRegisterForceDiskAccess = 0;
+  TChessboard tmpl{};
+  tmpl.m_shPliesLeft = tmpl.m_shPliesAtRoot = 1;
+  EXPECT_EQ(GetMaxMateOfType("Q", &tmpl), 10);
+  EXPECT_EQ(GetMaxMateOfType("R", &tmpl), 16);
+  EXPECT_TRUE(m_Manager.m_mapRegisters.count(KeyOfName("Q")) == 0);  // not kept when it was not loaded before
+  // QR reaches Q and R by a capture.
+  TGlobalRegister qr(KeyOfName("QR"));
+  EXPECT_EQ(GetMaxMateOfSuccessorTypes(&qr, &tmpl), 16);
 }
