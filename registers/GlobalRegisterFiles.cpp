@@ -514,8 +514,9 @@ struct TBackgroundLoader {
 };
 
 std::atomic<uint8_t> g_LoadersFlag{0};
-std::map<TGlobalRegister*, std::unique_ptr<TBackgroundLoader>>& Loaders() {
-  static auto* loaders = new std::map<TGlobalRegister*, std::unique_ptr<TBackgroundLoader>>;
+// The thread holds its record too, so that the record outlives an early erase.
+std::map<TGlobalRegister*, std::shared_ptr<TBackgroundLoader>>& Loaders() {
+  static auto* loaders = new std::map<TGlobalRegister*, std::shared_ptr<TBackgroundLoader>>;
   return *loaders;
 }
 
@@ -529,8 +530,8 @@ struct TLoadersGuard {
 }  // namespace
 
 void LoadInBackground(TGlobalRegister* reg, const std::string& path) {
-  auto loader = std::make_unique<TBackgroundLoader>();
-  TBackgroundLoader* record = loader.get();
+  auto loader = std::make_shared<TBackgroundLoader>();
+  std::shared_ptr<TBackgroundLoader> record = loader;
   std::vector<std::thread> finished;
   {
     TLoadersGuard guard;
