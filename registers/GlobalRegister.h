@@ -97,7 +97,12 @@ class TGlobalRegister {
   int LoadSubregister(bool generation, bool loadToMemory, bool backgroundAllowed);
   bool LoadLz4File(const std::string& path);
   bool LoadPackedLzwFile(const std::string& path, bool forceDiskAccess, bool skipQuota);
+  // Asks (by the AskForGlobalRegisterRecompression setting and the level 0..3) whether
+  // to write the compressed forms beside a plain data file.
   void OfferCompressedVersions(const std::string& path, int level);
+  // Writes the simple packed image of the 1-byte data as one LZ4e block to the
+  // .packed.lz4 name; reads a disk-access file into memory first.
+  bool CreateSimplePackedVersion(const std::string& path);
   // The data size in bytes that the plain array must hold.
   uint64_t GetDataSize() const { return GetPositionCount() * m_nElementSize; }
 
@@ -260,6 +265,16 @@ void ResetPrecalcDirectoryCache();
 std::string TypeNameToFileName(const std::string& typeName);
 // The .packed.lzw or .packed.lz4 name beside a data file.
 bool PackedVariantName(const std::string& path, bool lzw, std::string* name);
+// The simple packed image of 1-byte values: total size, block count, block offsets
+// (32 bits each), then per 2,048 values bytes below 128 or 255 for a value and
+// 0x80 + k for k + 1 repeats of the one before. False for a value from 128 to 254.
+bool EncodeSimplePackedImage(const uint8_t* values, uint64_t count, std::vector<uint8_t>* image);
+// Writes buffer compressed as one LZ4e block to path; a partial file is removed.
+bool WriteCompressedDataFile(const uint8_t* buffer, uint64_t length, const std::string& path);
+// Writes size bytes of source (at its position) as a .packed.lz4 file: 16 MiB buckets
+// of LZ4e sequences behind a header and a table of bucket offsets; progress goes to
+// path + ".log".
+bool WritePackedLz4File(const std::string& path, std::FILE* source, uint64_t size, uint16_t flags);
 // First byte of a file, -1 when it cannot be read.
 int ReadFirstFileByte(const std::string& path);
 

@@ -572,28 +572,62 @@ void JoinBackgroundLoaders() {
   }
 }
 
+namespace {
+
+bool AskYesNo(const std::string& text) {
+  return platform::Ui().Ask(text, "Question", false, platform::Answer::No) == platform::Answer::Yes;
+}
+
+void ShowFailure() {
+  platform::Ui().ShowMessage(SelectLanguageText("Wystąpił błąd.", "An error occurred.", "An error occurred."),
+                             "Information", platform::MessageKind::Info);
+}
+
+}  // namespace
+
 void TGlobalRegister::OfferCompressedVersions(const std::string& path, int level) {
-  if (g_nAskForGlobalRegisterRecompression == 0 || m_nStorage != 0) return;
-  if (g_nAskForGlobalRegisterRecompression > 1 && level > 1 && m_sTypeName.size() > 2) {
-    const std::string question =
-        SelectLanguageText("Czy przygotować spakowaną wersję (LZW for random access) danych pliku ",
-                           "Should prepare a compressed version (LZW for random access) of file",
-                           "Should prepare a compressed version (LZW for random access) of file") +
-        path;
-    if (platform::Ui().Ask(question, "Question", false, platform::Answer::No) != platform::Answer::Yes) return;
-    auto writer = RandomAccessLZWBuffer::CreateRandomAccessLzwWriter(m_nElementSize);
-    const uint16_t flags = static_cast<uint16_t>((m_bUseCombinations ? 2 : 0) | (m_nElementSize == 2 ? 4 : 0));
-    std::string target;
-    PackedVariantName(path, true, &target);
-    bool ok;
-    if (m_pDataFile) {
+  const uint8_t setting = g_nAskForGlobalRegisterRecompression;
+  if (setting == 0) return;
+  if (level > 0 && m_sTypeName.size() == 3) {
+    std::string text = SelectLanguageText("Czy przygotować spakowaną wersję (simple for random access) danych pliku ",
+                                          "Should prepare a compressed version (simple for random access) of file ",
+                                          "Should prepare a compressed version (simple for random access) of file ");
+    text += path;
+    if (AskYesNo(text) && CreateSimplePackedVersion(path))
+      platform::Ui().ShowMessage(SelectLanguageText("Gotowe", "Done", "Done"), "Information",
+                                 platform::MessageKind::Info);
+  }
+  if (m_nStorage != 0) return;
+  const uint16_t flags = static_cast<uint16_t>((m_bUseCombinations ? 2 : 0) | (m_nElementSize == 2 ? 4 : 0));
+  if (setting > 1 && level > 1 && m_sTypeName.size() > 2) {
+    std::string text = SelectLanguageText("Czy przygotować spakowaną wersję (LZW for random access) danych pliku ",
+                                          "Should prepare a compressed version (LZW for random access) of file",
+                                          "Should prepare a compressed version (LZW for random access) of file");
+    text += path;
+    if (AskYesNo(text)) {
+      auto writer = RandomAccessLZWBuffer::CreateRandomAccessLzwWriter(m_nElementSize);
+      std::string target;
+      PackedVariantName(path, true, &target);
+      bool ok = false;
+      if (m_pDataFile) {
+        TCriticalSectionGuard disk(&RandomAccessLZWBuffer::DiskReadLock(), true);
+        std::rewind(m_pDataFile);
+        ok = writer->CompressFileToPackedFile(target, m_pDataFile, GetPositionCount(), flags);
+      } else if (m_pData && writer->CompressFromMemory(GetPositionCount(), m_pData, false, 0, 0, 1)) {
+        ok = writer->SaveToFile(target, false, flags);
+      }
+      if (!ok) ShowFailure();
+    }
+  }
+  if (setting > 2 && level > 2 && m_sTypeName.size() > 2 && m_pDataFile) {
+    std::string text = "Czy przygotować spakowaną wersję (LZ4e for random access) danych pliku ";
+    text += path;
+    if (AskYesNo(text)) {
+      std::string target;
+      PackedVariantName(path, false, &target);
       TCriticalSectionGuard disk(&RandomAccessLZWBuffer::DiskReadLock(), true);
       std::rewind(m_pDataFile);
-      ok = writer->CompressFileToPackedFile(target, m_pDataFile, GetPositionCount(), flags);
-    } else {
-      ok = m_pData && writer->CompressFromMemory(GetPositionCount(), m_pData, false, 0, 0, 1) &&
-           writer->SaveToFile(target, false, flags);
+      if (!WritePackedLz4File(target, m_pDataFile, GetPositionCount() * m_nElementSize, flags)) ShowFailure();
     }
-    if (!ok) platform::Ui().ShowMessage("An error occurred.", "Information", platform::MessageKind::Info);
   }
 }

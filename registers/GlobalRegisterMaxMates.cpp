@@ -172,6 +172,29 @@ uint16_t TGlobalRegister::GetMaxMateIndexes(std::set<uint64_t>* list, uint64_t n
         if (value(i) == best) filler.Add(i);
     return best;
   }
+  if (m_nStorage == 1 && m_pData && m_nPackedSize >= 8) {
+    // Simple packed image: literals below 0x80 (and 255), run bytes 0x80 + k for k + 1 repeats.
+    uint32_t blocks;
+    std::memcpy(&blocks, m_pData + 4, 4);
+    const uint64_t stream = (static_cast<uint64_t>(blocks) + 2) * 4;
+    for (uint64_t at = stream; at < m_nPackedSize; ++at)
+      if (m_pData[at] < 0x80) best = std::max<uint16_t>(best, m_pData[at]);
+    if (best > 0 && n > 0) {
+      uint64_t element = 0;
+      for (uint64_t at = stream; at < m_nPackedSize && !filler.Full(); ++at) {
+        const uint8_t b = m_pData[at];
+        if (b >= 0x80 && b != 0xFF) continue;  // runs are taken with their literal
+        const uint64_t repeats = at + 1 < m_nPackedSize && m_pData[at + 1] >= 0x80 && m_pData[at + 1] != 0xFF
+                                     ? m_pData[at + 1] - 0x80 + 1u
+                                     : 0;
+        if (b == best)
+          for (uint64_t k = 0; k <= repeats && !filler.Full(); ++k)
+            if (element + k != 0) filler.Add(element + k);
+        element += 1 + repeats;
+      }
+    }
+    return best;
+  }
   if (m_nStorage == 2 && m_pPacked) {
     std::set<uint64_t> candidates;
     best = m_pPacked->GetMaxValueIndexes(&candidates, limit);

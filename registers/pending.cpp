@@ -15,3 +15,10 @@ bool DecodeLz4DataImage(const uint8_t*, uint64_t, uint8_t** output, uint64_t* ou
   if (error) *error = "unsupported format (no LZ4 block decoder)";
   return false;
 }
+
+// No block encoder yet: the compressed forms are not written.
+bool EncodeLz4eBlock(const uint8_t*, uint64_t, uint8_t** output, uint64_t* outputSize) {
+  *output = nullptr;
+  *outputSize = 0;
+  return false;
+}

@@ -664,3 +664,74 @@ TEST_F(GlobalRegisterFiles, MaxMateOfTypesAndSuccessors) {
   TGlobalRegister qr(KeyOfName("QR"));
   EXPECT_EQ(GetMaxMateOfSuccessorTypes(&qr, &tmpl), 16);
 }
+
+// The simple packed image reads back through the register, value by value.
+TEST(GlobalRegisterPacking, SimplePackedImageReadsBack) {
+  std::vector<uint8_t> values(40960, 0);
+  std::mt19937 rng(4);
+  for (size_t i = 1; i < values.size(); ++i)
+    values[i] = rng() % 9 == 0 ? static_cast<uint8_t>(rng() % 100) : values[i - 1];
+  values[2047] = 7;
+  values[2048] = 7;  // a run never crosses a block
+  values[3000] = 255;
+  for (size_t i = 5000; i < 5300; ++i) values[i] = 3;  // longer than one run byte
+  values[4000] = 120;
+  std::vector<uint8_t> image;
+  ASSERT_TRUE(EncodeSimplePackedImage(values.data(), values.size(), &image));
+  uint32_t total, blocks;
+  std::memcpy(&total, image.data(), 4);
+  std::memcpy(&blocks, image.data() + 4, 4);
+  EXPECT_EQ(total, image.size());
+  EXPECT_EQ(blocks, 20u);
+  TGlobalRegister reg(KeyOfName("Q"));
+  reg.m_pData = static_cast<uint8_t*>(std::malloc(image.size()));
+  std::memcpy(reg.m_pData, image.data(), image.size());
+  reg.m_nPackedSize = static_cast<uint32_t>(image.size());
+  reg.m_nStorage = 1;
+  for (uint64_t i = 1; i < values.size(); ++i) {
+    const uint16_t want = values[i] == 255 ? 0xFFFF : values[i] == 0 ? 0 : 2 * values[i] - 1;
+    ASSERT_EQ(reg.IsMateByIndex(i), want) << i;
+  }
+  EXPECT_EQ(reg.IsMateByIndex(uint64_t{40960}), 0xFFFF);
+  std::set<uint64_t> list;
+  EXPECT_EQ(reg.GetMaxMateIndexes(&list, 3, false), 120);
+  EXPECT_EQ(list, (std::set<uint64_t>{4000}));
+  values[10] = 200;  // no code for it
+  EXPECT_FALSE(EncodeSimplePackedImage(values.data(), values.size(), &image));
+}
+
+TEST(GlobalRegisterPacking, WritersWithoutAnEncoderLeaveNoFile) {
+  const fs::path dir = fs::temp_directory_path() / ("tavrel_packing_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::vector<uint8_t> data(1000, 1);
+  const std::string target = (dir / "x.precalc.packed.lz4").string();
+  if (!WriteCompressedDataFile(data.data(), data.size(), target)) {
+    EXPECT_FALSE(fs::exists(target));
+  }
+  const std::string raw = (dir / "x.raw").string();
+  {
+    std::ofstream out(raw, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+  }
+  std::FILE* source = std::fopen(raw.c_str(), "rb");
+  ASSERT_TRUE(source);
+  if (WritePackedLz4File(target, source, data.size(), 4)) {
+    // One bucket: a 40-byte header and table, the body right behind it.
+    std::ifstream in(target, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GE(bytes.size(), 40u);
+    uint64_t end, size, first;
+    std::memcpy(&end, bytes.data(), 8);
+    std::memcpy(&size, bytes.data() + 8, 8);
+    std::memcpy(&first, bytes.data() + 32, 8);
+    EXPECT_EQ(end, bytes.size() - 8);
+    EXPECT_EQ(size, data.size());
+    EXPECT_EQ(first, 40u);
+    EXPECT_EQ(std::memcmp(bytes.data() + 28, "LZ4e", 4), 0);
+    EXPECT_EQ(bytes[24], 4);
+  } else {
+    EXPECT_FALSE(fs::exists(target));
+  }
+  std::fclose(source);
+  fs::remove_all(dir);
+}
