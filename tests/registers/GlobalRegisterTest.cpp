@@ -15,6 +15,7 @@
 
 #include "board/SpinLock.h"
 #include "platform/UiHook.h"
+#include "problems/Problem.h"
 #include "registers/GlobalRegister.h"
 #include "registers/PositionType.h"
 
@@ -734,4 +735,56 @@ TEST(GlobalRegisterPacking, WritersWithoutAnEncoderLeaveNoFile) {
   }
   std::fclose(source);
   fs::remove_all(dir);
+}
+
+// A search node may not start a load for a short line, but gets a loaded register.
+TEST_F(GlobalRegisterFiles, SearchPreCheckOnlyGuardsLoads) {
+  Write(Path("Q.precalc"), Values(40960, 6));
+  g_bGlobalRegisterForceDiskAccess = 0;
+  TChessboard b = Board({{0, WK}, {18, BK}, {40, WQ}});
+  b.m_shPliesLeft = 10;
+  EXPECT_EQ(FindGlobalRegisterForPosition(&m_Manager, &b), nullptr);
+  EXPECT_EQ(m_Manager.m_mapRegisters.count(KeyOfName("Q")), 0u);  // not even marked missing
+  TChessboard longer = b;
+  longer.m_shPliesLeft = 19;
+  TGlobalRegister* loaded = FindGlobalRegisterForPosition(&m_Manager, &longer);
+  ASSERT_NE(loaded, nullptr);
+  ReleaseRegisterUse(&m_Manager, loaded, false);
+  TGlobalRegister* again = FindGlobalRegisterForPosition(&m_Manager, &b);
+  EXPECT_EQ(again, loaded);
+  ReleaseRegisterUse(&m_Manager, again, false);
+}
+
+// Right after a white promotion the type with the pawn still on the promotion square is
+// tried first; without its data the position's own type serves.
+TEST_F(GlobalRegisterFiles, PromotionTrialComesFirst) {
+  g_bGlobalRegisterForceDiskAccess = 0;
+  std::vector<uint8_t> promotion(32 * 64 * 8, 0);
+  TGlobalRegister x(0x16);
+  TChessboard parent = Board({{33, WK}, {7, BK}, {50, WP}});
+  TChessboard b = Board({{33, WK}, {7, BK}, {58, WQ}});
+  TChessProblem problem;
+  problem.m_bSolvingInProgress = 1;
+  parent.m_pProblem = b.m_pProblem = &problem;
+  b.m_pParent = &parent;
+  b.m_LastMove = MakeMove(50, 58, KindQueen);
+  b.m_shPliesAtRoot = 21;
+  b.m_shPliesLeft = 18;
+  const uint64_t index = x.PositionToIndexWithoutPawns(&b);
+  ASSERT_LT(index, promotion.size());
+  promotion[index] = 4;
+  Write(Path(TypeNameToFileName("X") + ".precalc"), promotion);
+  Write(Path("Q.precalc"), Values(40960, 8));
+  TGlobalRegister* reg = FindGlobalRegisterForPosition2(&m_Manager, &b);
+  ASSERT_NE(reg, nullptr);
+  EXPECT_EQ(reg->m_nKey, 0x16u);
+  EXPECT_EQ(reg->IsMateByIndex(&b), 7);
+  EXPECT_EQ(b.m_aBoard[58], WQ);
+  ReleaseRegisterUse(&m_Manager, reg, false);
+  // Close to the root no trial is made.
+  b.m_shPliesLeft = 20;
+  reg = FindGlobalRegisterForPosition2(&m_Manager, &b);
+  ASSERT_NE(reg, nullptr);
+  EXPECT_EQ(reg->m_nKey, KeyOfName("Q"));
+  ReleaseRegisterUse(&m_Manager, reg, false);
 }
