@@ -563,6 +563,7 @@ TVariantLine PlayVariant(TChessProblem& problem, const TVariant& variant, int la
     std::array<PieceCode, 64> squares;
     std::memcpy(squares.data(), child->m_aBoard, 64);
     line.m_Boards.push_back(squares);
+    line.m_Positions.push_back(child);
     position = child;
   }
   return line;

@@ -194,6 +194,7 @@ TVariantEditResult RemoveVariant(TChessProblem& problem, TUndoHistory& undo, con
 // stored variant is invalid") or a variant longer than the stipulation.
 struct TVariantLine {
   std::vector<std::array<PieceCode, 64>> m_Boards;
+  std::vector<TChessboard*> m_Positions;  // in the start position's board stack
   std::string m_strError;
   bool Valid() const { return m_strError.empty(); }
 };

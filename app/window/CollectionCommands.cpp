@@ -258,6 +258,52 @@ bool TMainFrame::RunCollectionCommand(int id) {
     case 325:
       ShowDescriptionEdit();
       return true;
+    case 154:
+    case 634:
+    case 155:
+    case 640:
+      CloseProblemComboBox();
+      ShowProblemComboBox(id == 155 || id == 640);
+      return true;
+    case 274:
+      if (TChessProblem* p = CurrentProblem())
+        if (FindMainVariant(*p, g_nLanguageId)) ShowVariantOnBoard(MainVariantName(g_nLanguageId));
+      return true;
+    case 275:
+      if (TChessProblem* p = CurrentProblem())
+        if (FindMainVariant(*p, g_nLanguageId)) AnimateVariant(MainVariantName(g_nLanguageId));
+      return true;
+    case 278:
+      m_pCollectionUi->animation.Stop();
+      UpdateMenusAndTooltips();
+      return true;
+    case 276:
+    case 277:
+    case 280:
+      ShowVariantComboBox(id == 276 ? 1 : id == 277 ? 2 : 3);
+      return true;
+    case 279:
+      if (TChessProblem* p = CurrentProblem();
+          p && !m_pCollectionUi->currentVariant.empty() && p->m_Variants.count(m_pCollectionUi->currentVariant)) {
+        ShowVariantComboBox(4);
+      } else {
+        Dialogs().Box(this,
+                      "Cannot rename current variant: moves made on chessboard don't belong to a variant that can be "
+                      "renamed.",
+                      CaptionInformation(g_nLanguageId), TBoxKind::Information, TBoxButtons::Ok);
+      }
+      return true;
+    case 635:
+      // Pause / resume of a running variant animation (otherwise the command is the solver's).
+      if (m_pCollectionUi->animation.State() == TVariantAnimation::TState::Running) {
+        m_pCollectionUi->animation.Pause();
+        return true;
+      }
+      if (m_pCollectionUi->animation.State() == TVariantAnimation::TState::Paused) {
+        m_pCollectionUi->animation.Resume();
+        return true;
+      }
+      return false;
     default:
       return false;
   }
@@ -272,6 +318,8 @@ void TMainFrame::FillCollectionMenuState(TMenuStateInput& in) const {
   in.searchResultsAvailable = !c.results.found.empty();
   in.viewHistoryIndex = c.history.Index();
   in.viewHistorySize = static_cast<int>(c.history.Numbers().size());
+  in.variantAnimation = c.animation.State() == TVariantAnimation::TState::Idle ? 0 : 1;
+  if (problem) in.hasMainVariant = FindMainVariant(*problem, g_nLanguageId) != nullptr;
 }
 
 // ---- the open file ------------------------------------------------------------------------
@@ -498,6 +546,9 @@ bool TMainFrame::NavigateToProblem(int target, bool absolute, bool recordHistory
   const int language = g_nLanguageId;
   CommitDescriptionEdit(false);
   CloseTagComboBox();
+  CloseVariantComboBox();
+  c.animation.Stop();
+  c.currentVariant.clear();
   if (Program().running.Contains(m_nCurrentProblem)) {
     const TBoxAnswer a = Dialogs().Box(this,
                                        L("Trwa szukanie mata. Czy chcesz przerwać to zadanie?",
@@ -945,6 +996,191 @@ void TMainFrame::CloseTagComboBox() {
   wxComboBox* combo = m_pCollectionUi->tagCombo;
   if (!combo) return;
   m_pCollectionUi->tagCombo = nullptr;
+  combo->Hide();
+  CallAfter([combo] { combo->Destroy(); });
+  InvalidateBoard();
+}
+
+// ---- variants ------------------------------------------------------------------------------
+
+bool TMainFrame::ShowVariantOnBoard(const std::string& name) {
+  TChessProblem* problem = CurrentProblem();
+  if (!problem) return false;
+  auto it = problem->m_Variants.find(name);
+  if (it == problem->m_Variants.end()) return false;
+  const TVariantLine line = PlayVariant(*problem, it->second, g_nLanguageId);
+  if (!line.Valid()) {
+    Dialogs().Box(this, line.m_strError, CaptionInformation(g_nLanguageId), TBoxKind::Information, TBoxButtons::Ok);
+    return false;
+  }
+  // The position after the variant becomes the problem's shown position.
+  problem->m_pCurrent = line.m_Positions.empty() ? problem->GetStartPosition() : line.m_Positions.back();
+  m_pCollectionUi->currentVariant = name;
+  std::string moves;
+  for (const auto& m : it->second.m_Moves) moves += (moves.empty() ? "" : " ") + m.m_sText;
+  SetStatusText(name + ": " + moves);
+  UpdateMenusAndTooltips();
+  InvalidateBoard();
+  return true;
+}
+
+void TMainFrame::AnimateVariant(const std::string& name) {
+  TChessProblem* problem = CurrentProblem();
+  if (!problem) return;
+  auto it = problem->m_Variants.find(name);
+  if (it == problem->m_Variants.end()) return;
+  // The whole line is checked first; the animation then shows it move by move.
+  const TVariantLine line = PlayVariant(*problem, it->second, g_nLanguageId);
+  if (!line.Valid()) {
+    Dialogs().Box(this, line.m_strError, CaptionInformation(g_nLanguageId), TBoxKind::Information, TBoxButtons::Ok);
+    return;
+  }
+  const int number = m_nCurrentProblem;
+  std::vector<std::string> texts;
+  for (const auto& m : it->second.m_Moves) texts.push_back(m.m_sText);
+  problem->m_pCurrent = problem->GetStartPosition();
+  m_pCollectionUi->currentVariant = name;
+  m_pCollectionUi->animation.Start(
+      line.m_Positions.size(), 800,
+      [this, number, positions = line.m_Positions, texts, name](size_t i) {
+        CallAfter([this, number, position = positions[i], text = texts[i], name] {
+          TChessProblem* p = CurrentProblem();
+          if (!p || m_nCurrentProblem != number) return;
+          p->m_pCurrent = position;
+          SetStatusText(name + ": " + text);
+          InvalidateBoard();
+        });
+      },
+      [this](bool) { CallAfter([this] { UpdateMenusAndTooltips(); }); });
+  UpdateMenusAndTooltips();
+}
+
+void TMainFrame::ShowVariantComboBox(int command) {
+  TCollectionUi& c = *m_pCollectionUi;
+  TChessProblem* problem = CurrentProblem();
+  if (c.variantCombo || !problem) return;
+  c.variantCommand = command;
+  wxArrayString items;
+  for (const auto& [name, variant] : problem->m_Variants) items.Add(W(name));
+  auto* combo = new wxComboBox(m_pPanel, 504, wxEmptyString, wxPoint(430, 330), wxSize(200, -1), items,
+                               wxCB_DROPDOWN | wxTE_PROCESS_ENTER);
+  c.variantCombo = combo;
+  combo->SetValue(command == 4 ? W(c.currentVariant)
+                               : W(L("Wybierz/wpisz nazwę", "Select/enter name", "Виберіть/введіть назву")));
+  combo->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { VariantComboCommand(); });
+  combo->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
+    if (e.GetKeyCode() == WXK_ESCAPE)
+      CloseVariantComboBox();
+    else
+      e.Skip();
+  });
+  combo->SetFocus();
+  combo->SelectAll();
+}
+
+void TMainFrame::VariantComboCommand() {
+  TCollectionUi& c = *m_pCollectionUi;
+  TChessProblem* problem = CurrentProblem();
+  if (!c.variantCombo || !problem) return;
+  const int language = g_nLanguageId;
+  const std::string typed = c.variantCombo->GetValue().utf8_string().substr(0, 511);
+  std::string name;
+  for (char ch : typed)
+    if (ch != '{' && ch != '}') name += ch;
+  name.erase(0, name.find_first_not_of(' '));
+  if (const size_t e = name.find_last_not_of(' '); e != std::string::npos) name.erase(e + 1);
+  const TAskHook ask = [this, language](const std::string& q) {
+    return Dialogs().Box(this, q, CaptionQuestion(language), TBoxKind::Question, TBoxButtons::YesNo) == TBoxAnswer::Yes;
+  };
+  switch (c.variantCommand) {
+    case 1:
+    case 2:
+      if (!problem->m_Variants.count(name)) return;  // nothing shown; the combobox stays
+      CloseVariantComboBox();
+      if (c.variantCommand == 1)
+        ShowVariantOnBoard(name);
+      else
+        AnimateVariant(name);
+      return;
+    case 3:
+      if (RemoveVariant(*problem, c.undo, typed, ask, language) == TVariantEditResult::Missing)
+        Dialogs().Box(this, "An error occurred", CaptionInformation(language), TBoxKind::Information, TBoxButtons::Ok);
+      break;
+    case 4:
+      if (RenameVariant(*problem, c.undo, c.currentVariant, name) == TVariantEditResult::Exists) {
+        Dialogs().Box(this,
+                      std::string(L("Nie można zmienić nazwy wariantu \"", "Cannot rename variant \"",
+                                    "Неможливо перейменувати варіант \"")) +
+                          c.currentVariant + "\"" + L(" na \"", " to \"", " на \"") + name + "\"" +
+                          L(" (taki wariant już istnieje)", " (such variant already exists)", " (такий варіант вже існує)"),
+                      CaptionInformation(language), TBoxKind::Information, TBoxButtons::Ok);
+      } else if (problem->m_Variants.count(name)) {
+        c.currentVariant.clear();
+      }
+      break;
+    default:
+      break;
+  }
+  CloseVariantComboBox();
+  UpdateMenusAndTooltips();
+  InvalidateBoard();
+}
+
+void TMainFrame::CloseVariantComboBox() {
+  wxComboBox* combo = m_pCollectionUi->variantCombo;
+  if (!combo) return;
+  m_pCollectionUi->variantCombo = nullptr;
+  combo->Hide();
+  CallAfter([combo] { combo->Destroy(); });
+}
+
+// ---- problem combobox ----------------------------------------------------------------------------
+
+void TMainFrame::ShowProblemComboBox(bool details) {
+  TCollectionUi& c = *m_pCollectionUi;
+  if (c.problemCombo || g_ProblemCollection.m_mapProblems.empty()) return;
+  if (AskToSaveProblemChanges() != 0) return;
+  wxArrayString items;
+  int selected = -1;
+  for (const auto& [number, problem] : g_ProblemCollection.m_mapProblems) {
+    if (number == HiddenProblemNumber) break;
+    std::string item = std::to_string(number);
+    if (details && problem)
+      item += ". #" + std::to_string((problem->m_shPlies + 1) / 2) + " " + problem->m_wsDescription.substr(0, 1000);
+    if (number == m_nCurrentProblem) selected = static_cast<int>(items.size());
+    items.Add(W(item));
+  }
+  const wxPoint at = details ? wxPoint(400, 32) : wxPoint(5, 7);
+  const wxSize size = details ? wxSize(234, -1) : wxSize(std::max(60, int(items.back().length() + 2) * 10), -1);
+  auto* combo = new wxComboBox(m_pPanel, 501, wxEmptyString, at, size, items, wxCB_DROPDOWN | wxTE_PROCESS_ENTER);
+  c.problemCombo = combo;
+  if (selected >= 0) combo->SetSelection(selected);
+  auto go = [this](const std::string& text) {
+    const int number = std::atoi(text.substr(0, 30).c_str());
+    if (!g_ProblemCollection.m_mapProblems.count(number)) return;  // a number that names no problem is ignored
+    if (number != m_nCurrentProblem) NavigateToProblem(number, true, true);
+  };
+  combo->Bind(wxEVT_TEXT_ENTER, [this, combo, go](wxCommandEvent&) {
+    go(combo->GetValue().utf8_string());
+    CloseProblemComboBox();
+  });
+  combo->Bind(wxEVT_COMBOBOX, [this, combo, go](wxCommandEvent&) {
+    go(combo->GetStringSelection().utf8_string());
+    CloseProblemComboBox();
+  });
+  combo->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
+    if (e.GetKeyCode() == WXK_ESCAPE)
+      CloseProblemComboBox();
+    else
+      e.Skip();
+  });
+  combo->SetFocus();
+}
+
+void TMainFrame::CloseProblemComboBox() {
+  wxComboBox* combo = m_pCollectionUi->problemCombo;
+  if (!combo) return;
+  m_pCollectionUi->problemCombo = nullptr;
   combo->Hide();
   CallAfter([combo] { combo->Destroy(); });
   InvalidateBoard();

@@ -9,6 +9,7 @@
 
 #include "app/shell/CollectionSearch.h"
 #include "app/shell/CollectionState.h"
+#include "app/shell/VariantAnimation.h"
 #include "platform/DirectoryWatch.h"
 
 class wxWindow;
@@ -37,6 +38,13 @@ struct TCollectionUi {
   // Tag combobox and its mode.
   wxComboBox* tagCombo = nullptr;
   TTagMode tagMode = TTagMode::Add;
+  // Variant combobox and its command: 1 show, 2 animate, 3 remove, 4 rename.
+  wxComboBox* variantCombo = nullptr;
+  int variantCommand = 1;
+  std::string currentVariant;  // the variant last shown (the one rename acts on)
+  TVariantAnimation animation;
+  // Problem combobox (choosing a problem by number).
+  wxComboBox* problemCombo = nullptr;
 };
 
 // The find dialog: edits the criteria; true for OK. Tests replace it.

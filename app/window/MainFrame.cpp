@@ -331,7 +331,7 @@ class TBoardPanel : public wxPanel {
     for (const TLinkArea& link : m_Links) {
       if (!link.rect.Contains(p)) continue;
       if (link.target.size() > 1 && link.target[0] == 'N') {
-        m_pFrame->ShowProblem(std::atoi(link.target.c_str() + 1));
+        m_pFrame->NavigateToProblem(std::atoi(link.target.c_str() + 1), true, true);  // asks to save first
       } else if (IsSafeWebLink(link.target)) {  // a link from a file: http or https, no control characters
         OpenWithDesktop(link.target);
       }
@@ -711,6 +711,7 @@ void TMainFrame::NavigateBy(int step) {
 
 void TMainFrame::OnProblemsLoaded(bool) {
   auto& problems = g_ProblemCollection.m_mapProblems;
+  CollectAllTags(g_ProblemCollection, g_setAllTags);
   if (problems.empty()) {
     // Nothing loaded: one problem with the two kings, without a file.
     auto* problem = new TChessProblem();
@@ -1289,6 +1290,7 @@ void TMainFrame::OnClose(wxCloseEvent& event) {
     }
   }
   m_bClosingAccepted = true;
+  m_pCollectionUi->animation.Stop();
   Program().closing = true;
   g_bClosing = true;
   StopAllProblems();

@@ -151,6 +151,13 @@ class TMainFrame : public wxFrame {
   void ShowTagComboBox(bool remove);
   void TagComboCommand();
   void CloseTagComboBox();
+  void ShowVariantComboBox(int command);
+  void VariantComboCommand();
+  void CloseVariantComboBox();
+  bool ShowVariantOnBoard(const std::string& name);
+  void AnimateVariant(const std::string& name);
+  void ShowProblemComboBox(bool details);
+  void CloseProblemComboBox();
   bool WatchOpenFile();  // true when the watch was (re)opened now
   void FillCollectionMenuState(TMenuStateInput& in) const;
   void ApplyResumedAutoSave();

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,6 +13,7 @@
 #include "app/shell/AuthorLists.h"
 #include "app/shell/CollectionSearch.h"
 #include "app/shell/CollectionState.h"
+#include "app/shell/VariantAnimation.h"
 #include "board/ChessException.h"
 #include "problems/Problem.h"
 #include "problems/ProblemCollection.h"
@@ -556,4 +559,31 @@ TEST(AuthorListTest, Shortening) {
   line = "kept";
   ShortenDescriptionSegments(none, line, true);
   EXPECT_EQ(line, "kept");
+}
+
+TEST(VariantAnimationTest, PauseWaitsWithoutSpinningResumeAndStop) {
+  TVariantAnimation animation;
+  std::atomic<size_t> shown{0};
+  std::atomic<int> done{-1};
+  animation.Start(5, 20, [&](size_t) { ++shown; }, [&](bool stopped) { done = stopped ? 1 : 0; });
+  animation.Pause();
+  EXPECT_EQ(animation.State(), TVariantAnimation::TState::Paused);
+  const std::clock_t cpu = std::clock();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Paused: no step, and the process spent (almost) no processor time meanwhile.
+  EXPECT_LE(shown.load(), 1u);
+  EXPECT_LT(double(std::clock() - cpu) / CLOCKS_PER_SEC, 0.1);
+  animation.Resume();
+  for (int i = 0; i < 500 && done.load() < 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(done.load(), 0);
+  EXPECT_EQ(shown.load(), 5u);
+  EXPECT_EQ(animation.State(), TVariantAnimation::TState::Idle);
+  // A stop while paused ends it at once.
+  done = -1;
+  animation.Start(100, 1000, [&](size_t) { ++shown; }, [&](bool stopped) { done = stopped ? 1 : 0; });
+  animation.Pause();
+  const auto begin = std::chrono::steady_clock::now();
+  animation.Stop();
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(500));
+  EXPECT_EQ(done.load(), 1);
 }

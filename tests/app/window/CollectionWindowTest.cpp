@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <wx/app.h>
+#include <wx/combobox.h>
 #include <wx/textctrl.h>
 
 #include "app/shell/CollectionSearch.h"
@@ -71,7 +72,8 @@ class TBoxes : public TDialogs {
 
 const char* kThree =
     "UTF-8\n\n"
-    "1 #2\n{ Description: Alpha study\n FEN: kbK5/pp6/1P6/8/8/8/8/R7 }\n\n"
+    "1 #2\n//!VARIANTS\n//!{Main variant} Ra1-a6 b7:a6 b6-b7\n//!{Try} Ra1-a2\n//!ENDVARIANTS\n"
+    "{ Description: Alpha study\n FEN: kbK5/pp6/1P6/8/8/8/8/R7 }\n\n"
     "2 #3\n{ Description: Beta study\n FEN: 7k/8/6K1/8/8/8/8/R7 }\n\n"
     "5 #2\n{ Description: Gamma\n FEN: 8/4k3/8/4K3/8/8/8/Q7 }\n";
 
@@ -361,6 +363,59 @@ TEST_F(CollectionWindowTest, AppendRemoveAndSaveAsWithTemporaryFiles) {
   ASSERT_TRUE(frame->DispatchCommand(124));
   EXPECT_EQ(g_ProblemCollection.m_strPath, existing.string());
   EXPECT_NE(Read(existing).find("Alpha study"), std::string::npos);
+}
+
+TEST_F(CollectionWindowTest, VariantsAndTheProblemCombobox) {
+  TMainFrame* frame = Start();
+  TChessProblem* p = frame->CurrentProblem();
+  auto& c = frame->Collection();
+  // Show main variant: the position after its last move becomes the shown one.
+  ASSERT_TRUE(frame->DispatchCommand(274));
+  ASSERT_NE(p->m_pCurrent, nullptr);
+  EXPECT_EQ(p->m_pCurrent->m_aBoard[SquareOf(1, 6)], WP);
+  EXPECT_EQ(frame->StatusText(), "Main variant: Ra1-a6 b7:a6 b6-b7");
+  // Animate, pause with the Pause command (the animation thread waits), resume, stop.
+  ASSERT_TRUE(frame->DispatchCommand(275));
+  EXPECT_TRUE(frame->MenuEnabled(278));
+  ASSERT_TRUE(frame->DispatchCommand(635));
+  EXPECT_EQ(c.animation.State(), TVariantAnimation::TState::Paused);
+  ASSERT_TRUE(frame->DispatchCommand(635));
+  EXPECT_EQ(c.animation.State(), TVariantAnimation::TState::Running);
+  ASSERT_TRUE(frame->DispatchCommand(278));
+  EXPECT_EQ(c.animation.State(), TVariantAnimation::TState::Idle);
+  // Remove a variant through the variant combobox: Enter, then Yes.
+  ASSERT_TRUE(frame->DispatchCommand(280));
+  ASSERT_NE(c.variantCombo, nullptr);
+  c.variantCombo->SetValue("{Try}");
+  boxes.answers = {TBoxAnswer::Yes};
+  wxCommandEvent enter(wxEVT_TEXT_ENTER, c.variantCombo->GetId());
+  c.variantCombo->GetEventHandler()->ProcessEvent(enter);
+  EXPECT_EQ(p->m_Variants.count("Try"), 0u);
+  EXPECT_TRUE(boxes.Saw("Do you really want to delete variant \"Try\"?"));
+  EXPECT_EQ(c.undo.UndoCount(), 1u);
+  // Rename the shown variant; renaming onto an existing name is refused.
+  ASSERT_TRUE(frame->DispatchCommand(279));
+  ASSERT_NE(c.variantCombo, nullptr);
+  c.variantCombo->SetValue("Solution");
+  wxCommandEvent enter2(wxEVT_TEXT_ENTER, c.variantCombo->GetId());
+  c.variantCombo->GetEventHandler()->ProcessEvent(enter2);
+  EXPECT_EQ(p->m_Variants.count("Solution"), 1u);
+  // Problem combobox: the typed number is shown; an unknown one is ignored.
+  boxes.answers = {TBoxAnswer::No};  // drop the variant edits
+  ASSERT_TRUE(frame->DispatchCommand(154));
+  ASSERT_NE(c.problemCombo, nullptr);
+  c.problemCombo->SetValue("5");
+  wxCommandEvent go(wxEVT_TEXT_ENTER, c.problemCombo->GetId());
+  c.problemCombo->GetEventHandler()->ProcessEvent(go);
+  EXPECT_EQ(frame->CurrentProblemNumber(), 5);
+  EXPECT_EQ(c.problemCombo, nullptr);
+  ASSERT_TRUE(frame->DispatchCommand(155));
+  ASSERT_NE(c.problemCombo, nullptr);
+  c.problemCombo->SetValue("44");
+  wxCommandEvent none(wxEVT_TEXT_ENTER, c.problemCombo->GetId());
+  c.problemCombo->GetEventHandler()->ProcessEvent(none);
+  EXPECT_EQ(frame->CurrentProblemNumber(), 5);
+  Pump([] { return false; }, 50);
 }
 
 }  // namespace
