@@ -3,6 +3,7 @@
 // redo; stipulation; the find dialog, find next / previous / similar; tags and
 // the inline description editor.
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -79,19 +80,74 @@ class TFindDialog : public wxDialog {
     row->Add(m_pFrom, 0, wxALL, 5);
     row->Add(m_pTo, 0, wxALL, 5);
     sizer->Add(row);
+    // The material ranges: pieces, figures, ..., as from / to pairs.
+    static const char* const names[MaterialRangeCount][3] = {
+        {"Bierki:", "Pieces:", "Фігури й пішаки:"},
+        {"Figury:", "Figures:", "Фігури:"},
+        {"Bierki białe:", "White pieces:", "Білі фігури й пішаки:"},
+        {"Bierki czarne:", "Black pieces:", "Чорні фігури й пішаки:"},
+        {"Figury białe:", "White figures:", "Білі фігури:"},
+        {"Figury czarne:", "Black figures:", "Чорні фігури:"},
+        {"Ciężkie figury:", "Major figures:", "Важкі фігури:"},
+        {"Białe ciężkie figury:", "White major figures:", "Білі важкі фігури:"},
+        {"Czarne ciężkie figury:", "Black major figures:", "Чорні важкі фігури:"},
+        {"Piony:", "Pawns:", "Пішаки:"},
+        {"Piony białe:", "White pawns:", "Білі пішаки:"},
+        {"Piony czarne:", "Black pawns:", "Чорні пішаки:"}};
+    auto* grid = new wxFlexGridSizer(4, 2, 2);
+    for (int i = 0; i < MaterialRangeCount; ++i) {
+      grid->Add(new wxStaticText(this, wxID_ANY, W(L(names[i][0], names[i][1], names[i][2]))), 0, wxALIGN_CENTER_VERTICAL);
+      grid->Add(new wxStaticText(this, wxID_ANY, W(L("od", "from", "від"))), 0, wxALIGN_CENTER_VERTICAL);
+      const int top = DefaultMaterialRanges[i].max;
+      m_pMin[i] = new wxSpinCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(70, -1), wxSP_ARROW_KEYS, 0,
+                                 top, c.material[i].min);
+      m_pMax[i] = new wxSpinCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(70, -1), wxSP_ARROW_KEYS, 0,
+                                 top, c.material[i].max);
+      grid->Add(m_pMin[i]);
+      grid->Add(m_pMax[i]);
+    }
+    sizer->Add(grid, 0, wxALL, 5);
     m_pEdge = new wxCheckBox(this, 815, W(L("Czarny król na brzegu", "Black king on the edge", "Чорний король на краю")));
     m_pEdge->SetValue(c.blackKingOnEdge);
     sizer->Add(m_pEdge, 0, wxALL, 5);
+    sizer->Add(new wxStaticText(this, 820, "FEN:"), 0, wxLEFT | wxTOP, 5);
+    m_pFen = new wxTextCtrl(this, 825, W(c.fen));
+    sizer->Add(m_pFen, 0, wxALL | wxEXPAND, 5);
     std::string tags;
     for (const auto& t : c.tags) tags += (tags.empty() ? "" : ", ") + t;
     sizer->Add(new wxStaticText(this, 830, W(L("Etykiety (po przecinku):", "Tags (comma-separated):", "Мітки (через кому):"))),
                0, wxALL, 5);
     m_pTags = new wxTextCtrl(this, 835, W(tags));
     sizer->Add(m_pTags, 0, wxALL | wxEXPAND, 5);
+    auto* reset = new wxButton(this, 817, W(L("Wyczyść", "Reset", "Скинути")));
+    reset->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Fill(TSearchCriteria()); });
+    sizer->Add(reset, 0, wxALL, 5);
     sizer->Add(CreateButtonSizer(wxOK | wxCANCEL), 0, wxALL | wxEXPAND, 5);
     SetSizerAndFit(sizer);
   }
+  void Fill(const TSearchCriteria& c) {
+    m_pText->SetValue(W(c.text));
+    m_pCase->SetValue(c.caseSensitive);
+    m_pRegex->SetValue(c.regularExpression);
+    m_pFrom->SetValue(c.stipulationMin);
+    m_pTo->SetValue(c.stipulationMax);
+    for (int i = 0; i < MaterialRangeCount; ++i) {
+      m_pMin[i]->SetValue(c.material[i].min);
+      m_pMax[i]->SetValue(c.material[i].max);
+    }
+    m_pEdge->SetValue(c.blackKingOnEdge);
+    m_pFen->SetValue(W(c.fen));
+    m_pTags->SetValue(wxEmptyString);
+  }
   void Read(TSearchCriteria& c) const {
+    for (int i = 0; i < MaterialRangeCount; ++i) {
+      int lo = m_pMin[i]->GetValue(), hi = m_pMax[i]->GetValue();
+      if (lo > hi) std::swap(lo, hi);
+      c.material[i] = {static_cast<uint8_t>(lo), static_cast<uint8_t>(hi)};
+    }
+    c.fen = m_pFen->GetValue().utf8_string();
+    c.fen.erase(0, c.fen.find_first_not_of(' '));
+    if (const size_t e = c.fen.find_last_not_of(' '); e != std::string::npos) c.fen.erase(e + 1);
     c.text = m_pText->GetValue().utf8_string();
     c.caseSensitive = m_pCase->GetValue();
     c.regularExpression = m_pRegex->GetValue();
@@ -113,7 +169,9 @@ class TFindDialog : public wxDialog {
   }
 
  private:
-  wxTextCtrl *m_pText, *m_pTags;
+  wxTextCtrl *m_pText, *m_pTags, *m_pFen;
+  wxSpinCtrl* m_pMin[MaterialRangeCount];
+  wxSpinCtrl* m_pMax[MaterialRangeCount];
   wxCheckBox *m_pCase, *m_pRegex, *m_pEdge;
   wxSpinCtrl *m_pFrom, *m_pTo;
 };
@@ -202,6 +260,26 @@ bool TMainFrame::RunCollectionCommand(int id) {
     case 636:
       NewProblem();
       return true;
+    case 166: {
+      // A game from the initial position (kind 4, 255 plies).
+      CommitDescriptionEdit(false);
+      if (AskToSaveProblemChanges() != 0) return true;
+      const int32_t number = LastVisibleProblemNumber(g_ProblemCollection) + 1;
+      TChessProblem* problem = NewDefaultProblem(number);
+      TChessboard* start = problem->GetStartPosition();
+      ParseFen(start, std::string("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"), nullptr, nullptr, false);
+      std::memcpy(problem->m_aStoredBoard, start->m_aBoard, 64);
+      problem->m_nKind = ProblemGamePosition;
+      problem->m_shPlies = problem->m_shPlies2 = 255;
+      start->m_shPliesAtRoot = start->m_shPliesLeft = 255;
+      g_ProblemCollection.LockMap();
+      g_ProblemCollection.m_mapProblems[number] = problem;
+      g_ProblemCollection.UnlockMap();
+      ShowProblem(number);
+      m_pCollectionUi->snapshot.TakeNew();
+      UpdateMenusAndTooltips();
+      return true;
+    }
     case 208:
       UndoRedo(false);
       return true;

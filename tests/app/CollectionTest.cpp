@@ -237,6 +237,13 @@ TEST_F(CollectionTest, SaveAsksAboutDuplicatePositionThroughTheHook) {
     EXPECT_EQ(s.str(), kFile);  // nothing written
   }
   EXPECT_EQ(SaveCollection(collection, 5, Answer(true)), TSaveResult::Saved);
+  // The old text is kept as a backup beside the new file.
+  {
+    std::ifstream in(collection.m_strPath + ".BAK");
+    std::stringstream b;
+    b << in.rdbuf();
+    EXPECT_EQ(b.str(), kFile);
+  }
   TProblemCollection again;
   LoadProblemFile(collection.m_strPath, again, false, false);
   EXPECT_EQ(again.m_mapProblems.size(), 3u);
@@ -444,6 +451,31 @@ TEST_F(CollectionTest, SearchTables) {
   SearchItems({}, text("x"), results, 1);
   EXPECT_TRUE(results.found.empty());
   EXPECT_TRUE(results.lines.empty());
+}
+
+TEST(SimilarityTest, SweepToleranceByUnitCount) {
+  // Four units give a tolerance of 1: one step away is found, two are not.
+  std::vector<TSearchItem> items(3);
+  const char* boards[] = {"4k3/8/8/8/8/8/8/R2QK3", "4k3/8/8/8/8/8/8/1R1QK3", "4k3/8/8/8/8/8/Q7/1R2K3"};
+  for (int i = 0; i < 3; ++i) {
+    items[static_cast<size_t>(i)].number = i + 1;
+    ASSERT_TRUE(BoardFromFenPart(boards[i], items[static_cast<size_t>(i)].board.data()));
+  }
+  TSearchCriteria c;
+  c.text = "4k3/8/8/8/8/8/8/R3K2Q";  // differs from board 1 by the queen's place
+  TSearchResults r;
+  ASSERT_EQ(SearchItems(items, c, r, 1), TSearchStatus::Done);
+  EXPECT_EQ(r.found, (std::set<int32_t>{1}));
+  EXPECT_EQ(r.similarState, 1);
+  // Twelve units: tolerance 3.
+  c.text = "r3k2r/pppp4/8/8/8/8/PPP5/R3K3";
+  std::vector<TSearchItem> twelve(2);
+  twelve[0].number = 1;
+  twelve[1].number = 2;
+  ASSERT_TRUE(BoardFromFenPart("r3k2r/ppp5/8/8/8/8/PPP5/R3K3", twelve[0].board.data()));   // one pawn less: 1
+  ASSERT_TRUE(BoardFromFenPart("4k3/pppp4/8/8/8/8/8/R3K3", twelve[1].board.data()));       // five units less
+  ASSERT_EQ(SearchItems(twelve, c, r, 1), TSearchStatus::Done);
+  EXPECT_EQ(r.found, (std::set<int32_t>{1}));
 }
 
 TEST(SimilarityTest, DistanceAndTolerance) {

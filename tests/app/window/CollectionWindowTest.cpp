@@ -418,4 +418,52 @@ TEST_F(CollectionWindowTest, VariantsAndTheProblemCombobox) {
   Pump([] { return false; }, 50);
 }
 
+TEST_F(CollectionWindowTest, TagsGameProblemAndTheFenCheckOfATextFile) {
+  TMainFrame* frame = Start();
+  TChessProblem* p = frame->CurrentProblem();
+  auto& c = frame->Collection();
+  // Remove mode on a problem without tags opens nothing.
+  ASSERT_TRUE(frame->DispatchCommand(162));
+  EXPECT_EQ(c.tagCombo, nullptr);
+  EXPECT_TRUE(boxes.Saw("No tags are assigned to this problem"));
+  // A new tag is asked for and created without its blanks.
+  ASSERT_TRUE(frame->DispatchCommand(161));
+  ASSERT_NE(c.tagCombo, nullptr);
+  c.tagCombo->SetValue("  theme  ");
+  boxes.answers = {TBoxAnswer::Yes};
+  wxCommandEvent enter(wxEVT_TEXT_ENTER, c.tagCombo->GetId());
+  c.tagCombo->GetEventHandler()->ProcessEvent(enter);
+  EXPECT_EQ(c.tagCombo, nullptr);
+  EXPECT_EQ(p->m_Tags, std::set<std::string>{"theme"});
+  EXPECT_EQ(g_setAllTags.count("theme"), 1u);
+  ASSERT_TRUE(frame->DispatchCommand(208));
+  EXPECT_TRUE(p->m_Tags.empty());
+
+  // The FEN check of a text file: an existing list file is replaced only after a question.
+  const fs::path text = dir / "games.txt";
+  std::ofstream(text) << "known 7k/8/6K1/8/8/8/8/R7 w - - 0 1\nnew 4k3/8/8/8/8/8/8/4K2R\n";
+  const fs::path list = dir / "games.txt.FENNotFound.txt";
+  std::ofstream(list) << "old list";
+  boxes.openPath = text.string();
+  boxes.texts.clear();
+  boxes.answers = {TBoxAnswer::Yes, TBoxAnswer::No};
+  ASSERT_TRUE(frame->DispatchCommand(218));
+  EXPECT_TRUE(boxes.Saw("already exists.\nDo you want to replace it?"));
+  EXPECT_EQ(Read(list), "old list");
+  boxes.answers = {TBoxAnswer::Yes, TBoxAnswer::Yes};
+  ASSERT_TRUE(frame->DispatchCommand(218));
+  EXPECT_EQ(Read(list), "new 4k3/8/8/8/8/8/8/4K2R\n");
+  EXPECT_TRUE(boxes.Saw("2 FEN code(s) found.\n\n1 of them were not found"));
+
+  // A new game from the initial position: kind 4, 255 plies, modified at once.
+  Pump([] { return false; }, 50);
+  ASSERT_TRUE(frame->DispatchCommand(166));
+  TChessProblem* game = frame->CurrentProblem();
+  EXPECT_EQ(frame->CurrentProblemNumber(), 6);
+  EXPECT_EQ(game->m_nKind, ProblemGamePosition);
+  EXPECT_EQ(game->m_shPlies, 255);
+  EXPECT_EQ(game->GetStartPosition()->m_aBoard[SquareOf(4, 0)], WK);
+  EXPECT_TRUE(frame->IsCurrentProblemModified());
+}
+
 }  // namespace
