@@ -33,6 +33,11 @@ int MovesOf(const TChessProblem& problem) { return (problem.m_shPlies + 1) >> 1;
 
 std::array<PieceCode, 64> StartSquares(TChessProblem& problem) {
   std::array<PieceCode, 64> squares{};
+  // A problem still on the shared scratch board keeps its squares in the stored board.
+  if (!problem.m_pStart || IsSharedScratchBoard(problem.m_pStart)) {
+    std::memcpy(squares.data(), problem.m_aStoredBoard, 64);
+    return squares;
+  }
   const TChessboard* start = problem.GetStartPosition();
   if (start) std::memcpy(squares.data(), start->m_aBoard, 64);
   return squares;

@@ -192,6 +192,13 @@ void SetFindDialogHook(TFindDialogHook hook) { FindHook() = std::move(hook); }
 // ---- dispatch ------------------------------------------------------------------------
 
 bool TMainFrame::RunCollectionCommand(int id) {
+  // Every collection command but the animation's own controls ends a variant animation.
+  if (id != 635 && id != 278 && m_pCollectionUi->animation.State() != TVariantAnimation::TState::Idle &&
+      ((id >= 120 && id <= 325) || id == 630 || id == 634 || id == 636 || id == 637 || id == 640 || id == 653 ||
+       id == 673 || (id >= 685 && id <= 689))) {
+    m_pCollectionUi->animation.Stop();
+    ++m_pCollectionUi->animationGeneration;
+  }
   switch (id) {
     case 120:
       OpenCollectionFile((StartDirectory() / "myChessProblems.cp").string(), false);
@@ -353,6 +360,7 @@ bool TMainFrame::RunCollectionCommand(int id) {
       return true;
     case 278:
       m_pCollectionUi->animation.Stop();
+      ++m_pCollectionUi->animationGeneration;
       UpdateMenusAndTooltips();
       return true;
     case 276:
@@ -626,6 +634,7 @@ bool TMainFrame::NavigateToProblem(int target, bool absolute, bool recordHistory
   CloseTagComboBox();
   CloseVariantComboBox();
   c.animation.Stop();
+  ++c.animationGeneration;
   c.currentVariant.clear();
   if (Program().running.Contains(m_nCurrentProblem)) {
     const TBoxAnswer a = Dialogs().Box(this,
@@ -1114,16 +1123,18 @@ void TMainFrame::AnimateVariant(const std::string& name) {
     return;
   }
   const int number = m_nCurrentProblem;
+  m_pCollectionUi->animation.Stop();
+  const uint64_t generation = ++m_pCollectionUi->animationGeneration;
   std::vector<std::string> texts;
   for (const auto& m : it->second.m_Moves) texts.push_back(m.m_sText);
   problem->m_pCurrent = problem->GetStartPosition();
   m_pCollectionUi->currentVariant = name;
   m_pCollectionUi->animation.Start(
       line.m_Positions.size(), 800,
-      [this, number, positions = line.m_Positions, texts, name](size_t i) {
-        CallAfter([this, number, position = positions[i], text = texts[i], name] {
+      [this, number, generation, positions = line.m_Positions, texts, name](size_t i) {
+        CallAfter([this, number, generation, position = positions[i], text = texts[i], name] {
           TChessProblem* p = CurrentProblem();
-          if (!p || m_nCurrentProblem != number) return;
+          if (!p || m_nCurrentProblem != number || m_pCollectionUi->animationGeneration != generation) return;
           p->m_pCurrent = position;
           SetStatusText(name + ": " + text);
           InvalidateBoard();

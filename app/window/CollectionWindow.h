@@ -43,6 +43,7 @@ struct TCollectionUi {
   int variantCommand = 1;
   std::string currentVariant;  // the variant last shown (the one rename acts on)
   TVariantAnimation animation;
+  uint64_t animationGeneration = 0;  // steps queued by an older animation are dropped
   // Problem combobox (choosing a problem by number).
   wxComboBox* problemCombo = nullptr;
 };
