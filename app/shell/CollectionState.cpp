@@ -508,6 +508,30 @@ TVariantEditResult RemoveVariant(TChessProblem& problem, TUndoHistory& undo, con
   return TVariantEditResult::Done;
 }
 
+int PlyIndexOf(const TChessboard* position) {
+  return int(position->m_shPliesAtRoot) - int(position->m_shPliesLeft) - 1;
+}
+
+void SaveMovesAsVariant(TChessProblem& problem, const TChessboard* shown, TVariant& variant, int language) {
+  const TVariant* main = FindMainVariant(problem, language);
+  const int mainCount = main ? CountVariantMovesPlayed(shown, nullptr, *main) : 0;
+  const TVariant* best = nullptr;
+  const int bestCount = FindBestMatchingVariant(problem.m_Variants, shown, nullptr, &best);
+  std::vector<TVariantMove> moves;
+  for (const TChessboard* p = shown; p && p->m_pParent && p != problem.m_pStart; p = p->m_pParent) {
+    const int k = PlyIndexOf(p);
+    std::string comment;
+    if (main && k >= 0 && k < mainCount && size_t(k) < main->m_Moves.size()) comment = main->m_Moves[size_t(k)].m_wsComment;
+    if (comment.empty() && best && k >= 0 && k < bestCount && size_t(k) < best->m_Moves.size())
+      comment = best->m_Moves[size_t(k)].m_wsComment;
+    TPlayedMove played = LastMoveText(p);
+    TVariantMove move(p->m_LastMove, played.m_strText);
+    move.m_wsComment = comment;
+    moves.push_back(std::move(move));
+  }
+  for (auto it = moves.rbegin(); it != moves.rend(); ++it) variant.m_Moves.push_back(std::move(*it));
+}
+
 const TVariant* FindMainVariant(const TChessProblem& problem, int language) {
   auto it = problem.m_Variants.find(MainVariantName(language));
   return it == problem.m_Variants.end() ? nullptr : &it->second;

@@ -199,6 +199,12 @@ struct TVariantLine {
   bool Valid() const { return m_strError.empty(); }
 };
 TVariantLine PlayVariant(TChessProblem& problem, const TVariant& variant, int language);
+// The moves from the problem's start position to shown as a variant (appended to
+// variant), with the comments of the main variant or of the stored variant that
+// follows the moves longest.
+void SaveMovesAsVariant(TChessProblem& problem, const TChessboard* shown, TVariant& variant, int language);
+// The ply index of the move that led to position (0 for the first move).
+int PlyIndexOf(const TChessboard* position);
 // The main variant of the interface language, null when the problem has none.
 const TVariant* FindMainVariant(const TChessProblem& problem, int language);
 

@@ -2,6 +2,7 @@
 // saving, appending and removing files; navigation and new problems; undo and
 // redo; stipulation; the find dialog, find next / previous / similar; tags and
 // the inline description editor.
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -363,6 +364,16 @@ bool TMainFrame::RunCollectionCommand(int id) {
       ++m_pCollectionUi->animationGeneration;
       UpdateMenusAndTooltips();
       return true;
+    case 270:
+      StoreShownMovesAsVariant(MainVariantName(g_nLanguageId));
+      return true;
+    case 271:
+      ShowVariantComboBox(0);
+      return true;
+    case 290:
+    case 176:
+      ShowMoveCommentEdit();
+      return true;
     case 276:
     case 277:
     case 280:
@@ -631,6 +642,7 @@ bool TMainFrame::NavigateToProblem(int target, bool absolute, bool recordHistory
   } reset{c.navigationPending};
   const int language = g_nLanguageId;
   CommitDescriptionEdit(false);
+  CommitCommentEdit(false);
   CloseTagComboBox();
   CloseVariantComboBox();
   c.animation.Stop();
@@ -1150,7 +1162,10 @@ void TMainFrame::ShowVariantComboBox(int command) {
   if (c.variantCombo || !problem) return;
   c.variantCommand = command;
   wxArrayString items;
-  for (const auto& [name, variant] : problem->m_Variants) items.Add(W(name));
+  const std::string main = MainVariantName(g_nLanguageId);
+  if (command == 0) items.Add(W(main));  // the main variant's name first, once
+  for (const auto& [name, variant] : problem->m_Variants)
+    if (command != 0 || name != main) items.Add(W(name));
   auto* combo = new wxComboBox(m_pPanel, 504, wxEmptyString, wxPoint(430, 330), wxSize(200, -1), items,
                                wxCB_DROPDOWN | wxTE_PROCESS_ENTER);
   c.variantCombo = combo;
@@ -1182,6 +1197,9 @@ void TMainFrame::VariantComboCommand() {
     return Dialogs().Box(this, q, CaptionQuestion(language), TBoxKind::Question, TBoxButtons::YesNo) == TBoxAnswer::Yes;
   };
   switch (c.variantCommand) {
+    case 0:
+      if (name.empty() || !StoreShownMovesAsVariant(name)) return;  // nothing stored: the combobox stays
+      break;
     case 1:
     case 2:
       if (!problem->m_Variants.count(name)) return;  // nothing shown; the combobox stays
@@ -1221,6 +1239,103 @@ void TMainFrame::CloseVariantComboBox() {
   m_pCollectionUi->variantCombo = nullptr;
   combo->Hide();
   CallAfter([combo] { combo->Destroy(); });
+}
+
+bool TMainFrame::StoreShownMovesAsVariant(const std::string& name) {
+  TChessProblem* problem = CurrentProblem();
+  if (!problem || !problem->m_pCurrent || problem->m_pCurrent == problem->GetStartPosition()) return false;
+  const int language = g_nLanguageId;
+  TVariant variant;
+  variant.m_wsName = name;
+  SaveMovesAsVariant(*problem, problem->m_pCurrent, variant, language);
+  if (variant.m_Moves.empty()) return false;
+  const bool stored = StoreVariant(
+      *problem, m_pCollectionUi->undo, variant,
+      [this, language](const std::string& q) {
+        return Dialogs().Box(this, q, CaptionQuestion(language), TBoxKind::Question, TBoxButtons::YesNo) ==
+               TBoxAnswer::Yes;
+      },
+      language);
+  if (stored) m_pCollectionUi->currentVariant = name;
+  UpdateMenusAndTooltips();
+  InvalidateBoard();
+  return stored;
+}
+
+// ---- move comments -------------------------------------------------------------------------------
+
+void TMainFrame::ShowMoveCommentEdit() {
+  TCollectionUi& c = *m_pCollectionUi;
+  TChessProblem* problem = CurrentProblem();
+  if (c.commentEdit || !problem) return;
+  const int language = g_nLanguageId;
+  auto it = problem->m_Variants.find(c.currentVariant);
+  const TChessboard* shown = problem->m_pCurrent;
+  const int index = shown && shown != problem->GetStartPosition() ? PlyIndexOf(shown) : -1;
+  if (it == problem->m_Variants.end() || index < 0 || size_t(index) >= it->second.m_Moves.size()) {
+    Dialogs().Box(this,
+                  L("Aby dodać komentarz, pokaż najpierw zapisany wariant (Warianty > Pokaż wariant...).",
+                    "To add a comment, show a stored variant first (Variants > Show variant...).",
+                    "Щоб додати коментар, спершу покажіть збережений варіант (Варіанти > Показати варіант...)."),
+                  CaptionInformation(language), TBoxKind::Information, TBoxButtons::Ok);
+    return;
+  }
+  c.commentVariant = c.currentVariant;
+  c.commentIndex = size_t(index);
+  AssignVariantMap(c.commentVariantsBefore, problem->m_Variants);
+  c.commentBracketRemoved = false;
+  auto* edit = new wxTextCtrl(m_pPanel, 505, W(it->second.m_Moves[c.commentIndex].m_wsComment), wxPoint(50, 470),
+                              wxSize(570, 23), wxTE_PROCESS_ENTER | wxBORDER_SIMPLE);
+  c.commentEdit = edit;
+  edit->Bind(wxEVT_TEXT, [this, edit](wxCommandEvent&) {
+    TCollectionUi& ui = *m_pCollectionUi;
+    TChessProblem* p = CurrentProblem();
+    if (ui.commentEdit != edit || !p) return;
+    auto v = p->m_Variants.find(ui.commentVariant);
+    if (v == p->m_Variants.end() || ui.commentIndex >= v->second.m_Moves.size()) return;
+    // A comment ends at ']' in the file: the character never reaches the variant.
+    std::string text = edit->GetValue().utf8_string();
+    const size_t before = text.size();
+    text.erase(std::remove(text.begin(), text.end(), ']'), text.end());
+    if (text.size() != before) ui.commentBracketRemoved = true;
+    v->second.m_Moves[ui.commentIndex].m_wsComment = text;
+    InvalidateBoard();
+  });
+  edit->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { CommitCommentEdit(false); });
+  edit->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
+    if (e.GetKeyCode() == WXK_ESCAPE)
+      CommitCommentEdit(true);
+    else
+      e.Skip();
+  });
+  edit->Bind(wxEVT_KILL_FOCUS, [this, edit](wxFocusEvent& e) {
+    e.Skip();
+    CallAfter([this, edit] {
+      if (m_pCollectionUi->commentEdit == edit) CommitCommentEdit(false);
+    });
+  });
+  edit->SetFocus();
+}
+
+void TMainFrame::CommitCommentEdit(bool restore) {
+  TCollectionUi& c = *m_pCollectionUi;
+  wxTextCtrl* edit = c.commentEdit;
+  if (!edit) return;
+  c.commentEdit = nullptr;
+  if (TChessProblem* problem = CurrentProblem()) {
+    if (restore)
+      AssignVariantMap(problem->m_Variants, c.commentVariantsBefore);
+    else if (!VariantsEqual(problem->m_Variants, c.commentVariantsBefore))
+      c.undo.Push(*problem, true, nullptr, &c.commentVariantsBefore);
+  }
+  edit->Hide();
+  CallAfter([edit] { edit->Destroy(); });
+  if (!restore && c.commentBracketRemoved)
+    Dialogs().Box(this, L("Komentarze nie mogą zawierać znaku ']'.", "Comments cannot contain the character ']'.",
+                          "Коментарі не можуть містити символ ']'."),
+                  CaptionInformation(g_nLanguageId), TBoxKind::Information, TBoxButtons::Ok);
+  UpdateMenusAndTooltips();
+  InvalidateBoard();
 }
 
 // ---- problem combobox ----------------------------------------------------------------------------

@@ -38,12 +38,18 @@ struct TCollectionUi {
   // Tag combobox and its mode.
   wxComboBox* tagCombo = nullptr;
   TTagMode tagMode = TTagMode::Add;
-  // Variant combobox and its command: 1 show, 2 animate, 3 remove, 4 rename.
+  // Variant combobox and its command: 0 save the moves, 1 show, 2 animate, 3 remove, 4 rename.
   wxComboBox* variantCombo = nullptr;
   int variantCommand = 1;
   std::string currentVariant;  // the variant last shown (the one rename acts on)
   TVariantAnimation animation;
   uint64_t animationGeneration = 0;  // steps queued by an older animation are dropped
+  // Move-comment edit box: the variant and move it edits, the variants from before.
+  wxTextCtrl* commentEdit = nullptr;
+  std::string commentVariant;
+  size_t commentIndex = 0;
+  TVariantMap commentVariantsBefore;
+  bool commentBracketRemoved = false;
   // Problem combobox (choosing a problem by number).
   wxComboBox* problemCombo = nullptr;
 };

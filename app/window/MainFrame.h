@@ -150,6 +150,9 @@ class TMainFrame : public wxFrame {
   void CheckFenCodesOfTextFile();
   void ShowTagComboBox(bool remove);
   void TagComboCommand();
+  void ShowMoveCommentEdit();
+  void CommitCommentEdit(bool restore);
+  bool StoreShownMovesAsVariant(const std::string& name);
   void CloseTagComboBox();
   void ShowVariantComboBox(int command);
   void VariantComboCommand();

@@ -301,6 +301,18 @@ TEST_F(CollectionTest, VariantShowStoreRenameRemoveMirror) {
   ASSERT_TRUE(line.Valid()) << line.m_strError;
   ASSERT_EQ(line.m_Boards.size(), 3u);
   EXPECT_EQ(line.m_Boards.back()[SquareOf(1, 6)], WP);  // b6-b7
+  // The moves shown, saved as a variant, give the same texts with the main variant's comments.
+  p.m_Variants.at("Main variant").m_Moves[1].m_wsComment = "forced";
+  const TVariant* commented = FindMainVariant(p, 1);
+  line = PlayVariant(p, *commented, 1);
+  TVariant saved;
+  saved.m_wsName = "copy";
+  SaveMovesAsVariant(p, line.m_Positions.back(), saved, 1);
+  ASSERT_EQ(saved.m_Moves.size(), 3u);
+  EXPECT_TRUE(saved.SameMoves(*commented, false));
+  EXPECT_EQ(saved.m_Moves[1].m_wsComment, "forced");
+  EXPECT_EQ(PlyIndexOf(line.m_Positions[1]), 1);
+  p.m_Variants.at("Main variant").m_Moves[1].m_wsComment.clear();
   // An invalid move is named; a variant longer than the stipulation is reported.
   TVariant bad = *main;
   bad.m_Moves[1].m_Move.from = SquareOf(3, 3);

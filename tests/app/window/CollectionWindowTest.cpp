@@ -374,6 +374,40 @@ TEST_F(CollectionWindowTest, VariantsAndTheProblemCombobox) {
   ASSERT_NE(p->m_pCurrent, nullptr);
   EXPECT_EQ(p->m_pCurrent->m_aBoard[SquareOf(1, 6)], WP);
   EXPECT_EQ(frame->StatusText(), "Main variant: Ra1-a6 b7:a6 b6-b7");
+  // The comment of the shown move: Escape restores it, Enter keeps it (without ']') with one undo step.
+  ASSERT_TRUE(frame->DispatchCommand(290));
+  ASSERT_NE(c.commentEdit, nullptr);
+  c.commentEdit->SetValue("temporary");
+  EXPECT_EQ(p->m_Variants.at("Main variant").m_Moves[2].m_wsComment, "temporary");
+  wxKeyEvent escape(wxEVT_KEY_DOWN);
+  escape.m_keyCode = WXK_ESCAPE;
+  c.commentEdit->GetEventHandler()->ProcessEvent(escape);
+  EXPECT_EQ(c.commentEdit, nullptr);
+  EXPECT_EQ(p->m_Variants.at("Main variant").m_Moves[2].m_wsComment, "");
+  EXPECT_EQ(c.undo.UndoCount(), 0u);
+  ASSERT_TRUE(frame->DispatchCommand(290));
+  ASSERT_NE(c.commentEdit, nullptr);
+  c.commentEdit->SetValue("mate]");
+  wxCommandEvent commit(wxEVT_TEXT_ENTER, c.commentEdit->GetId());
+  c.commentEdit->GetEventHandler()->ProcessEvent(commit);
+  EXPECT_EQ(p->m_Variants.at("Main variant").m_Moves[2].m_wsComment, "mate");
+  EXPECT_TRUE(boxes.Saw("Comments cannot contain the character ']'."));
+  EXPECT_EQ(c.undo.UndoCount(), 1u);
+  ASSERT_TRUE(frame->DispatchCommand(208));
+  EXPECT_EQ(p->m_Variants.at("Main variant").m_Moves[2].m_wsComment, "");
+  // The moves shown, saved as another variant.
+  ASSERT_TRUE(frame->DispatchCommand(274));
+  ASSERT_TRUE(frame->DispatchCommand(271));
+  ASSERT_NE(c.variantCombo, nullptr);
+  EXPECT_EQ(c.variantCombo->GetString(0), "Main variant");
+  c.variantCombo->SetValue("Copy");
+  wxCommandEvent save(wxEVT_TEXT_ENTER, c.variantCombo->GetId());
+  c.variantCombo->GetEventHandler()->ProcessEvent(save);
+  ASSERT_EQ(p->m_Variants.count("Copy"), 1u);
+  EXPECT_TRUE(p->m_Variants.at("Copy").SameMoves(p->m_Variants.at("Main variant"), false));
+  ASSERT_TRUE(frame->DispatchCommand(208));
+  EXPECT_EQ(p->m_Variants.count("Copy"), 0u);
+  ASSERT_TRUE(frame->DispatchCommand(274));
   // Animate, pause with the Pause command (the animation thread waits), resume, stop.
   ASSERT_TRUE(frame->DispatchCommand(275));
   EXPECT_TRUE(frame->MenuEnabled(278));
