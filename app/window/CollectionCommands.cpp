@@ -390,6 +390,16 @@ bool TMainFrame::RunCollectionCommand(int id) {
                       CaptionInformation(g_nLanguageId), TBoxKind::Information, TBoxButtons::Ok);
       }
       return true;
+    case 285:
+    case 286:
+    case 287:
+      // The main variants take the name of the new language, in the saved snapshot
+      // too, so that the switch counts as no change; the window then switches.
+      for (auto& [number, problem] : g_ProblemCollection.m_mapProblems)
+        if (problem) TranslateMainVariantName(problem->m_Variants, id - 285);
+      TranslateMainVariantName(m_pCollectionUi->snapshot.m_mapVariants, id - 285);
+      CollectAllTags(g_ProblemCollection, g_setAllTags);
+      return false;
     case 635:
       // Pause / resume of a running variant animation (otherwise the command is the solver's).
       if (m_pCollectionUi->animation.State() == TVariantAnimation::TState::Running) {

@@ -434,6 +434,17 @@ TEST_F(CollectionWindowTest, VariantsAndTheProblemCombobox) {
   wxCommandEvent enter2(wxEVT_TEXT_ENTER, c.variantCombo->GetId());
   c.variantCombo->GetEventHandler()->ProcessEvent(enter2);
   EXPECT_EQ(p->m_Variants.count("Solution"), 1u);
+  // A language switch renames the main variant without counting as a change.
+  EXPECT_TRUE(frame->IsCurrentProblemModified());  // the variant edits above
+  boxes.answers = {TBoxAnswer::No};
+  ASSERT_TRUE(frame->DispatchCommand(146));
+  ASSERT_TRUE(frame->DispatchCommand(159));  // back on problem 1, unmodified
+  p = frame->CurrentProblem();
+  ASSERT_TRUE(frame->DispatchCommand(285));
+  EXPECT_EQ(p->m_Variants.count("Wariant główny"), 1u);
+  EXPECT_FALSE(frame->IsCurrentProblemModified());
+  ASSERT_TRUE(frame->DispatchCommand(286));
+  EXPECT_EQ(p->m_Variants.count("Main variant"), 1u);
   // Problem combobox: the typed number is shown; an unknown one is ignored.
   boxes.answers = {TBoxAnswer::No};  // drop the variant edits
   ASSERT_TRUE(frame->DispatchCommand(154));
