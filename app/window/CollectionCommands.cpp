@@ -9,6 +9,7 @@
 #include <thread>
 
 #include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
@@ -429,6 +430,20 @@ void TMainFrame::FillCollectionMenuState(TMenuStateInput& in) const {
   if (problem) in.hasMainVariant = FindMainVariant(*problem, g_nLanguageId) != nullptr;
 }
 
+void TMainFrame::StopSearchesAndWait() {
+  // Called inside a command: the command gate stays taken, so no other command (and
+  // no close) runs while the engine's reports are taken in; user input waits.
+  StopSolving();
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (Program().running.Count() != 0 && std::chrono::steady_clock::now() < end) {
+    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
+      loop->YieldFor(wxEVT_CATEGORY_ALL & ~wxEVT_CATEGORY_USER_INPUT);
+    if (wxTheApp) wxTheApp->ProcessPendingEvents();  // the engine's reports come as posted calls
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  StopAllProblems();  // joins the engine thread (already finished)
+}
+
 // ---- the open file ------------------------------------------------------------------------
 
 bool TMainFrame::WatchOpenFile() {
@@ -459,7 +474,7 @@ void TMainFrame::OpenCollectionFile(std::string path, bool newFile) {
                         "Усі потоки пошуку мату буде зупинено.\nПродовжити?"),
                       CaptionQuestion(language), TBoxKind::Question, TBoxButtons::YesNo) != TBoxAnswer::Yes)
       return;
-    StopAllProblems();
+    StopSearchesAndWait();
   }
   if (AskToSaveProblemChanges() != 0) return;
   if (path.empty()) path = newFile ? Dialogs().AskSaveFileName(this, "cp") : Dialogs().AskOpenFileName(this, "cp");
@@ -860,7 +875,7 @@ void TMainFrame::AppendOrRemoveProblems(bool append) {
                         "Усі потоки пошуку мату буде зупинено.\nПродовжити?"),
                       CaptionQuestion(language), TBoxKind::Question, TBoxButtons::YesNo) != TBoxAnswer::Yes)
       return;
-    StopAllProblems();
+    StopSearchesAndWait();
   }
   if (AskToSaveProblemChanges() != 0) return;
   const std::string path = Dialogs().AskOpenFileName(this, "cp");

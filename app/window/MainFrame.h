@@ -136,6 +136,8 @@ class TMainFrame : public wxFrame {
   void StartupThreadBody(std::string commandLine, unsigned minimumStartMs);
   void CheckProblemFileChanged();
   bool RunCollectionCommand(int id);
+  // Stops every search and waits for the engine's reports; commands stay refused meanwhile.
+  void StopSearchesAndWait();
   void OpenCollectionFile(std::string path, bool newFile);
   bool SaveCollectionFile();
   bool SaveCollectionFileAs();

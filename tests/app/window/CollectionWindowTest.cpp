@@ -511,4 +511,42 @@ TEST_F(CollectionWindowTest, TagsGameProblemAndTheFenCheckOfATextFile) {
   EXPECT_TRUE(frame->IsCurrentProblemModified());
 }
 
+TEST_F(CollectionWindowTest, OpeningStopsTheSearchesWhileCommandsAreRefused) {
+  std::ofstream(file) << "UTF-8\n\n1 #9\n{ FEN: r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R }\n";
+  TMainFrame* frame = Start();
+  ASSERT_TRUE(frame->DispatchCommand(140));
+  Pump([] { return false; }, 200);
+  ASSERT_EQ(Program().running.Count(), 1);
+  // No: nothing changes and the search goes on.
+  const fs::path other = dir / "other.cp";
+  std::ofstream(other) << "UTF-8\n\n3 #2\n{ FEN: 4k3/8/8/8/8/8/8/4K2R }\n";
+  boxes.openPath = other.string();
+  boxes.answers = {TBoxAnswer::No};
+  ASSERT_TRUE(frame->DispatchCommand(122));
+  EXPECT_EQ(Program().running.Count(), 1);
+  EXPECT_EQ(g_ProblemCollection.m_strPath, file.string());
+  // Yes: the search stops; while the window waits for it, another command is refused.
+  struct TNested : TBoxes {
+    TMainFrame* frame = nullptr;
+    bool nestedAccepted = true;
+    TBoxAnswer Box(wxWindow* o, const std::string& t, const std::string& c, TBoxKind k, TBoxButtons b) override {
+      nestedAccepted = frame->DispatchCommand(145);
+      return TBoxes::Box(o, t, c, k, b);
+    }
+  } nested;
+  nested.frame = frame;
+  nested.openPath = other.string();
+  nested.answers = {TBoxAnswer::Yes};
+  SetDialogs(&nested);
+  const auto begin = std::chrono::steady_clock::now();
+  ASSERT_TRUE(frame->DispatchCommand(122));
+  SetDialogs(&boxes);
+  // The engine's report ends the wait (not its time limit).
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(8));
+  EXPECT_FALSE(nested.nestedAccepted);
+  EXPECT_EQ(Program().running.Count(), 0);
+  EXPECT_EQ(g_ProblemCollection.m_strPath, other.string());
+  EXPECT_EQ(frame->CurrentProblemNumber(), 3);
+}
+
 }  // namespace
