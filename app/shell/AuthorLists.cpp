@@ -162,20 +162,20 @@ void ShortenDescriptionSegments(std::vector<TDescriptionSegment>& segments, std:
   std::string rebuilt;
   bool markedSeen = false;
   for (TDescriptionSegment& segment : segments) {
-    if (!segment.mark.empty()) {
-      if (!firstStage && !segment.shown.empty()) {
-        const std::u32string text = ToU32(segment.shown);
-        segment.shown = ToU8(text.substr(0, 1)) + "...";
+    if (!segment.link.empty()) {
+      if (!firstStage && !segment.display.empty()) {
+        const std::u32string text = ToU32(segment.display);
+        segment.display = ToU8(text.substr(0, 1)) + "...";
       }
       markedSeen = true;
     } else if (!markedSeen) {
-      const std::string shorter = ShortenAuthorList(segment.shown, false);
-      if (shorter.size() < segment.shown.size()) {
-        segment.full = segment.shown;
-        segment.shown = shorter;
+      const std::string shorter = ShortenAuthorList(segment.display, false);
+      if (shorter.size() < segment.display.size()) {
+        segment.full = segment.display;
+        segment.display = shorter;
       }
     }
-    rebuilt += segment.shown;
+    rebuilt += segment.display;
   }
   line = rebuilt;
 }

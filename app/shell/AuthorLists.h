@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/TextUtils.h"
+
 namespace tavrel::app {
 
 // "John Henry Smith" -> "J. H. Smith"; names it cannot read come back unchanged.
@@ -13,13 +15,10 @@ std::string AbbreviateFirstNames(const std::string& name);
 // digit (a year, an award) stays as it is.
 std::string ShortenAuthorList(const std::string& list, bool etAl);
 
-// One segment of a description line: the text shown, a mark (non-empty for a
-// marked segment) and the full text saved when the shown one was shortened.
-struct TDescriptionSegment {
-  std::string shown;
-  std::string mark;
-  std::string full;
-};
+// One segment of a description line: the text shown (display), a mark (link,
+// non-empty for a marked segment) and the full text saved when the shown one was
+// shortened (full).
+using TDescriptionSegment = TTextSegment;
 // Rebuilds the line from the segments after shortening them (first or second stage).
 void ShortenDescriptionSegments(std::vector<TDescriptionSegment>& segments, std::string& line, bool firstStage);
 

@@ -13,6 +13,7 @@
 #include "app/shell/AuthorLists.h"
 #include "app/shell/CollectionSearch.h"
 #include "app/shell/CollectionState.h"
+#include "app/shell/LayoutHelpers.h"
 #include "app/shell/VariantAnimation.h"
 #include "board/ChessException.h"
 #include "problems/Problem.h"
@@ -599,6 +600,13 @@ TEST(AuthorListTest, Shortening) {
   std::vector<TDescriptionSegment> plain{{"Smith", "", ""}};
   ShortenDescriptionSegments(plain, line, true);
   EXPECT_TRUE(plain[0].full.empty());
+  // Fitting a description to a width shortens the author list before it cuts.
+  const auto perChar = [](const std::string& t) { return static_cast<int>(t.size()) * 7; };
+  std::vector<TTextSegment> description{{"John Henry Smith, Adam Brown, 1st Prize 1990", "", ""}};
+  const std::string fitted = FitTextToWidth(description[0].display, perChar, 7 * 40, &description);
+  EXPECT_EQ(fitted, "J. H. Smith, A. Brown, 1st Prize 1990");
+  EXPECT_EQ(description[0].display, fitted);
+  EXPECT_EQ(description[0].full, "John Henry Smith, Adam Brown, 1st Prize 1990");
   std::vector<TDescriptionSegment> none;
   line = "kept";
   ShortenDescriptionSegments(none, line, true);
