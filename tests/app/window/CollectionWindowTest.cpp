@@ -132,6 +132,8 @@ TEST_F(CollectionWindowTest, OwnSaveIsNotReportedOutsideChangeReloadsAndAFailedR
   ASSERT_TRUE(frame->DispatchCommand(123));
   EXPECT_FALSE(frame->IsCurrentProblemModified());
   EXPECT_NE(Read(file).find("Alpha edited"), std::string::npos);
+  // Another file of the same folder changes: nothing is asked either.
+  std::ofstream(dir / "neighbour.txt") << "x";
   Pump([] { return false; }, 2500);
   EXPECT_TRUE(boxes.texts.empty());
 
