@@ -310,7 +310,7 @@ bool TMainFrame::RunCollectionCommand(int id) {
     case 195:
     case 196:
       if (TChessProblem* p = CurrentProblem(); p && !Program().running.Contains(m_nCurrentProblem)) {
-        m_pCollectionUi->undo.Push(*p, true);
+        p->m_pCurrent = p->GetStartPosition();  // the moves shown are taken back first
         SetProblemKind(*p, id == 195 ? ProblemDirectMate : ProblemSelfMate);
         UpdateMenusAndTooltips();
         InvalidateBoard();
@@ -735,7 +735,22 @@ void TMainFrame::NewProblem() {
   TCollectionUi& c = *m_pCollectionUi;
   if (c.navigationPending) return;
   CommitDescriptionEdit(false);
+  CommitCommentEdit(false);
   CloseTagComboBox();
+  CloseVariantComboBox();
+  c.animation.Stop();
+  ++c.animationGeneration;
+  c.currentVariant.clear();
+  if (Program().running.Contains(m_nCurrentProblem)) {
+    const TBoxAnswer a = Dialogs().Box(this,
+                                       L("Trwa szukanie mata. Czy chcesz przerwać to zadanie?",
+                                         "Search for mate pending. Do you want to stop this task?",
+                                         "Триває пошук мату. Бажаєте зупинити це завдання?"),
+                                       L("Nawigacja między problemami", "Navigation between problems", "Навігація між задачами"),
+                                       TBoxKind::Question, TBoxButtons::YesNoCancel);
+    if (a == TBoxAnswer::Cancel) return;
+    if (a == TBoxAnswer::Yes) StopSolving();
+  }
   if (AskToSaveProblemChanges() != 0) return;
   const int32_t number = LastVisibleProblemNumber(g_ProblemCollection) + 1;
   TChessProblem* problem = NewDefaultProblem(number);
@@ -781,6 +796,15 @@ void TMainFrame::ChangeStipulationWithUndo(int delta) {
                   CaptionInformation(g_nLanguageId), TBoxKind::Information, TBoxButtons::Ok);
     return;
   }
+  // Shortening while moves are shown on the board asks first; the start position is shown again.
+  const bool movesShown = problem->m_pCurrent && problem->m_pCurrent != problem->GetStartPosition();
+  if (delta < 1 && movesShown &&
+      Dialogs().Box(this,
+                    L("Czy na pewno chcesz zmienić warunek?", "Are you sure you want to change stipulation?",
+                      "Ви впевнені, що бажаєте змінити умову?"),
+                    CaptionQuestion(g_nLanguageId), TBoxKind::Question, TBoxButtons::YesNo) != TBoxAnswer::Yes)
+    return;
+  if (movesShown) problem->m_pCurrent = problem->GetStartPosition();
   m_pCollectionUi->undo.Push(*problem, true);
   ChangePlies(*problem, delta);
   ToggleProgressArea(false);

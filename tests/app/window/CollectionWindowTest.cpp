@@ -376,6 +376,19 @@ TEST_F(CollectionWindowTest, VariantsAndTheProblemCombobox) {
   ASSERT_NE(p->m_pCurrent, nullptr);
   EXPECT_EQ(p->m_pCurrent->m_aBoard[SquareOf(1, 6)], WP);
   EXPECT_EQ(frame->StatusText(), "Main variant: Ra1-a6 b7:a6 b6-b7");
+  // Shortening the stipulation while moves are shown asks first; lengthening does not.
+  boxes.texts.clear();
+  boxes.answers = {TBoxAnswer::No};
+  ASSERT_TRUE(frame->DispatchCommand(211));
+  EXPECT_EQ(p->m_shPlies, 3);
+  EXPECT_TRUE(boxes.Saw("Are you sure you want to change stipulation?"));
+  ASSERT_TRUE(frame->DispatchCommand(210));
+  EXPECT_EQ(p->m_shPlies, 5);
+  EXPECT_EQ(p->m_pCurrent, p->GetStartPosition());
+  ASSERT_TRUE(frame->DispatchCommand(208));
+  EXPECT_EQ(p->m_shPlies, 3);
+  ASSERT_TRUE(frame->DispatchCommand(274));
+  boxes.texts.clear();
   // The comment of the shown move: Escape restores it, Enter keeps it (without ']') with one undo step.
   ASSERT_TRUE(frame->DispatchCommand(290));
   ASSERT_NE(c.commentEdit, nullptr);
