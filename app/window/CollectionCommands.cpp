@@ -571,6 +571,7 @@ int TMainFrame::AskToSaveProblemChanges() {
 
 bool TMainFrame::RevertProblemChanges() {
   CommitDescriptionEdit(true);
+  CommitCommentEdit(true);
   TCollectionUi& c = *m_pCollectionUi;
   TChessProblem* problem = CurrentProblem();
   if (!problem) return false;
@@ -581,9 +582,14 @@ bool TMainFrame::RevertProblemChanges() {
     g_ProblemCollection.m_mapProblems.erase(number);
     g_ProblemCollection.UnlockMap();
     delete problem;
-    const int32_t last = LastVisibleProblemNumber(g_ProblemCollection);
-    m_nCurrentProblem = last;
-    if (last < 0) return true;
+    int32_t last = LastVisibleProblemNumber(g_ProblemCollection);
+    if (last < 0) {
+      // The collection is never left without a problem: problem 1 with the two kings.
+      g_ProblemCollection.LockMap();
+      g_ProblemCollection.m_mapProblems[1] = NewDefaultProblem(1);
+      g_ProblemCollection.UnlockMap();
+      last = 1;
+    }
     ShowProblem(last);
     c.history.Push(last);
     return true;
