@@ -14,6 +14,7 @@
 
 #include <wx/app.h>
 #include <wx/combobox.h>
+#include <wx/dialog.h>
 #include <wx/textctrl.h>
 
 #include "app/shell/CollectionSearch.h"
@@ -562,6 +563,27 @@ TEST_F(CollectionWindowTest, OpeningStopsTheSearchesWhileCommandsAreRefused) {
   EXPECT_EQ(Program().running.Count(), 0);
   EXPECT_EQ(g_ProblemCollection.m_strPath, other.string());
   EXPECT_EQ(frame->CurrentProblemNumber(), 3);
+}
+
+TEST_F(CollectionWindowTest, TheFindDialogKeepsItsCriteria) {
+  TMainFrame* frame = Start();
+  frame->Collection().criteria.text = "Beta";
+  frame->Collection().criteria.material[9] = {0, 5};  // pawns
+  // The real dialog: OK as soon as it shows; the fields hold the remembered criteria.
+  std::function<void()> pressOk = [&] {
+    for (wxWindow* w : wxTopLevelWindows)
+      if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal()) {
+        d->EndModal(wxID_OK);
+        return;
+      }
+    frame->CallAfter(pressOk);
+  };
+  frame->CallAfter(pressOk);
+  ASSERT_TRUE(frame->DispatchCommand(630));
+  EXPECT_EQ(frame->CurrentProblemNumber(), 2);
+  EXPECT_EQ(frame->Collection().criteria.text, "Beta");
+  EXPECT_EQ(frame->Collection().criteria.material[9].max, 5);
+  EXPECT_EQ(frame->Collection().results.found, std::set<int32_t>{2});
 }
 
 }  // namespace
