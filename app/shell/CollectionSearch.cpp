@@ -11,6 +11,8 @@
 #include "problems/Fen.h"
 #include "problems/Problem.h"
 #include "problems/ProblemCollection.h"
+#include "board/ChessboardId.h"
+#include "registers/TemporaryRegister.h"
 
 namespace tavrel::app {
 
@@ -123,7 +125,20 @@ std::string Join(const std::set<std::string>& tags) {
 
 }  // namespace
 
-std::vector<TSearchItem> CollectSearchItems(TProblemCollection& collection) {
+bool HasSolvedMark(const PieceCode* board) {
+  try {
+    TChessboardId id{};
+    id.Encode(board);
+    TChessboardRegister<bool> data;
+    data.m_sCpdbPath = CpdbFileNameOf(id);
+    if (!data.ReadSolvedProblemData()) return false;
+    return data.SolvedDataMatches(-1) || data.SecondSolvedDataMatches(-1);
+  } catch (...) {
+    return false;  // a board that has no id has no record
+  }
+}
+
+std::vector<TSearchItem> CollectSearchItems(TProblemCollection& collection, bool readSolvedMarks) {
   std::vector<TSearchItem> items;
   items.reserve(collection.m_mapProblems.size());
   for (auto& [number, problem] : collection.m_mapProblems) {
@@ -135,6 +150,7 @@ std::vector<TSearchItem> CollectSearchItems(TProblemCollection& collection) {
     item.board = StartSquares(*problem);
     item.plies = problem->m_shPlies;
     item.tags = problem->m_Tags;
+    if (readSolvedMarks) item.solved = HasSolvedMark(item.board.data());
     items.push_back(std::move(item));
   }
   return items;
@@ -256,6 +272,9 @@ TSearchStatus SearchItems(const std::vector<TSearchItem>& items, const TSearchCr
     if (criteria.blackKingOnEdge)
       lines.push_back(L(language, "Szukanie pozycji tylko z czarnym królem na brzegu",
                         "Search positions when black king on edge only", "Пошук позицій лише з чорним королем на краю"));
+    if (criteria.unsolvedOnly)
+      lines.push_back("Search for unsolved problems only (solved problems are marked with book(s) sign in the left "
+                      "bottom corner)");
     static const char* names[MaterialRangeCount] = {"pieces", "figures", "white pieces", "black pieces",
                                                     "white figures", "black figures", "major figures",
                                                     "white major figures", "black major figures", "pawns",
@@ -314,6 +333,7 @@ TSearchStatus SearchItems(const std::vector<TSearchItem>& items, const TSearchCr
           if (board[s] == BK) edge = FileOf(s) == 0 || FileOf(s) == 7 || RankOf(s) == 0 || RankOf(s) == 7;
         if (!edge) continue;
       }
+      if (criteria.unsolvedOnly && item.solved) continue;
       if (materialSet) {
         uint8_t counts[MaterialRangeCount];
         CountMaterial(board, counts);

@@ -35,6 +35,7 @@ struct TSearchCriteria {
   int16_t stipulationMin = 1, stipulationMax = 300;
   std::array<TMaterialRange, MaterialRangeCount> material = DefaultMaterialRanges;
   bool blackKingOnEdge = false;
+  bool unsolvedOnly = false;  // no solved mark in the problem's solved-problems data
   std::string fen;
   std::set<std::string> tags;
   bool similarOnly = false;
@@ -59,8 +60,13 @@ struct TSearchItem {
   std::array<PieceCode, 64> board{};
   uint16_t plies = 3;
   std::set<std::string> tags;
+  bool solved = false;  // filled only when asked for
 };
-std::vector<TSearchItem> CollectSearchItems(TProblemCollection& collection);
+// With readSolvedMarks the solved-problems data of each position is read (the
+// .cpdb file of the database folder) for the unsolved-only criterion.
+std::vector<TSearchItem> CollectSearchItems(TProblemCollection& collection, bool readSolvedMarks = false);
+// Whether the solved-problems data of a position holds either solved mark.
+bool HasSolvedMark(const PieceCode* board);
 
 // 0 for identical boards; see the source for the counting. With tryVariants the
 // mirrored (plus 1) and shifted patterns (plus the pieces pushed off) count too.

@@ -112,6 +112,9 @@ class TFindDialog : public wxDialog {
     m_pEdge = new wxCheckBox(this, 815, W(L("Czarny król na brzegu", "Black king on the edge", "Чорний король на краю")));
     m_pEdge->SetValue(c.blackKingOnEdge);
     sizer->Add(m_pEdge, 0, wxALL, 5);
+    m_pUnsolved = new wxCheckBox(this, 816, W(L("Tylko nierozwiązane", "Unsolved only", "Лише нерозв'язані")));
+    m_pUnsolved->SetValue(c.unsolvedOnly);
+    sizer->Add(m_pUnsolved, 0, wxALL, 5);
     sizer->Add(new wxStaticText(this, 820, "FEN:"), 0, wxLEFT | wxTOP, 5);
     m_pFen = new wxTextCtrl(this, 825, W(c.fen));
     sizer->Add(m_pFen, 0, wxALL | wxEXPAND, 5);
@@ -138,6 +141,7 @@ class TFindDialog : public wxDialog {
       m_pMax[i]->SetValue(c.material[i].max);
     }
     m_pEdge->SetValue(c.blackKingOnEdge);
+    m_pUnsolved->SetValue(c.unsolvedOnly);
     m_pFen->SetValue(W(c.fen));
     m_pTags->SetValue(wxEmptyString);
   }
@@ -156,6 +160,7 @@ class TFindDialog : public wxDialog {
     c.stipulationMin = static_cast<int16_t>(m_pFrom->GetValue());
     c.stipulationMax = static_cast<int16_t>(m_pTo->GetValue());
     c.blackKingOnEdge = m_pEdge->GetValue();
+    c.unsolvedOnly = m_pUnsolved->GetValue();
     c.tags.clear();
     std::string all = m_pTags->GetValue().utf8_string();
     size_t start = 0;
@@ -174,7 +179,7 @@ class TFindDialog : public wxDialog {
   wxTextCtrl *m_pText, *m_pTags, *m_pFen;
   wxSpinCtrl* m_pMin[MaterialRangeCount];
   wxSpinCtrl* m_pMax[MaterialRangeCount];
-  wxCheckBox *m_pCase, *m_pRegex, *m_pEdge;
+  wxCheckBox *m_pCase, *m_pRegex, *m_pEdge, *m_pUnsolved;
   wxSpinCtrl *m_pFrom, *m_pTo;
 };
 
@@ -824,7 +829,7 @@ TSearchStatus TMainFrame::RunProblemSearch(const TSearchCriteria& criteria) {
   TCollectionUi& c = *m_pCollectionUi;
   // The problems are copied here; the search itself runs on a thread of its own
   // so that the window stays responsive and the user can stop it.
-  std::vector<TSearchItem> items = CollectSearchItems(g_ProblemCollection);
+  std::vector<TSearchItem> items = CollectSearchItems(g_ProblemCollection, criteria.unsolvedOnly);
   TSearchResults results;
   std::string error;
   std::atomic<bool> done{false};

@@ -15,6 +15,8 @@
 #include "app/shell/CollectionState.h"
 #include "app/shell/LayoutHelpers.h"
 #include "app/shell/VariantAnimation.h"
+#include "board/ChessboardId.h"
+#include "registers/TemporaryRegister.h"
 #include "board/ChessException.h"
 #include "problems/Problem.h"
 #include "problems/ProblemCollection.h"
@@ -464,6 +466,33 @@ TEST_F(CollectionTest, SearchTables) {
   SearchItems({}, text("x"), results, 1);
   EXPECT_TRUE(results.found.empty());
   EXPECT_TRUE(results.lines.empty());
+}
+
+TEST_F(CollectionTest, UnsolvedOnlyReadsTheSolvedMarks) {
+  // The database folder lives in the working directory: work in a scratch one.
+  const fs::path old = fs::current_path();
+  const fs::path dir = fs::temp_directory_path() / ("tavrel_solved_" + std::to_string(::getpid()));
+  fs::create_directories(dir / "SolvedProblemsDB");
+  fs::current_path(dir);
+  TChessboardId id{};
+  id.Encode(StartSquares(P(2)).data());
+  std::vector<uint8_t> record(48 + 12, 0);
+  const int16_t plies = 5;
+  std::memcpy(record.data(), &plies, 2);
+  record[3] = 1;  // solved
+  const int32_t values = 1;
+  std::memcpy(record.data() + 44, &values, 4);
+  std::ofstream(CpdbFileNameOf(id), std::ios::binary).write(reinterpret_cast<const char*>(record.data()),
+                                                             static_cast<std::streamsize>(record.size()));
+  const auto items = CollectSearchItems(collection, true);
+  TSearchCriteria c;
+  c.unsolvedOnly = true;
+  TSearchResults r;
+  ASSERT_EQ(SearchItems(items, c, r, 1), TSearchStatus::Done);
+  EXPECT_EQ(r.found, (std::set<int32_t>{1, 5}));
+  EXPECT_NE(r.lines.back().find("unsolved problems only"), std::string::npos);
+  fs::current_path(old);
+  fs::remove_all(dir);
 }
 
 TEST(SimilarityTest, SweepToleranceByUnitCount) {
