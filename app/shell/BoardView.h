@@ -62,6 +62,7 @@ class TBoardView {
  public:
   // Services of the window and the problem collection; empty ones do nothing.
   std::function<void(TChessboard* start)> pushUndo;
+  std::function<void()> popUndo;  // drops the snapshot of a failed paste
   std::function<bool()> isRunning;
   std::function<void()> repaint;
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/shell/BoardView.h"
+#include "app/shell/CollectionSearch.h"
 #include "board/ChessException.h"
 #include "board/Validation.h"
 #include "problems/Fen.h"
@@ -89,31 +90,6 @@ std::string CleanPastedMoveText(const std::string& s) {
     }
   }
   return out;
-}
-
-std::string CheckFenBoard(const std::string& s) {
-  if (s.empty()) return std::string();
-  for (char c : s) {
-    if (std::isdigit(static_cast<unsigned char>(c))) {
-      if (c < '1' || c > '8') return std::string();
-    } else if (!std::strchr("kqrbnpKQRBNP", c) || c == 0) {
-      return std::string();
-    }
-  }
-  std::string out;
-  int total = 0, rank = 0;
-  for (size_t i = 0; i < s.size(); ++i) {
-    const int n = std::isdigit(static_cast<unsigned char>(s[i])) ? s[i] - '0' : 1;
-    total += n;
-    rank += n;
-    if (total > 64 || rank > 8) return std::string();
-    out += s[i];
-    if (rank == 8) {
-      rank = 0;
-      if (i + 1 < s.size()) out += '/';
-    }
-  }
-  return total == 64 && rank == 0 ? out : std::string();
 }
 
 std::string ReplaceFigurineGlyphs(const std::string& text) {
@@ -260,6 +236,7 @@ TPasteOutcome PasteText(TBoardView& view, const std::string& raw, bool mirror, b
                       "\n" + e.what() + (movesError.empty() ? "" : " or " + movesError);
   }
   if (outcome.kind == TPasteOutcome::Kind::Failed) {
+    if (view.popUndo) view.popUndo();
     if (TChessboard* replayed = ApplyPastedMoveText(view.Shown(), savedMoves, &ignored)) problem->m_pCurrent = replayed;
     return outcome;
   }

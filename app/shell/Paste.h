@@ -25,9 +25,7 @@ bool VariantsHaveComments(const TChessProblem& problem);
 // A pasted move list cleaned: line breaks and tabs to blanks; "!", "?", "+", "x",
 // "#" and parenthesised comments dropped; "..." dropped; move numbers dropped.
 std::string CleanPastedMoveText(const std::string& text);
-// A board of 64 squares written without slashes, with the slashes; empty when the
-// text is no such board.
-std::string CheckFenBoard(const std::string& text);
+// (A board of 64 squares written without slashes: CheckFenBoard of CollectionSearch.h.)
 // White figurine glyphs to K Q R B N, the multiplication sign to ":" (UTF-8 text).
 std::string ReplaceFigurineGlyphs(const std::string& text);
 

@@ -6,6 +6,7 @@
 #include <wx/window.h>
 
 #include "app/window/ClipboardWindow.h"
+#include "app/window/CollectionWindow.h"
 #include "app/window/Dialogs.h"
 #include "app/window/dialogs/HeuristicsDialog.h"
 #include "app/window/dialogs/OptionsDialog.h"
@@ -74,6 +75,14 @@ TBoardView& WindowBoardView() {
     view.isRunning = [] { return Running(); };
     view.repaint = [] {
       if (TMainFrame* frame = Program().Frame()) frame->InvalidateBoard();
+    };
+    // Edits of the start position go into the collection's undo history.
+    view.pushUndo = [](TChessboard*) {
+      TMainFrame* frame = Program().Frame();
+      if (TChessProblem* problem = frame ? frame->CurrentProblem() : nullptr) frame->Collection().undo.Push(*problem, true);
+    };
+    view.popUndo = [] {
+      if (TMainFrame* frame = Program().Frame()) frame->Collection().undo.Pop();
     };
   }
   return view;

@@ -30,6 +30,7 @@
 #include "app/shell/Menus.h"
 #include "app/shell/Options.h"
 #include "app/window/BoardViewWindow.h"
+#include "app/window/CollectionWindow.h"
 #include "app/window/Dialogs.h"
 #include "app/window/Icons.h"
 #include "app/window/Program.h"
@@ -324,7 +325,7 @@ class TBoardPanel : public wxPanel {
     for (const TLinkArea& link : m_Links) {
       if (!link.rect.Contains(p)) continue;
       if (link.target.size() > 1 && link.target[0] == 'N') {
-        m_pFrame->ShowProblem(std::atoi(link.target.c_str() + 1));
+        m_pFrame->NavigateToProblem(std::atoi(link.target.c_str() + 1), true, true);  // asks to save first
       } else if (IsSafeWebLink(link.target)) {  // a link from a file: http or https, no control characters
         OpenWithDesktop(link.target);
       }
@@ -351,7 +352,8 @@ TMainFrame::TMainFrame()
     : wxFrame(nullptr, wxID_ANY, W(MainWindowTitle()), wxDefaultPosition, wxDefaultSize,
               wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX),
       m_RefreshTimer(this, RefreshTimerId),
-      m_FileWatchTimer(this, FileWatchTimerId) {
+      m_FileWatchTimer(this, FileWatchTimerId),
+      m_pCollectionUi(std::make_unique<TCollectionUi>()) {
   wxIconBundle icons;
   icons.AddIcon(ToIcon(DrawProgramIcon(TIcon::Normal, 16)));
   icons.AddIcon(ToIcon(DrawProgramIcon(TIcon::Normal, 32)));
@@ -508,6 +510,7 @@ TMenuStateInput TMainFrame::MenuStateInput() const {
   in.modified = IsCurrentProblemModified();
   const auto& problems = g_ProblemCollection.m_mapProblems;
   in.isFirstProblem = problems.empty() || problems.begin()->first == m_nCurrentProblem;
+  FillCollectionMenuState(in);
   return in;
 }
 
@@ -656,13 +659,11 @@ TChessProblem* TMainFrame::CurrentProblem() const {
 }
 
 void TMainFrame::SnapshotSavedProblem() {
-  TChessProblem* problem = CurrentProblem();
-  m_strSavedProblemText = problem ? WriteProblemText(*problem, true) : std::string();
+  m_pCollectionUi->snapshot.Take(CurrentProblem());
 }
 
 bool TMainFrame::IsCurrentProblemModified() const {
-  TChessProblem* problem = CurrentProblem();
-  return problem && WriteProblemText(*problem, true) != m_strSavedProblemText;
+  return m_pCollectionUi->snapshot.IsModified(CurrentProblem());
 }
 
 void TMainFrame::ShowProblem(int number) {
@@ -704,6 +705,7 @@ void TMainFrame::NavigateBy(int step) {
 
 void TMainFrame::OnProblemsLoaded(bool) {
   auto& problems = g_ProblemCollection.m_mapProblems;
+  CollectAllTags(g_ProblemCollection, g_setAllTags);
   if (problems.empty()) {
     // Nothing loaded: one problem with the two kings, without a file.
     auto* problem = new TChessProblem();
@@ -739,34 +741,9 @@ void TMainFrame::OpenProblemFile(const std::string& path) {
   SetStatusText(ProblemCountStatus(g_nLanguageId, g_ProblemCollection.m_mapProblems.size(), false));
 }
 
-bool TMainFrame::SaveProblemFile() {
-  if (g_ProblemCollection.m_strPath.empty()) return SaveProblemFileAs();
-  try {
-    WriteProblemFile(g_ProblemCollection.m_strPath, g_ProblemCollection);
-  } catch (const ChessException& e) {
-    Dialogs().Box(this, e.m_strMessage, CaptionError(g_nLanguageId), TBoxKind::Warning, TBoxButtons::Ok);
-    return false;
-  }
-  g_ProblemCollection.WatchFile();  // our own save is no outside change
-  SnapshotSavedProblem();
-  UpdateMenusAndTooltips();
-  return true;
-}
+bool TMainFrame::SaveProblemFile() { return SaveCollectionFile(); }
 
-bool TMainFrame::SaveProblemFileAs() {
-  const std::string path = Dialogs().AskSaveFileName(this, "cp");
-  if (path.empty()) return false;
-  try {
-    WriteProblemFile(path, g_ProblemCollection);
-  } catch (const ChessException& e) {
-    Dialogs().Box(this, e.m_strMessage, CaptionError(g_nLanguageId), TBoxKind::Warning, TBoxButtons::Ok);
-    return false;
-  }
-  g_ProblemCollection.SetFileName(path);
-  SnapshotSavedProblem();
-  UpdateMenusAndTooltips();
-  return true;
-}
+bool TMainFrame::SaveProblemFileAs() { return SaveCollectionFileAs(); }
 
 void TMainFrame::ChangeStipulation(int delta) {
   TChessProblem* problem = CurrentProblem();
@@ -936,6 +913,7 @@ void TMainFrame::NotAvailable(int id) {
 void TMainFrame::RunCommand(int id) {
   if (id >= 2000 && id <= 2063) return ToggleAffinity(id - 2000);
   if (RunBoardViewCommand(this, id)) return;
+  if (RunCollectionCommand(id)) return;
   switch (id) {
     case 120:
       return OpenProblemFile((StartDirectory() / "myChessProblems.cp").string());
@@ -1242,7 +1220,11 @@ void TMainFrame::CheckProblemFileChanged() {
   // Not while a problem is solved, nor in the middle of another command or question.
   if (!m_bInitComplete || Program().running.Count() != 0 || m_Gate.Running() || m_bClosingAccepted) return;
   const std::string path = g_ProblemCollection.m_strPath;
-  if (path.empty() || g_ProblemCollection.m_ftLastWrite == 0) return;
+  if (path.empty() || g_ProblemCollection.m_ftLastWrite == 0 || g_ProblemCollection.m_bLoading) return;
+  // The folder's watch tells when anything there changed; our own saves renew the
+  // remembered write time, so they are not taken for outside changes.
+  const bool freshWatch = WatchOpenFile();
+  if (!freshWatch && m_pCollectionUi->watch.IsOpen() && !m_pCollectionUi->watch.Poll()) return;
   const uint64_t written = GetFileLastWriteTime(path);
   if (written == 0 || written == g_ProblemCollection.m_ftLastWrite) return;
   g_ProblemCollection.m_ftLastWrite = written;
@@ -1272,7 +1254,7 @@ void TMainFrame::CheckProblemFileChanged() {
                       : "The opened file has been changed by an external application.\n\nIt is strongly recommended "
                         "to reopen it (close and open it again)\n\nDo you want to reload the file?",
       CaptionQuestion(language), TBoxKind::Question, TBoxButtons::YesNo);
-  if (a == TBoxAnswer::Yes) OpenProblemFile(path);
+  if (a == TBoxAnswer::Yes) ReloadProblemFile();
 }
 
 // ---- closing --------------------------------------------------------------------
@@ -1303,6 +1285,7 @@ void TMainFrame::OnClose(wxCloseEvent& event) {
     }
   }
   m_bClosingAccepted = true;
+  m_pCollectionUi->animation.Stop();
   Program().closing = true;
   g_bClosing = true;
   StopAllProblems();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/shell/BoardView.h"
+#include "app/shell/CollectionSearch.h"
 #include "app/shell/Paste.h"
 #include "board/ChessException.h"
 #include "problems/Fen.h"
@@ -145,7 +146,12 @@ TEST(PasteTexts, FailureKeepsTheMovesMadeAndRunningRefuses) {
   view.SetProblem(problem.get());
   ASSERT_EQ(PasteText(view, "1. e4 e5", false, false).kind, TPasteOutcome::Kind::Moves);
   EXPECT_EQ(view.MovesMadeTexts(), (std::vector<std::string>{"e4", "e5"}));
+  int popped = 0;
+  view.popUndo = [&] { ++popped; };
+  const int pushedBefore = undo;
   const TPasteOutcome bad = PasteText(view, "this is no chess text", false, false);
+  EXPECT_EQ(undo, pushedBefore + 1);
+  EXPECT_EQ(popped, 1);  // the failed paste drops its snapshot
   EXPECT_EQ(bad.kind, TPasteOutcome::Kind::Failed);
   EXPECT_EQ(bad.message.rfind("Operation failed:\n", 0), 0u);
   EXPECT_EQ(view.MovesMadeTexts(), (std::vector<std::string>{"e4", "e5"}));
