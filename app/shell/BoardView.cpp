@@ -75,8 +75,9 @@ void TBoardView::SetProblem(TChessProblem* problem) {
   status.clear();
   positionConfirmed = true;
   if (problem && problem->GetStartPosition()) {
-    problem->m_pCurrent = problem->GetStartPosition();
-    positionConfirmed = CheckPositionValid(problem->m_pCurrent, false);
+    // A line shown by other means (a variant) stays; otherwise the start position is shown.
+    if (!problem->m_pCurrent || IsSharedScratchBoard(problem->m_pCurrent)) problem->m_pCurrent = problem->GetStartPosition();
+    positionConfirmed = CheckPositionValid(problem->GetStartPosition(), false);
   }
 }
 
