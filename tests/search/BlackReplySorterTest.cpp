@@ -352,3 +352,66 @@ TEST(BlackReplySorterMembers, WithoutDecisionsTheListKeepsItsOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// Files the child of one reply in the problem's temporary register.
+TChessboard* ChildOf(TNode& n, const char* reply) {
+  TChessboard* child = CopyToChildSlot(n.p);
+  EXPECT_NE(MakeBlackMove(child, copymake::Move(reply), 0), BlackMoveRefused) << reply;
+  return child;
+}
+
+TEST(BlackReplySorterMembers, RegisterVerdictsOfARepliesChild) {
+  constexpr const char* Fen = "4k3/3p4/8/4P3/8/8/8/R3K3 w - - 0 1";
+  auto run = [](TNode& n, TBlackSorterMember member = &SortBlackDefences) {
+    std::vector<TMove> list = n.replies;
+    uint8_t settled = 0;
+    return member(n.p, static_cast<int32_t>(list.size()), list.data(), &settled);
+  };
+  {
+    TNode n = NodeAfter(Fen, "a1a2");
+    searchtest::SizeRegister(n.root.get());
+    const int32_t plain = run(n);
+    EXPECT_EQ(plain, LegalCount(n));
+    TChessboard* child = ChildOf(n, "e8f8");
+    n.root->problem.m_TempRegister.Insert(child->m_aBoard, child->m_shPliesLeft, false);
+    EXPECT_EQ(run(n), SortNoMate);
+    // The reduced members do not look.
+    EXPECT_EQ(run(n, &SortBlackDefencesReduced), plain);
+    EXPECT_EQ(n.p->m_pWorkArea->m_nSorterNesting, 0);
+  }
+  {
+    // A mate filed for the child decides nothing.
+    TNode n = NodeAfter(Fen, "a1a2");
+    searchtest::SizeRegister(n.root.get());
+    TChessboard* child = ChildOf(n, "e8f8");
+    n.root->problem.m_TempRegister.Insert(child->m_aBoard, child->m_shPliesLeft, true);
+    EXPECT_EQ(run(n), LegalCount(n));
+  }
+  {
+    // The double step next to a white pawn that can take en passant is never looked up.
+    TNode n = NodeAfter(Fen, "a1a2");
+    searchtest::SizeRegister(n.root.get());
+    TChessboard* child = ChildOf(n, "d7d5");
+    n.root->problem.m_TempRegister.Insert(child->m_aBoard, child->m_shPliesLeft, false);
+    EXPECT_EQ(run(n), LegalCount(n));
+    // Without the white pawn the same step is looked up.
+    TNode m = NodeAfter("4k3/3p4/8/8/8/8/8/R3K3 w - - 0 1", "a1a2");
+    searchtest::SizeRegister(m.root.get());
+    child = ChildOf(m, "d7d5");
+    m.root->problem.m_TempRegister.Insert(child->m_aBoard, child->m_shPliesLeft, false);
+    EXPECT_EQ(run(m), SortNoMate);
+  }
+  for (const uint8_t pass : {uint8_t{1}, uint8_t{2}}) {
+    // Known under the heuristics in force: doubtful in the pass with heuristics, ignored without.
+    TNode n = NodeAfter(Fen, "a1a2");
+    searchtest::SizeRegister(n.root.get());
+    n.p->m_nPass = pass;
+    TChessboard* child = ChildOf(n, "e8f8");
+    n.root->problem.m_TempRegister.InsertWithFlag(child->m_shPliesLeft, child, child->m_nHeur, child->m_nHeurParams, true);
+    EXPECT_EQ(run(n), pass == 1 ? SortDoubtful : LegalCount(n)) << "pass " << int(pass);
+  }
+}
+
+}  // namespace
