@@ -13,8 +13,6 @@ int GuardCount(const TChessboard* p) {
   return p->m_pWorkArea ? std::min<int>(p->m_pWorkArea->m_nUnblockGuardCount, 8) : 0;
 }
 
-int Sign(int v) { return (v > 0) - (v < 0); }
-
 bool IsKnightJump(int a, int b) {
   const int df = std::abs(FileOf(a) - FileOf(b)), dr = std::abs(RankOf(a) - RankOf(b));
   return (df == 1 && dr == 2) || (df == 2 && dr == 1);
