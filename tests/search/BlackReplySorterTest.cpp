@@ -14,6 +14,7 @@
 #include "search/sorters/BlackReplySorter.h"
 #include "search/sorters/BlackReplySorterFrame.h"
 #include "tests/board/TestBoards.h"
+#include "tests/search/PositionTable.h"
 #include "tests/search/SearchRoots.h"
 
 namespace {
@@ -412,6 +413,38 @@ TEST(BlackReplySorterMembers, RegisterVerdictsOfARepliesChild) {
     n.root->problem.m_TempRegister.InsertWithFlag(child->m_shPliesLeft, child, child->m_nHeur, child->m_nHeurParams, true);
     EXPECT_EQ(run(n), pass == 1 ? SortDoubtful : LegalCount(n)) << "pass " << int(pass);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A black reply after which the white king is in check with no legal move, by the plain rules.
+bool OracleBlackMates(TChessboard* p, const TMove& reply) {
+  if (!postable::OracleLegal(p, reply) || !postable::OracleGivesCheck(p, reply)) return false;
+  TChessboard* child = CopyToChildSlot(p);
+  if (MakeBlackMove(child, reply, 0) == BlackMoveRefused) return false;
+  return postable::OracleLegalMoves(child).empty();
+}
+
+TEST(BlackReplySorterMembers, EveryRefutationOnPlayoutsIsAMatingReply) {
+  int refuted = 0;
+  postable::ForEachPlayoutPosition(2121, 3000, [&](TChessboard* p) {
+    if (p->WhiteToMove() || p->m_shPliesLeft < 14 || p->BlackKingSquare() >= 64 || p->WhiteKingSquare() >= 64) return;
+    TMove list[MaxMoves];
+    const int n = GenerateBlackReplies(p, list);
+    bool mates = false;
+    for (int i = 0; i < n && !mates; ++i) mates = OracleBlackMates(p, list[i]);
+    uint8_t settled = 0;
+    const int32_t r = SortBlackDefences(p, n, list, &settled);
+    if (r == SortNoMate) {
+      ++refuted;
+      EXPECT_TRUE(mates) << "a refutation without a mating reply";
+    }
+    if (mates) EXPECT_TRUE(r == SortNoMate || r == 1) << "result " << r;
+    EXPECT_EQ(p->m_pWorkArea->m_nSorterNesting, 0);
+  }, 60);
+  EXPECT_GT(refuted, 0);
 }
 
 }  // namespace
