@@ -114,9 +114,9 @@ struct TSorterStages {
     node.reducedScoring = plies < 8 || nested;
     node.lightScoring = plies < 14 || nested;
     if (P->m_nHeur & SH_KEYWHITEFIGURE) {
-      uint8_t pin = 255;
-      node.keyPinFlag = FindKeyFigurePin(P, &pin) ? 1 : 0;
-      node.keyPinSquare = pin;
+      uint8_t pin[2] = {255, 0};  // square and flag
+      node.keyPinFlag = FindKeyFigurePin(P, pin) ? pin[1] : 255;
+      node.keyPinSquare = pin[0];
     }
     node.whiteFigures = static_cast<uint8_t>(CountFigures(P, true));
     node.blackFigures = static_cast<uint8_t>(CountFigures(P, false));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -333,6 +334,24 @@ TEST(BlackReplySorterMembers, AMatingCheckRefutesTheWhiteMove) {
   uint8_t settled = 0;
   EXPECT_EQ(SortBlackDefences(shallow.p, static_cast<int32_t>(list.size()), list.data(), &settled),
             LegalCount(shallow));
+}
+
+TEST(BlackReplySorterMembers, KeyFigurePinAtEntryLeavesTheNodeAsItWas) {
+  // The key rook on e1 pins the black knight on e5 against its king.
+  TNode n = NodeAfter("4k3/8/8/4n3/8/8/8/4R1K1 w - - 0 1", "g1h1");
+  n.p->m_nHeur |= SH_KEYWHITEFIGURE;
+  n.p->m_pWorkArea->m_nKeyFigureSquare = static_cast<uint8_t>(Sq("e1"));
+  n.p->m_pWorkArea->m_bKeyFigureLineMode = 1;
+  std::vector<TMove> list = n.replies;
+  list.push_back(TMove{0xAA, 0xBB, 0xCC, 0xDD});  // an entry beyond the count stays untouched
+  uint8_t settled = 0;
+  const TChessboard before = *n.p;
+  const int32_t k = SortBlackDefences(n.p, static_cast<int32_t>(list.size()) - 1, list.data(), &settled);
+  EXPECT_EQ(k, LegalCount(n));
+  EXPECT_EQ(Text(list.back()), Text(TMove{0xAA, 0xBB, 0xCC, 0xDD}));
+  EXPECT_EQ(list.back().score, 0xDD);
+  EXPECT_EQ(std::memcmp(&before, n.p, postable::RecordBytes), 0);
+  n.p->m_pWorkArea->m_nKeyFigureSquare = 255;
 }
 
 TEST(BlackReplySorterMembers, WithoutDecisionsTheListKeepsItsOrder) {
