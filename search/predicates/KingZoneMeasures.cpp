@@ -1,5 +1,6 @@
 #include "search/predicates/KingZoneMeasures.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
 
@@ -249,4 +250,102 @@ uint8_t TestEdgeSquareDiagonalOutlets(const TChessboard* p, uint8_t square) {
         }
     }
   return count != 2 ? 1 : 0;
+}
+
+bool HasPawnOrWhiteKingAhead(const TChessboard* p, int file, int rank) {
+  for (int f = std::max(0, file - 1); f <= std::min(7, file + 1); ++f)
+    for (int r = rank + 1; r <= 6; ++r) {
+      const PieceCode c = p->At(f, r);
+      if (c == WK || c == WP || c == BP) return true;
+    }
+  return false;
+}
+
+uint8_t CountWhiteMinorsReachingBlackKingZone(const TChessboard* p) {
+  uint8_t squares[20];
+  int n = 0;
+  const int bishops = p->m_aCounts[CntWhiteBishops], knights = p->m_aCounts[CntWhiteKnights];
+  if (p->m_aTracked[TrkValid]) {
+    for (int i = 0; i < std::min(bishops, 2); ++i) squares[n++] = p->m_aTracked[TrkBishop1 + i];
+    for (int i = 0; i < std::min(knights, 2); ++i) squares[n++] = p->m_aTracked[TrkKnight1 + i];
+  } else {
+    for (const PieceCode kind : {WB, WN})
+      for (int s = 0; s < 64 && n < 20; ++s)
+        if (p->m_aBoard[s] == kind) squares[n++] = static_cast<uint8_t>(s);
+  }
+  int count = 0;
+  for (int i = 0; i < n; ++i)
+    if (squares[i] < 64 && DoesWhitePieceReachBlackKingZone(p, FileOf(squares[i]), RankOf(squares[i]))) ++count;
+  return static_cast<uint8_t>(count);
+}
+
+namespace {
+
+constexpr uint8_t StepsUnknown = 255, StepsUnderWay = 254, StepsNone = 64;
+
+bool IsCentreSquare(int s) { return FileOf(s) >= 2 && FileOf(s) <= 5 && RankOf(s) >= 2 && RankOf(s) <= 5; }
+
+uint8_t StepsToCentre(TChessboard* p, uint8_t a, uint8_t* attacks, uint8_t* results, int d, bool captures) {
+  if (!(results[a] & 0x80)) return results[a];
+  if (attacks[a] == StepsUnknown) attacks[a] = IsSquareAttackedByWhite(p, FileOf(a), RankOf(a)) ? 1 : 0;
+  if (d > 0 && attacks[a]) return StepsNone;
+  const PieceCode here = p->m_aBoard[a];
+  if (IsCentreSquare(a) && (here == Empty || (captures && d == 1 && IsWhiteFigure(here)))) return 0;
+  results[a] = StepsUnderWay;
+  int best = StepsNone;
+  for (int df = -1; df <= 1; ++df)
+    for (int dr = -1; dr <= 1; ++dr) {
+      const int f = FileOf(a) + df, r = RankOf(a) + dr;
+      if ((!df && !dr) || !IsOnBoard(f, r)) continue;
+      const uint8_t s = static_cast<uint8_t>(SquareOf(f, r));
+      if (results[s] == StepsUnderWay) continue;
+      const PieceCode c = p->m_aBoard[s];
+      if (!(c == Empty || (captures && d == 1 && IsWhiteFigure(c)))) continue;
+      best = std::min(best, 1 + StepsToCentre(p, s, attacks, results, d + 1, captures));
+    }
+  results[a] = static_cast<uint8_t>(best);
+  return results[a];
+}
+
+}  // namespace
+
+uint8_t CountBlackKingStepsToCentre(TChessboard* p, uint8_t square, uint8_t* attacks, uint8_t* results, int depth) {
+  return StepsToCentre(p, square, attacks, results, depth, true);
+}
+
+uint8_t CountBlackKingStepsToCentreOnFreeSquares(TChessboard* p, uint8_t square, uint8_t* attacks, uint8_t* results,
+                                                 int depth) {
+  return StepsToCentre(p, square, attacks, results, depth, false);
+}
+
+uint8_t GetBlackKingDistanceToCentre(TChessboard* p) {
+  const uint8_t bk = p->BlackKingSquare();
+  if (bk >= 64) return 6;
+  if (IsCentreSquare(bk)) return 0;
+  uint8_t attacks[64], results[64];
+  std::fill(attacks, attacks + 64, StepsUnknown);
+  std::fill(results, results + 64, StepsUnknown);
+  TLift king(p, bk);
+  attacks[bk] = IsSquareAttackedByWhite(p, FileOf(bk), RankOf(bk)) ? 1 : 0;
+  results[bk] = StepsUnderWay;
+  int best = StepsNone;
+  for (int df = -1; df <= 1; ++df)
+    for (int dr = -1; dr <= 1; ++dr) {
+      const int f = FileOf(bk) + df, r = RankOf(bk) + dr;
+      if ((!df && !dr) || !IsOnBoard(f, r)) continue;
+      const uint8_t s = static_cast<uint8_t>(SquareOf(f, r));
+      if (results[s] == StepsUnderWay || p->m_aBoard[s] != Empty) continue;
+      best = std::min(best, 1 + CountBlackKingStepsToCentre(p, s, attacks, results, 1));
+    }
+  return static_cast<uint8_t>(std::min(best, 6));
+}
+
+uint8_t MeasureBlackKingWayToCentre(TChessboard* p) {
+  const uint8_t bk = p->BlackKingSquare();
+  if (bk >= 64) return 6;
+  uint8_t attacks[64], results[64];
+  std::fill(attacks, attacks + 64, StepsUnknown);
+  std::fill(results, results + 64, StepsUnknown);
+  TLift king(p, bk);
+  return static_cast<uint8_t>(std::min<int>(CountBlackKingStepsToCentreOnFreeSquares(p, bk, attacks, results, 0), 6));
 }

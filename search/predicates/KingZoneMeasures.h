@@ -35,3 +35,20 @@ uint16_t CountLooseWhiteFiguresNextToBlackKing(const TChessboard* position);
 // 1 when the square near an edge or corner has only edge or black-held diagonal neighbours and
 // its diagonal outlets, free of black pawns, number exactly one; 0 otherwise.
 uint8_t TestEdgeSquareDiagonalOutlets(const TChessboard* position, uint8_t square);
+
+// A pawn of either colour or the white king on the file or a neighbouring file, ahead of (file,
+// rank) up to the seventh rank.
+bool HasPawnOrWhiteKingAhead(const TChessboard* position, int file, int rank);
+// White bishops and knights that reach a square next to the black king.
+uint8_t CountWhiteMinorsReachingBlackKingZone(const TChessboard* position);
+// King steps from square to the central block c3-f6 over squares White does not attack, by a
+// depth-first walk with the caller's tables (attacks, results; both filled with 255 first);
+// 64 when it cannot get there. The first step (depth 1) may take a white figure; the FreeSquares
+// form enters empty squares only.
+uint8_t CountBlackKingStepsToCentre(TChessboard* position, uint8_t square, uint8_t* attacks, uint8_t* results, int depth);
+uint8_t CountBlackKingStepsToCentreOnFreeSquares(TChessboard* position, uint8_t square, uint8_t* attacks,
+                                                 uint8_t* results, int depth);
+// The black king's steps to the central block (king lifted for the count), capped at 6: the
+// first from its square over its empty neighbours, the second over empty squares only.
+uint8_t GetBlackKingDistanceToCentre(TChessboard* position);
+uint8_t MeasureBlackKingWayToCentre(TChessboard* position);

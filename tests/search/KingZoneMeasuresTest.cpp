@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <set>
 
 #include "board/BoardTables.h"
@@ -80,6 +81,47 @@ TEST(KingZoneMeasures, AgreeWithPlainAttackRulesOnPlayouts) {
   EXPECT_GT(escapes, 20);  // the caps are exercised
 }
 
+// Fewest king steps from the black king (lifted) to a central square over squares that hold no
+// black unit and that White does not attack: a lower bound of both centre measures.
+int OracleCentreSteps(const TChessboard* p) {
+  const int bk = testboards::KingSquareOf(p->m_aBoard, false);
+  PieceCode b[64];
+  std::memcpy(b, p->m_aBoard, 64);
+  b[bk] = Empty;
+  auto centre = [](int s) { return FileOf(s) >= 2 && FileOf(s) <= 5 && RankOf(s) >= 2 && RankOf(s) <= 5; };
+  if (centre(bk)) return 0;
+  int dist[64];
+  std::fill(dist, dist + 64, -1);
+  dist[bk] = 0;
+  std::deque<int> queue{bk};
+  while (!queue.empty()) {
+    const int a = queue.front();
+    queue.pop_front();
+    for (int s = 0; s < 64; ++s) {
+      if (KingDistance(a, s) != 1 || dist[s] >= 0 || IsBlackPiece(b[s]) || testboards::OracleAttackedBy(b, s, true)) continue;
+      dist[s] = dist[a] + 1;
+      if (centre(s)) return dist[s];
+      queue.push_back(s);
+    }
+  }
+  return 64;
+}
+
+TEST(KingZoneMeasures, CentreStepsAreRealWalks) {
+  postable::ForEachPlayoutPosition(2102, 800, [&](TChessboard* p) {
+    if (p->BlackKingSquare() >= 64) return;
+    const int lower = std::min(6, OracleCentreSteps(p));
+    const int get = postable::Unchanged(p, "GetBlackKingDistanceToCentre", [&] { return int(GetBlackKingDistanceToCentre(p)); });
+    const int way = postable::Unchanged(p, "MeasureBlackKingWayToCentre", [&] { return int(MeasureBlackKingWayToCentre(p)); });
+    EXPECT_GE(get, lower);
+    EXPECT_GE(way, lower);
+    EXPECT_LE(get, 6);
+    EXPECT_LE(way, 6);
+    EXPECT_EQ(get == 0, lower == 0);
+    EXPECT_EQ(way == 0, lower == 0);
+  });
+}
+
 TEST(KingZoneMeasures, Rows) {
   postable::RunTable("HasBlackNonKingMove",
                      {
@@ -126,6 +168,32 @@ TEST(KingZoneMeasures, Rows) {
                      [](TChessboard* p, const TCase& row) {
                        return int(TestEdgeSquareDiagonalOutlets(p, static_cast<uint8_t>(row.Arg(0))));
                      });
+  postable::RunTable("GetBlackKingDistanceToCentre",
+                     {
+                         {"8/8/8/3k4/8/8/8/4K3 w - - 0 1", "", {}, 0},
+                         // Boxed in by its own pawns.
+                         {"6nk/6pp/8/8/8/8/8/4K3 w - - 0 1", "", {}, 6},
+                         // A straight diagonal walk from the corner.
+                         {"7k/8/8/8/8/8/8/K7 w - - 0 1", "", {}, 2},
+                     },
+                     [](TChessboard* p, const TCase&) { return int(GetBlackKingDistanceToCentre(p)); });
+  postable::RunTable("HasPawnOrWhiteKingAhead",
+                     {
+                         {"4k3/8/8/8/8/8/7P/4K3 w - - 0 1", "", {Sq("h2")}, 0},
+                         {"4k3/6p1/8/8/8/8/7P/4K3 w - - 0 1", "", {Sq("h2")}, 1},
+                         {"4k3/5p2/8/8/8/8/7P/4K3 w - - 0 1", "", {Sq("h2")}, 0},
+                         {"4k3/6n1/8/8/8/8/7P/4K3 w - - 0 1", "", {Sq("h2")}, 0},
+                         {"4k3/8/8/8/6K1/8/7P/8 w - - 0 1", "", {Sq("h2")}, 1},
+                         {"7k/7P/8/8/8/8/8/4K3 w - - 0 1", "", {Sq("h7")}, 0},
+                     },
+                     [](TChessboard* p, const TCase& row) {
+                       return int(HasPawnOrWhiteKingAhead(p, FileOf(row.Arg(0)), RankOf(row.Arg(0))));
+                     });
+  postable::RunTable("CountWhiteMinorsReachingBlackKingZone",
+                     {
+                         {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", "", {}, 0},
+                     },
+                     [](TChessboard* p, const TCase&) { return int(CountWhiteMinorsReachingBlackKingZone(p)); });
   postable::RunTable("NearestBlockedBlackPawnDistance",
                      {
                          {"k7/8/8/8/p7/p7/P7/K7 w - - 0 1", "", {Sq("e4")}, 4},
