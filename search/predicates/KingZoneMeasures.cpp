@@ -96,43 +96,50 @@ uint8_t CountBlackKingSecondRingEscapes(TChessboard* p) { return SecondRingEscap
 uint8_t CountBlackKingSecondRingEscapesUpTo4(TChessboard* p) { return SecondRingEscapes(p, 4); }
 uint8_t CountBlackKingSecondRingEscapesUpTo6(TChessboard* p) { return SecondRingEscapes(p, 6); }
 
-bool HasBlackNonKingMove(TChessboard* p) {
+int FindMobileBlackUnits(TChessboard* p, uint8_t* unit) {
   int mobile = 0;
-  uint8_t unit = NoSquare;
   for (int s = 0; s < 64 && mobile < 2; ++s) {
     const PieceCode c = p->m_aBoard[s];
     if (!IsBlackPiece(c) || c == BK) continue;
     const bool moves = c == BP ? CanBlackPawnMove(p, static_cast<uint8_t>(s)) : CanBlackPieceMove(p, FileOf(s), RankOf(s));
     if (!moves) continue;
     ++mobile;
-    unit = static_cast<uint8_t>(s);
+    *unit = static_cast<uint8_t>(s);
   }
-  if (mobile == 0) return false;
-  if (mobile >= 2) return true;
+  return mobile;
+}
+
+bool CanWhiteTakeBlackUnitAtOnce(TChessboard* p, uint8_t unit) {
   const uint8_t wk = p->WhiteKingSquare();
   const uint8_t checker = p->m_nWhiteCheck;
-  // The unit is guarded against the white king (king lifted).
-  auto guarded = [&]() {
-    if (wk >= 64) return true;
+  // The white king takes: the unit stands next to it and Black does not guard it (king lifted).
+  auto kingTakes = [&]() {
+    if (wk >= 64 || KingDistance(unit, wk) != 1) return false;
     TLift king(p, wk);
-    return IsSquareAttackedByBlack(p, FileOf(unit), RankOf(unit));
+    return !IsSquareAttackedByBlack(p, FileOf(unit), RankOf(unit));
   };
-  const bool nextToKing = wk < 64 && KingDistance(unit, wk) == 1;
-  if (checker != NoSquare && unit != checker && (checker == 64 || !IsSquareBetween(unit, wk, checker)))
-    return !nextToKing || guarded();
-  if (nextToKing && !guarded()) return false;
+  if (checker != NoSquare && unit != checker && (checker == DoubleCheck || !IsSquareBetween(unit, wk, checker)))
+    return kingTakes();
+  if (kingTakes()) return true;
   uint8_t attacker;
-  if (FindUnpinnedWhitePieceAttacker(p, FileOf(unit), RankOf(unit), &attacker)) return false;
+  if (FindUnpinnedWhitePieceAttacker(p, FileOf(unit), RankOf(unit), &attacker)) return true;
   if (p->m_aBoard[unit] == BP && RankOf(unit) == 4 && p->m_pParent && p->WhiteToMove() &&
       p->m_LastMove.to == unit && p->m_LastMove.from == unit + 16) {
     for (const int side : {-1, 1}) {
       const int f = FileOf(unit) + side;
       if (f < 0 || f > 7 || p->At(f, 4) != WP) continue;
       if (!IsWhiteEnPassantIllegal(p, MakeMove(static_cast<uint8_t>(SquareOf(f, 4)), static_cast<uint8_t>(unit + 8))))
-        return false;
+        return true;
     }
   }
-  return true;
+  return false;
+}
+
+bool HasBlackNonKingMove(TChessboard* p) {
+  uint8_t unit = NoSquare;
+  const int mobile = FindMobileBlackUnits(p, &unit);
+  if (mobile != 1) return mobile >= 2;
+  return !CanWhiteTakeBlackUnitAtOnce(p, unit);
 }
 
 uint8_t CountWhitePawnsNearBlackKing(const TChessboard* p) {

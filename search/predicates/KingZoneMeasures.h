@@ -17,6 +17,11 @@ uint8_t CountBlackKingSecondRingEscapesUpTo6(TChessboard* position);
 // two mobile units, or one that White can neither capture (en passant included) nor reach
 // with its king while it stands unguarded.
 bool HasBlackNonKingMove(TChessboard* position);
+// Black units other than the king with a legal move, counted up to 2; unit gets the last found.
+int FindMobileBlackUnits(TChessboard* position, uint8_t* unit);
+// White can take the black unit on square with its next move (by the king on an unguarded
+// square, by an unpinned piece, or en passant); in check, only by a king able to do so.
+bool CanWhiteTakeBlackUnitAtOnce(TChessboard* position, uint8_t square);
 // White pawns at most two files from the black king, on its rank or up to two ranks below.
 uint8_t CountWhitePawnsNearBlackKing(const TChessboard* position);
 // Some white bishop reaches a square next to the black king.
