@@ -19,3 +19,10 @@ bool CanBlackQueenReachSquareSafely(TChessboard* position, uint8_t square);
 // its king stands next to it and at most one enemy unit attacks it; 255 otherwise, and when
 // (file, rank) is the square the last move left (no line).
 uint8_t FindDefendedSliderBehindLastMoveOrigin(TChessboard* position, int file, int rank);
+
+// The white queens, rooks, bishops and knights that White cannot take back on and Black cannot
+// take at once. out holds up to 64 squares and, in out[64], their number.
+void ListLooseWhiteFigures(TChessboard* position, uint8_t* out);
+// The white bishops, rooks, queens and knights that the unit on square attacks, each square plus
+// 64 when the capture would be pin-bound (a pinned knight marks every target). Returns the count.
+uint8_t ListWhiteFiguresAttackedByUnit(TChessboard* position, uint8_t square, uint8_t* out);

@@ -2,6 +2,9 @@
 // and the defended slider behind the last move's origin.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include "board/Perft.h"
 #include "search/predicates/PinLineTests.h"
 #include "tests/search/PositionTable.h"
@@ -83,6 +86,73 @@ TEST(PinLineTests, DefendedSliderBehindTheLastMovesOrigin) {
                      },
                      [](TChessboard* p, const TCase& row) {
                        return int(FindDefendedSliderBehindLastMoveOrigin(p, FileOf(row.Arg(0)), RankOf(row.Arg(0))));
+                     });
+}
+
+TEST(PinLineTests, FiguresAttackedByAUnitAgreeWithThePlainRules) {
+  int listed = 0;
+  postable::ForEachPlayoutPosition(2271, 600, [&](TChessboard* p) {
+    for (int s = 0; s < 64; ++s) {
+      const PieceCode u = p->m_aBoard[s];
+      if (u == Empty) continue;
+      uint8_t out[64];
+      const int n = postable::Unchanged(p, "ListWhiteFiguresAttackedByUnit",
+                                        [&] { return int(ListWhiteFiguresAttackedByUnit(p, static_cast<uint8_t>(s), out)); });
+      std::set<int> got, oracle;
+      for (int i = 0; i < n; ++i) {
+        const int t = out[i] & 63;
+        got.insert(t);
+        if (KindOf(u) != KindKnight)
+          EXPECT_EQ((out[i] & 64) != 0, IsMovePinBound(p, static_cast<uint8_t>(s), static_cast<uint8_t>(t)));
+      }
+      for (int t = 0; t < 64; ++t) {
+        const PieceCode c = p->m_aBoard[t];
+        if ((c == WQ || c == WR || c == WB || c == WN) && testboards::OracleAttacks(p->m_aBoard, s, t)) oracle.insert(t);
+      }
+      EXPECT_EQ(got, oracle) << "unit on " << s;
+      EXPECT_EQ(static_cast<int>(got.size()), n);
+      listed += n;
+    }
+  });
+  EXPECT_GT(listed, 100);
+}
+
+TEST(PinLineTests, LooseWhiteFigures) {
+  const auto loose = [](TChessboard* p, const TCase&) {
+    uint8_t out[65];
+    ListLooseWhiteFigures(p, out);
+    std::sort(out, out + out[64]);
+    int code = 0;
+    for (int i = 0; i < out[64]; ++i) code = code * 64 + out[i];
+    return out[64] == 0 ? -1 : code;
+  };
+  postable::RunTable("ListLooseWhiteFigures",
+                     {
+                         // An undefended knight nobody attacks is loose.
+                         {"4k3/8/8/8/3N4/8/8/K7 w - - 0 1", "", {}, Sq("d4")},
+                         // Defended by a pawn it is not.
+                         {"4k3/8/8/8/3N4/4P3/8/K7 w - - 0 1", "", {}, -1},
+                         // An undefended bishop that a black pawn attacks is not loose either.
+                         {"4k3/8/8/2p5/3B4/8/8/K7 w - - 0 1", "", {}, -1},
+                         // Rooks guarding each other along the rank are not loose; apart, both are listed.
+                         {"4k3/8/8/8/8/8/1R4R1/K7 w - - 0 1", "", {}, -1},
+                         {"4k2K/8/8/8/8/6R1/1R6/8 w - - 0 1", "", {}, Sq("b2") * 64 + Sq("g3")},
+                     },
+                     loose);
+  postable::RunTable("ListWhiteFiguresAttackedByUnit",
+                     {
+                         // A black rook pinned on the e-file: the knight on its rank marked, the pinner not.
+                         {"4k3/4r2N/8/8/8/8/8/K3R3 w - - 0 1", "", {Sq("e7")}, Sq("e1") * 256 + Sq("h7") + 64},
+                         // A black bishop whose diagonal meets a white pawn first: nothing there.
+                         {"4k3/8/8/3b4/4P3/5N2/8/K7 w - - 0 1", "", {Sq("d5")}, -1},
+                         // The white king beside its queen lists it without a mark.
+                         {"4k3/8/8/8/8/8/1Q6/K7 w - - 0 1", "", {Sq("a1")}, Sq("b2")},
+                     },
+                     [](TChessboard* p, const TCase& row) {
+                       uint8_t out[64];
+                       const int n = ListWhiteFiguresAttackedByUnit(p, static_cast<uint8_t>(row.Arg(0)), out);
+                       std::sort(out, out + n);
+                       return n == 0 ? -1 : n == 1 ? int(out[0]) : n == 2 ? out[0] * 256 + out[1] : 100000 + n;
                      });
 }
 
