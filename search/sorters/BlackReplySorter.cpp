@@ -106,6 +106,10 @@ void ReportReply(const TChessboard* position, const TMove& reply) {
 // alike, so the list keeps its generation order.
 template <TBlackSorterSwitches S>
 struct TSorterStages {
+  // The black flights and the flight maximum are read only by the check-demotion pass, which has
+  // no mate-by-checks test yet: they are not counted until it has.
+  static constexpr bool FlightsRead = false;
+
   void EntryFacts(TSorterNode& node) {
     TChessboard* P = node.position;
     TSolverWorkArea* W = node.area;
@@ -120,7 +124,7 @@ struct TSorterStages {
     }
     node.whiteFigures = static_cast<uint8_t>(CountFigures(P, true));
     node.blackFigures = static_cast<uint8_t>(CountFigures(P, false));
-    if constexpr (!S.bReduced)
+    if constexpr (!S.bReduced && FlightsRead)
       if (!node.reducedScoring) node.blackFlights = static_cast<uint8_t>(CountBlackKingFlightSquares(P));
   }
 
@@ -152,12 +156,15 @@ struct TSorterStages {
         if (!node.lightScoring && child->m_shPliesAtRoot >= 10) {
           const uint8_t r = LookUpPositionInTempRegister(child);
           if (r == 0 || (r == 255 && child->m_nPass != 2)) {
-            if constexpr (S.bLevelAnalysis) P->m_pProblem->PrependRootMove(reply);
+            if constexpr (S.bLevelAnalysis)
+              if (P->m_pProblem) P->m_pProblem->PrependRootMove(reply);
             return Exit(child, reply, r == 0 ? SortNoMate : SortDoubtful, false);
           }
         }
-        const uint8_t flights = static_cast<uint8_t>(CountBlackKingFlightSquares(child));
-        node.flightMaximum = std::max(node.flightMaximum, flights);
+        if constexpr (FlightsRead) {
+          const uint8_t flights = static_cast<uint8_t>(CountBlackKingFlightSquares(child));
+          node.flightMaximum = std::max(node.flightMaximum, flights);
+        }
       }
     }
     // The position solver is not consulted yet: every reply is searched with the base score 0.
