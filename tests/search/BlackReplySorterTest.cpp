@@ -2,8 +2,13 @@
 // cut, nesting after an unwind), and the members on positions.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -12,6 +17,7 @@
 #include "board/Evasions.h"
 #include "board/HeuristicBits.h"
 #include "search/Unwind.h"
+#include "search/control/ControlSettings.h"
 #include "search/sorters/BlackReplySorter.h"
 #include "search/sorters/BlackReplySorterFrame.h"
 #include "tests/board/TestBoards.h"
@@ -69,6 +75,7 @@ TNode NodeAfter(const std::string& fen, const char* whiteMove, int moves = 10) {
   TNode n;
   n.root = MakeRoot(fen, moves);
   n.p = PlayLine(&n.root->board, {whiteMove}, true);
+  n.p->m_pWorkArea->m_bLogOn = 0;  // the log members write only where a test asks for it
   TMove list[MaxMoves];
   const int k = GenerateBlackReplies(n.p, list);
   n.replies.assign(list, list + k);
@@ -352,6 +359,54 @@ TEST(BlackReplySorterMembers, KeyFigurePinAtEntryLeavesTheNodeAsItWas) {
   EXPECT_EQ(list.back().score, 0xDD);
   EXPECT_EQ(std::memcmp(&before, n.p, postable::RecordBytes), 0);
   n.p->m_pWorkArea->m_nKeyFigureSquare = 255;
+}
+
+// Runs in a fresh folder: the moves log lands in the current directory.
+class BlackReplySorterLog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_Old = std::filesystem::current_path();
+    m_Dir = std::filesystem::temp_directory_path() / ("tavrel_sorterlog_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(m_Dir);
+    std::filesystem::create_directories(m_Dir);
+    std::filesystem::current_path(m_Dir);
+  }
+  void TearDown() override {
+    g_bCustomLogging = false;
+    std::filesystem::current_path(m_Old);
+    std::filesystem::remove_all(m_Dir);
+  }
+  // The text of every moves log in the folder.
+  std::string Logs() const {
+    std::string all;
+    for (const auto& entry : std::filesystem::directory_iterator(m_Dir)) {
+      std::ifstream in(entry.path());
+      std::stringstream text;
+      text << in.rdbuf();
+      all += text.str();
+    }
+    return all;
+  }
+  std::filesystem::path m_Old, m_Dir;
+};
+
+TEST_F(BlackReplySorterLog, TheDecidingReplyIsLoggedUnlessCustomLogging) {
+  for (const bool custom : {true, false}) {
+    g_bCustomLogging = custom;
+    TNode n = NodeAfter(MatingReply, "h4f5");
+    n.p->m_pWorkArea->m_bLogOn = 1;
+    for (const size_t member : {size_t{0}, size_t{1}}) {
+      std::vector<TMove> list = n.replies;
+      uint8_t settled = 0;
+      EXPECT_EQ(BlackSorterMembers()[member](n.p, static_cast<int32_t>(list.size()), list.data(), &settled), SortNoMate);
+    }
+    n.root.reset();  // closes the log
+    const std::string logs = Logs();
+    if (custom)
+      EXPECT_EQ(logs.find("a1"), std::string::npos) << logs;
+    else
+      EXPECT_NE(logs.find("Ra7-a1"), std::string::npos) << logs;
+  }
 }
 
 TEST(BlackReplySorterMembers, WithoutDecisionsTheListKeepsItsOrder) {
