@@ -14,7 +14,6 @@
 #include "search/PositionTests.h"
 #include "search/heuristics/NodeHeuristics.h"
 #include "search/nodes/MateSearchCore.h"
-#include "search/sorters/BlackReplySorter.h"
 #include "search/sorters/WhiteMoveSorter.h"
 #include "search/solvers/SmallDepthSolvers.h"
 #include "search/heuristics/PassHeuristics.h"
@@ -170,16 +169,7 @@ bool LookForQuickerMateUpTo7(TChessboard*) { return false; }
 bool LookForQuickerMateUpTo8(TChessboard*) { return false; }
 bool LookForQuickerMateUpTo9(TChessboard*) { return false; }
 
-// The sorters keep every move; White's moves get the light ordering.
-int32_t SortBlackDefences(TChessboard*, int32_t count, TMove*, uint8_t*) { return count; }
-int32_t SortBlackDefencesReduced(TChessboard*, int32_t count, TMove*, uint8_t* settled) {
-  *settled = 0;
-  return count;
-}
-int32_t SortBlackDefencesReducedWithSolver(TChessboard*, int32_t count, TMove*, uint8_t* settled) {
-  *settled = 0;
-  return count;
-}
+// White's moves get the light ordering.
 uint8_t SortWhiteMoves(TChessboard* position, uint8_t count, TMove* moves, int32_t* mate, uint8_t* sortDepth, bool,
                        bool* retryWithoutGuards) {
   *mate = 0;
