@@ -1,9 +1,15 @@
-// tavrel-solve: solves the problems of a file without the window, one after another, with
-// the pass driver on one thread or the multithreaded root driver on N threads, and prints
-// per problem its verdict, keys, time and nodes.
+// tavrel-solve: solves the problems of a file without the window, one after another, through
+// the solve driver the program's engine thread runs (on N first-move workers with --threads),
+// and prints per problem its verdict, keys, time and nodes.
 //
-//   tavrel-solve [--threads N] [--mode single|all|brute|hybrid] [--time-limit SECONDS] FILE
+//   tavrel-solve [--threads N] [--mode single|all|brute|hybrid] [--time-limit SECONDS] [--tree]
+//                [--load-register TMPREG] [--save-register TMPREG] FILE
 //
+// --load-register reads a saved temporary register into the problem before it is solved;
+// --save-register writes the problem's register when the driver has its verdict, also after a
+// stop by the time limit, so that a later run resumes from it. Both need a FILE with one problem.
+// --tree prints, after the result line of a problem with keys, its solution tree text (the
+// text of the solution-details log), ended by an empty line.
 // FILE holds one problem per line, "<FEN> #<n>" (blank lines and lines starting with ';'
 // are skipped), or is a problem file (.cp). Exit status: 0 every problem solved, 1 FILE
 // could not be read, 2 bad command line, 3 some problem stopped by the time limit or failed.
@@ -29,8 +35,11 @@
 #include "problems/Problem.h"
 #include "problems/ProblemFile.h"
 #include "registers/RegisterSettings.h"
-#include "search/SolvingPasses.h"
-#include "search/control/RootDriver.h"
+#include "problems/TmpRegFiles.h"
+#include "registers/TmpRegFile.h"
+#include "solving/BruteForce.h"
+#include "solving/SolutionText.h"
+#include "solving/SolveSession.h"
 
 namespace {
 
@@ -41,7 +50,8 @@ constexpr int ExitUsage = 2;
 constexpr int ExitSomeUnsolved = 3;
 
 constexpr const char* UsageText =
-    "usage: tavrel-solve [--threads N] [--mode single|all|brute|hybrid] [--time-limit SECONDS] FILE\n";
+    "usage: tavrel-solve [--threads N] [--mode single|all|brute|hybrid] [--time-limit SECONDS] [--tree]\n"
+    "                    [--load-register TMPREG] [--save-register TMPREG] FILE\n";
 
 struct TOptions {
   long threads = 1;
@@ -49,6 +59,9 @@ struct TOptions {
   double timeLimitSeconds = 0;  // 0: no limit
   std::string file;
   bool help = false;
+  bool tree = false;
+  std::string loadRegister;  // .tmpReg read before solving
+  std::string saveRegister;  // .tmpReg written with the verdict
 };
 
 int Usage(const char* message) {
@@ -64,6 +77,8 @@ bool ParseOptions(int argc, char** argv, TOptions* o, std::string* error) {
     if (arg == "--help" || arg == "-h") {
       o->help = true;
       return true;
+    } else if (arg == "--tree") {
+      o->tree = true;
     } else if (arg == "--threads") {
       const char* v = value();
       char* end = nullptr;
@@ -80,6 +95,10 @@ bool ParseOptions(int argc, char** argv, TOptions* o, std::string* error) {
       o->timeLimitSeconds = v ? std::strtod(v, &end) : -1;
       if (!v || *end || !(o->timeLimitSeconds > 0) || o->timeLimitSeconds > 1e7)
         return *error = "--time-limit needs a positive number of seconds", false;
+    } else if (arg == "--load-register" || arg == "--save-register") {
+      const char* v = value();
+      if (!v || !*v) return *error = arg + " needs a file name", false;
+      (arg == "--load-register" ? o->loadRegister : o->saveRegister) = v;
     } else if (!arg.empty() && arg[0] == '-') {
       return *error = "unknown option " + arg, false;
     } else if (o->file.empty()) {
@@ -116,7 +135,13 @@ class TWatchdog {
     std::unique_lock<std::mutex> lock(m_Mutex);
     if (m_Wake.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return m_bDone; })) return;
     m_bFired = true;
-    m_pProblem->m_SolveControlState.RequestStopAll();
+    // Stopped as the stop command stops it: a hybrid run then skips its exhaustive stage. The
+    // request is repeated until the solve returns, since a pass that starts later sets its
+    // problem running again.
+    do {
+      std::atomic_ref<uint8_t>(m_pProblem->m_SolveControlState.m_bUserStop).store(1);
+      m_pProblem->m_SolveControlState.RequestStopAll();
+    } while (!m_Wake.wait_for(lock, std::chrono::milliseconds(10), [this] { return m_bDone; }));
   }
 
   TChessProblem* m_pProblem;
@@ -133,39 +158,61 @@ struct TOutcome {
   uint64_t nodes = 0;  // 0: not counted (the key was proven without the counting search)
 };
 
-// One problem through the pass driver, the way the solving control runs a one-thread problem.
+// The watchdog of the problem being solved, and whether it had fired when the driver wrote
+// its verdict: the driver frees the problem's memory after the verdict, and a limit that
+// passes only then did not cut the search short.
+TWatchdog* g_pWatchdog = nullptr;
+bool g_bVerdictWritten = false;
+bool g_bStoppedAtVerdict = false;
+
+// The register to save with the verdict (the driver frees it right after) and the outcome.
+TChessProblem* g_pSaveRegisterOf = nullptr;
+std::string g_sSaveRegisterPath;
+bool g_bSaveRegisterFailed = false;
+
+// The verdict line of the solve driver goes to standard error: standard output keeps one
+// result line per problem.
+void VerdictToStandardError(const std::string& line, bool) {
+  g_bVerdictWritten = true;
+  g_bStoppedAtVerdict = g_pWatchdog && g_pWatchdog->Fired();
+  std::fputs(line.c_str(), stderr);
+  if (g_pSaveRegisterOf) {
+    if (SaveTemporaryRegister(nullptr, g_pSaveRegisterOf, g_sSaveRegisterPath, true, true) == 0)
+      g_bSaveRegisterFailed = true;
+    g_pSaveRegisterOf = nullptr;
+  }
+}
+
+// One problem through the solve driver, as the main engine thread solves it.
 TOutcome Solve(TChessProblem& problem, const TOptions& o) {
-  problem.m_nSolveMode = o.mode == "single" ? SolveSingle : SolveAll;
-  if (o.mode == "brute") problem.m_nOptions |= OPT_BruteForce;
-  if (o.mode == "hybrid") problem.m_nOptions |= OPT_HybridBruteForce;
-  problem.m_nThreads = problem.m_nPositionThreads = 1;
+  problem.m_nRequestedMode = o.mode == "single" ? SolveSingle : SolveAll;
+  problem.m_nRequestedThreads = static_cast<uint8_t>(o.threads);
+  problem.m_bBruteForceOn = 0;
+  problem.m_nHybridBruteForcePhase = 0;
   problem.m_SolveControlState.ResetForRun();
-  TChessboard* start = problem.GetStartPosition();
-  TMoveVector solutions;
-  solutions.m_bUnique = true;
+  const int8_t bruteForce = o.mode == "brute" ? 1 : o.mode == "hybrid" ? 2 : 0;
   TOutcome out;
-  int32_t result;
   bool stopped;
   {
     TWatchdog watchdog(&problem, o.timeLimitSeconds);
-    if (o.threads > 1) {
-      TMultithreadedRootChessboard root(*start, static_cast<int16_t>(o.threads), 0);
-      problem.m_nThreads = static_cast<uint8_t>(o.threads);
-      result = SolveRootPosition(&root, problem.m_shPlies, &solutions, 0, nullptr);
-    } else {
-      result = RunSolvingPasses(start, problem.m_shPlies, &solutions, 0, 0, g_bClearRegisterOnStartSolving, 0, 1, 1);
-    }
-    stopped = watchdog.Fired();
+    g_pWatchdog = &watchdog;
+    g_bVerdictWritten = false;
+    uint64_t elapsed = 0;
+    if (bruteForce)
+      out.keys = SolveByBruteForce(&problem, nullptr, &elapsed, false, nullptr, nullptr, false, nullptr, nullptr,
+                                   nullptr, bruteForce);
+    else
+      out.keys = SolveProblemSession(&problem, nullptr, &elapsed, false, nullptr, nullptr, 0, false, nullptr);
+    stopped = g_bVerdictWritten ? g_bStoppedAtVerdict : watchdog.Fired();
+    g_pWatchdog = nullptr;
   }
-  out.keys = solutions.m_vecMoves;
   out.nodes = problem.m_nNodes.load();
   // A run cut short proves nothing, whatever it found before the stop.
+  const int32_t code = LastSolvePassCode();
   if (stopped)
     out.status = "stopped";
-  else if (result == PassesKeyFound)
-    out.status = "mate";
-  else if (result == PassesNoKey)
-    out.status = "nomate";
+  else if (code == 0 || code == 1)
+    out.status = out.keys.empty() ? "nomate" : "mate";
   else
     out.status = "error";
   return out;
@@ -196,6 +243,7 @@ int main(int argc, char** argv) {
     std::cout << UsageText;
     return ExitAllSolved;
   }
+  SetVerdictSink(&VerdictToStandardError);
 
   std::error_code ec;
   if (std::filesystem::is_directory(o.file, ec)) {
@@ -264,6 +312,17 @@ int main(int argc, char** argv) {
     }
   }
 
+  if ((!o.loadRegister.empty() || !o.saveRegister.empty()) && entries.size() != 1) {
+    std::cerr << "tavrel-solve: --load-register and --save-register need a FILE with one problem\n";
+    return ExitUsage;
+  }
+  if (!o.loadRegister.empty() && entries[0].problem && !LoadTmpRegFile(entries[0].problem.get(), o.loadRegister, true))
+    return ExitFileUnreadable;
+  if (!o.saveRegister.empty() && entries[0].problem) {
+    g_pSaveRegisterOf = entries[0].problem.get();
+    g_sSaveRegisterPath = o.saveRegister;
+  }
+
   const auto begin = std::chrono::steady_clock::now();
   size_t solved = 0;
   for (TEntry& e : entries) {
@@ -282,8 +341,19 @@ int main(int argc, char** argv) {
     const long long ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
     PrintLine(e.number, e.moves, r, ms);
+    if (o.tree && r.status == "mate") {
+      try {
+        std::cout << BuildSolutionDetails(e.problem.get(), r.keys) << std::endl;
+      } catch (const ChessException& ex) {
+        std::cerr << e.number << ": " << ex.m_strMessage << "\n";
+      }
+    }
     if (!e.error.empty()) std::cerr << e.number << ": " << e.error << "\n";
     if (r.status == "mate" || r.status == "nomate") ++solved;
+  }
+  if (g_pSaveRegisterOf || g_bSaveRegisterFailed) {
+    std::cerr << "tavrel-solve: cannot write " << o.saveRegister << "\n";
+    return ExitFileUnreadable;
   }
   const long long total =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin).count();

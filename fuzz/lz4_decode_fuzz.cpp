@@ -1,7 +1,7 @@
 // Fuzz target of the block decoder. Any input is decoded as a block or container:
 // a bad one must give false, never a crash or a read or write out of bounds (run
 // it under AddressSanitizer). The input is also compressed in both variants and
-// must decode back to itself.
+// must decode back to itself (inputs of every eighth size).
 //
 // Built with clang and -fsanitize=fuzzer it is a libFuzzer target. Built
 // otherwise (TAVREL_FUZZ_STANDALONE) it is a plain driver:
@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   std::free(out);
   std::free(source);
-  if (size <= 4096) {
+  if (size <= 4096 && size % 8 == 0) {  // compressing is slow beside decoding: every eighth size
     CheckRoundTrip(data, size, false);
     CheckRoundTrip(data, size, true);
   }

@@ -123,55 +123,71 @@ THttpLimits HTTPConnect::Limits() const {
 
 THttpResult HTTPConnect::Fetch(const std::string& path) {
   THttpResult result;
+  CURL* curl = nullptr;
   try {
-    std::lock_guard lock(m_Mutex);
-    if (m_Server.m_sHost.empty()) return result;
-    if (m_nQuietUntilMs && platform::TickCountMs() < m_nQuietUntilMs) return result;
-    if (!m_pCurl) m_pCurl = curl_easy_init();
-    CURL* curl = static_cast<CURL*>(m_pCurl);
+    THttpServer server;
+    THttpLimits limits;
+    {
+      // The transfer runs without the lock: it only takes the settings and the kept handle.
+      std::lock_guard lock(m_Mutex);
+      if (m_Server.m_sHost.empty()) return result;
+      if (m_nQuietUntilMs && platform::TickCountMs() < m_nQuietUntilMs) return result;
+      server = m_Server;
+      limits = m_Limits;
+      curl = static_cast<CURL*>(m_pCurl);
+      m_pCurl = nullptr;
+    }
+    if (!curl) curl = curl_easy_init();
     if (!curl) {
       result.m_Outcome = HttpOutcome::Failed;
       return result;
     }
     curl_easy_reset(curl);
     std::string body;
-    TSink sink{&body, m_Limits.m_nMaxAnswerBytes};
-    const std::string url = m_Server.Url(path);
+    TSink sink{&body, limits.m_nMaxAnswerBytes};
+    const std::string url = server.Url(path);
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, m_Server.m_bHttps ? "https" : "http");
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, server.m_bHttps ? "https" : "http");
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "Tavrel");
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_Limits.m_nConnectTimeoutMs));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(m_Limits.m_nTotalTimeoutMs));
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_Limits.m_nMaxAnswerBytes));
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.m_nConnectTimeoutMs));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.m_nTotalTimeoutMs));
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.m_nMaxAnswerBytes));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
     const CURLcode code = curl_easy_perform(curl);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     result.m_nStatus = status;
+    bool reached = true;
     if (code == CURLE_OK) {
       result.m_Outcome = status >= 200 && status < 300 ? HttpOutcome::Ok : HttpOutcome::HttpError;
       result.m_sBody = std::move(body);
+    } else if (sink.m_bTooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+      result.m_Outcome = HttpOutcome::TooLarge;  // the server answered: no back-off
+    } else {
+      result.m_Outcome = code == CURLE_OPERATION_TIMEDOUT ? HttpOutcome::Timeout : HttpOutcome::Failed;
+      reached = false;
+    }
+    std::lock_guard lock(m_Mutex);
+    if (reached) {
       m_nQuietUntilMs = 0;
-      return result;
+    } else if (limits.m_nBackoffMs) {
+      m_nQuietUntilMs = platform::TickCountMs() + limits.m_nBackoffMs;
     }
-    if (sink.m_bTooLarge || code == CURLE_FILESIZE_EXCEEDED) {
-      result.m_Outcome = HttpOutcome::TooLarge;
-      return result;  // the server answered: no back-off
+    // Keep one handle (and its connection) for the next request; a broken one is dropped.
+    if (reached && !m_pCurl) {
+      m_pCurl = curl;
+      curl = nullptr;
     }
-    result.m_Outcome = code == CURLE_OPERATION_TIMEDOUT ? HttpOutcome::Timeout : HttpOutcome::Failed;
-    if (m_Limits.m_nBackoffMs) m_nQuietUntilMs = platform::TickCountMs() + m_Limits.m_nBackoffMs;
-    curl_easy_cleanup(curl);  // a broken connection is not kept
-    m_pCurl = nullptr;
-    return result;
   } catch (...) {
     result = THttpResult{};
     result.m_Outcome = HttpOutcome::Failed;
-    return result;
   }
+  if (curl) curl_easy_cleanup(curl);
+  return result;
 }
 
 std::string HTTPConnect::GetHTMLPage(const std::string& path) {

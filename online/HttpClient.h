@@ -67,7 +67,7 @@ class HTTPConnect {
   std::string GetHTMLPage(const std::string& path);
 
  private:
-  mutable std::mutex m_Mutex;  // guards everything below; one transfer at a time
+  mutable std::mutex m_Mutex;  // guards everything below (not held during a transfer)
   THttpServer m_Server;
   THttpLimits m_Limits;
   void* m_pCurl = nullptr;        // reused easy handle (keeps the connection alive)

@@ -73,13 +73,14 @@ class CLiChess : public CLiChessHTTP {
 // The default tablebase server (a setting).
 constexpr const char* DefaultTablebaseServer = "https://tablebase.lichess.ovh";
 
-// The process-wide tablebase client; it lives until the end of the program.
+// The process-wide tablebase client; it lives until the end of the program. It has no server
+// (every query fails at once) until LoadTablebaseServerSetting or SetTablebaseServer gives one.
 CLiChess* TablebaseClient();
 // Points the process-wide client at another server ("host", "host:port", "http://..." only
 // for servers without HTTPS); false and no server for a bad text.
 bool SetTablebaseServer(const std::string& server);
 // Reads the server from the key TablebaseServer of section chess in an options file (the
-// default when the key is missing or empty). False, with queries left without a server, for a
+// default server when the key is missing or empty); the program's start-up calls it. False, with queries left without a server, for a
 // value that is not a server; a message then names the value.
 bool LoadTablebaseServerSetting(const std::filesystem::path& optionsFile);
 

@@ -170,14 +170,15 @@ size_t ReadRecords(const std::vector<uint8_t>& data, const std::string& fileName
 
 }  // namespace
 
+// The cache and its lock live as long as the process: query threads may outlast main.
 TTablebaseAnswerMap& TablebaseAnswerMap() {
-  static TTablebaseAnswerMap map;
-  return map;
+  static TTablebaseAnswerMap* const map = new TTablebaseAnswerMap;
+  return *map;
 }
 
 platform::CriticalSection& TablebaseAnswerSection() {
-  static platform::CriticalSection section{64000};
-  return section;
+  static platform::CriticalSection* const section = new platform::CriticalSection{64000};
+  return *section;
 }
 
 TTablebaseAnswerMap::const_iterator FindCachedAnswer(const std::string& key, const TTablebaseAnswerMap& answers) {

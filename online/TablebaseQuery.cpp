@@ -175,8 +175,10 @@ TablebaseAnswer& CLiChess::QueryTablebase(TablebaseAnswer& answer, const std::st
 }
 
 CLiChess* TablebaseClient() {
-  static CLiChess client(DefaultTablebaseServer);
-  return &client;
+  // No server until the program's start-up reads the setting: nothing else (a test, a tool)
+  // ever reaches the network. Never destroyed: detached query threads may outlast main.
+  static CLiChess* const client = new CLiChess(nullptr);
+  return client;
 }
 
 bool SetTablebaseServer(const std::string& server) { return TablebaseClient()->SetServer(server); }

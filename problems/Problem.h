@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <unordered_set>
@@ -14,11 +16,15 @@
 #include "board/Move.h"
 #include "platform/CriticalSection.h"
 #include "platform/Platform.h"
+#include "problems/HeuristicsSnapshot.h"
 #include "problems/SortIndication.h"
 #include "problems/Variant.h"
 #include "registers/AggregatedRegister.h"
 #include "registers/RegisterOwner.h"
 #include "problems/SolveControlState.h"
+
+struct TFoundMoveSlot;
+struct THeuristicsSnapshot;
 
 // ---- Settings a new problem takes (options.ini, section chess) ----------------
 // The settings reader stores the values here; the defaults are those of a missing file.
@@ -151,6 +157,18 @@ struct TChessProblem : TRegisterOwner {
     m_shPlies2 = m_shPlies;
   }
 
+  // ---- Variants along the shown line ----
+  // The variant named by the main-variant word of the interface language, or null.
+  const TVariant* FindMainVariant() const;
+  // The variant that follows the played moves longest (see FindBestMatchingVariant).
+  int FindBestMatchingVariant(const TChessboard* position, const TNextMoveList* furtherMoves, const TVariant** best) const;
+  // Moves of the main variant played up to position and the further moves; 0 without one.
+  int CountMainVariantMovesPlayed(const TChessboard* position, const TNextMoveList* furtherMoves) const;
+  // Whether the shown position was reached by exactly the main variant's moves.
+  bool IsCurrentPositionOnMainVariant();
+  void CollectVariantsAlongPath(const TChessboard* position, TPositionVariantMap& leaving, TPositionVariantMap& following,
+                                TMoveTextVariantMap& next) const;
+
   // ---- Bookkeeping of the search (maps the search fills and consults) ----
   // Keeps the board with its move count unless the board is already remembered.
   void RememberPosition(const PieceCode* board, uint16_t value);
@@ -258,8 +276,16 @@ struct TChessProblem : TRegisterOwner {
   // Records a found key move (no duplicates) and raises a stop for every thread when the
   // StopOnDual / StopOn3Sol / StopOn4Sol count is reached.
   void AddFoundSolution(const TMove& move);
+  // The found-move slot of an all-solutions run (null: none held); see problems/FoundMoveSlots.h.
+  std::atomic<TFoundMoveSlot*> m_pFoundMoveSlot{nullptr};
   // Keeps the heuristic settings with which the position was solved.
   void RememberSuccessfulHeuristics(const TChessboard* position);
+  // Writes the remembered settings into a position of this problem; false when none fit.
+  bool ApplyRememberedHeuristics(TChessboard* position);
+  // The remembered settings (empty when none).
+  THeuristicsSnapshot RememberedHeuristics();
+  std::shared_ptr<THeuristicsSnapshot> m_pRememberedHeuristics;  // guarded by m_csRememberedHeuristics
+  std::mutex m_csRememberedHeuristics;
   // Inserts the positions remembered by the root sorter into the temporary register while it has room.
   void TransferRememberedPositionsToRegister(const TChessboard* position);
 
@@ -287,6 +313,7 @@ struct TChessProblem : TRegisterOwner {
   uint8_t m_bNoGlobalRegisterProbes = 0;
   uint8_t m_bBuildingSolutionText = 0;
   uint8_t m_bSearchBelowStart = 0;
+  int16_t m_shLookForQuickerMateDepth = -1;  // plies of the LFQMDepth keyword; -1 none
   uint16_t m_shPlies2 = 3;  // kept equal to m_shPlies
   uint8_t m_nVariantsAsSortIndications = 0;
   TVariant m_LookForBestDefencesAfterVariant;
@@ -339,6 +366,9 @@ struct TChessProblem : TRegisterOwner {
   // sized by the solve driver (ResizeBuckets, ComputeMemoryLimits); until then it holds
   // nothing and files nothing. A working copy of the problem gets an empty one.
   TAggregatedTemporaryChessboardRegister m_TempRegister;
+  // Proven results of the position analyses started from the board view, kept in the
+  // solved-problems database of the start position.
+  TChessboardRegister<bool> m_Register;
 
  private:
   struct TNoPosition {};

@@ -419,6 +419,7 @@ void ReadProblemFileText(const std::string& input, const std::string& path, TPro
       cpfile::NextLexem(numberEnd, false, false);
       ParseProblem(*problem, cursor, utf8, defaults);
       std::memcpy(problem->m_aStoredBoard, scratch->m_aBoard, sizeof problem->m_aStoredBoard);
+      problem->m_Register.SetPosition(problem->m_aStoredBoard, problem.get());
       const int32_t number = problem->m_nId;
       // A repeated number would lose a problem of the file: the whole file is refused.
       if (read.count(number)) {

@@ -9,8 +9,6 @@
 
 namespace {
 
-bool AimedAt(int16_t target, int16_t worker) { return target == -1 || target == worker; }
-
 uint16_t RequestLevel(uint16_t level, uint16_t problemPlies) {
   return level == WholeLineRequestLevel ? static_cast<uint16_t>((problemPlies + 1) / 2) : level;
 }

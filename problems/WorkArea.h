@@ -129,7 +129,6 @@ struct TWorkAreaFixedBlock {
   uint8_t m_bAddCapturesNearBlackKing;     // near-king captures in the FFM stages 5 to 9
   uint16_t m_shSortSubSearchDepth;          // published by the white-move evaluation
   uint8_t m_bSortCaptureDepthSwitch;        // deeper sub-search after a figure capture near the king
-  bool (*m_pfnMaterialGainFilter)(TChessboard*);  // the filtered material search's line test
   uint8_t m_nFilterSquare;
   uint16_t m_shFilterRootPlies;
   uint8_t m_nSorterMoveCount;               // the white-move sorter's current move list
@@ -219,6 +218,15 @@ struct TWorkAreaFixedBlock {
   // The unblock guard (index into m_aUnblockGuards) whose square the last black reply reached,
   // as the position solver records it for the shallow probes; 0 at start.
   uint8_t m_nReplyGuardIndex;
+  // Set by the driver of a threaded search to stop the worker owning this work area (read
+  // with an atomic reference).
+  uint8_t m_bWorkerStop;
+  // The caller's filter of the positions in which SearchMaterialGain counts a gain (null: all).
+  bool (*m_pfnMaterialGainFilter)(TChessboard* position);
+  // The single-queen-mate search runs over its own target list (0: idle, the rest state).
+  uint8_t m_bSingleQueenMateActive;
+  // Mating root moves equal to one already in m_vecFoundMoves are not added again.
+  uint8_t m_bFoundRootMovesUnique;
 };
 static_assert(std::is_trivially_copyable_v<TWorkAreaFixedBlock>);
 

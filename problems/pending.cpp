@@ -33,11 +33,6 @@ void MoveAutoSaveToBackup(bool) {}
 int g_nMaxMemRatioPerProblem = -1;
 
 
-// Heuristics snapshots and the root sorter's remembered positions come with the solving
-// control: nothing is kept, nothing is put into the register.
-void TChessProblem::RememberSuccessfulHeuristics(const TChessboard*) {}
-void TChessProblem::TransferRememberedPositionsToRegister(const TChessboard*) {}
-
 bool IsAuxiliaryMateRunning(const TChessProblem*) { return false; }
 bool IsCountingNodes(const TChessProblem*) { return false; }
 bool IsSafeMode(const TChessProblem*) { return false; }

@@ -10,6 +10,8 @@
 #include "registers/TemporaryRegister.h"
 
 struct TChessProblem;
+struct TTmpRegLoadStatistics;
+class TTmpRegSink;
 
 // HeurParams * 2^32 + Heur.
 constexpr uint64_t HeuristicsKey(uint32_t heur, uint32_t heurParams) {
@@ -79,6 +81,16 @@ class TAggregatedTemporaryChessboardRegister : public TTemporaryChessboardRegist
   void Swap(TAggregatedTemporaryChessboardRegister& other);
   void SwapContents(TAggregatedTemporaryChessboardRegister& other);
   TRegisterStatistics GetStatistics();
+
+  // .tmpReg files: the header of key 0 and the main table's group of n, then the
+  // header and the group of every sub-register in key order; false when the limit
+  // was reached (a header that does not fit the sink ends the group too).
+  bool SaveExact(TTmpRegSink& sink, uint64_t limit, uint64_t* written, uint16_t n);
+  // Reads a .tmpReg file into the register (its buckets resized to bucketCount,
+  // keeping what it holds). The whole file is read and checked before anything is
+  // inserted: a bad file throws a narrow string with the reason and leaves the
+  // register unchanged. False when invalid positions were met (they are loaded).
+  bool Load(const std::string& path, uint32_t bucketCount, TTmpRegLoadStatistics& statistics, bool logging);
 
   // Trimming.
   bool EmptySomeDataWhenRegisterFull(bool memoryPressure);

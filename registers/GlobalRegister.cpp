@@ -419,7 +419,7 @@ uint64_t TGlobalRegisterManager::GetUsedMemory(uint64_t exceptKey) {
 }
 
 TGlobalRegister* FindLoadedGlobalRegister(const TChessboard* board) {
-  TGlobalRegisterManager* manager = g_pGlobalRegisterManager;
+  TGlobalRegisterManager* manager = GlobalRegisterManager();
   if (!manager) return nullptr;
   TCriticalSectionGuard guard(&manager->m_csRegisters, true);
   const auto it = manager->m_mapRegisters.find(PlainKeyOf(board));
@@ -427,7 +427,7 @@ TGlobalRegister* FindLoadedGlobalRegister(const TChessboard* board) {
 }
 
 void ReleaseGlobalRegisterUse(TGlobalRegister** reg) {
-  TGlobalRegisterManager* manager = g_pGlobalRegisterManager;
+  TGlobalRegisterManager* manager = GlobalRegisterManager();
   if (!reg || !*reg || !manager || manager->IsGenerationMode()) return;
   TCriticalSectionGuard guard(&manager->m_csUse, true);
   const auto it = manager->m_mapUse.find(*reg);
@@ -437,7 +437,7 @@ void ReleaseGlobalRegisterUse(TGlobalRegister** reg) {
 }
 
 uint64_t GetGlobalRegisterMemoryUsage() {
-  TGlobalRegisterManager* manager = g_pGlobalRegisterManager;
+  TGlobalRegisterManager* manager = GlobalRegisterManager();
   uint64_t used = 0;
   if (manager) {
     TCriticalSectionGuard registers(&manager->m_csRegisters, true);
@@ -548,4 +548,28 @@ bool ReserveSubregisterMemory(uint64_t size, uint64_t key) {
   if (need <= 0) return true;
   if (generation) QuotaWarning();
   return false;
+}
+
+void TGlobalRegisterManager::FinishBackgroundLoad(TGlobalRegister* reg, bool success) {
+  const uint64_t key = reg->m_nKey;
+  if (success) {
+    reg->m_bLoaded = 1;
+    {
+      TCriticalSectionGuard uses(&m_csUse, true);
+      const auto use = m_mapUse.find(reg);
+      if (use != m_mapUse.end()) use->second.m_nUsers = 0;
+    }
+    TCriticalSectionGuard registers(&m_csRegisters, true);
+    m_mapRegisters.emplace(key, reg);
+  } else {
+    {
+      TCriticalSectionGuard uses(&m_csUse, true);
+      m_mapUse[reg].m_nUsers = 0;
+    }
+    DeleteRegister(reg, false);
+    TCriticalSectionGuard registers(&m_csRegisters, true);
+    m_mapRegisters.emplace(key, nullptr);
+  }
+  TCriticalSectionGuard pending(&GlobalRegisterPendingLock(), true);
+  RemovePendingLoad(key);
 }

@@ -97,7 +97,12 @@ class TGlobalRegister {
   int LoadSubregister(bool generation, bool loadToMemory, bool backgroundAllowed);
   bool LoadLz4File(const std::string& path);
   bool LoadPackedLzwFile(const std::string& path, bool forceDiskAccess, bool skipQuota);
+  // Asks (by the AskForGlobalRegisterRecompression setting and the level 0..3) whether
+  // to write the compressed forms beside a plain data file.
   void OfferCompressedVersions(const std::string& path, int level);
+  // Writes the simple packed image of the 1-byte data as one LZ4e block to the
+  // .packed.lz4 name; reads a disk-access file into memory first.
+  bool CreateSimplePackedVersion(const std::string& path);
   // The data size in bytes that the plain array must hold.
   uint64_t GetDataSize() const { return GetPositionCount() * m_nElementSize; }
 
@@ -113,6 +118,9 @@ class TGlobalRegister {
   uint16_t GetPrevMaxMatePosition(TChessboard* board, const TSquareList* filterSquares, uint64_t* skipped);
 
   // ---- Generation write queue of the values file ----
+  // The values file open for update; created with size zero bytes when missing. Null
+  // when it cannot be opened or filled (a partly written new file is deleted).
+  std::FILE* OpenDetailsFile(const std::string& path, uint64_t size);
   bool SetBitData(uint64_t index, uint16_t value);
   bool FlushDetailsWrites(bool second);
 
@@ -194,6 +202,10 @@ class TGlobalRegisterManager {
   // Memory of the registers and of the pending loads of other keys; the caller
   // holds the register lock.
   uint64_t GetUsedMemory(uint64_t exceptKey);
+  // The end of a background load: the register enters the map (the use counted at its
+  // creation belonged to no caller and is dropped), or the key is marked missing; the
+  // pending load ends either way.
+  void FinishBackgroundLoad(TGlobalRegister* reg, bool success);
   // Last-release tick (-1 missing) -> register -> its use.
   void GetRegistersByLastUse(std::map<int64_t, std::map<TGlobalRegister*, TGlobalRegisterUseInfo>>* snapshot);
 
@@ -253,11 +265,21 @@ void ResetPrecalcDirectoryCache();
 std::string TypeNameToFileName(const std::string& typeName);
 // The .packed.lzw or .packed.lz4 name beside a data file.
 bool PackedVariantName(const std::string& path, bool lzw, std::string* name);
+// The simple packed image of 1-byte values: total size, block count, block offsets
+// (32 bits each), then per 2,048 values bytes below 128 or 255 for a value and
+// 0x80 + k for k + 1 repeats of the one before. False for a value from 128 to 254.
+bool EncodeSimplePackedImage(const uint8_t* values, uint64_t count, std::vector<uint8_t>* image);
+// Writes buffer compressed as one LZ4e block to path; a partial file is removed.
+bool WriteCompressedDataFile(const uint8_t* buffer, uint64_t length, const std::string& path);
+// Writes size bytes of source (at its position) as a .packed.lz4 file: 16 MiB buckets
+// of LZ4e sequences behind a header and a table of bucket offsets; progress goes to
+// path + ".log".
+bool WritePackedLz4File(const std::string& path, std::FILE* source, uint64_t size, uint16_t flags);
 // First byte of a file, -1 when it cannot be read.
 int ReadFirstFileByte(const std::string& path);
 
 // ---- Finders (every one hands out a register with one use counted) ----
-// The process-wide manager; null while none exists.
+// The installed manager, else a process-wide one made on first use.
 TGlobalRegisterManager* GlobalRegisterManager();
 // The reserved result of the asynchronous finder while a register loads in the background.
 TGlobalRegister* const GlobalRegisterLoadingInBackground = reinterpret_cast<TGlobalRegister*>(~uintptr_t{0} / 0xFF * 0xFA);
@@ -276,8 +298,16 @@ bool IsGlobalRegisterReadingFromDisk(const TGlobalRegister* reg);
 // Under the manager's critical section: a register for the key is loaded, has no open
 // file and is not being generated.
 bool IsPositionTypeKeyReady(TGlobalRegisterManager* manager, uint64_t key);
-// Installs the manager that GlobalRegisterManager() returns (null: none).
+// Installs the manager that GlobalRegisterManager() returns (null: the process-wide one).
 void SetGlobalRegisterManager(TGlobalRegisterManager* manager);
+
+// Loads a .lz4 data file into reg on a thread of its own; the manager's
+// FinishBackgroundLoad completes it.
+void LoadInBackground(TGlobalRegister* reg, const std::string& path);
+// Waits for every background load to end (shutdown and tests).
+void JoinBackgroundLoaders();
+// Deletes a data-generation file.
+void DeleteNarrowPathFile(const std::string& path);
 
 // ---- Longest mates ----
 // The .idx cache of a register: the value and the indexes added to list; 0xFFFF when
@@ -293,3 +323,7 @@ void ResetMaxMatePositionList();
 uint16_t GetMaxMateOfType(const std::string& typeName, const TChessboard* templatePosition);
 // The largest value over the types reached by one promotion or one capture.
 uint16_t GetMaxMateOfSuccessorTypes(const TGlobalRegister* reg, const TChessboard* templatePosition);
+// The same for a custom register: over the positions with some of its free black pawns
+// and of the listed squares emptied. Throws std::string for a pawn letter without its square.
+uint16_t GetMaxMateOfCustomSubregisters(const TGlobalRegister* reg, const TChessboard* position,
+                                        const TSquareList* squares);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 
 #include "board/ChessException.h"
 #include "platform/SpinLock.h"
@@ -374,9 +375,15 @@ int TGlobalRegister::LoadSubregister(bool generation, bool loadToMemory, bool ba
   const std::string plz4Extra = GetDataFileName(DataFilePackedLz4, false, true);
   bool w = true;
   // Compressed whole files; a present file that fails sets w.
+  bool background = false;
   auto tryLz4 = [&](bool* failed) {
     for (const std::string* path : {&lz4, &lz4Extra})
       if (FileExists(*path)) {
+        if (backgroundAllowed && FileSize(*path) > 0x100000) {
+          LoadInBackground(this, *path);
+          background = true;
+          return true;
+        }
         if (LoadLz4File(*path)) return true;
         *failed = true;
       }
@@ -412,7 +419,7 @@ int TGlobalRegister::LoadSubregister(bool generation, bool loadToMemory, bool ba
     }
     if (!skip) {
       w = false;
-      if (tryLz4(&w)) return 1;
+      if (tryLz4(&w)) return background ? 2 : 1;
       if (const std::string* path = rawPath()) return LoadRawFile(*path, generation, w) ? 1 : 0;
     }
   }
@@ -423,7 +430,7 @@ int TGlobalRegister::LoadSubregister(bool generation, bool loadToMemory, bool ba
   if (g_nUseDataPackedForRandomAccess > 2 && (FileExists(plz4Extra) || FileExists(plz4))) return 0;
   if (w) {
     bool failed = false;
-    if (tryLz4(&failed)) return 1;
+    if (tryLz4(&failed)) return background ? 2 : 1;
     if (const std::string* path = rawPath()) return LoadRawFile(*path, generation, w) ? 1 : 0;
     if (!(generation && !m_bTwoBit)) return 0;
   }
@@ -458,32 +465,169 @@ int TGlobalRegister::LoadSubregister(bool generation, bool loadToMemory, bool ba
   delete m_pPacked;
   m_pPacked = nullptr;
   m_nStorage = 0;
-  (void)backgroundAllowed;
   return 1;
 }
 
+std::FILE* TGlobalRegister::OpenDetailsFile(const std::string& path, uint64_t size) {
+  std::FILE* f = std::fopen(path.c_str(), "r+b");
+  if (!f) {
+    f = std::fopen(path.c_str(), "w+b");
+    if (!f) return nullptr;
+    std::vector<uint8_t> zeros(static_cast<size_t>(std::min<uint64_t>(size, 1 << 20)), 0);
+    for (uint64_t left = size; left > 0;) {
+      const size_t n = static_cast<size_t>(std::min<uint64_t>(left, zeros.size()));
+      if (std::fwrite(zeros.data(), 1, n, f) != n) {
+        std::fclose(f);
+        std::error_code ec;
+        fs::remove(path, ec);
+        return nullptr;
+      }
+      left -= n;
+    }
+  }
+  {
+    TCriticalSectionGuard queue(&m_csQueue, true);
+    m_vPendingIndexes.clear();
+    m_vPendingValues.clear();
+    m_vFlushIndexes.clear();
+    m_vFlushValues.clear();
+  }
+  if (m_pDetailsFile) std::fclose(m_pDetailsFile);
+  m_pDetailsFile = f;
+  m_nDetailsPos = 0;
+  std::fseek(f, 0, SEEK_SET);
+  return f;
+}
+
+void DeleteNarrowPathFile(const std::string& path) {
+  std::error_code ec;
+  fs::remove(path, ec);
+}
+
+// ---- Background loads ----
+
+namespace {
+
+struct TBackgroundLoader {
+  std::thread m_Thread;
+  std::atomic<uint8_t> m_bRunning{1};
+};
+
+std::atomic<uint8_t> g_LoadersFlag{0};
+// The thread holds its record too, so that the record outlives an early erase.
+std::map<TGlobalRegister*, std::shared_ptr<TBackgroundLoader>>& Loaders() {
+  static auto* loaders = new std::map<TGlobalRegister*, std::shared_ptr<TBackgroundLoader>>;
+  return *loaders;
+}
+
+struct TLoadersGuard {
+  TLoadersGuard() {
+    while (g_LoadersFlag.exchange(1, std::memory_order_acquire)) platform::YieldThread();
+  }
+  ~TLoadersGuard() { g_LoadersFlag.store(0, std::memory_order_release); }
+};
+
+}  // namespace
+
+void LoadInBackground(TGlobalRegister* reg, const std::string& path) {
+  auto loader = std::make_shared<TBackgroundLoader>();
+  std::shared_ptr<TBackgroundLoader> record = loader;
+  std::vector<std::thread> finished;
+  {
+    TLoadersGuard guard;
+    auto& loaders = Loaders();
+    for (auto it = loaders.begin(); it != loaders.end() && !it->second->m_bRunning.load();) {
+      finished.push_back(std::move(it->second->m_Thread));
+      it = loaders.erase(it);
+    }
+    auto old = loaders.find(reg);
+    if (old != loaders.end()) {
+      finished.push_back(std::move(old->second->m_Thread));
+      loaders.erase(old);
+    }
+    // The thread starts under the flag, so that it cannot finish before its record exists.
+    record->m_Thread = std::thread([reg, path, record] {
+      const bool ok = reg->LoadLz4File(path);
+      GlobalRegisterManager()->FinishBackgroundLoad(reg, ok);
+      TLoadersGuard done;
+      record->m_bRunning.store(0);
+    });
+    loaders[reg] = std::move(loader);
+  }
+  for (auto& t : finished)
+    if (t.joinable()) t.join();
+}
+
+void JoinBackgroundLoaders() {
+  for (;;) {
+    std::thread t;
+    {
+      TLoadersGuard guard;
+      auto& loaders = Loaders();
+      if (loaders.empty()) return;
+      t = std::move(loaders.begin()->second->m_Thread);
+      loaders.erase(loaders.begin());
+    }
+    if (t.joinable()) t.join();
+  }
+}
+
+namespace {
+
+bool AskYesNo(const std::string& text) {
+  return platform::Ui().Ask(text, "Question", false, platform::Answer::No) == platform::Answer::Yes;
+}
+
+void ShowFailure() {
+  platform::Ui().ShowMessage(SelectLanguageText("Wystąpił błąd.", "An error occurred.", "An error occurred."),
+                             "Information", platform::MessageKind::Info);
+}
+
+}  // namespace
+
 void TGlobalRegister::OfferCompressedVersions(const std::string& path, int level) {
-  if (g_nAskForGlobalRegisterRecompression == 0 || m_nStorage != 0) return;
-  if (g_nAskForGlobalRegisterRecompression > 1 && level > 1 && m_sTypeName.size() > 2) {
-    const std::string question =
-        SelectLanguageText("Czy przygotować spakowaną wersję (LZW for random access) danych pliku ",
-                           "Should prepare a compressed version (LZW for random access) of file",
-                           "Should prepare a compressed version (LZW for random access) of file") +
-        path;
-    if (platform::Ui().Ask(question, "Question", false, platform::Answer::No) != platform::Answer::Yes) return;
-    auto writer = RandomAccessLZWBuffer::CreateRandomAccessLzwWriter(m_nElementSize);
-    const uint16_t flags = static_cast<uint16_t>((m_bUseCombinations ? 2 : 0) | (m_nElementSize == 2 ? 4 : 0));
-    std::string target;
-    PackedVariantName(path, true, &target);
-    bool ok;
-    if (m_pDataFile) {
+  const uint8_t setting = g_nAskForGlobalRegisterRecompression;
+  if (setting == 0) return;
+  if (level > 0 && m_sTypeName.size() == 3) {
+    std::string text = SelectLanguageText("Czy przygotować spakowaną wersję (simple for random access) danych pliku ",
+                                          "Should prepare a compressed version (simple for random access) of file ",
+                                          "Should prepare a compressed version (simple for random access) of file ");
+    text += path;
+    if (AskYesNo(text) && CreateSimplePackedVersion(path))
+      platform::Ui().ShowMessage(SelectLanguageText("Gotowe", "Done", "Done"), "Information",
+                                 platform::MessageKind::Info);
+  }
+  if (m_nStorage != 0) return;
+  const uint16_t flags = static_cast<uint16_t>((m_bUseCombinations ? 2 : 0) | (m_nElementSize == 2 ? 4 : 0));
+  if (setting > 1 && level > 1 && m_sTypeName.size() > 2) {
+    std::string text = SelectLanguageText("Czy przygotować spakowaną wersję (LZW for random access) danych pliku ",
+                                          "Should prepare a compressed version (LZW for random access) of file",
+                                          "Should prepare a compressed version (LZW for random access) of file");
+    text += path;
+    if (AskYesNo(text)) {
+      auto writer = RandomAccessLZWBuffer::CreateRandomAccessLzwWriter(m_nElementSize);
+      std::string target;
+      PackedVariantName(path, true, &target);
+      bool ok = false;
+      if (m_pDataFile) {
+        TCriticalSectionGuard disk(&RandomAccessLZWBuffer::DiskReadLock(), true);
+        std::rewind(m_pDataFile);
+        ok = writer->CompressFileToPackedFile(target, m_pDataFile, GetPositionCount(), flags);
+      } else if (m_pData && writer->CompressFromMemory(GetPositionCount(), m_pData, false, 0, 0, 1)) {
+        ok = writer->SaveToFile(target, false, flags);
+      }
+      if (!ok) ShowFailure();
+    }
+  }
+  if (setting > 2 && level > 2 && m_sTypeName.size() > 2 && m_pDataFile) {
+    std::string text = "Czy przygotować spakowaną wersję (LZ4e for random access) danych pliku ";
+    text += path;
+    if (AskYesNo(text)) {
+      std::string target;
+      PackedVariantName(path, false, &target);
       TCriticalSectionGuard disk(&RandomAccessLZWBuffer::DiskReadLock(), true);
       std::rewind(m_pDataFile);
-      ok = writer->CompressFileToPackedFile(target, m_pDataFile, GetPositionCount(), flags);
-    } else {
-      ok = m_pData && writer->CompressFromMemory(GetPositionCount(), m_pData, false, 0, 0, 1) &&
-           writer->SaveToFile(target, false, flags);
+      if (!WritePackedLz4File(target, m_pDataFile, GetPositionCount() * m_nElementSize, flags)) ShowFailure();
     }
-    if (!ok) platform::Ui().ShowMessage("An error occurred.", "Information", platform::MessageKind::Info);
   }
 }

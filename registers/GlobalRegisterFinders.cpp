@@ -92,8 +92,7 @@ TGlobalRegister* GetOrLoadGlobalRegister(TGlobalRegisterManager* manager, TChess
   try {
     key = KeyOf(form, board, &fixed, &keyPawns);
   } catch (...) {
-    if (CatchesExceptions(form)) return nullptr;
-    throw;
+    return nullptr;  // a position no register can hold (such as two promotion pawns)
   }
   if (key == 0) return nullptr;
   const std::set<uint8_t> fixedSet = FixedSet(fixed);
@@ -161,6 +160,7 @@ TGlobalRegister* GetOrLoadGlobalRegister(TGlobalRegisterManager* manager, TChess
     loadLock.LeaveGuardedSection();
     const int loaded = reg->LoadSubregister(manager->IsGenerationMode(), QuickerMateLookRuns(board),
                                             form == TFinderForm::AnyPlyAsync);
+    if (loaded == 2) return GlobalRegisterLoadingInBackground;  // the loader finishes the registration
     if (loaded == 1) {
       reg->m_bLoaded = 1;
       TCriticalSectionGuard registers(&manager->m_csRegisters, true);
@@ -230,7 +230,13 @@ TGlobalRegister* Find(TGlobalRegisterManager* manager, const TChessboard* positi
 
 }  // namespace
 
-TGlobalRegisterManager* GlobalRegisterManager() { return g_pGlobalRegisterManager; }
+TGlobalRegisterManager* GlobalRegisterManager() {
+  if (TGlobalRegisterManager* installed = g_pGlobalRegisterManager) return installed;
+  // Until the application installs its own, one process-wide manager; it is never
+  // destroyed, so that late users never meet a freed one.
+  static TGlobalRegisterManager* fallback = new TGlobalRegisterManager;
+  return fallback;
+}
 void SetGlobalRegisterManager(TGlobalRegisterManager* manager) { g_pGlobalRegisterManager = manager; }
 
 TGlobalRegister* FindGlobalRegisterForPosition(TGlobalRegisterManager* manager, const TChessboard* position) {

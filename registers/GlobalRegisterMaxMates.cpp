@@ -172,6 +172,29 @@ uint16_t TGlobalRegister::GetMaxMateIndexes(std::set<uint64_t>* list, uint64_t n
         if (value(i) == best) filler.Add(i);
     return best;
   }
+  if (m_nStorage == 1 && m_pData && m_nPackedSize >= 8) {
+    // Simple packed image: literals below 0x80 (and 255), run bytes 0x80 + k for k + 1 repeats.
+    uint32_t blocks;
+    std::memcpy(&blocks, m_pData + 4, 4);
+    const uint64_t stream = (static_cast<uint64_t>(blocks) + 2) * 4;
+    for (uint64_t at = stream; at < m_nPackedSize; ++at)
+      if (m_pData[at] < 0x80) best = std::max<uint16_t>(best, m_pData[at]);
+    if (best > 0 && n > 0) {
+      uint64_t element = 0;
+      for (uint64_t at = stream; at < m_nPackedSize && !filler.Full(); ++at) {
+        const uint8_t b = m_pData[at];
+        if (b >= 0x80 && b != 0xFF) continue;  // runs are taken with their literal
+        const uint64_t repeats = at + 1 < m_nPackedSize && m_pData[at + 1] >= 0x80 && m_pData[at + 1] != 0xFF
+                                     ? m_pData[at + 1] - 0x80 + 1u
+                                     : 0;
+        if (b == best)
+          for (uint64_t k = 0; k <= repeats && !filler.Full(); ++k)
+            if (element + k != 0) filler.Add(element + k);
+        element += 1 + repeats;
+      }
+    }
+    return best;
+  }
   if (m_nStorage == 2 && m_pPacked) {
     std::set<uint64_t> candidates;
     best = m_pPacked->GetMaxValueIndexes(&candidates, limit);
@@ -287,6 +310,45 @@ uint16_t GetMaxMateOfSuccessorTypes(const TGlobalRegister* reg, const TChessboar
       for (int i : chosen) captured += name[static_cast<size_t>(i)];
       best = std::max(best, GetMaxMateOfType(captured, templatePosition));
     } while (NextCombination(n, n - 1, chosen.data()));
+  }
+  return best;
+}
+
+uint16_t GetMaxMateOfCustomSubregisters(const TGlobalRegister* reg, const TChessboard* position,
+                                        const TSquareList* squares) {
+  const std::string& name = reg->m_sTypeName;
+  const std::string letters = name.substr(0, name.find('+'));
+  std::vector<uint8_t> removable;
+  for (size_t i = 0; i < letters.size(); ++i) {
+    if (letters[i] == '(') {
+      i += 3;
+      continue;
+    }
+    if (letters[i] != 'p') continue;
+    if (i + 4 >= letters.size() || letters[i + 1] != '(' || letters[i + 4] != ')')
+      throw std::string("Not implemented yet!!!");
+    removable.push_back(static_cast<uint8_t>((letters[i + 2] - 'a') + 8 * (letters[i + 3] - '1')));
+  }
+  if (squares)
+    for (int i = 0; i < squares->m_nCount; ++i) removable.push_back(squares->m_aSquares[i]);
+  const int m = static_cast<int>(removable.size());
+  TGlobalRegisterManager* manager = GlobalRegisterManager();
+  uint16_t best = 0;
+  for (int j = m; j >= 1; --j) {
+    std::vector<int> chosen(static_cast<size_t>(j));
+    for (int i = 0; i < j; ++i) chosen[static_cast<size_t>(i)] = i;
+    do {
+      TChessboard board = *position;
+      for (int i : chosen) board.m_aBoard[removable[static_cast<size_t>(i)] & 63] = Empty;
+      if (!CheckPositionValid(&board, true)) continue;
+      const bool wasLoaded = FindLoadedGlobalRegister(&board) != nullptr;
+      TGlobalRegister* sub = FindGlobalRegisterForPosition2(manager, &board);
+      if (!sub || sub == GlobalRegisterLoadingInBackground) continue;
+      std::set<uint64_t> none;
+      best = std::max(best, sub->GetMaxMateIndexes(&none, 0, false));
+      ReleaseRegisterUse(manager, sub, true);
+      if (!wasLoaded) manager->DeleteRegister(sub, true);
+    } while (NextCombination(m, j, chosen.data()));
   }
   return best;
 }

@@ -12,11 +12,11 @@ uint16_t MovesToPlies(uint16_t moves) { return moves == 0 ? 0 : static_cast<uint
 }  // namespace
 
 uint16_t TGlobalRegister::IsMateByIndex(uint64_t index) {
-  const uint64_t count = GetPositionCount();
-  if (index >= count) return GlobalRegisterNoValue;
+  // Every form checks the index against the data it holds (whose size the loader
+  // compared with the position count).
   if (m_pDataFile) {
+    if (index >= m_nDataFileSize / m_nElementSize) return GlobalRegisterNoValue;
     const uint64_t at = index * m_nElementSize;
-    if (at + m_nElementSize > m_nDataFileSize) return GlobalRegisterNoValue;
     uint8_t bytes[2] = {0, 0};
     bool ok;
     {
@@ -35,7 +35,7 @@ uint16_t TGlobalRegister::IsMateByIndex(uint64_t index) {
   }
   switch (m_nStorage) {
     case 0: {
-      if (!m_pData || (index + 1) * m_nElementSize > m_nDataBytes) return GlobalRegisterNoValue;
+      if (!m_pData || index >= m_nDataBytes / m_nElementSize) return GlobalRegisterNoValue;
       if (m_nElementSize == 2) {
         uint16_t v;
         std::memcpy(&v, m_pData + 2 * index, 2);
@@ -112,7 +112,7 @@ void TGlobalRegister::SetMateByIndex(uint64_t index, int16_t value) {
       throw std::string("Error (no mem.) in call to CRandomAccessPackedBufferBase::Update in TGlobalRegister::SetMateByIndex()");
     return;
   }
-  if (!m_pData || (index + 1) * m_nElementSize > m_nDataBytes)
+  if (!m_pData || index >= m_nDataBytes / m_nElementSize)
     throw std::string("Index out of range in TGlobalRegister::SetMateByIndex()");
   if (m_nElementSize == 2) {
     const uint16_t v = static_cast<uint16_t>(value);

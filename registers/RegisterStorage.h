@@ -17,6 +17,8 @@
 #include "board/Chessboard.h"
 #include "platform/SpinLock.h"
 
+class TTmpRegSink;
+
 static_assert(std::endian::native == std::endian::little, "the board order reads little-endian words");
 
 // ---- Entries ---------------------------------------------------------------------
@@ -262,6 +264,11 @@ class TRegisterCombinedMap {
   uint32_t RemoveEntriesInBucket(uint16_t mateBound, uint16_t noMateBound, uint32_t index);
   void CollectStatistics(TRegisterStatistics& statistics, bool subregister);
   void CollectVectorCapacities(TCapacityHistogram& histogram);
+  // Writes the records of the group of n plies (bucket order; one bucket's spin byte
+  // held at a time): entries with (N = n, or M = n and N <= n) and M <= n. False when
+  // the written total (bytes of the whole file or image) reached the limit or the sink
+  // is full; a record is never put past the sink's capacity.
+  bool SaveExact(TTmpRegSink& sink, uint64_t limit, uint64_t* written, uint16_t n);
 
   TBucketWord* m_pBuckets = nullptr;
   uint32_t m_nBucketCount = 0;

@@ -123,6 +123,8 @@ void TChessboardRegister<TFlag>::SwapRegisterMembers(TChessboardRegister& other)
   std::swap(m_SolvedValues, other.m_SolvedValues);
   std::swap(m_sCspdbPath, other.m_sCspdbPath);
   std::swap(m_sCpdbPath, other.m_sCpdbPath);
+  std::swap(m_Id, other.m_Id);
+  std::swap(m_bFilesDue, other.m_bFilesDue);
   m_nElements.store(other.m_nElements.exchange(m_nElements.load()));
   std::swap(m_nMemoryLimit, other.m_nMemoryLimit);
   std::swap(m_nUsableMemory, other.m_nUsableMemory);

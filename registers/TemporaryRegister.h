@@ -9,9 +9,14 @@
 
 #include "board/Chessboard.h"
 #include "platform/SpinLock.h"
+#include "board/ChessboardId.h"
 #include "registers/RegisterStorage.h"
 
 class TAggregatedTemporaryChessboardRegister;
+struct TChessProblem;
+
+// Program version written into the solved-problems records.
+constexpr uint16_t SolvedRecordVersion = 1041;
 
 // A 64-byte board as a map key, in the order of the overflow vectors.
 struct TChessboardRegisterItem__ {
@@ -57,6 +62,35 @@ class TChessboardRegister {
   // Exchanges the maps, board, flags, solved data, paths, counters, limits and owner.
   void SwapRegisterMembers(TChessboardRegister& other);
 
+  // ---- Solved-problems database (a problem's map-based register) ----
+  // Binds the register to a position: a new board empties it and names the database
+  // files of the position; without a problem they are read at once, with one they are
+  // marked due (read by ReadFilesIfDue when the problem is shown).
+  void SetPosition(const PieceCode* board, TChessProblem* problem);
+  // Reads both files when they are due; false when nothing was due.
+  bool ReadFilesIfDue();
+  // Reads m_sCspdbPath; false when missing, cut short or holding contradicting records
+  // (what was read stays).
+  bool ReadSolvedPositions();
+  // Reads m_sCpdbPath into m_SolvedData and m_SolvedValues; false when missing or
+  // short, or when its count of values exceeds what the file holds.
+  bool ReadSolvedProblemData();
+  // Enters a proven result for White to move (n odd; result 1: mate within n plies)
+  // or Black to move (InsertDefence, n even; result 1: the defence holds n plies).
+  // Throws a narrow string on contradicting information. With writeFile the .cspdb
+  // file is rewritten; false when that failed (the entry stays in memory).
+  bool Insert(uint16_t n, const uint8_t* board, uint8_t result, const TMove* move, bool writeFile);
+  bool InsertDefence(uint16_t n, const uint8_t* board, uint8_t result, const TMove* move, bool writeFile);
+  // Rewrites the .cspdb file from the maps (every record; the old file is kept with
+  // ".BAK" appended and is replaced atomically).
+  bool WriteSolvedPositions();
+  // 1 or 0 as stored for n plies (the move found, when asked), 254 when unknown.
+  uint8_t FindMateInfo(uint16_t n, const uint8_t* board, TMove* move = nullptr);
+  uint8_t FindInMoveCountMaps(uint16_t n, const uint8_t* board, TMove* move = nullptr);
+  const uint8_t* GetSolvedData() const { return m_SolvedData; }
+  bool SolvedDataMatches(int16_t plies) const;
+  bool SecondSolvedDataMatches(int16_t plies) const;
+
   uint32_t MaxElements() const {
     return std::atomic_ref<uint32_t>(const_cast<uint32_t&>(m_nMaxElements)).load(std::memory_order_relaxed);
   }
@@ -79,6 +113,8 @@ class TChessboardRegister {
   std::vector<uint32_t> m_SolvedValues;
   std::string m_sCspdbPath;
   std::string m_sCpdbPath;
+  TChessboardId m_Id{};
+  uint8_t m_bFilesDue = 0;
   std::atomic<uint32_t> m_nElements{0};
   CSharedSpinLock m_Lock;
   uint64_t m_nMemoryLimit = 0;
@@ -87,6 +123,9 @@ class TChessboardRegister {
   TAggregatedTemporaryChessboardRegister* m_pOwner = nullptr;
 
  protected:
+  uint8_t FindInMapsLocked(uint16_t n, const uint8_t* board, TMove* move) const;
+  bool InsertResult(uint16_t n, const uint8_t* board, uint8_t result, const TMove* move, bool writeFile, bool defence);
+
   // The register itself when it is an aggregated one, else null.
   TAggregatedTemporaryChessboardRegister* m_pAggregate = nullptr;
 };
@@ -147,6 +186,11 @@ class TTemporaryChessboardRegister : public TChessboardRegister<bool> {
 
 extern template class TTemporaryChessboardRegister<0>;
 extern template class TTemporaryChessboardRegister<1>;
+
+// Files of the solved-problems database of a position, relative to the current
+// directory: SolvedProblemsDB/<ToAlphanum6>.<LetterCaseBits of it>.cspdb / .cpdb.
+std::string CspdbFileNameOf(const TChessboardId& id);
+std::string CpdbFileNameOf(const TChessboardId& id);
 
 // Board field of the FEN of a position (ranks 8 to 1).
 std::string RegisterBoardText(const uint8_t* board);

@@ -2,7 +2,8 @@
 # Installs the Debian packages the build needs, only when some are missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libboost-dev
-          libcurl4-openssl-dev liblz4-dev nlohmann-json3-dev libwxgtk3.2-dev xvfb xauth xclip fonts-dejavu-core)
+          libcurl4-openssl-dev liblz4-dev nlohmann-json3-dev libwxgtk3.2-dev xvfb xauth xclip fonts-dejavu-core
+          libpcre2-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

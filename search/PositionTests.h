@@ -6,6 +6,8 @@
 #include "board/Chessboard.h"
 #include "board/SquareSets.h"
 
+struct TSpecialHeuristicRecord;
+
 // The white piece on (file, rank) can leave its square safely.
 bool CanWhitePieceGetFree(const TChessboard* position, int file, int rank);
 // Every white figure but the queens stands below a black pawn defended by a black figure.
@@ -33,12 +35,8 @@ uint8_t GetBlackSafePromotionGain(TChessboard* position);
 // unblock guard `guard` (index into m_aUnblockGuards).
 bool IsGuardReplyRefutation(TChessboard* position, uint8_t guard);
 
-// After a move: the figure that made it (not a king, not a capture) can be won.
-bool IsLastMovedFigureHanging(TChessboard* position);
 // Black to move: exactly one reply escapes White's quick mate tests; that reply in *reply.
 bool FindSingleSafeReply(TChessboard* position, TMove* reply);
-// The white move (onto square) made on a copy leaves the square contested: its follow-up test.
-bool PlayWhiteMoveAndTestSquare(TChessboard* position, uint8_t square, const TMove& move);
 
 // ---- Tests read by the white-move evaluation ----
 // White figures that cannot take part in the play.
@@ -77,3 +75,62 @@ bool CanWhiteInterposeBeforeAttack(TChessboard* position, uint8_t attacker, uint
 bool CanWhiteInterposeAgainstLinePiece(TChessboard* position, uint8_t attacker, uint8_t target);
 // White to move: a short forced mate (below seven plies the five-ply search).
 bool HasShortForcedMate(TChessboard* position);
+
+// The white figure (not king or pawn) that has just moved can be captured by Black, in
+// positions with little white material.
+bool CanBlackCaptureLastMovedWhiteFigure(TChessboard* position);
+// After a black bishop move: White's queen mates after every reply of a move Black cannot
+// answer by a capture.
+bool HasQueenMateAfterBlackBishopMove(TChessboard* position);
+// The figure that made the last move can be won by the other side.
+bool IsLastMovedFigureHanging(TChessboard* position);
+// The last move opened a diagonal on which White can capture Black's single queen.
+bool CanWhiteWinBlackQueenOnOpenedDiagonal(TChessboard* position);
+// The black king on h7 (a7) with a white queen on f7 (c7) and a white pawn on g7 (b7), the
+// white king near, the corner empty and the squares beside the pawn free.
+bool IsQueenPawnMatePatternOnSeventh(const TChessboard* position);
+// White can capture the figure that made the last move with profit.
+bool CanWhiteWinLastMovedFigure(const TChessboard* position);
+// The black pawn that has just moved attacks a white figure.
+bool CanMovedBlackPawnAttackWhiteFigure(TChessboard* position);
+// The square of the watched piece of a sea-snake record on the board; 255 when none.
+uint8_t FindSeaSnakePiece(const TChessboard* position, const TSpecialHeuristicRecord* record);
+// Black, after White's move, has an escape other than taking back the move `move`.
+bool HasBlackEscapeExceptReturn(TChessboard* position, uint32_t move);
+// White to move: with the figure on square lifted, a white pawn still promotes unhindered.
+bool CanWhitePawnPromoteWithoutFigure(TChessboard* position, uint8_t square);
+// 0 when Black has no answer against the figure the move brings onto square (after the move
+// made on a child); non-zero when it has one or the move is refused.
+uint8_t PlayWhiteMoveAndTestSquare(TChessboard* position, uint8_t square, const TMove& move);
+// White to move and in check: a white pawn on the seventh rank cannot be stopped.
+bool HasUncatchableSeventhRankPawn(TChessboard* position);
+// Black to move: the reply tests of the single-reply probes. 0 more than one defence (or too
+// many king flights, or a reply after which White can no longer mate, or no legal reply and
+// no check); 1 exactly one, written to *reply; 2 none (Black is mated or every reply runs
+// into mate).
+uint8_t FindSingleBlackReplyFewFlights(TChessboard* position, TMove* reply, uint8_t skipSquare);
+uint8_t FindSingleBlackReplyAvoidingMate(TChessboard* position, TMove* reply);
+// White to move: the recursive members of the single-reply probes (mate in one first).
+bool ProbeSingleReplyMateFewFlightsAtDepth(TChessboard* position, uint16_t depth);
+bool ProbeSingleReplyMateAtDepth(TChessboard* position, uint16_t depth);
+// One step of the pursuit of a displaced black piece: White forces mate or the piece's return
+// home within the budget.
+bool ForceMateOrPieceReturnStep(TChessboard* position, int budget, uint8_t tracked, uint8_t home);
+// White to move after a black reply: White mates at once, the checker on `square` having come
+// from `from`.
+bool HasWhiteImmediateMate(TChessboard* position, uint8_t square, uint8_t from);
+// The pursuit after a check: White forces mate or the watched piece's return home within the
+// budget.
+bool ForceMateOrPieceReturnAfterCheck(TChessboard* position, int budget, uint8_t square, uint8_t home);
+// After White's move: every black move keeps the black king within `limit` of the edge.
+bool DoBlackMovesKeepKingNearEdge(TChessboard* position, int8_t limit);
+// Black to move in the single-queen-mate search: 1 every reply is answered by a mate, 0 a
+// reply escapes, 255 doubtful.
+uint8_t FindSingleQueenMateBlackNode(TChessboard* position);
+// Orders White's moves towards the target square; true when the black king stands on the
+// target and White mates in one.
+bool OrderSingleQueenMateMoves(TChessboard* position, uint8_t count, TMove* moves, uint8_t target);
+// Every black pawn is blocked.
+bool AreAllBlackPawnsBlocked(const TChessboard* position);
+// Up to four target squares of the single-queen mate, the last in the low byte; 255 none.
+uint32_t FindSingleQueenMateTargets(TChessboard* position);

@@ -13,10 +13,6 @@ namespace {
 
 bool AimedAt(int16_t target, int16_t worker) { return target == -1 || target == worker; }
 
-uint16_t RequestLevel(uint16_t level, uint16_t problemPlies) {
-  return level == WholeLineRequestLevel ? static_cast<uint16_t>((problemPlies + 1) / 2) : level;
-}
-
 int MoveDepth(const TChessboard* position) {
   return (static_cast<int>(position->m_shPliesAtRoot) - static_cast<int>(position->m_shPliesLeft)) / 2;
 }

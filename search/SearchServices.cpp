@@ -14,6 +14,7 @@
 #include "board/Pins.h"
 #include "board/RayGeometry.h"
 #include "search/moves/Trials.h"
+#include "search/predicates/TrialMoves.h"
 
 namespace {
 
@@ -163,22 +164,6 @@ uint8_t ListLegalWhiteAttackers(const TChessboard* p, int file, int rank, uint8_
   return count;
 }
 
-uint8_t CollectWhiteMovesOntoSquare(TChessboard* p, int file, int rank, TMove* out) {
-  const int target = SquareOf(file, rank);
-  uint8_t count = 0;
-  for (int s = 0; s < 64; ++s) {
-    if (!IsWhitePiece(p->m_aBoard[s])) continue;
-    TMove moves[MaxMoves];
-    uint8_t n = GenerateWhitePieceMoves(p, static_cast<uint8_t>(s), moves);
-    uint8_t k = 0;
-    for (int i = 0; i < n; ++i)
-      if (moves[i].to == target) moves[k++] = moves[i];
-    k = FilterLegalWhiteMoves(p, moves, k);
-    for (int i = 0; i < k && count < MaxMoves; ++i) out[count++] = moves[i];
-  }
-  return count;
-}
-
 bool AreWhiteBishopsOnBothColours(const TChessboard* p) {
   if (p->m_aCounts[CntWhiteBishops] < 2) return false;
   if (p->m_aTracked[TrkValid] == 1) {
@@ -243,15 +228,14 @@ bool DoesWhiteCaptureKeepPromotionGuard(TChessboard* p, uint8_t a, uint8_t b) {
 
 bool IsPromotionSquareHeldBySingleBlackFigure(TChessboard* p, uint8_t square) {
   if (square < 56 || square >= 64 || p->m_aBoard[square] != Empty || p->m_aBoard[square - 8] != WP) return false;
-  TChessboard copy = *p;
-  copy.m_aBoard[square - 8] = Empty;
-  if (IsSquareCoveredByWhite(&copy, FileOf(square), RankOf(square))) return false;
+  {
+    TLiftedManScope pawn(p, static_cast<uint8_t>(square - 8));
+    uint8_t attacker = NoSquare;
+    if (FindUnpinnedWhitePieceAttacker(p, FileOf(square), RankOf(square), &attacker)) return false;
+  }
+  TLiftedSquareScope pawn(p, static_cast<uint8_t>(square - 8));
   uint8_t list[AttackerListCapacity];
-  const uint8_t n = ListUnpinnedBlackPieceAttackers(&copy, FileOf(square), RankOf(square), list);
-  int figures = 0;
-  for (int i = 0; i < n; ++i)
-    if (!(list[i] & AttackerXRay) && KindOf(copy.m_aBoard[list[i] & AttackerSquareMask]) != KindPawn) ++figures;
-  return figures == 1;
+  return ListBlackAttackersWithXRays(p, FileOf(square), RankOf(square), list) == 1;
 }
 
 uint8_t RemoveMovesNearSquare(TMove* moves, uint8_t count, uint8_t from, uint8_t square) {

@@ -23,8 +23,11 @@ bool HasWhiteMoveOffLine(const TChessboard* position, int file, int rank, int dx
 uint8_t ListLegalWhiteAttackers(const TChessboard* position, int file, int rank, uint8_t* list);
 
 // ---- Search steps ------------------------------------------------------------------------------
-// The legal white moves that end on the square (pins, check and en passant respected).
-uint8_t CollectWhiteMovesOntoSquare(TChessboard* position, int file, int rank, TMove* out);
+// The white moves that guard the square: the guard list of the search (one definition).
+uint8_t ListWhiteMovesGuardingSquare(TChessboard* position, int file, int rank, TMove* out);
+inline uint8_t CollectWhiteMovesOntoSquare(TChessboard* position, int file, int rank, TMove* out) {
+  return ListWhiteMovesGuardingSquare(position, file, rank, out);
+}
 
 // ---- Sorting and pruning ----------------------------------------------------------------------
 bool AreWhiteBishopsOnBothColours(const TChessboard* position);
@@ -50,8 +53,9 @@ bool FindLegalMoveOfWhitePiece(TChessboard* position, TMove* record, uint8_t squ
 bool DoesWhiteCaptureKeepPromotionGuard(TChessboard* position, uint8_t a, uint8_t b);
 // The white pawn on the 7th rank still promotes after the black move.
 bool DoesWhitePawnStillPromoteAfter(TChessboard* position, const TMove& blackMove, uint8_t pawnSquare);
-// An empty 8th-rank square with a white pawn below it: with the pawn lifted, no other white
-// piece reaches it and exactly one black figure can move there.
+// An empty 8th-rank square with a white pawn below it: with the pawn lifted no unpinned white
+// man but the king attacks it, and Black attacks it with exactly one man (pinned men and men
+// behind others count).
 bool IsPromotionSquareHeldBySingleBlackFigure(TChessboard* position, uint8_t square);
 // One step of the king march of the special heuristic onto (file, rank).
 bool KingMarch(TChessboard* position, int file, int rank, TSpecialHeuristicRecord* record, uint8_t* buffer,

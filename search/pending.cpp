@@ -3,16 +3,17 @@
 
 #include <cstdlib>
 
+#include "board/CheckingMoves.h"
 #include "board/Evasions.h"
 #include "search/moves/MakeMove.h"
 #include "search/moves/MateInOne.h"
+#include "board/Legality.h"
 #include "board/MoveGen.h"
 #include "search/MateProbes.h"
 #include "search/PositionProbes.h"
 #include "search/PositionTests.h"
 #include "search/heuristics/NodeHeuristics.h"
 #include "search/nodes/MateSearchCore.h"
-#include "search/sorters/BlackReplySorter.h"
 #include "search/sorters/WhiteMoveSorter.h"
 #include "search/solvers/SmallDepthSolvers.h"
 #include "search/heuristics/PassHeuristics.h"
@@ -27,14 +28,20 @@
 #include "search/SearchServices.h"
 #include "search/sorters/ShortMates.h"
 
-bool CopyMadeMovesToClipboard(const TChessboard*) { return false; }
 bool CanWhitePieceGetFree(const TChessboard*, int, int) { return true; }
 bool AreWhiteFiguresBlockedByDefendedPawns(const TChessboard*) { return false; }
 bool IsWhiteBishopTrappedByPawns(const TChessboard*, uint8_t) { return false; }
 bool IsWhiteRookTrappedByPawns(const TChessboard*, uint8_t) { return false; }
 uint8_t ListWhiteCheckingCapturesOn(TChessboard*, uint8_t, TMove*) { return 0; }
-bool CanBlackFigureGuardSquare(TChessboard*, uint8_t, uint8_t, TMove*) { return true; }
 bool CanBlackBlockerStepAside(const TChessboard*, uint8_t) { return true; }
+// Sea-snake services: no pawn attack, no watched piece, Black always has an escape.
+bool CanMovedBlackPawnAttackWhiteFigure(TChessboard*) { return true; }
+uint8_t FindSeaSnakePiece(const TChessboard*, const TSpecialHeuristicRecord*) { return NoSquare; }
+bool HasBlackEscapeExceptReturn(TChessboard*, uint32_t) { return true; }
+// Moved figures are taken to stand safe, and no queen pattern is recognised.
+bool CanWhiteWinLastMovedFigure(const TChessboard*) { return false; }
+bool CanBlackCaptureLastMovedWhiteFigure(TChessboard*) { return false; }
+bool HasQueenMateAfterBlackBishopMove(TChessboard*) { return false; }
 // No reply refutes by a guard: the shallow probes leave such white moves open.
 bool IsGuardReplyRefutation(TChessboard*, uint8_t) { return false; }
 
@@ -71,7 +78,26 @@ void FillSingleQueenMateSquares(TChessboard*, TSquareList* squares, TSquareList*
   ClearSquareList(squares);
   ClearSquareList(exits);
 }
-bool CanWhitePawnPromote(TChessboard*) { return false; }
+// The single-queen mate decides nothing: every reply is doubtful, no target is found.
+uint8_t FindSingleQueenMateBlackNode(TChessboard*) { return 255; }
+bool OrderSingleQueenMateMoves(TChessboard*, uint8_t, TMove*, uint8_t) { return false; }
+bool AreAllBlackPawnsBlocked(const TChessboard*) { return false; }
+uint32_t FindSingleQueenMateTargets(TChessboard*) { return 255; }
+// The king is not taken to stay near the edge.
+bool DoBlackMovesKeepKingNearEdge(TChessboard*, int8_t) { return false; }
+// Every reply is searched; no pursuit is claimed.
+bool HasWhiteImmediateMate(TChessboard*, uint8_t, uint8_t) { return false; }
+bool ForceMateOrPieceReturnAfterCheck(TChessboard*, int, uint8_t, uint8_t) { return false; }
+bool ForceMateOrPieceReturnStep(TChessboard*, int, uint8_t, uint8_t) { return false; }
+// Single-reply probes: no reply is taken as forced, no line proven.
+uint8_t FindSingleBlackReplyFewFlights(TChessboard*, TMove*, uint8_t) { return 0; }
+uint8_t FindSingleBlackReplyAvoidingMate(TChessboard*, TMove*) { return 0; }
+bool ProbeSingleReplyMateFewFlightsAtDepth(TChessboard*, uint16_t) { return false; }
+bool ProbeSingleReplyMateAtDepth(TChessboard*, uint16_t) { return false; }
+// No promotion is claimed through these tests.
+bool CanWhitePawnPromoteWithoutFigure(TChessboard*, uint8_t) { return false; }
+uint8_t PlayWhiteMoveAndTestSquare(TChessboard*, uint8_t, const TMove&) { return 1; }
+bool HasUncatchableSeventhRankPawn(TChessboard*) { return false; }
 bool CanWhiteWinPieceByPin(TChessboard*, uint8_t, uint8_t) { return false; }
 bool HasWhiteCheckDrivingKingFromSquare(TChessboard*, uint8_t, uint8_t) { return false; }
 bool ProbeShortMateAfterBlackMove(TChessboard*, TMove*) { return false; }
@@ -96,6 +122,17 @@ uint8_t AllWhiteMoves(TChessboard* position, TMove* out) {
 
 }  // namespace
 
+// Candidate stages: the legal checking moves at stage 0, every white move at the others.
+uint8_t GenerateWhiteCandidatesAtStage0(TChessboard* position, TMove* out) {
+  const uint8_t n = GenerateWhiteCheckingMoves(position, out);
+  return FilterLegalWhiteMoves(position, out, n);
+}
+uint8_t GenerateWhiteCandidatesAtStage3(TChessboard* position, TMove* out) { return AllWhiteMoves(position, out); }
+uint8_t GenerateWhiteCandidates(TChessboard* position, uint8_t stage, TMove* out) {
+  if (stage > 12) return 0;
+  return stage == 0 ? GenerateWhiteCandidatesAtStage0(position, out) : AllWhiteMoves(position, out);
+}
+
 // Candidate builders of the special heuristics: every white move.
 uint8_t TestNodeHeuristics(TChessboard* position, TMove* out, bool* stop) {
   *stop = false;
@@ -105,6 +142,9 @@ uint8_t BuildZugzwangTriangleQueenMoves(TChessboard*, TMove*) { return 0; }
 uint8_t BuildZugzwangCandidates(TChessboard* position, TMove* out) { return AllWhiteMoves(position, out); }
 void PutZugzwangTriangleMovesFirst(TChessboard*, uint8_t, TMove*) {}
 uint8_t PrependRememberedWhiteMoves(TChessboard*, TMove*, uint8_t count) { return count; }
+// No king fork and no central black figure is claimed: the sorter scores without them.
+bool DoesWhiteKingMoveForkBlackTargets(TChessboard*, const TMove&) { return false; }
+uint8_t ListCentralBlackFigures(TChessboard*, uint8_t*) { return 0; }
 // No forced return is claimed: the key-figure candidates are then not used.
 uint8_t ListWhiteMovesForcingBlackReturn(TChessboard*, TMove*) { return 0; }
 uint8_t BuildKeyFigureCandidates(TChessboard* position, TMove* out) { return AllWhiteMoves(position, out); }
@@ -130,16 +170,7 @@ bool LookForQuickerMateUpTo7(TChessboard*) { return false; }
 bool LookForQuickerMateUpTo8(TChessboard*) { return false; }
 bool LookForQuickerMateUpTo9(TChessboard*) { return false; }
 
-// The sorters keep every move; White's moves get the light ordering.
-int32_t SortBlackDefences(TChessboard*, int32_t count, TMove*, uint8_t*) { return count; }
-int32_t SortBlackDefencesReduced(TChessboard*, int32_t count, TMove*, uint8_t* settled) {
-  *settled = 0;
-  return count;
-}
-int32_t SortBlackDefencesReducedWithSolver(TChessboard*, int32_t count, TMove*, uint8_t* settled) {
-  *settled = 0;
-  return count;
-}
+// White's moves get the light ordering.
 uint8_t SortWhiteMoves(TChessboard* position, uint8_t count, TMove* moves, int32_t* mate, uint8_t* sortDepth, bool,
                        bool* retryWithoutGuards) {
   *mate = 0;
@@ -148,8 +179,6 @@ uint8_t SortWhiteMoves(TChessboard* position, uint8_t count, TMove* moves, int32
   return ScoreAndSortWhiteMoves(position, count, moves);
 }
 
-void FindMatingMoveWithGlobalRegister(TChessboard*, TMove* out, uint16_t) { *out = TMove{0, 0, 0, 0}; }
-bool HasWhiteMateThreat(TChessboard*) { return false; }
 bool IsEdgeRerunPatternWhite(TChessboard*) { return false; }
 bool IsEdgeRerunPatternBlack(TChessboard*) { return false; }
 bool IsGuardRerunPattern(TChessboard*) { return false; }
@@ -157,7 +186,6 @@ bool IsGuardRerunPattern(TChessboard*) { return false; }
 uint8_t RerunWithKeepKingOnTheEdge(TChessboard*) { return 0; }
 bool TestMateWithBlackBishopOnEachSquare(TChessboard*) { return false; }
 
-bool IsPassiveWhiteMove(const TChessboard*, const TMove&) { return false; }
 uint8_t GetBlackSafePromotionGain(TChessboard*) { return 0; }
 
 // ---- Callees of the solving passes ---------------------------------------------------
@@ -193,12 +221,9 @@ uint8_t SearchSingleQueenMate(TChessboard*) { return 0; }
 uint8_t CountMobileWhitePawns(const TChessboard*) { return 0; }
 
 // ---- Callees of the white candidate categories -------------------------------------------
-// No figure is taken as hanging and no single safe reply is claimed: the candidate lists
-// then hold fewer restricting moves, and nothing is proven from them.
-bool IsLastMovedFigureHanging(TChessboard*) { return false; }
+// No single safe reply is claimed: the candidate lists then hold fewer restricting moves,
+// and nothing is proven from them.
 bool FindSingleSafeReply(TChessboard*, TMove*) { return false; }
-// The promotion square counts as contested: no push is taken as a useful promotion by it.
-bool PlayWhiteMoveAndTestSquare(TChessboard*, uint8_t, const TMove&) { return true; }
 // Neutral answers for the white-move evaluation: nothing is taken as lost, blocked, trapped
 // or guarded, so the evaluation falls back on its reply counts alone.
 uint8_t CountInactiveWhiteFigures(const TChessboard*) { return 0; }

@@ -1,5 +1,7 @@
 #include "app/shell/LayoutHelpers.h"
 
+#include "app/shell/AuthorLists.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -75,6 +77,14 @@ std::string FitTextToWidth(const std::string& text, const std::function<int(cons
     return s.substr(0, i);
   };
   std::string working = text;
+  // First the author lists are shortened (initials, then "et al." and shortened links).
+  if (segments && !segments->empty()) {
+    for (const bool firstStage : {true, false}) {
+      ShortenDescriptionSegments(*segments, working, firstStage);
+      excess = measure(working) - width;
+      if (excess <= 0) return working;
+    }
+  }
   if (CodePointCount(working) < 7) return working;
   while (excess > 0 && CodePointCount(working) >= 7) {
     const size_t length = CodePointCount(working);

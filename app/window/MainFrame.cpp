@@ -29,6 +29,8 @@
 #include "app/shell/Tooltips.h"
 #include "app/shell/Menus.h"
 #include "app/shell/Options.h"
+#include "app/window/BoardViewWindow.h"
+#include "app/window/CollectionWindow.h"
 #include "app/window/Dialogs.h"
 #include "app/window/Icons.h"
 #include "app/window/Program.h"
@@ -161,6 +163,9 @@ class TBoardPanel : public wxPanel {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &TBoardPanel::OnPaint, this);
     Bind(wxEVT_LEFT_UP, &TBoardPanel::OnLeftUp, this);
+    Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
+      BoardMouseDown(this, e.GetX(), e.GetY(), m_pFrame->m_bBoardRotated);
+    });
     Bind(wxEVT_RIGHT_DOWN, &TBoardPanel::OnRightDown, this);
     Bind(wxEVT_MOTION, &TBoardPanel::OnMotion, this);
   }
@@ -192,18 +197,7 @@ class TBoardPanel : public wxPanel {
     }
 
     // Board: 50-pixel squares at x 0..400, y 30..430.
-    TChessboard* board = problem ? problem->GetStartPosition() : nullptr;
-    for (int v = 0; v < 8; ++v)
-      for (int c = 0; c < 8; ++c) {
-        const int file = m_pFrame->m_bBoardRotated ? 7 - c : c;
-        const int rank = m_pFrame->m_bBoardRotated ? 7 - v : v;
-        const int x = 50 * c, y = 380 - 50 * v;
-        const bool light = (file + rank) % 2 == 1;
-        dc.SetPen(*wxTRANSPARENT_PEN);
-        dc.SetBrush(wxBrush(light ? wxColour(240, 228, 200) : wxColour(120, 160, 190)));
-        dc.DrawRectangle(x, y, 50, 50);
-        if (board) DrawPiece(dc, board->At(file, rank), x, y, 50);
-      }
+    PaintBoardSquares(dc, m_pFrame->m_bBoardRotated);
     dc.SetPen(wxPen(wxColour(0, 0, 0)));
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     dc.DrawRectangle(0, 30, 401, 401);
@@ -215,14 +209,13 @@ class TBoardPanel : public wxPanel {
     dc.DrawRectangle(430, 30, 193, 65);
     for (int row = 0; row < 2; ++row)
       for (int i = 0; i < 6; ++i) DrawPiece(dc, palette[row][i], 432 + 32 * i, 31 + 32 * row, 32);
+    PaintPaletteMark(dc);
 
     // Right panel heading.
     dc.SetFont(normal);
     dc.SetTextForeground(*wxBLACK);
-    dc.DrawText(W(language == 0   ? "Wykonane ruchy"
-                  : language == 2 ? "Зроблені ходи"
-                                  : "Moves made so far"),
-                440, 105);
+    PaintBoardButtons(dc);
+    PaintMovesPanel(dc);
 
     // Description below the board, its links underlined; their rectangles are kept for the clicks.
     m_Links.clear();
@@ -310,6 +303,7 @@ class TBoardPanel : public wxPanel {
 
   void OnMotion(wxMouseEvent& event) {
     const wxPoint p = event.GetPosition();
+    if (BoardMouseMove(this, p.x, p.y, m_pFrame->m_bBoardRotated)) return;
     const int tool = ToolAt(p, GetClientSize().y);
     bool overLink = false;
     for (const TLinkArea& link : m_Links) overLink |= link.rect.Contains(p);
@@ -327,10 +321,11 @@ class TBoardPanel : public wxPanel {
   void OnLeftUp(wxMouseEvent& event) {
     if (!m_pFrame->InitComplete()) return;
     const wxPoint p = event.GetPosition();
+    if (BoardMouseUp(this, p.x, p.y, m_pFrame->m_bBoardRotated)) return;
     for (const TLinkArea& link : m_Links) {
       if (!link.rect.Contains(p)) continue;
       if (link.target.size() > 1 && link.target[0] == 'N') {
-        m_pFrame->ShowProblem(std::atoi(link.target.c_str() + 1));
+        m_pFrame->NavigateToProblem(std::atoi(link.target.c_str() + 1), true, true);  // asks to save first
       } else if (IsSafeWebLink(link.target)) {  // a link from a file: http or https, no control characters
         OpenWithDesktop(link.target);
       }
@@ -357,7 +352,8 @@ TMainFrame::TMainFrame()
     : wxFrame(nullptr, wxID_ANY, W(MainWindowTitle()), wxDefaultPosition, wxDefaultSize,
               wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX),
       m_RefreshTimer(this, RefreshTimerId),
-      m_FileWatchTimer(this, FileWatchTimerId) {
+      m_FileWatchTimer(this, FileWatchTimerId),
+      m_pCollectionUi(std::make_unique<TCollectionUi>()) {
   wxIconBundle icons;
   icons.AddIcon(ToIcon(DrawProgramIcon(TIcon::Normal, 16)));
   icons.AddIcon(ToIcon(DrawProgramIcon(TIcon::Normal, 32)));
@@ -514,6 +510,7 @@ TMenuStateInput TMainFrame::MenuStateInput() const {
   in.modified = IsCurrentProblemModified();
   const auto& problems = g_ProblemCollection.m_mapProblems;
   in.isFirstProblem = problems.empty() || problems.begin()->first == m_nCurrentProblem;
+  FillCollectionMenuState(in);
   return in;
 }
 
@@ -662,13 +659,11 @@ TChessProblem* TMainFrame::CurrentProblem() const {
 }
 
 void TMainFrame::SnapshotSavedProblem() {
-  TChessProblem* problem = CurrentProblem();
-  m_strSavedProblemText = problem ? WriteProblemText(*problem, true) : std::string();
+  m_pCollectionUi->snapshot.Take(CurrentProblem());
 }
 
 bool TMainFrame::IsCurrentProblemModified() const {
-  TChessProblem* problem = CurrentProblem();
-  return problem && WriteProblemText(*problem, true) != m_strSavedProblemText;
+  return m_pCollectionUi->snapshot.IsModified(CurrentProblem());
 }
 
 void TMainFrame::ShowProblem(int number) {
@@ -710,6 +705,7 @@ void TMainFrame::NavigateBy(int step) {
 
 void TMainFrame::OnProblemsLoaded(bool) {
   auto& problems = g_ProblemCollection.m_mapProblems;
+  CollectAllTags(g_ProblemCollection, g_setAllTags);
   if (problems.empty()) {
     // Nothing loaded: one problem with the two kings, without a file.
     auto* problem = new TChessProblem();
@@ -745,34 +741,9 @@ void TMainFrame::OpenProblemFile(const std::string& path) {
   SetStatusText(ProblemCountStatus(g_nLanguageId, g_ProblemCollection.m_mapProblems.size(), false));
 }
 
-bool TMainFrame::SaveProblemFile() {
-  if (g_ProblemCollection.m_strPath.empty()) return SaveProblemFileAs();
-  try {
-    WriteProblemFile(g_ProblemCollection.m_strPath, g_ProblemCollection);
-  } catch (const ChessException& e) {
-    Dialogs().Box(this, e.m_strMessage, CaptionError(g_nLanguageId), TBoxKind::Warning, TBoxButtons::Ok);
-    return false;
-  }
-  g_ProblemCollection.WatchFile();  // our own save is no outside change
-  SnapshotSavedProblem();
-  UpdateMenusAndTooltips();
-  return true;
-}
+bool TMainFrame::SaveProblemFile() { return SaveCollectionFile(); }
 
-bool TMainFrame::SaveProblemFileAs() {
-  const std::string path = Dialogs().AskSaveFileName(this, "cp");
-  if (path.empty()) return false;
-  try {
-    WriteProblemFile(path, g_ProblemCollection);
-  } catch (const ChessException& e) {
-    Dialogs().Box(this, e.m_strMessage, CaptionError(g_nLanguageId), TBoxKind::Warning, TBoxButtons::Ok);
-    return false;
-  }
-  g_ProblemCollection.SetFileName(path);
-  SnapshotSavedProblem();
-  UpdateMenusAndTooltips();
-  return true;
-}
+bool TMainFrame::SaveProblemFileAs() { return SaveCollectionFileAs(); }
 
 void TMainFrame::ChangeStipulation(int delta) {
   TChessProblem* problem = CurrentProblem();
@@ -941,6 +912,8 @@ void TMainFrame::NotAvailable(int id) {
 
 void TMainFrame::RunCommand(int id) {
   if (id >= 2000 && id <= 2063) return ToggleAffinity(id - 2000);
+  if (RunBoardViewCommand(this, id)) return;
+  if (RunCollectionCommand(id)) return;
   switch (id) {
     case 120:
       return OpenProblemFile((StartDirectory() / "myChessProblems.cp").string());
@@ -1247,7 +1220,11 @@ void TMainFrame::CheckProblemFileChanged() {
   // Not while a problem is solved, nor in the middle of another command or question.
   if (!m_bInitComplete || Program().running.Count() != 0 || m_Gate.Running() || m_bClosingAccepted) return;
   const std::string path = g_ProblemCollection.m_strPath;
-  if (path.empty() || g_ProblemCollection.m_ftLastWrite == 0) return;
+  if (path.empty() || g_ProblemCollection.m_ftLastWrite == 0 || g_ProblemCollection.m_bLoading) return;
+  // The folder's watch tells when anything there changed; our own saves renew the
+  // remembered write time, so they are not taken for outside changes.
+  const bool freshWatch = WatchOpenFile();
+  if (!freshWatch && m_pCollectionUi->watch.IsOpen() && !m_pCollectionUi->watch.Poll()) return;
   const uint64_t written = GetFileLastWriteTime(path);
   if (written == 0 || written == g_ProblemCollection.m_ftLastWrite) return;
   g_ProblemCollection.m_ftLastWrite = written;
@@ -1277,7 +1254,7 @@ void TMainFrame::CheckProblemFileChanged() {
                       : "The opened file has been changed by an external application.\n\nIt is strongly recommended "
                         "to reopen it (close and open it again)\n\nDo you want to reload the file?",
       CaptionQuestion(language), TBoxKind::Question, TBoxButtons::YesNo);
-  if (a == TBoxAnswer::Yes) OpenProblemFile(path);
+  if (a == TBoxAnswer::Yes) ReloadProblemFile();
 }
 
 // ---- closing --------------------------------------------------------------------
@@ -1308,6 +1285,7 @@ void TMainFrame::OnClose(wxCloseEvent& event) {
     }
   }
   m_bClosingAccepted = true;
+  m_pCollectionUi->animation.Stop();
   Program().closing = true;
   g_bClosing = true;
   StopAllProblems();

@@ -24,6 +24,10 @@ struct TChessProblem;
 
 namespace tavrel::app {
 
+struct TCollectionUi;
+struct TSearchCriteria;
+enum class TSearchStatus;
+
 // Client layout of the main window.
 inline constexpr int ClientWidth = 640;
 inline constexpr int ClientHeight = 500;
@@ -80,6 +84,20 @@ class TMainFrame : public wxFrame {
   // Start-up thread control (used by the program start).
   void StartStartupThread(const std::string& commandLine, unsigned minimumStartMs);
 
+  // ---- the open collection (CollectionCommands.cpp) ----
+  TCollectionUi& Collection() { return *m_pCollectionUi; }
+  // Next / previous (target's sign, relative) or a problem number (absolute); false when refused.
+  bool NavigateToProblem(int target, bool absolute, bool recordHistory);
+  // 0 go on, 1 stop, -1 the unsaved new problem was dropped.
+  int AskToSaveProblemChanges();
+  void ShowDescriptionEdit();
+  // Closes the description edit: restoring the text from before (no undo
+  // entry), or keeping the typed text (one undo entry when it changed).
+  void CommitDescriptionEdit(bool restore);
+  // Runs a problem search off the GUI thread; the user can stop it.
+  TSearchStatus RunProblemSearch(const TSearchCriteria& criteria);
+  void ReloadProblemFile();
+
  private:
   friend class TBoardPanel;
   struct TSolveJob;
@@ -117,6 +135,36 @@ class TMainFrame : public wxFrame {
   void SnapshotSavedProblem();
   void StartupThreadBody(std::string commandLine, unsigned minimumStartMs);
   void CheckProblemFileChanged();
+  bool RunCollectionCommand(int id);
+  // Stops every search and waits for the engine's reports; commands stay refused meanwhile.
+  void StopSearchesAndWait();
+  void OpenCollectionFile(std::string path, bool newFile);
+  bool SaveCollectionFile();
+  bool SaveCollectionFileAs();
+  bool RevertProblemChanges();
+  void NewProblem();
+  void UndoRedo(bool redo);
+  void ChangeStipulationWithUndo(int delta);
+  void FindNext(int direction, bool quiet);
+  void FindSimilarPositions();
+  void AppendOrRemoveProblems(bool append);
+  void AppendTagsFromFile();
+  void CheckFenCodesOfTextFile();
+  void ShowTagComboBox(bool remove);
+  void TagComboCommand();
+  void ShowMoveCommentEdit();
+  void CommitCommentEdit(bool restore);
+  bool StoreShownMovesAsVariant(const std::string& name);
+  void CloseTagComboBox();
+  void ShowVariantComboBox(int command);
+  void VariantComboCommand();
+  void CloseVariantComboBox();
+  bool ShowVariantOnBoard(const std::string& name);
+  void AnimateVariant(const std::string& name);
+  void ShowProblemComboBox(bool details);
+  void CloseProblemComboBox();
+  bool WatchOpenFile();  // true when the watch was (re)opened now
+  void FillCollectionMenuState(TMenuStateInput& in) const;
   void ApplyResumedAutoSave();
 
   wxPanel* m_pPanel = nullptr;
@@ -159,6 +207,7 @@ class TMainFrame : public wxFrame {
   std::string m_strSavedProblemText;
   std::thread m_StartupThread;
   std::unique_ptr<TSolveJob> m_pSolveJob;
+  std::unique_ptr<TCollectionUi> m_pCollectionUi;
 };
 
 }  // namespace tavrel::app

@@ -1,3 +1,4 @@
+#include "app/window/BoardViewWindow.h"
 #include "app/window/Program.h"
 
 #include <fcntl.h>
@@ -65,6 +66,7 @@ bool TProgram::Start(const TStartArgs& args) {
   std::error_code ec;
   m_strExePath = std::filesystem::read_symlink("/proc/self/exe", ec).string();
   InstallCrashHandler(LoadIniFile(iniPath).GetInt(OptionsSection, "UseSystemCrashHandler", 0) != 0);
+  WindowBoardView();  // the board view's move services and clipboard writer, before any file is read
 
   // Second instance: its note comes before any window, in the language of the
   // file (Polish when the file names none: the settings are not read yet).

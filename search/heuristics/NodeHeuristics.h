@@ -18,6 +18,10 @@ uint8_t BuildZugzwangCandidates(TChessboard* position, TMove* out);
 void PutZugzwangTriangleMovesFirst(TChessboard* position, uint8_t count, TMove* moves);
 // Puts the remembered first moves in front of the list; the new count.
 uint8_t PrependRememberedWhiteMoves(TChessboard* position, TMove* moves, uint8_t count);
+// The white king's step forks black targets that Black cannot defend.
+bool DoesWhiteKingMoveForkBlackTargets(TChessboard* position, const TMove& kingMove);
+// The black figures of the centre (squares to out, room for 64); the count.
+uint8_t ListCentralBlackFigures(TChessboard* position, uint8_t* out);
 // The white moves after which every legal black reply is refuted by a forced return (out: room
 // for 256 moves); the count, at most 255.
 uint8_t ListWhiteMovesForcingBlackReturn(TChessboard* position, TMove* out);

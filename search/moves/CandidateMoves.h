@@ -26,3 +26,9 @@ bool CanWhitePieceMoveTo(const TChessboard* position, uint8_t from, uint8_t to);
 inline uint8_t AddWhiteDiscoveredChecks(TChessboard* position, uint8_t n, TMove* list) {
   return AddWhiteBatteryRearMoves(position, n, list);
 }
+
+// The builders of the candidate stages: stage 0 (the legal checking moves), stage 3, and any
+// stage 0 to 12 by number.
+uint8_t GenerateWhiteCandidatesAtStage0(TChessboard* position, TMove* out);
+uint8_t GenerateWhiteCandidatesAtStage3(TChessboard* position, TMove* out);
+uint8_t GenerateWhiteCandidates(TChessboard* position, uint8_t stage, TMove* out);

@@ -351,7 +351,10 @@ uint8_t MakeBlackPass(TChessboard* child) {
 
 namespace {
 
-bool MakeWhiteMoveImpl(TChessboard* P, TMove* M, bool bookkeeping) {
+// view: 0 the engine; the board view's family never prunes: 1 the full routine,
+// 2 the last white move of a line, 3 a replayed variant (2 plus the promoted-piece
+// count and the wrong-bishop flag).
+bool MakeWhiteMoveImpl(TChessboard* P, TMove* M, bool bookkeeping, int view = 0) {
   TSolverWorkArea* wa = P->m_pWorkArea;
   const TChessboard* parent = P->m_pParent;
   const uint8_t from = M->from, to = M->to;
@@ -366,7 +369,7 @@ bool MakeWhiteMoveImpl(TChessboard* P, TMove* M, bool bookkeeping) {
     if (((to + to / 8) ^ P->m_nOneColourPlay) & 1) return false;
     if (kind == KindPawn && to == from + 16) return false;
   } else if (mode == 3 && wa) {
-    if (P->m_shPliesLeft == P->m_shPliesAtRoot) {
+    if (view == 0 && P->m_shPliesLeft == P->m_shPliesAtRoot) {
       for (int s = 0; s < 64; ++s)
         if (board[s] == BB) {
           board[s] = Empty;
@@ -426,7 +429,7 @@ bool MakeWhiteMoveImpl(TChessboard* P, TMove* M, bool bookkeeping) {
       else
         P->m_aTracked[TrkRook2] = static_cast<uint8_t>(rookTo);
     }
-    if ((P->m_nHeur & SH_SINGLEQUEENMATE) && wa && IsSquareInList(&wa->m_lstSingleQueenMateSquares, from))
+    if (view == 0 && (P->m_nHeur & SH_SINGLEQUEENMATE) && wa && IsSquareInList(&wa->m_lstSingleQueenMateSquares, from))
       return false;
     if (IsSquareAttackedByBlack(P, FileOf(to), RankOf(to))) return false;
     P->m_nWhiteKingFile = static_cast<uint8_t>(FileOf(to));
@@ -473,12 +476,12 @@ bool MakeWhiteMoveImpl(TChessboard* P, TMove* M, bool bookkeeping) {
                                                  ((k + 1) << WhiteCaptureLogShift));
     }
     const uint16_t promoted = P->m_shFlags2 & PF2_BlackPromotionCount;
-    if (bookkeeping && KindOf(captured) != KindPawn && (promoted == 1 || promoted == 2) && parent && IsPromotedBlackPiece(parent, to))
+    if ((bookkeeping || view == 3) && KindOf(captured) != KindPawn && (promoted == 1 || promoted == 2) && parent && IsPromotedBlackPiece(parent, to))
       P->m_shFlags2 = static_cast<uint16_t>((P->m_shFlags2 & ~PF2_BlackPromotionCount) | (promoted - 1));
     if (BlackFigures(P) == 0 && P->m_aCounts[CntBlackPawns] == 0) {
-      if (P->m_aCounts[CntWhiteQueens] + P->m_aCounts[CntWhiteRooks] + P->m_aCounts[CntWhitePawns] +
-              P->m_aCounts[CntWhiteKnights] ==
-          0) {
+      if (view == 0 && P->m_aCounts[CntWhiteQueens] + P->m_aCounts[CntWhiteRooks] + P->m_aCounts[CntWhitePawns] +
+                               P->m_aCounts[CntWhiteKnights] ==
+                           0) {
         if (P->m_aCounts[CntWhiteBishops] < 2) return false;
         int reference;
         if (WhiteBishopsOnOneColour(P, &reference)) return false;
@@ -493,7 +496,7 @@ bool MakeWhiteMoveImpl(TChessboard* P, TMove* M, bool bookkeeping) {
       if (!WhiteBishopsOnOneColour(P, &reference) || reference < 0) return false;
       return SquareColour(reference) != SquareColour(56 + pawnFile) && AreWhitePawnsOnOneEdgeFile(P);
     };
-    if (!bookkeeping) {
+    if (!bookkeeping && view != 3) {
     } else if (kind == KindPawn && !promotion) {
       if (P->m_shFlags2 & PF2_WrongBishopRookPawns) {
         if (FileOf(to) != 0 && FileOf(to) != 7) P->m_shFlags2 &= static_cast<uint16_t>(~PF2_WrongBishopRookPawns);
@@ -536,7 +539,7 @@ bool MakeWhiteMoveImpl(TChessboard* P, TMove* M, bool bookkeeping) {
     }
     RefreshGlobalRegisterProbeFlag(P, false, true, promotion != 0);
     // Knights only.
-    if (P->m_shPliesLeft >= 2 && P->m_aCounts[CntWhitePawns] == 0 && P->m_aCounts[CntBlackPawns] == 0 &&
+    if (view == 0 && P->m_shPliesLeft >= 2 && P->m_aCounts[CntWhitePawns] == 0 && P->m_aCounts[CntBlackPawns] == 0 &&
         P->m_aCounts[CntWhiteQueens] + P->m_aCounts[CntWhiteRooks] + P->m_aCounts[CntWhiteBishops] == 0 &&
         P->m_aCounts[CntWhiteKnights] <= 2) {
       const int bk = P->BlackKingSquare();
@@ -627,6 +630,13 @@ bool MakeWhiteMoveImpl(TChessboard* P, TMove* M, bool bookkeeping) {
 
 bool MakeWhiteMove(TChessboard* child, TMove* move) { return MakeWhiteMoveImpl(child, move, true); }
 bool MakeWhiteMoveRulesOnly(TChessboard* child, TMove* move) { return MakeWhiteMoveImpl(child, move, false); }
+uint8_t MakeWhiteMovePlain(TChessboard& child, TMove& move) { return MakeWhiteMoveImpl(&child, &move, true, 1) ? 1 : 0; }
+uint8_t MakeLastWhiteMovePlain(TChessboard& child, TMove& move) {
+  return MakeWhiteMoveImpl(&child, &move, false, 2) ? 1 : 0;
+}
+uint8_t MakeVariantWhiteMove(TChessboard& child, TMove& move) {
+  return MakeWhiteMoveImpl(&child, &move, false, 3) ? 1 : 0;
+}
 
 namespace {
 
@@ -701,8 +711,8 @@ bool IsReducedWhiteMaterialDraw(TChessboard* P, bool blackCaptured, bool whiteCa
   return false;
 }
 
-// Step 10b: the wrong bishop with rook pawns. True for "White can no longer mate".
-bool IsWrongBishopDraw(TChessboard* P) {
+// The wrong-bishop flag after a black move; true when it is set.
+bool UpdateWrongBishopFlag(TChessboard* P) {
   const uint8_t* c = P->m_aCounts;
   auto qualifies = [&](bool requireEdgePawn) {
     if (c[CntWhiteKnights] || c[CntWhiteRooks] || c[CntWhiteQueens] || !c[CntWhitePawns] || !c[CntWhiteBishops])
@@ -723,6 +733,13 @@ bool IsWrongBishopDraw(TChessboard* P) {
     if (!qualifies(true)) return false;
     P->m_shFlags2 |= PF2_WrongBishopRookPawns;
   }
+  return true;
+}
+
+// Step 10b: the wrong bishop with rook pawns. True for "White can no longer mate".
+bool IsWrongBishopDraw(TChessboard* P) {
+  const uint8_t* c = P->m_aCounts;
+  if (!UpdateWrongBishopFlag(P)) return false;
   const int pawn = FirstWhitePawn(P);
   const int bk = P->BlackKingSquare();
   if (pawn < 0 || RankOf(bk) < 6 || std::abs(FileOf(bk) - FileOf(pawn)) > 1) return false;
@@ -825,7 +842,13 @@ void UpdateSingleQueenMate(TChessboard* P, uint8_t to, bool captured) {
 
 }  // namespace
 
-uint8_t MakeBlackMove(TChessboard* P, TMove* M, uint8_t trusted) {
+namespace {
+
+// view: 0 the engine; 1 the board view's full routine, which never answers
+// BlackMoveNoMate, always tests legality and clears the per-ply word only for a pass;
+// 3 a replayed variant (1 without the wrong-bishop flag and the register probe flag).
+uint8_t MakeBlackMoveImpl(TChessboard* P, TMove* M, uint8_t trusted, int view) {
+  if (view) trusted = 0;
   TSolverWorkArea* wa = P->m_pWorkArea;
   const TChessboard* parent = P->m_pParent;
   const uint8_t from = M->from, to = M->to;
@@ -973,8 +996,8 @@ uint8_t MakeBlackMove(TChessboard* P, TMove* M, uint8_t trusted) {
     }
     if ((P->m_shFlags & PF_BlackBareKing) && P->m_aCounts[CntWhitePawns] == 1 &&
         P->m_aCounts[CntWhiteKnights] + P->m_aCounts[CntWhiteRooks] + P->m_aCounts[CntWhiteQueens] == 0) {
-      if (P->m_aCounts[CntWhiteBishops] == 0 && IsKingPawnVersusKingDraw(P)) return BlackMoveNoMate;
-      if (P->m_aCounts[CntWhiteBishops] == 1 && IsWrongBishopRookPawnDraw(P)) return BlackMoveNoMate;
+      if (view == 0 && P->m_aCounts[CntWhiteBishops] == 0 && IsKingPawnVersusKingDraw(P)) return BlackMoveNoMate;
+      if (view == 0 && P->m_aCounts[CntWhiteBishops] == 1 && IsWrongBishopRookPawnDraw(P)) return BlackMoveNoMate;
     }
   } else if (!trusted) {
     // 7. Legality of any other move.
@@ -1021,10 +1044,17 @@ uint8_t MakeBlackMove(TChessboard* P, TMove* M, uint8_t trusted) {
     if (parent->m_pParent && last.from != last.to && last.to < 64)
       whiteCaptured = parent->m_pParent->m_aBoard[last.to] != Empty || last.score == 1;
   }
-  if ((P->m_shFlags2 & (PF2_ReducedWhiteEnding | PF2_WrongBishopRookPawns)) || blackCaptured || whiteMinorPromotion) {
+  if (view == 3) {
+  } else if ((P->m_shFlags2 & (PF2_ReducedWhiteEnding | PF2_WrongBishopRookPawns)) || blackCaptured ||
+             whiteMinorPromotion) {
+    if (view) {
+      UpdateWrongBishopFlag(P);
+      RefreshGlobalRegisterProbeFlag(P, true, blackCaptured, promotion != 0);
+    } else {
     if (IsReducedWhiteMaterialDraw(P, blackCaptured, whiteCaptured)) return BlackMoveNoMate;
     if (IsWrongBishopDraw(P)) return BlackMoveNoMate;
     RefreshGlobalRegisterProbeFlag(P, true, blackCaptured, promotion != 0);
+    }
   } else if (promotion) {
     RefreshGlobalRegisterProbeFlag(P, true, blackCaptured, true);
   }
@@ -1037,6 +1067,12 @@ uint8_t MakeBlackMove(TChessboard* P, TMove* M, uint8_t trusted) {
     UpdateSingleQueenMate(P, to, blackCaptured);
 
   // 12.
-  ClearPlyValue(P);
+  if (view == 0) ClearPlyValue(P);
   return BlackMoveMade;
 }
+
+}  // namespace
+
+uint8_t MakeBlackMove(TChessboard* P, TMove* M, uint8_t trusted) { return MakeBlackMoveImpl(P, M, trusted, 0); }
+uint8_t MakeBlackMovePlain(TChessboard& child, TMove& move) { return MakeBlackMoveImpl(&child, &move, 0, 1); }
+uint8_t MakeVariantBlackMove(TChessboard& child, TMove& move) { return MakeBlackMoveImpl(&child, &move, 0, 3); }

@@ -45,3 +45,16 @@ void RefreshGlobalRegisterProbeFlag(TChessboard* position, bool afterBlackMove, 
 // the bare black king and the queen promotion, heuristics, register probe flag, knights-only
 // rule): the rules, the restrictions of the search and the check squares.
 bool MakeWhiteMoveRulesOnly(TChessboard* child, TMove* move);
+
+// The board view's make-move family: the same bookkeeping as MakeWhiteMove and
+// MakeBlackMove, but never pruning: 1 the move was made on child, 0 it is not allowed.
+// MakeLastWhiteMovePlain serves the last ply of a line (no heuristic or register
+// bookkeeping, no per-ply word); MakeVariantWhiteMove replays a stored variant (as the
+// last-ply member plus the promoted-piece count and the wrong-bishop flag).
+// MakeBlackMovePlain clears the per-ply word only for a pass; MakeVariantBlackMove
+// leaves the wrong-bishop and register-probe flags alone.
+uint8_t MakeWhiteMovePlain(TChessboard& child, TMove& move);
+uint8_t MakeLastWhiteMovePlain(TChessboard& child, TMove& move);
+uint8_t MakeVariantWhiteMove(TChessboard& child, TMove& move);
+uint8_t MakeBlackMovePlain(TChessboard& child, TMove& move);
+uint8_t MakeVariantBlackMove(TChessboard& child, TMove& move);

@@ -1,5 +1,6 @@
 #include "search/predicates/SingleMoveChecks.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "board/AttackerLists.h"
@@ -203,11 +204,10 @@ bool DoesWhiteMovePinBlackFigure(TChessboard* p, const TMove& m, uint8_t s, uint
   const bool slider = kind == KindBishop || kind == KindRook || kind == KindQueen;
   const bool qualifies = (slider && onPinLine(m.to) && IsPathClear(p, m.to, s)) || (onPinLine(m.from) && IsPathClear(p, m.from, s));
   if (!qualifies) return false;
+  RestoreSavedPosition saved(p);
   TTempMove temp;
   TTempMove::Apply(&temp, p, m.from, m.to, m.Promotion());
-  const bool pinned = !onPinLine(t) && IsPinnedAgainstBlackKing(p, FileOf(s), RankOf(s));
-  TTempMove::Undo(&temp);
-  return pinned;
+  return !onPinLine(t) && IsPinnedAgainstBlackKing(p, FileOf(s), RankOf(s));
 }
 
 bool DoesMoveUncoverBlackSliderOn(const TChessboard* p, const TMove& m, uint8_t a) {
@@ -225,4 +225,38 @@ bool DoesMoveUncoverBlackSliderOn(const TChessboard* p, const TMove& m, uint8_t 
   if (!OnLine(m.to, b)) return true;
   const int tf = Sign(FileOf(m.to) - FileOf(b)), tr = Sign(RankOf(m.to) - RankOf(b));
   return !((tf == df && tr == dr) || (tf == -df && tr == -dr));
+}
+
+bool WouldBlackMoveAttackSquare(const TChessboard* p, uint8_t q, const TMove& m) {
+  const PieceCode code = p->m_aBoard[m.from];
+  const int d = m.to;
+  if (d == q && KindOf(code) != KindPawn) return false;
+  const int df = std::abs(FileOf(d) - FileOf(q)), dr = std::abs(RankOf(d) - RankOf(q));
+  const auto clear = [&]() { return IsPathClearIgnoring(p, d, q, m.from); };
+  switch (KindOf(code)) {
+    case KindKing:
+      if (std::max(df, dr) == 1) return true;
+      break;
+    case KindPawn:
+      if (RankOf(q) == RankOf(d) - 1 && df == 1) return true;
+      break;
+    case KindBishop:
+      if (Diagonal(d, q) && clear()) return true;
+      break;
+    case KindRook:
+      if (Straight(d, q) && clear()) return true;
+      break;
+    case KindQueen: return OnLine(d, q) && clear();
+    case KindKnight:
+      if (df * dr == 2) return true;
+      break;
+    default: return false;
+  }
+  return DoesMoveUncoverBlackSliderOn(p, m, q);
+}
+
+bool WouldBlackMoveAttackSquareWithout(TChessboard* p, uint8_t q, const TMove& m, uint8_t lifted) {
+  if (lifted > 63 || p->m_aBoard[lifted] == Empty) return WouldBlackMoveAttackSquare(p, q, m);
+  TLiftedManScope lift(p, lifted);
+  return WouldBlackMoveAttackSquare(p, q, m);
 }

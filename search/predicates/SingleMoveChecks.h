@@ -28,3 +28,10 @@ uint8_t ListWhiteKingMovesOpeningLine(TChessboard* position, int file, int rank,
 bool DoesWhiteMovePinBlackFigure(TChessboard* position, const TMove& move, uint8_t s, uint8_t t);
 // The move of the figure on its from square uncovers a black slider's line onto a.
 bool DoesMoveUncoverBlackSliderOn(const TChessboard* position, const TMove& move, uint8_t a);
+
+// After the black move Black attacks q: the moved man from its destination by its kind (the
+// origin counted empty), or a slider its departure uncovers (not for a queen). A move onto q
+// itself counts only for a pawn.
+bool WouldBlackMoveAttackSquare(const TChessboard* position, uint8_t q, const TMove& move);
+// The same with the man on `lifted` off the board (counters kept) for the question.
+bool WouldBlackMoveAttackSquareWithout(TChessboard* position, uint8_t q, const TMove& move, uint8_t lifted);

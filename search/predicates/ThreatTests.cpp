@@ -199,18 +199,6 @@ bool IsCrampedBlackQueen(const TChessboard* p, uint8_t square) {
   return squares <= 2;
 }
 
-bool CanWhiteWinBlackQueenOnOpenedDiagonal(TChessboard* p) {
-  if (p->m_aCounts[CntBlackQueens] != 1 || !p->m_pParent) return false;
-  const int from = p->m_LastMove.from;
-  for (int s = 0; s < 64; ++s) {
-    if (p->m_aBoard[s] != BQ) continue;
-    const int df = std::abs(FileOf(s) - FileOf(from)), dr = std::abs(RankOf(s) - RankOf(from));
-    if (df == 0 || df != dr) return false;
-    return WhiteCanCaptureOn(p, FileOf(s), RankOf(s));
-  }
-  return false;
-}
-
 bool HasBlackLegalMove(TChessboard* p) {
   TMove moves[MaxMoves];
   const uint8_t n = GenerateBlackReplies(p, moves);
@@ -218,18 +206,6 @@ bool HasBlackLegalMove(TChessboard* p) {
   for (int i = 0; i < n; ++i)
     if (!moves[i].IsPass()) moves[kept++] = moves[i];
   return FilterLegalBlackMoves(p, moves, static_cast<uint8_t>(kept)) != 0;
-}
-
-bool DoesEveryWhiteMoveOntoSquareStalemate(TChessboard* p, uint8_t square) {
-  TMove moves[MaxMoves];
-  const uint8_t n = GenerateWhiteMovesOrEvasions(p, moves);
-  for (int i = 0; i < n; ++i) {
-    if (moves[i].to != square) continue;
-    TChessboard* child = CopyToChildSlot(p);
-    if (!MakeWhiteMove(child, moves[i])) continue;
-    if (child->m_nBlackCheck != NoSquare || HasBlackLegalMove(child)) return false;
-  }
-  return true;
 }
 
 uint8_t GenerateWhiteCapturesOntoSquare(const TChessboard* p, TMove* out, uint8_t target) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "board/Chessboard.h"
+#include "search/predicates/StalemateProbes.h"
 
 // Black to move: Black not in check, and after a black pass White mates in one ...
 // ... or forces mate within 3 plies (the search capped at 3 plies).
@@ -33,11 +34,6 @@ bool IsSquareOnWhitePinLine(const TChessboard* position, uint8_t square);
 bool HasBlackSingleLegalMove(TChessboard* position);
 // A black queen on square with at most two queen-move squares.
 bool IsCrampedBlackQueen(const TChessboard* position, uint8_t square);
-// After a black move: the one black queen stands on a diagonal through the square the last
-// move came from, and White can capture it.
-bool CanWhiteWinBlackQueenOnOpenedDiagonal(TChessboard* position);
-// White to move: every legal white move onto square stalemates Black (true when there is none).
-bool DoesEveryWhiteMoveOntoSquareStalemate(TChessboard* position, uint8_t square);
 // Pseudo-legal white captures onto target (pawn captures onto the eighth rank as four
 // promotions, en passant of a pawn that has just double-stepped); written from out, count back.
 uint8_t GenerateWhiteCapturesOntoSquare(const TChessboard* position, TMove* out, uint8_t target);

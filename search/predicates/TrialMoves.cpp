@@ -8,6 +8,7 @@
 #include "board/MoveGen.h"
 #include "search/moves/Trials.h"
 #include "problems/WorkArea.h"
+#include "board/Validation.h"
 
 bool PlayTrialMoveInPlace(TChessboard* p, const TMove& m) { return PlayTrialMove(p, m); }
 
@@ -47,6 +48,24 @@ TChessboard* CappedChildCopy(const TChessboard* p, uint16_t plies) {
     child->m_shPliesLeft = capped;
   }
   return child;
+}
+
+void MirrorBoardColours(PieceCode board[64]) {
+  PieceCode mirrored[64];
+  for (int s = 0; s < 64; ++s) {
+    PieceCode c = board[SquareOf(FileOf(s), 7 - RankOf(s))];
+    if (IsWhitePiece(c))
+      c = static_cast<PieceCode>((c & ~WhiteBit) | BlackBit);
+    else if (IsBlackPiece(c))
+      c = static_cast<PieceCode>((c & ~BlackBit) | WhiteBit);
+    mirrored[s] = c;
+  }
+  for (int s = 0; s < 64; ++s) board[s] = mirrored[s];
+}
+
+bool SwapColoursInPlace(TChessboard* copy) {
+  MirrorBoardColours(copy->m_aBoard);
+  return CheckPositionValid(copy, true);
 }
 
 bool CanBlackTakeUnitOn(TChessboard* p, uint8_t square) {

@@ -70,6 +70,13 @@ bool IsCheckModePass(const TChessboard* position);
 // that must not look deeper than `plies`.
 TChessboard* CappedChildCopy(const TChessboard* position, uint16_t plies);
 
+// The relabelled copy: swaps the colours of a board and turns it top to bottom (rank r to rank
+// 7 - r); only the 64 board bytes change.
+void MirrorBoardColours(PieceCode board[64]);
+// Mirrors a copy's board and derives its king squares, counters, tracked squares and check
+// squares anew; false when the result is no valid position.
+bool SwapColoursInPlace(TChessboard* copy);
+
 // The black capture rule: Black can take the white man on the square (the black king where
 // White does not cover it, an unpinned black man, or a legal en-passant capture); in check
 // from another man only the king's capture counts.

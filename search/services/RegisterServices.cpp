@@ -87,6 +87,27 @@ struct TTablebaseQueryArgs {
 
 }  // namespace
 
+// The register's answer for a, the one-colour marker placed on a copy of the board.
+static uint8_t FindInTempRegister(TChessProblem* problem, const TChessboard* a) {
+  PieceCode board[64];
+  std::memcpy(board, a->m_aBoard, sizeof board);
+  const int mode = a->m_nOneColourPlay & 3;
+  if (mode == 1 || mode == 2) {
+    for (int s = mode & 1; s < 64; s += 2)
+      if (board[s] == Empty) {
+        board[s] = BB;
+        break;
+      }
+  }
+  return problem->m_TempRegister.Find(a->m_shPliesLeft, board, a->m_nHeur, a->m_nHeurParams);
+}
+
+uint8_t LookUpPositionInTempRegister(const TChessboard* position) {
+  TChessProblem* problem = position->m_pProblem;
+  if (!problem || !IsLookedUp(position)) return 254;
+  return FindInTempRegister(problem, position);
+}
+
 TAncestorHit* FindAncestorInTempRegister(const TChessboard* position, TAncestorHit* hit) {
   hit->m_shPlies = 0;
   hit->m_nResult = 254;
@@ -94,17 +115,7 @@ TAncestorHit* FindAncestorInTempRegister(const TChessboard* position, TAncestorH
   if (!problem) return hit;
   for (const TChessboard* a = Grandparent(position); a && a->m_shPliesLeft != a->m_shPliesAtRoot; a = Grandparent(a)) {
     if (!IsLookedUp(a)) continue;
-    PieceCode board[64];
-    std::memcpy(board, a->m_aBoard, sizeof board);
-    const int mode = a->m_nOneColourPlay & 3;
-    if (mode == 1 || mode == 2) {
-      for (int s = mode & 1; s < 64; s += 2)
-        if (board[s] == Empty) {
-          board[s] = BB;
-          break;
-        }
-    }
-    const uint8_t answer = problem->m_TempRegister.Find(a->m_shPliesLeft, board, a->m_nHeur, a->m_nHeurParams);
+    const uint8_t answer = FindInTempRegister(problem, a);
     if (answer == 0 || answer == 1 || (answer == 255 && a->m_nPass < 2)) {
       hit->m_shPlies = a->m_shPliesLeft;
       hit->m_nResult = answer;

@@ -19,6 +19,11 @@ struct TAncestorHit {
 // the root never) and fills hit with the first one the problem's temporary register has
 // decided. The ancestors are not written: the one-colour marker goes on a copy of the board.
 TAncestorHit* FindAncestorInTempRegister(const TChessboard* position, TAncestorHit* hit);
+// The problem's temporary register's answer for the position itself (1 mate, 0 no mate, 255
+// known under the heuristics in force, others unknown); 254 when the register's key would not
+// show the position's rights (a pending en-passant capture, castling rights the board does not
+// imply) or the position is too shallow to be filed. The position is not written.
+uint8_t LookUpPositionInTempRegister(const TChessboard* position);
 
 // Starts a background tablebase query of a position with 3 to 7 units: 1 started, 0 not
 // started, 255 the query slot was not free in time. A query thread that cannot be started

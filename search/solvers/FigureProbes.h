@@ -18,3 +18,7 @@ bool FindFigureMateInOne(TChessboard* position);
 // figures; 0..63: the figure on that square. White to move: 1 at once when White is in check,
 // else the question on the same board. The flag is unused. The position is unchanged.
 uint8_t HasBlackSafeCheck(TChessboard* position, uint8_t flag, uint8_t square);
+// The name under which other parts of the search ask for Black's safe checks.
+inline uint8_t HasBlackCheckOrSafeMove(TChessboard* position, uint8_t flag, uint8_t square) {
+  return HasBlackSafeCheck(position, flag, square);
+}

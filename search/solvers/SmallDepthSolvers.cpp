@@ -47,30 +47,12 @@ void UnmarkOneColourPlay(TChessboard* p, uint8_t square) {
   if (square < 64) p->m_aBoard[square] = Empty;
 }
 
-namespace {
-
-// Marks one-colour play for the life of the guard.
-class TMarkGuard {
- public:
-  explicit TMarkGuard(TChessboard* p) : m_pPosition(p), m_nSquare(MarkOneColourPlay(p)) {}
-  ~TMarkGuard() { UnmarkOneColourPlay(m_pPosition, m_nSquare); }
-  TMarkGuard(const TMarkGuard&) = delete;
-  TMarkGuard& operator=(const TMarkGuard&) = delete;
-  // Without a free square the key would be that of ordinary play.
-  bool IsKeyUsable() const { return m_nSquare != NoMarkSquareFree; }
-
- private:
-  TChessboard* m_pPosition;
-  uint8_t m_nSquare;
-};
-
-}  // namespace
 
 uint8_t ProbeSmallDepthRegister(TChessboard* p, uint16_t mateBound, uint16_t noMateBound) {
   TAggregatedTemporaryChessboardRegister* reg = TemporaryRegisterOf(p);
   if (!reg) return SmallDepthUnknown;
   if (p->m_pParent && !IsBoardKeyExact(p)) return SmallDepthUnknown;
-  TMarkGuard mark(p);
+  TOneColourPlayMark mark(p);
   if (!mark.IsKeyUsable()) return SmallDepthUnknown;
   TRegisterEntry entry;
   if (!reg->ReadEntry(p->m_aBoard, &entry)) return SmallDepthUnknown;
@@ -85,7 +67,7 @@ void StoreSmallDepthResult(TChessboard* p, uint16_t plies, bool mate) {
   TAggregatedTemporaryChessboardRegister* reg = TemporaryRegisterOf(p);
   if (!reg || !MayStoreSearchResult(p)) return;
   if (p->m_pParent && !IsBoardKeyExact(p)) return;
-  TMarkGuard mark(p);
+  TOneColourPlayMark mark(p);
   if (!mark.IsKeyUsable()) return;
   // The register makes room itself when it is full and drops the entry when it stays full.
   reg->InsertPosition(p, plies, mate);
@@ -117,7 +99,7 @@ uint8_t ProbeUnderHeuristics(TChessboard* p, uint16_t plies) {
   TAggregatedTemporaryChessboardRegister* reg = TemporaryRegisterOf(p);
   if (!reg) return SmallDepthUnknown;
   if (p->m_pParent && !IsBoardKeyExact(p)) return SmallDepthUnknown;
-  TMarkGuard mark(p);
+  TOneColourPlayMark mark(p);
   if (!mark.IsKeyUsable()) return SmallDepthUnknown;
   const uint8_t r = reg->Find(plies, p, p->m_nHeur, p->m_nHeurParams);
   if (r == RegisterMate) return SmallDepthMate;
@@ -128,7 +110,7 @@ uint8_t ProbeUnderHeuristics(TChessboard* p, uint16_t plies) {
 
 // The solver family: Plies 5 or 7, UnderHeuristics selecting the register look-up, the
 // reply sorter and the leaf of the heuristic members.
-template <uint16_t Plies, bool UnderHeuristics>
+template <uint16_t Plies, bool UnderHeuristics, bool Probe = true>
 bool SolveFewMoves(TChessboard* p) {
   const uint16_t n = p->m_shPliesLeft;
   if constexpr (Plies == 5) {
@@ -137,7 +119,7 @@ bool SolveFewMoves(TChessboard* p) {
     if (n < 7) return UnderHeuristics ? FindMateInFewMovesUnderHeuristics(p) : FindMateInFewMoves(p);
   }
   if (!HasBoardStack(p)) return false;
-  if (p->m_shPliesAtRoot > 9) {
+  if (Probe && p->m_shPliesAtRoot > 9) {
     const uint8_t known = UnderHeuristics ? ProbeUnderHeuristics(p, Plies) : ProbeSmallDepthRegister(p, Plies, Plies);
     if (known != SmallDepthUnknown) return known == SmallDepthMate;
   }
@@ -192,3 +174,4 @@ bool FindMateInFewMoves(TChessboard* position) { return SolveFewMoves<5, false>(
 bool FindMateInFewMovesDeep(TChessboard* position) { return SolveFewMoves<7, false>(position); }
 bool FindMateInFewMovesUnderHeuristics(TChessboard* position) { return SolveFewMoves<5, true>(position); }
 bool FindMateInFewMovesDeepUnderHeuristics(TChessboard* position) { return SolveFewMoves<7, true>(position); }
+bool FindMateInFewMovesDeepUnprobed(TChessboard* position) { return SolveFewMoves<7, false, false>(position); }

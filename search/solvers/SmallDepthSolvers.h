@@ -23,6 +23,20 @@ bool MayStoreSearchResult(const TChessboard* position);
 constexpr uint8_t NoMarkSquareFree = 254;
 uint8_t MarkOneColourPlay(TChessboard* position);
 void UnmarkOneColourPlay(TChessboard* position, uint8_t square);
+// The marking for the life of the guard, taken off on every exit.
+class TOneColourPlayMark {
+ public:
+  explicit TOneColourPlayMark(TChessboard* position) : m_pPosition(position), m_nSquare(MarkOneColourPlay(position)) {}
+  ~TOneColourPlayMark() { UnmarkOneColourPlay(m_pPosition, m_nSquare); }
+  TOneColourPlayMark(const TOneColourPlayMark&) = delete;
+  TOneColourPlayMark& operator=(const TOneColourPlayMark&) = delete;
+  // Without a free square the key would be that of ordinary play.
+  bool IsKeyUsable() const { return m_nSquare != NoMarkSquareFree; }
+
+ private:
+  TChessboard* m_pPosition;
+  uint8_t m_nSquare;
+};
 // Verdicts of the register probe.
 constexpr uint8_t SmallDepthMate = 1;
 constexpr uint8_t SmallDepthNoMate = 0;
@@ -43,6 +57,8 @@ bool FindMateInFewMovesDeep(TChessboard* position);
 // the position's heuristics and order the replies with the solver-consulting sorter.
 bool FindMateInFewMovesUnderHeuristics(TChessboard* position);
 bool FindMateInFewMovesDeepUnderHeuristics(TChessboard* position);
+// FindMateInFewMovesDeep without its register look-up (it still stores its verdict).
+bool FindMateInFewMovesDeepUnprobed(TChessboard* position);
 
 // The first white move after which Black is mated or every reply is mated within depth with the
 // help of the global register (0: the remaining plies); the all-zero move when none.

@@ -12,6 +12,7 @@
 #include "board/Lines.h"
 #include "board/MoveGen.h"
 #include "board/TempMove.h"
+#include "search/predicates/BlackCaptures.h"
 
 namespace {
 
@@ -52,19 +53,6 @@ uint8_t CheckSquareAfter(const TChessboard* p, bool whiteMoved, int to, int from
 }
 
 }  // namespace
-
-bool CanBlackCaptureWhiteFigureExcept(TChessboard* p, uint8_t excluded) {
-  const int b = p->BlackKingSquare();
-  const uint8_t check = p->m_nBlackCheck;
-  for (int s = 0; s < 64; ++s) {
-    if (s == excluded || !IsWhitePiece(p->m_aBoard[s]) || !IsFigure(p->m_aBoard[s])) continue;
-    if (b != NoSquare && IsKingStep(b, s) && !IsSquareCoveredByWhiteIgnoring(p, FileOf(s), RankOf(s), b)) return true;
-    if (check != NoSquare && check != s) continue;
-    uint8_t attacker;
-    if (FindUnpinnedBlackPieceAttacker(p, FileOf(s), RankOf(s), &attacker)) return true;
-  }
-  return false;
-}
 
 uint8_t PlayWhiteMoveAndTestBlackCaptures(TChessboard* p, uint8_t from, uint8_t to) {
   TChessboard copy = *p;
@@ -121,7 +109,7 @@ uint8_t PlayWhiteMoveAndTestBlackCaptures(TChessboard* p, uint8_t from, uint8_t 
     }
   }
   c->m_LastMove = MakeMove(from, to, 0, 0);
-  return CanBlackCaptureWhiteFigureExcept(c, promotes && white ? to : 255) ? 1 : 0;
+  return (promotes && white ? CanBlackCaptureWhiteFigureExcept(c, to) : CanBlackCaptureWhiteFigure(c)) ? 1 : 0;
 }
 
 bool DoesExchangeCountQualify(TChessboard* p, uint8_t s, uint8_t* attacker) {

@@ -12,9 +12,6 @@ uint8_t HasWhiteWinningCapture(TChessboard* position);
 // The move (from, to) played on a copy with the plain rules (a pawn reaching the last rank
 // becomes a queen): Black can then take a white figure (the new queen excepted).
 uint8_t PlayWhiteMoveAndTestBlackCaptures(TChessboard* position, uint8_t from, uint8_t to);
-// Black to move: Black can take a white queen, rook, bishop or knight (the one on excluded not
-// counted; 255 none).
-bool CanBlackCaptureWhiteFigureExcept(TChessboard* position, uint8_t excluded);
 
 #include "board/SquareSets.h"
 

@@ -69,10 +69,10 @@ TEST(HttpClientTest, NoServerFailsAtOnce) {
     EXPECT_EQ(client.Fetch("x").m_Outcome, HttpOutcome::NotConnected);
     EXPECT_EQ(client.GetHTMLPage("x"), "");
   }
-  // The process-wide client speaks HTTPS to its default server.
-  const THttpServer server = TablebaseClient()->Server();
-  EXPECT_TRUE(server.m_bHttps);
-  EXPECT_FALSE(server.m_sHost.empty());
+  // The process-wide client has no server until the setting is read: nothing here reaches the
+  // network.
+  EXPECT_FALSE(TablebaseClient()->IsConnected());
+  EXPECT_EQ(TablebaseClient()->Fetch("standard?fen=x").m_Outcome, HttpOutcome::NotConnected);
 }
 
 TEST(HttpClientTest, TransferOutcomes) {
@@ -157,7 +157,7 @@ TEST(HttpClientTest, BacksOffAfterAFailure) {
 TEST(HttpClientTest, ServerSettingFromTheOptionsFile) {
   const auto file = std::filesystem::temp_directory_path() / ("tavrel-tb-options-" + std::to_string(::getpid()) + ".ini");
   struct TRestore {
-    ~TRestore() { SetTablebaseServer(DefaultTablebaseServer); }
+    ~TRestore() { TablebaseClient()->SetServer(""); }
   } restore;
   const struct {
     const char* content;

@@ -13,8 +13,11 @@
 #include <thread>
 #include <vector>
 
+#include "platform/SpinLock.h"
 #include "platform/UiHook.h"
+#include "problems/Problem.h"
 #include "registers/GlobalRegister.h"
+#include "registers/Lz4Codec.h"
 #include "registers/PositionType.h"
 
 namespace fs = std::filesystem;
@@ -351,10 +354,22 @@ TEST_F(GlobalRegisterFiles, OneDataSetReadsAlikeFromEveryForm) {
     uint8_t forceDisk;
     bool packed;
     bool diskExpected;
+    int lz4Chunks;  // 0: no .lz4 file; 1: one block; more: a container of that many blocks
   };
-  for (const Form& form : {Form{"raw in memory", 0, false, false}, Form{"raw from disk", 1, false, true},
-                           Form{"packed in memory", 0, true, false}, Form{"packed from disk", 1, true, true}}) {
+  for (const Form& form : {Form{"raw in memory", 0, false, false, 0}, Form{"raw from disk", 1, false, true, 0},
+                           Form{"packed in memory", 0, true, false, 0}, Form{"packed from disk", 1, true, true, 0},
+                           Form{"lz4 block", 0, false, false, 1}, Form{"lz4 container", 0, false, false, 4}}) {
     SCOPED_TRACE(form.name);
+    if (form.lz4Chunks) {
+      uint8_t* image = nullptr;
+      size_t size = 0;
+      ASSERT_TRUE(form.lz4Chunks == 1 ? Lz4eCompress(values.data(), values.size(), &image, &size)
+                                      : Lz4CompressInChunks(values.data(), values.size(), 4, &image, &size));
+      Write(Path("Q.precalc.lz4"), std::vector<uint8_t>(image, image + size));
+      std::free(image);
+      fs::remove(Path("Q.precalc"));
+      fs::remove(Path("Q.precalc.packed.lzw"));
+    }
     if (form.packed) {
       auto writer = RandomAccessLZWBuffer::CreateRandomAccessLzwWriter(1);
       ASSERT_TRUE(writer->CompressFromMemory(values.size(), values.data(), false, 0, 0, 1));
@@ -609,4 +624,180 @@ TEST(GlobalRegisterMaxMates, NextCombinationWalksInOrder) {
   EXPECT_EQ(n, 10);
   EXPECT_EQ(c[0], 2);
   EXPECT_EQ(c[2], 4);
+}
+
+TEST_F(GlobalRegisterFiles, LargeLz4FileLoadsInTheBackground) {
+  // Without a block decoder the background load fails; the key ends up missing and
+  // the pending load is gone.
+  std::vector<uint8_t> big(0x100001, 0);
+  std::memcpy(big.data(), "LZ4e", 4);
+  Write(Path("Q.precalc.lz4"), big);
+  g_bGlobalRegisterForceDiskAccess = 0;
+  TChessboard b = Board({{0, WK}, {18, BK}, {40, WQ}});
+  EXPECT_EQ(FindAnyPlyGlobalRegisterForPositionAsync(&m_Manager, &b), GlobalRegisterLoadingInBackground);
+  JoinBackgroundLoaders();
+  {
+    TCriticalSectionGuard pending(&GlobalRegisterPendingLock(), true);
+    EXPECT_EQ(PendingGlobalRegisterLoads().count(KeyOfName("Q")), 0u);
+  }
+  EXPECT_EQ(m_Manager.m_mapRegisters.count(KeyOfName("Q")), 1u);
+  EXPECT_EQ(m_Manager.m_mapRegisters[KeyOfName("Q")], nullptr);
+  EXPECT_TRUE(m_Manager.m_mapUse.empty());
+  // The same file is loaded at once by the other finders (and refused).
+  m_Manager.ForgetMissingRegisters();
+  EXPECT_EQ(FindGlobalRegisterForPosition2(&m_Manager, &b), nullptr);
+}
+
+TEST_F(GlobalRegisterFiles, ValuesFileQueueWritesEveryValue) {
+  TGlobalRegister reg(KeyOfName("Q"));
+  const std::string path = Path("Q.precalc.details");
+  ASSERT_NE(reg.OpenDetailsFile(path, 40960), nullptr);
+  EXPECT_EQ(fs::file_size(path), 40960u);
+  for (uint64_t i = 0; i < 20000; ++i) ASSERT_TRUE(reg.SetBitData(i * 2, static_cast<uint16_t>(i % 200)));
+  ASSERT_TRUE(reg.FlushDetailsWrites(false));
+  std::fflush(reg.m_pDetailsFile);
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_EQ(bytes.size(), 40960u);
+  for (uint64_t i = 0; i < 20000; ++i) ASSERT_EQ(bytes[i * 2], i % 200) << i;
+}
+
+TEST_F(GlobalRegisterFiles, MaxMateOfTypesAndSuccessors) {
+  std::vector<uint8_t> q(40960, 0), r(40960, 0);
+  q[100] = 10;
+  r[200] = 16;
+  Write(Path("Q.precalc"), q);
+  Write(Path("R.precalc"), r);
+  g_bGlobalRegisterForceDiskAccess = 0;
+  TChessboard tmpl{};
+  tmpl.m_shPliesLeft = tmpl.m_shPliesAtRoot = 1;
+  EXPECT_EQ(GetMaxMateOfType("Q", &tmpl), 10);
+  EXPECT_EQ(GetMaxMateOfType("R", &tmpl), 16);
+  EXPECT_TRUE(m_Manager.m_mapRegisters.count(KeyOfName("Q")) == 0);  // not kept when it was not loaded before
+  // QR reaches Q and R by a capture.
+  TGlobalRegister qr(KeyOfName("QR"));
+  EXPECT_EQ(GetMaxMateOfSuccessorTypes(&qr, &tmpl), 16);
+}
+
+// The simple packed image reads back through the register, value by value.
+TEST(GlobalRegisterPacking, SimplePackedImageReadsBack) {
+  std::vector<uint8_t> values(40960, 0);
+  std::mt19937 rng(4);
+  for (size_t i = 1; i < values.size(); ++i)
+    values[i] = rng() % 9 == 0 ? static_cast<uint8_t>(rng() % 100) : values[i - 1];
+  values[2047] = 7;
+  values[2048] = 7;  // a run never crosses a block
+  values[3000] = 255;
+  for (size_t i = 5000; i < 5300; ++i) values[i] = 3;  // longer than one run byte
+  values[4000] = 120;
+  std::vector<uint8_t> image;
+  ASSERT_TRUE(EncodeSimplePackedImage(values.data(), values.size(), &image));
+  uint32_t total, blocks;
+  std::memcpy(&total, image.data(), 4);
+  std::memcpy(&blocks, image.data() + 4, 4);
+  EXPECT_EQ(total, image.size());
+  EXPECT_EQ(blocks, 20u);
+  TGlobalRegister reg(KeyOfName("Q"));
+  reg.m_pData = static_cast<uint8_t*>(std::malloc(image.size()));
+  std::memcpy(reg.m_pData, image.data(), image.size());
+  reg.m_nPackedSize = static_cast<uint32_t>(image.size());
+  reg.m_nStorage = 1;
+  for (uint64_t i = 1; i < values.size(); ++i) {
+    const uint16_t want = values[i] == 255 ? 0xFFFF : values[i] == 0 ? 0 : 2 * values[i] - 1;
+    ASSERT_EQ(reg.IsMateByIndex(i), want) << i;
+  }
+  EXPECT_EQ(reg.IsMateByIndex(uint64_t{40960}), 0xFFFF);
+  std::set<uint64_t> list;
+  EXPECT_EQ(reg.GetMaxMateIndexes(&list, 3, false), 120);
+  EXPECT_EQ(list, (std::set<uint64_t>{4000}));
+  values[10] = 200;  // no code for it
+  EXPECT_FALSE(EncodeSimplePackedImage(values.data(), values.size(), &image));
+}
+
+TEST(GlobalRegisterPacking, WritersWithoutAnEncoderLeaveNoFile) {
+  const fs::path dir = fs::temp_directory_path() / ("tavrel_packing_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::vector<uint8_t> data(1000, 1);
+  const std::string target = (dir / "x.precalc.packed.lz4").string();
+  if (!WriteCompressedDataFile(data.data(), data.size(), target)) {
+    EXPECT_FALSE(fs::exists(target));
+  }
+  const std::string raw = (dir / "x.raw").string();
+  {
+    std::ofstream out(raw, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+  }
+  std::FILE* source = std::fopen(raw.c_str(), "rb");
+  ASSERT_TRUE(source);
+  if (WritePackedLz4File(target, source, data.size(), 4)) {
+    // One bucket: a 40-byte header and table, the body right behind it.
+    std::ifstream in(target, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GE(bytes.size(), 40u);
+    uint64_t end, size, first;
+    std::memcpy(&end, bytes.data(), 8);
+    std::memcpy(&size, bytes.data() + 8, 8);
+    std::memcpy(&first, bytes.data() + 32, 8);
+    EXPECT_EQ(end, bytes.size() - 8);
+    EXPECT_EQ(size, data.size());
+    EXPECT_EQ(first, 40u);
+    EXPECT_EQ(std::memcmp(bytes.data() + 28, "LZ4e", 4), 0);
+    EXPECT_EQ(bytes[24], 4);
+  } else {
+    EXPECT_FALSE(fs::exists(target));
+  }
+  std::fclose(source);
+  fs::remove_all(dir);
+}
+
+// A search node may not start a load for a short line, but gets a loaded register.
+TEST_F(GlobalRegisterFiles, SearchPreCheckOnlyGuardsLoads) {
+  Write(Path("Q.precalc"), Values(40960, 6));
+  g_bGlobalRegisterForceDiskAccess = 0;
+  TChessboard b = Board({{0, WK}, {18, BK}, {40, WQ}});
+  b.m_shPliesLeft = 10;
+  EXPECT_EQ(FindGlobalRegisterForPosition(&m_Manager, &b), nullptr);
+  EXPECT_EQ(m_Manager.m_mapRegisters.count(KeyOfName("Q")), 0u);  // not even marked missing
+  TChessboard longer = b;
+  longer.m_shPliesLeft = 19;
+  TGlobalRegister* loaded = FindGlobalRegisterForPosition(&m_Manager, &longer);
+  ASSERT_NE(loaded, nullptr);
+  ReleaseRegisterUse(&m_Manager, loaded, false);
+  TGlobalRegister* again = FindGlobalRegisterForPosition(&m_Manager, &b);
+  EXPECT_EQ(again, loaded);
+  ReleaseRegisterUse(&m_Manager, again, false);
+}
+
+// Right after a white promotion the type with the pawn still on the promotion square is
+// tried first; without its data the position's own type serves.
+TEST_F(GlobalRegisterFiles, PromotionTrialComesFirst) {
+  g_bGlobalRegisterForceDiskAccess = 0;
+  std::vector<uint8_t> promotion(32 * 64 * 8, 0);
+  TGlobalRegister x(0x16);
+  TChessboard parent = Board({{33, WK}, {7, BK}, {50, WP}});
+  TChessboard b = Board({{33, WK}, {7, BK}, {58, WQ}});
+  TChessProblem problem;
+  problem.m_bSolvingInProgress = 1;
+  parent.m_pProblem = b.m_pProblem = &problem;
+  b.m_pParent = &parent;
+  b.m_LastMove = MakeMove(50, 58, KindQueen);
+  b.m_shPliesAtRoot = 21;
+  b.m_shPliesLeft = 18;
+  const uint64_t index = x.PositionToIndexWithoutPawns(&b);
+  ASSERT_LT(index, promotion.size());
+  promotion[index] = 4;
+  Write(Path(TypeNameToFileName("X") + ".precalc"), promotion);
+  Write(Path("Q.precalc"), Values(40960, 8));
+  TGlobalRegister* reg = FindGlobalRegisterForPosition2(&m_Manager, &b);
+  ASSERT_NE(reg, nullptr);
+  EXPECT_EQ(reg->m_nKey, 0x16u);
+  EXPECT_EQ(reg->IsMateByIndex(&b), 7);
+  EXPECT_EQ(b.m_aBoard[58], WQ);
+  ReleaseRegisterUse(&m_Manager, reg, false);
+  // Close to the root no trial is made.
+  b.m_shPliesLeft = 20;
+  reg = FindGlobalRegisterForPosition2(&m_Manager, &b);
+  ASSERT_NE(reg, nullptr);
+  EXPECT_EQ(reg->m_nKey, KeyOfName("Q"));
+  ReleaseRegisterUse(&m_Manager, reg, false);
 }

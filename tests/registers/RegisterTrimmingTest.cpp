@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "platform/SpinLock.h"
@@ -173,6 +176,12 @@ TEST_F(RegisterTrimmingTest, AutoSaveIsDueAfterTheConfiguredMinutes) {
   TChessProblem problem;
   reg.m_pProblem = &problem;
   reg.m_nMaxElements = 100;
+  // The auto-save writes its files under the current directory: a scratch one.
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  const std::filesystem::path scratch =
+      std::filesystem::temp_directory_path() / ("tavrel_trim_autosave_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(scratch);
+  std::filesystem::current_path(scratch);
   // Times relative to a fixed start, whatever the machine's uptime.
   const uint64_t start = uint64_t{1} << 40;
   problem.m_nCreatedTicks = start;
@@ -199,6 +208,9 @@ TEST_F(RegisterTrimmingTest, AutoSaveIsDueAfterTheConfiguredMinutes) {
   reg.m_nLastCleanupTick = 0;
   reg.EmptySomeDataWhenRegisterFull(false);
   EXPECT_GE(problem.m_nCreatedTicks - old, 61000u);  // saved at the clean-up's tick
+  std::filesystem::current_path(cwd);
+  EXPECT_TRUE(std::filesystem::exists(scratch / "SavedTmpRegisterData" / "AutoSave.tmpReg"));
+  std::filesystem::remove_all(scratch);
   g_nAutoSaveMinutes = savedMinutes;
 }
 

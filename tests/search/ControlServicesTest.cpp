@@ -43,7 +43,9 @@ TEST(LevelResultFoldTest, MateWinsElseTheSignedMinimumAndTheLargestRepetitionWor
     for (const TWorkerResult& w : c.workers) settled = fold.Add(w.result, w.plyValue) || settled;
     EXPECT_EQ(fold.Result(), c.result);
     EXPECT_EQ(settled, c.result == 1);
-    if (c.result == 253) EXPECT_EQ(fold.LargestPlyValue(), c.plyValue);
+    if (c.result == 253) {
+      EXPECT_EQ(fold.LargestPlyValue(), c.plyValue);
+    }
   }
 }
 

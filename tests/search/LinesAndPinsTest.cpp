@@ -127,6 +127,26 @@ TEST(LinesAndPins, FiltersAndPinTestAgreeWithBruteForceOnRandomPlayouts) {
   EXPECT_GT(pinnedSeen, 100);
 }
 
+// Mobile black pawns (a push or a plain capture) against the legal moves, Black not in check.
+TEST(LinesAndPins, MobileBlackPawnsAgreeWithLegalMovesOnRandomPlayouts) {
+  int counted = 0;
+  postable::ForEachPlayoutPosition(9090, PlayoutPositions, [&](TChessboard* p) {
+    if (p->WhiteToMove() || p->m_nBlackCheck != NoSquare) return;
+    bool mobile[64] = {};
+    for (const TMove& m : postable::OracleLegalMoves(p)) {
+      if (p->m_aBoard[m.from] != BP) continue;
+      const bool push = m.to == m.from - 8;
+      const bool capture = FileOf(m.to) != FileOf(m.from) && IsWhitePiece(p->m_aBoard[m.to]);
+      if (push || capture) mobile[m.from] = true;
+    }
+    int expected = 0;
+    for (int s = 0; s < 64; ++s) expected += mobile[s];
+    ASSERT_EQ(CountMobileBlackPawnsExcept(p, NoSquare), expected);
+    counted += expected;
+  });
+  EXPECT_GT(counted, 10000);
+}
+
 TEST(LinesAndPins, DiagonalOfMoveIsPlainArithmetic) {
   EXPECT_TRUE(IsOnDiagonalOfMove(Sq("a4"), MakeMove(Sq("h2"), Sq("g1"))));  // 9 and 18 apart, wrapping
   EXPECT_TRUE(IsOnDiagonalOfMove(Sq("d4"), MakeMove(Sq("d4"), Sq("d4"))));

@@ -108,6 +108,15 @@ TEST(SingleMoveChecks, EdgeCaseTables) {
   }, [](TChessboard* p, const TCase& c) {
     return int(DoesWhiteMovePinBlackFigure(p, c.Move(), static_cast<uint8_t>(c.Arg(0)), static_cast<uint8_t>(c.Arg(1))));
   });
+  postable::RunTable("WouldBlackMoveAttackSquare", {
+      {"4k3/8/8/8/8/8/8/q3K3 w - -", "", {Sq("h8")}, 0, "a1a5"},      // a5 and h8 share no line
+      {"4k3/8/8/8/8/8/8/q3K3 w - -", "", {Sq("d8")}, 1, "a1a5"},      // a5-d8 diagonal, b6 and c7 empty
+      {"4k3/8/8/8/8/2P5/8/q3K3 w - -", "", {Sq("e5")}, 0, "a1b2"},    // c3 blocks the queen
+      {"4k3/8/8/8/8/8/8/r1n1K3 w - -", "", {Sq("e1")}, 1, "c1d3"},    // the knight uncovers the rook
+      {"4k3/8/8/8/8/8/8/q1n1K3 w - -", "", {Sq("e1")}, 1, "c1d3"},
+      {"4k3/8/8/8/8/2p5/8/4K3 w - -", "", {Sq("d1")}, 1, "c3c2"},      // a pawn attacks diagonally downward
+      {"4k3/8/8/8/8/8/8/r3K3 w - -", "", {Sq("c1")}, 0, "a1c1"},      // onto q itself
+  }, [](TChessboard* p, const TCase& c) { return int(WouldBlackMoveAttackSquare(p, static_cast<uint8_t>(c.Arg(0)), c.Move())); });
 }
 
 }  // namespace

@@ -184,6 +184,21 @@ TEST(TrialMoves, PassesOnChildCopies) {
   }
 }
 
+TEST(TrialMoves, RelabelledCopySwapsColoursAndRanks) {
+  postable::TTablePosition pos = postable::PositionOf("4k3/8/8/8/8/8/P7/R3K3 w - -", nullptr);
+  TChessboard copy = *pos.position;
+  ASSERT_TRUE(SwapColoursInPlace(&copy));
+  EXPECT_EQ(copy.m_aBoard[Sq("a8")], BR);
+  EXPECT_EQ(copy.m_aBoard[Sq("a7")], BP);
+  EXPECT_EQ(copy.m_aBoard[Sq("e8")], BK);
+  EXPECT_EQ(copy.m_aBoard[Sq("e1")], WK);
+  EXPECT_EQ(copy.BlackKingSquare(), Sq("e8"));
+  EXPECT_EQ(copy.m_aCounts[CntBlackRooks], 1);
+  EXPECT_EQ(copy.m_aCounts[CntWhiteRooks], 0);
+  MirrorBoardColours(copy.m_aBoard);
+  EXPECT_EQ(std::memcmp(copy.m_aBoard, pos.position->m_aBoard, 64), 0);  // twice restores the board
+}
+
 TEST(TrialMoves, BlackCaptureRuleTable) {
   postable::RunTable("CanBlackTakeUnitOn", {
       {"8/8/8/8/8/3k4/3Q4/6K1 b - -", "", {Sq("d2")}, 1},     // the king takes the undefended checker

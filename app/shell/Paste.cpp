@@ -1,0 +1,260 @@
+#include "app/shell/Paste.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include "app/shell/BoardView.h"
+#include "app/shell/CollectionSearch.h"
+#include "board/ChessException.h"
+#include "board/Validation.h"
+#include "problems/Fen.h"
+#include "problems/Problem.h"
+#include "problems/ProblemFile.h"
+#include "problems/Variant.h"
+#include "problems/WorkArea.h"
+#include "search/boardview/BoardViewMoves.h"
+#include "search/boardview/MadeMoves.h"
+#include "search/services/BoardServices.h"
+
+namespace tavrel::app {
+
+std::string CopyProblemText(TChessProblem& problem) {
+  std::string text = WriteProblemText(problem, true);
+  while (!text.empty() && (text.front() == '\n' || text.front() == '\r')) text.erase(text.begin());
+  return text;
+}
+
+bool VariantsHaveComments(const TChessProblem& problem) {
+  for (const auto& [name, variant] : problem.m_Variants)
+    for (const TVariantMove& m : variant.m_Moves)
+      if (!m.m_wsComment.empty()) return true;
+  return false;
+}
+
+std::string VariantsToText(const TChessProblem& problem, TChessboard* base, bool withComments, bool shortNotation) {
+  std::string out;
+  const TVariant* main = nullptr;
+  auto found = problem.m_Variants.find(MainVariantName(g_nLanguageId));
+  if (found != problem.m_Variants.end()) main = &found->second;
+  const TVariant* previous = nullptr;
+  if (main) {
+    main->ToText(out, withComments, 255, true, nullptr, nullptr, base, shortNotation);
+    out += "\n";
+    previous = main;
+    auto shared = [main](const TVariant& v) {
+      size_t n = 0;
+      while (n < v.m_Moves.size() && n < main->m_Moves.size() && v.m_Moves[n] == main->m_Moves[n] &&
+             v.m_Moves[n].m_sText == main->m_Moves[n].m_sText)
+        ++n;
+      return n;
+    };
+    std::vector<const TVariant*> others;
+    for (const auto& [name, variant] : problem.m_Variants)
+      if (&variant != main) others.push_back(&variant);
+    std::stable_sort(others.begin(), others.end(), [&](const TVariant* a, const TVariant* b) { return shared(*a) > shared(*b); });
+    for (const TVariant* v : others) {
+      v->ToText(out, withComments, 255, true, main, previous, base, shortNotation);
+      out += "\n";
+      previous = v;
+    }
+  } else {
+    for (const auto& [name, variant] : problem.m_Variants) {
+      variant.ToText(out, withComments, 255, true, nullptr, previous, base, shortNotation);
+      out += "\n";
+      previous = &variant;
+    }
+  }
+  return out;
+}
+
+std::string CleanPastedMoveText(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c == '\r' || c == '\n' || c == '\t') {
+      out += ' ';
+    } else if (c == '!' || c == '?' || c == '+' || c == 'x' || c == '#') {
+    } else if (c == '(') {
+      const size_t close = s.find(')', i);
+      if (close == std::string::npos) break;
+      i = close;
+    } else if (c == '.' && i + 2 < s.size() && s[i + 1] == '.' && s[i + 2] == '.' && (i + 3 >= s.size() || s[i + 3] != '.')) {
+      i += 2;
+    } else if (c >= '1' && c <= '9' && (i == 0 || s[i - 1] == ' ' || s[i - 1] == '\t' || s[i - 1] == '\n')) {
+      while (i < s.size() && s[i] != '.' && s[i] != ' ') ++i;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string ReplaceFigurineGlyphs(const std::string& text) {
+  static const std::pair<const char*, const char*> glyphs[] = {
+      {"\u2654", "K"}, {"\u2655", "Q"}, {"\u2656", "R"}, {"\u2657", "B"}, {"\u2658", "N"}, {"\u00D7", ":"}};
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    bool replaced = false;
+    for (const auto& [glyph, letter] : glyphs) {
+      const size_t n = std::strlen(glyph);
+      if (text.compare(i, n, glyph) == 0) {
+        out += letter;
+        i += n;
+        replaced = true;
+        break;
+      }
+    }
+    if (!replaced) out += text[i++];
+  }
+  return out;
+}
+
+TChessboard* ApplyPastedMoveText(TChessboard* board, const std::string& text, std::string* error) {
+  if (error) error->clear();
+  if (!board) return nullptr;
+  if (TrimSpaces(text).empty()) return text.empty() ? nullptr : board;
+  TChessboard* p = board;
+  int expected = 1;
+  size_t i = 0;
+  while (true) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    if (i >= text.size()) return p;
+    const std::string number = std::to_string(expected) + ".";
+    if (text.compare(i, number.size(), number) == 0) {
+      i += number.size();
+      while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+      if (i >= text.size()) return p;
+    }
+    size_t end = text.find(' ', i);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(i, end - i);
+    i = end;
+    if (word.size() >= 15) return nullptr;
+    TChessboard* next = MakeMoveFromText(p, word);
+    if (!next) {
+      if (p->m_shPliesLeft == 0 && error) *error = "Stipulation too low to make all the moves";
+      return nullptr;
+    }
+    p = next;
+    if (p->WhiteToMove()) ++expected;
+  }
+}
+
+namespace {
+
+// A problem text ("#3 ..." or "12 #3 ..."), read with the file reader; null when it is none.
+std::unique_ptr<TChessProblem> ReadPastedProblem(const std::string& text) {
+  const size_t hash = text.find(" #");
+  std::string body = text;
+  if (text.size() >= 2 && hash != std::string::npos && hash >= 1) {
+    bool digits = true;
+    for (size_t k = 0; k < hash; ++k) digits &= std::isdigit(static_cast<unsigned char>(text[k])) != 0;
+    if (digits) body = text.substr(hash + 1);
+  }
+  if (body.empty() || body[0] != '#') return nullptr;
+  TProblemMap problems;
+  ReadProblemFileText("UTF-8\n\n1 " + body + "\n", "clipboard", problems);
+  if (problems.empty()) return nullptr;
+  return std::move(problems.begin()->second);
+}
+
+}  // namespace
+
+TPasteOutcome PasteText(TBoardView& view, const std::string& raw, bool mirror, bool running) {
+  TPasteOutcome outcome;
+  TChessProblem* problem = view.Problem();
+  if (!problem) return outcome;
+  if (running) {
+    outcome.kind = TPasteOutcome::Kind::Refused;
+    outcome.message = SelectLanguageText("Analiza problemu w toku - modyfikacja pozycji nie jest możliwa.",
+                                         "Analysis pending - position cannot be modified",
+                                         "Виконується аналіз проблеми - зміна елемента неможлива.");
+    return outcome;
+  }
+  const std::string savedMoves = MadeMovesToText(view.Shown(), false, false);
+  std::string ignored;
+  if (view.PositionSettingMode()) view.TogglePositionSettingMode(&ignored);
+  if (view.pushUndo) view.pushUndo(view.Start());
+  const std::string text = TrimSpaces(ReplaceFigurineGlyphs(raw));
+
+  // A move list played on from the shown position.
+  std::string movesError;
+  if (TChessboard* played = ApplyPastedMoveText(view.Shown(), CleanPastedMoveText(text), &movesError)) {
+    if (played != view.Shown()) {
+      while (!view.NextMoves().empty()) view.NextMoves().pop_back();
+      problem->m_pCurrent = played;
+    }
+    outcome.kind = TPasteOutcome::Kind::Moves;
+    return outcome;
+  }
+
+  // Positions: the start position is replaced.
+  view.ResetToStartingPosition(true, false);
+  TChessboard* start = view.Start();
+  bool narrowed = false, enPassant = false;
+  std::string error;
+  std::string description;
+  bool problemText = false;
+  try {
+    if (ParseFen(start, text, &narrowed, &enPassant, false, &error)) {
+      outcome.kind = TPasteOutcome::Kind::Fen;
+    } else if (const std::string board = CheckFenBoard(text); !board.empty() && ParseFen(start, board, nullptr, nullptr, false, &error)) {
+      outcome.kind = TPasteOutcome::Kind::FenBoard;
+    } else if (PieceCode squares[64]; BoardFromPositionId(squares, text.c_str())) {
+      TChessboard copy = *start;
+      std::memcpy(copy.m_aBoard, squares, 64);
+      ValidatePosition(&copy, true);  // throws for an illegal position
+      std::memcpy(start->m_aBoard, squares, 64);
+      ValidatePosition(start, true);
+      outcome.kind = TPasteOutcome::Kind::PositionId;
+    } else if (std::unique_ptr<TChessProblem> pasted = ReadPastedProblem(text)) {
+      const std::string fen = GetFen(pasted->GetStartPosition(), false);
+      bool white = true;
+      if (!ReadFenIntoTaskRoot(start, problem, fen, &white, &error)) throw ChessException(error);
+      problem->m_shPlies = pasted->m_shPlies;
+      problem->m_shPlies2 = pasted->m_shPlies2;
+      problem->m_nKind = pasted->m_nKind;
+      problem->m_Variants = pasted->m_Variants;
+      problem->m_Tags = pasted->m_Tags;
+      problem->m_SortIndications = pasted->m_SortIndications;
+      description = pasted->m_wsDescription;
+      problemText = true;
+      outcome.kind = TPasteOutcome::Kind::ProblemText;
+    } else {
+      throw ChessException(error.empty() ? "Unrecognised clipboard text" : error);
+    }
+  } catch (const ChessException& e) {
+    outcome.kind = TPasteOutcome::Kind::Failed;
+    outcome.message = std::string(SelectLanguageText("Operacja nie powiodła się:", "Operation failed:", "Операція не вдалася:")) +
+                      "\n" + e.what() + (movesError.empty() ? "" : " or " + movesError);
+  } catch (const std::exception& e) {
+    outcome.kind = TPasteOutcome::Kind::Failed;
+    outcome.message = std::string(SelectLanguageText("Operacja nie powiodła się:", "Operation failed:", "Операція не вдалася:")) +
+                      "\n" + e.what() + (movesError.empty() ? "" : " or " + movesError);
+  }
+  if (outcome.kind == TPasteOutcome::Kind::Failed) {
+    if (view.popUndo) view.popUndo();
+    if (TChessboard* replayed = ApplyPastedMoveText(view.Shown(), savedMoves, &ignored)) problem->m_pCurrent = replayed;
+    return outcome;
+  }
+  if (mirror) {
+    try {
+      outcome.mirrorCastlingNote = !MirrorFiles(start);
+    } catch (const ChessException& e) {
+      outcome.message = e.what();
+    }
+  }
+  if (problemText && !description.empty()) {
+    if (mirror)
+      description = description.rfind("Mirror: ", 0) == 0 ? description.substr(8) : "Mirror: " + description;
+    problem->m_wsDescription = description;
+  }
+  outcome.castlingOrEnPassantNote = narrowed || enPassant;
+  view.positionConfirmed = false;
+  return outcome;
+}
+
+}  // namespace tavrel::app

@@ -1,0 +1,50 @@
+// Copy and paste of problems, positions and moves as text (no window): the texts
+// the copy commands put on the clipboard and the readers of a pasted text.
+#pragma once
+#include <string>
+
+#include "board/Chessboard.h"
+
+struct TChessProblem;
+
+namespace tavrel::app {
+
+class TBoardView;
+
+// The problem as its file text: "N #n", tags, variants, description, FEN.
+std::string CopyProblemText(TChessProblem& problem);
+
+// The variants of the problem as text, the main variant first and the others grouped by
+// the number of leading moves they share with it (most first), then by name; base (the
+// start position, or null while the problem is solved) lets the moves be played for short
+// notation and marks.
+std::string VariantsToText(const TChessProblem& problem, TChessboard* base, bool withComments, bool shortNotation);
+// True when some variant move has a comment.
+bool VariantsHaveComments(const TChessProblem& problem);
+
+// A pasted move list cleaned: line breaks and tabs to blanks; "!", "?", "+", "x",
+// "#" and parenthesised comments dropped; "..." dropped; move numbers dropped.
+std::string CleanPastedMoveText(const std::string& text);
+// (A board of 64 squares written without slashes: CheckFenBoard of CollectionSearch.h.)
+// White figurine glyphs to K Q R B N, the multiplication sign to ":" (UTF-8 text).
+std::string ReplaceFigurineGlyphs(const std::string& text);
+
+// Plays a move list from board; the position after the last move, or null (error
+// then holds "Stipulation too low to make all the moves" when the plies ran out).
+TChessboard* ApplyPastedMoveText(TChessboard* board, const std::string& text, std::string* error);
+
+struct TPasteOutcome {
+  enum class Kind { Failed, Refused, Moves, Fen, FenBoard, PositionId, ProblemText };
+  Kind kind = Kind::Failed;
+  std::string message;         // the box text of a failure or a refusal
+  bool castlingOrEnPassantNote = false;  // the FEN held castling or en-passant information
+  bool mirrorCastlingNote = false;       // mirroring changed castling possibilities
+};
+
+// Pastes text into the current problem of view: a move list played on from the shown
+// position, else a FEN, a slash-less board, a position id or a problem text as the
+// start position (left open in the position setting mode). A failure restores the
+// moves made before. running: the problem is being solved (the paste is refused).
+TPasteOutcome PasteText(TBoardView& view, const std::string& text, bool mirror, bool running);
+
+}  // namespace tavrel::app

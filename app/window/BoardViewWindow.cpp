@@ -1,0 +1,309 @@
+#include "app/window/BoardViewWindow.h"
+
+#include <wx/cursor.h>
+#include <wx/dc.h>
+#include <wx/arrstr.h>
+#include <wx/window.h>
+
+#include "app/window/ClipboardWindow.h"
+#include "app/window/CollectionWindow.h"
+#include "app/window/Dialogs.h"
+#include "app/window/dialogs/HeuristicsDialog.h"
+#include "app/window/dialogs/OptionsDialog.h"
+#include "app/window/dialogs/SmallDialogs.h"
+#include "app/window/MainFrame.h"
+#include "app/window/Program.h"
+#include "board/ChessException.h"
+#include "problems/Problem.h"
+#include "search/boardview/BoardViewMoves.h"
+
+namespace tavrel::app {
+
+namespace {
+
+wxString W(const std::string& s) { return wxString::FromUTF8(s); }
+wxColour C(TRgb c) { return wxColour(c.r, c.g, c.b); }
+
+const char* FilledGlyph(PieceCode code) {
+  switch (KindOf(code)) {
+    case KindKing: return "\u265A";
+    case KindQueen: return "\u265B";
+    case KindRook: return "\u265C";
+    case KindBishop: return "\u265D";
+    case KindKnight: return "\u265E";
+    case KindPawn: return "\u265F";
+    default: return "";
+  }
+}
+
+const char* OutlinedGlyph(PieceCode code) {
+  switch (KindOf(code)) {
+    case KindKing: return "\u2654";
+    case KindQueen: return "\u2655";
+    case KindRook: return "\u2656";
+    case KindBishop: return "\u2657";
+    case KindKnight: return "\u2658";
+    case KindPawn: return "\u2659";
+    default: return "";
+  }
+}
+
+bool Running() {
+  TMainFrame* frame = Program().Frame();
+  return frame && Program().running.Contains(frame->CurrentProblemNumber());
+}
+
+// Binds the view to the frame's current problem when it shows another one.
+TBoardView& BoundView() {
+  TBoardView& view = WindowBoardView();
+  TMainFrame* frame = Program().Frame();
+  TChessProblem* problem = frame ? frame->CurrentProblem() : nullptr;
+  if (view.Problem() != problem) view.SetProblem(problem);
+  return view;
+}
+
+}  // namespace
+
+TBoardView& WindowBoardView() {
+  static TBoardView view;
+  static bool wired = false;
+  if (!wired) {
+    wired = true;
+    InstallClipboardServices();
+    InstallHeuristicsPrompt();
+    InstallBoardViewMoveServices();
+    view.isRunning = [] { return Running(); };
+    view.repaint = [] {
+      if (TMainFrame* frame = Program().Frame()) frame->InvalidateBoard();
+    };
+    // Edits of the start position go into the collection's undo history.
+    view.pushUndo = [](TChessboard*) {
+      TMainFrame* frame = Program().Frame();
+      if (TChessProblem* problem = frame ? frame->CurrentProblem() : nullptr) frame->Collection().undo.Push(*problem, true);
+    };
+    view.popUndo = [] {
+      if (TMainFrame* frame = Program().Frame()) frame->Collection().undo.Pop();
+    };
+  }
+  return view;
+}
+
+void DrawBoardPiece(wxDC& dc, PieceCode code, int x, int y, int size) {
+  if (code == Empty) return;
+  wxFont font(wxFontInfo(wxSize(0, size * 3 / 4)).FaceName("DejaVu Sans"));
+  dc.SetFont(font);
+  const wxString filled = W(FilledGlyph(code));
+  const wxSize extent = dc.GetTextExtent(filled);
+  const int tx = x + (size - extent.x) / 2, ty = y + (size - extent.y) / 2;
+  if (IsWhitePiece(code)) {
+    dc.SetTextForeground(*wxWHITE);
+    dc.DrawText(filled, tx, ty);
+    dc.SetTextForeground(*wxBLACK);
+    dc.DrawText(W(OutlinedGlyph(code)), tx, ty);
+  } else {
+    dc.SetTextForeground(*wxBLACK);
+    dc.DrawText(filled, tx, ty);
+  }
+}
+
+void PaintBoardSquares(wxDC& dc, bool rotated) {
+  TBoardView& view = BoundView();
+  view.rotated = rotated;
+  const TChessboard* board = view.Shown();
+  for (uint8_t s = 0; s < 64; ++s) {
+    int x, y;
+    SquareOrigin(s, rotated, &x, &y);
+    const bool light = (FileOf(s) + RankOf(s)) % 2 == 1;
+    TRgb colour = light ? LightSquareColour : DarkSquareColour;
+    if (s == view.marked) colour = MarkedSquareColour;
+    if (s == view.dragOver && s != view.marked)
+      colour = view.dragTargetIllegal ? IllegalSquareColour : TargetSquareColour;
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(C(colour)));
+    dc.DrawRectangle(x, y, SquarePixels, SquarePixels);
+    if (board) DrawBoardPiece(dc, board->m_aBoard[s], x, y, SquarePixels);
+  }
+  if (view.PositionSettingMode()) {
+    // A frame around the board tells the position setting mode.
+    dc.SetPen(wxPen(wxColour(200, 40, 40), 3));
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.DrawRectangle(1, 31, 399, 399);
+  }
+}
+
+void PaintPaletteMark(wxDC& dc) {
+  TBoardView& view = BoundView();
+  if (!view.PositionSettingMode() || !view.palettePiece) return;
+  uint8_t column = 255;
+  try {
+    column = PieceToColumn(view.palettePiece);
+  } catch (const std::string&) {
+    return;
+  }
+  const int row = IsWhitePiece(view.palettePiece) ? 0 : 1;
+  dc.SetPen(wxPen(wxColour(200, 40, 40), 2));
+  dc.SetBrush(*wxTRANSPARENT_BRUSH);
+  dc.DrawRectangle(432 + 32 * column, 31 + 32 * row, 32, 32);
+}
+
+void PaintBoardButtons(wxDC& dc) {
+  TBoardView& view = BoundView();
+  TMainFrame* frame = Program().Frame();
+  const bool running = frame && Program().running.Contains(frame->CurrentProblemNumber());
+  dc.SetPen(*wxWHITE_PEN);
+  dc.SetBrush(*wxWHITE_BRUSH);
+  dc.DrawRectangle(427, 92, 67, 37);
+  auto arrow = [&](int left, int top, bool forward) {
+    dc.SetPen(wxPen(wxColour(0, 128, 0)));
+    dc.SetBrush(wxBrush(wxColour(120, 200, 120)));
+    dc.DrawRoundedRectangle(left, top, 29, 29, 5);
+    dc.SetBrush(*wxWHITE_BRUSH);
+    dc.SetPen(*wxWHITE_PEN);
+    const int cx = left + 14, cy = top + 14;
+    const wxPoint points[3] = {wxPoint(cx + (forward ? 7 : -7), cy), wxPoint(cx + (forward ? -5 : 5), cy - 8),
+                               wxPoint(cx + (forward ? -5 : 5), cy + 8)};
+    dc.DrawPolygon(3, points);
+  };
+  if (!running) {
+    if (view.Shown() && view.Shown() != view.Start()) arrow(430, 95, false);
+    if (view.Problem() && !view.NextMoves().empty()) arrow(464, 95, true);
+  }
+  // The hand tool: a white pawn on a blue tile in the setting mode, grey in play.
+  const bool setting = view.PositionSettingMode();
+  dc.SetPen(wxPen(setting ? wxColour(0, 0, 242) : wxColour(160, 160, 160)));
+  dc.SetBrush(wxBrush(setting ? wxColour(195, 227, 235) : wxColour(240, 240, 240)));
+  dc.DrawRoundedRectangle(401, 432, 32, 36, 4);
+  DrawBoardPiece(dc, WP, 401, 434, 32);
+  if (setting && !running) {
+    dc.SetPen(wxPen(wxColour(0, 0, 242)));
+    dc.SetBrush(wxBrush(wxColour(195, 227, 235)));
+    dc.DrawRectangle(435, 130, 176, 318);
+    dc.SetFont(wxFontInfo(10).Bold().FaceName("DejaVu Sans"));
+    dc.SetTextForeground(wxColour(50, 117, 255));
+    dc.DrawText(W(SelectLanguageText("Tryb ustawiania pozycji", "Position setting mode", "Режим налаштування позиції")), 442, 140);
+    dc.SetFont(wxFontInfo(7).FaceName("DejaVu Sans"));
+    dc.SetTextForeground(wxColour(50, 117, 168));
+    const char* help = SelectLanguageText(
+        "Wybierz bierkę z palety i klikaj\npola, aby ją postawić. Przeciągaj\nbierki po szachownicy; bierka\nprzeciągnięta poza szachownicę\nznika. Kliknij rączkę, aby\nzakończyć.",
+        "Choose a piece in the palette and\nclick squares to place it. Drag\npieces on the board; a piece\ndragged off the board is removed.\nClick the hand to leave the mode.",
+        "Виберіть фігуру на палітрі й\nклацайте поля, щоб поставити її.\nПеретягуйте фігури; фігура,\nвинесена за дошку, зникає.\nКлацніть руку, щоб вийти.");
+    int y = 170;
+    for (const wxString& line : wxSplit(W(help), '\n')) {
+      dc.DrawText(line, 440, y);
+      y += 14;
+    }
+  }
+}
+
+void PaintMovesPanel(wxDC& dc) {
+  TBoardView& view = BoundView();
+  TMainFrame* frame = Program().Frame();
+  const bool running = frame && Program().running.Contains(frame->CurrentProblemNumber());
+  if (running) return;
+  const TMoveListLayout layout = view.MoveList(running);
+  dc.SetFont(wxFontInfo(layout.rowHeight > 16 ? 10 : 8).FaceName("DejaVu Sans"));
+  for (const TMoveCell& cell : layout.cells) {
+    const int y = MoveListTop + cell.row * layout.rowHeight;
+    if (y + layout.rowHeight > 462) break;
+    const int dy = (layout.rowHeight - dc.GetTextExtent("I").y) / 2;
+    dc.SetTextForeground(*wxBLACK);
+    if (!cell.number.empty()) dc.DrawText(W(cell.number), MoveListLeft, y + dy);
+    dc.SetTextForeground(cell.next ? wxColour(186, 186, 186) : *wxBLACK);
+    dc.DrawText(W(cell.text), 475 + 80 * cell.column, y + dy);
+  }
+}
+
+bool BoardMouseDown(wxWindow* panel, int x, int y, bool rotated) {
+  TMainFrame* frame = Program().Frame();
+  if (!frame || !frame->InitComplete()) return false;
+  TBoardView& view = BoundView();
+  view.rotated = rotated;
+  view.ButtonDown(x, y);
+  if (view.dragFrom != NoSquare) {
+    panel->SetCursor(wxCursor(wxCURSOR_SIZING));
+    if (!panel->HasCapture()) panel->CaptureMouse();
+    return true;
+  }
+  return false;
+}
+
+bool BoardMouseMove(wxWindow*, int x, int y, bool rotated) {
+  TBoardView& view = BoundView();
+  if (view.dragFrom == NoSquare) return false;
+  view.rotated = rotated;
+  view.MouseMove(x, y);
+  return true;
+}
+
+bool BoardMouseUp(wxWindow* panel, int x, int y, bool rotated) {
+  TMainFrame* frame = Program().Frame();
+  if (!frame || !frame->InitComplete()) return false;
+  if (panel->HasCapture()) panel->ReleaseMouse();
+  TBoardView& view = BoundView();
+  view.rotated = rotated;
+  const bool wasDragging = view.dragFrom != NoSquare;
+  bool served = view.ButtonUp(x, y);
+  const bool running = Program().running.Contains(frame->CurrentProblemNumber());
+  if (!served && !wasDragging) {
+    switch (BoardButtonAt(x, y)) {
+      case TBoardButton::Back:
+        served = !running && view.MoveBack(true);
+        break;
+      case TBoardButton::Redo:
+        served = !running && !view.NextMoves().empty() && view.RedoMove(false);
+        break;
+      case TBoardButton::HandTool:
+        return RunBoardViewCommand(frame, 137);
+      case TBoardButton::None:
+        served = view.ClickMoveList(x, y, running);
+        break;
+    }
+  }
+  if (view.dragFrom == NoSquare) panel->SetCursor(wxNullCursor);
+  if (served) {
+    frame->SetStatusText(view.status);
+    frame->UpdateMenusAndTooltips();
+    frame->InvalidateBoard();
+  }
+  return served || wasDragging;
+}
+
+bool RunBoardViewCommand(TMainFrame* frame, int id) {
+  TBoardView& view = BoundView();
+  if (RunClipboardCommand(frame, id)) return true;
+  switch (id) {
+    case 137: {
+      std::string error;
+      view.TogglePositionSettingMode(&error);
+      if (!error.empty())
+        Dialogs().Box(frame, error, Running() ? CaptionInformation(g_nLanguageId) : "Error",
+                      Running() ? TBoxKind::Information : TBoxKind::Warning, TBoxButtons::Ok);
+      break;
+    }
+    case 170:
+      ShowOptionsDialog(frame);
+      return true;
+    case 171:
+      ShowSortIndicationsDialog(frame, frame->CurrentProblem());
+      return true;
+
+    case 150:
+      view.MoveBack(true);
+      break;
+    case 151:
+      view.RedoMove(false);
+      if (!view.message.empty()) {
+        Dialogs().Box(frame, view.message, CaptionInformation(g_nLanguageId), TBoxKind::Information, TBoxButtons::Ok);
+        view.message.clear();
+      }
+      break;
+    default:
+      return false;
+  }
+  frame->SetStatusText(view.status);
+  frame->UpdateMenusAndTooltips();
+  frame->InvalidateBoard();
+  return true;
+}
+
+}  // namespace tavrel::app

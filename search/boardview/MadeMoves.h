@@ -1,0 +1,16 @@
+// The moves made from the start of a line as text, and the copy of that text to the
+// clipboard through the window's installed writer (any thread).
+#pragma once
+#include <string>
+
+#include "board/Chessboard.h"
+
+// "1. e2-e4 e7-e5 2. Qd1-h5 " (full) or "1. e4 e5 2. Qh5 " (short): the moves from the
+// root of position's line, a move number before White's moves, "x" after a last move
+// that mates (not while solving), "+" / "++" after checks, a blank after each move.
+std::string MadeMovesToText(const TChessboard* position, bool shortNotation, bool beingSolved);
+
+// The window installs the writer; it must be callable from any thread (the window
+// hands the text to its GUI thread). Without one nothing is copied.
+using TClipboardTextWriter = void (*)(const std::string& text);
+void SetClipboardTextWriter(TClipboardTextWriter writer);

@@ -1,0 +1,262 @@
+#include "search/solvers/PositionSolver.h"
+
+#include <algorithm>
+
+#include "board/BoardTables.h"
+#include "board/Evasions.h"
+#include "board/HeuristicBits.h"
+#include "problems/Problem.h"
+#include "search/FixedDepthSolvers.h"
+#include "search/predicates/LinesAndPins.h"
+#include "search/solvers/SolverMoves.h"
+#include "board/KingZone.h"
+#include "board/KingFlight.h"
+#include "board/Attacks.h"
+#include "board/MoveGen.h"
+#include "problems/WorkArea.h"
+#include "search/PositionProbes.h"
+#include "search/control/ControlSettings.h"
+#include "search/moves/MateInOne.h"
+#include "search/predicates/CaptureTests.h"
+#include "search/predicates/MateImpossible.h"
+
+namespace {
+
+int FirstSquareHolding(const TChessboard* p, bool (*pred)(PieceCode)) {
+  for (int s = 0; s < 64; ++s)
+    if (pred(p->m_aBoard[s])) return s;
+  return -1;
+}
+
+bool IsBlackFigureCode(PieceCode c) {
+  const PieceCode k = KindOf(c);
+  return IsBlackPiece(c) && k != KindKing && k != KindPawn;
+}
+bool IsBlackQueenCode(PieceCode c) { return c == BQ; }
+
+// Two or more black units other than the king have a move (the count stops at two).
+bool HasTwoMovableBlackUnits(const TChessboard* p) {
+  int movable = 0;
+  for (int s = 0; s < 64 && movable < 2; ++s) {
+    const PieceCode c = p->m_aBoard[s];
+    if (!IsBlackPiece(c) || KindOf(c) == KindKing) continue;
+    TMove moves[PieceMoveCapacity];
+    if (GenerateBlackPieceMoves(p, static_cast<uint8_t>(s), moves) > 0) ++movable;
+  }
+  return movable >= 2;
+}
+
+// The black queen on q shares a file, rank or diagonal with the black king.
+bool SharesLine(int q, int k) {
+  const int df = std::abs(FileOf(q) - FileOf(k)), dr = std::abs(RankOf(q) - RankOf(k));
+  return df == 0 || dr == 0 || df == dr;
+}
+
+}  // namespace
+
+int8_t ApplyMateImpossibleRules(TChessboard* p, int32_t* reason) {
+  const uint8_t bk = p->BlackKingSquare(), wk = p->WhiteKingSquare();
+  if (bk >= 64 || wk >= 64) return 0;
+  const uint8_t* n = p->m_aCounts;
+  const int WQ_ = n[CntWhiteQueens], WR_ = n[CntWhiteRooks], WB_ = n[CntWhiteBishops], WN_ = n[CntWhiteKnights];
+  const int WP_ = n[CntWhitePawns], BP_ = n[CntBlackPawns], BQ_ = n[CntBlackQueens], BR_ = n[CntBlackRooks];
+  const int BFig = BQ_ + BR_ + n[CntBlackBishops] + n[CntBlackKnights];
+  const int m = (p->m_shPliesLeft + 1) / 2;
+  const int d = KingDistance(wk, bk);
+  const int e = SquareRingTable[bk];
+  auto decide = [&](int8_t verdict, int32_t code) {
+    *reason = code;
+    return verdict;
+  };
+
+  bool toRule3 = false;
+  // Rule 1: a rook at most and nothing else.
+  if (WQ_ == 0 && WB_ == 0 && WN_ == 0 && WR_ <= 1 && !IsWhitePawnWithinPromotionReach(p, m)) {
+    if (IsBlackUnitWithin(p, m + 1) || CountWhitePawnsWithin(p, m + 2) > 1) {
+      toRule3 = true;
+    } else {
+      if (d + 2 * (e - 1) > m) return decide(SolverNoMate, ReasonRookOrNothing);
+      toRule3 = true;
+    }
+  }
+  // Rule 2: minor pieces only.
+  if (!toRule3 && WR_ + WQ_ == 0) {
+    if (WB_ + WN_ == 1 && (WP_ == 0 || AreWhitePawnsTooSlowToPromote(p))) {
+      if ((BP_ == 0 || CountBlackPawnsWithin(p, m) == 0) && (BFig == 0 || CountBlackFiguresNextToBlackKing(p) == 0))
+        return decide(SolverNoMate, ReasonLoneMinorNoBlocker);
+      const int flights = CountBlackKingFlightSquares(p);
+      if (e != 0 && flights > (d == 3 ? 5 : 4)) return decide(SolverDoubtful, ReasonLoneMinorFreeKing);
+      if (BFig > 0 && !AreBlackFiguresBoxedIn(p) && !IsCornerSquare(bk) && flights > (d <= 3 ? 3 : 2)) {
+        const int first = FirstSquareHolding(p, IsBlackFigureCode);
+        const bool loose = BFig >= 2 || (first >= 0 && !CanWhiteCaptureOn(p, FileOf(first), RankOf(first)));
+        if (loose && CountBlackKingSecondRingSquaresLifted(p) >= 8)
+          return decide(SolverDoubtful, ReasonLoneMinorLooseFigures);
+      }
+    }
+    const bool far = CountWhitePawnsWithin(p, m + 2) == 0 && !IsWhitePawnWithinPromotionReach(p, m);
+    if (WB_ <= 2 && WN_ <= 1 && e >= m && !IsBlackUnitWithin(p, m + 1) && far)
+      return decide(SolverNoMate, ReasonMinorsKingFarFromEdge);
+    if (WB_ == 0 && WN_ == 2 && far) {
+      const int t = CountBlackUnitsNextToBlackKing(p);
+      if (((e != 0 && t <= 1) || t == 0) && d > m + 1) return decide(SolverNoMate, ReasonTwoKnightsKingFar);
+    }
+  }
+  // Rule 3: no white pawns and no white rooks.
+  if (WP_ + WR_ != 0) return 0;
+  if (WQ_ == 0) {
+    if (WN_ == 1 && WB_ == 1 && e >= 1) {
+      const int r = CountBlackUnitsNextToBlackKing(p);
+      // A lone movable black unit may have to step next to its king: counted as a blocker.
+      const int s = HasTwoMovableBlackUnits(p) ? 0 : 1;
+      if (r <= 1 && d + e > m + r + s) return decide(SolverNoMate, ReasonBishopKnightKingFar);
+    }
+    if (WB_ == 2 && WN_ == 0 && BP_ <= 1 && e >= m && CountBlackKingFlightSquares(p) >= 3)
+      return decide(SolverDoubtful, ReasonTwoBishopsKingFree);
+    return 0;
+  }
+  if (WQ_ == 1 && WB_ == 0 && WN_ == 0 && BQ_ >= 1) {
+    const int q = FirstSquareHolding(p, IsBlackQueenCode);
+    if (q < 0 || d < 4 || e == 0) return 0;
+    const int f = CountBlackKingFlightSquares(p);
+    if (KingDistance(q, bk) == 1 ? f < 3 : (f < 4 || SharesLine(q, bk))) return 0;
+    int around = 0;
+    for (int s = 0; s < 64; ++s)
+      if (s != bk && KingDistance(s, bk) == 1 && IsBlackPiece(p->m_aBoard[s])) ++around;
+    if (around >= 3) return 0;
+    if (IsBlackQueenTrappedOnSquare(p, q) || IsSquareAttackedByWhite(p, FileOf(q), RankOf(q))) return 0;
+    return decide(SolverDoubtful, ReasonQueenAgainstQueen);
+  }
+  return 0;
+}
+
+namespace {
+
+constexpr int8_t NoVerdict = -16;
+
+// Exit of the rules that expect a mate in at most two moves: settled when it is found, else
+// doubtful. fullWidth: every white move (castling included) at the three-ply level.
+int8_t ConfirmByShortMate(TChessboard* p, bool fullWidth) {
+  const uint16_t r = p->m_shPliesLeft;
+  bool mate;
+  if (r <= 1) {
+    mate = IsMateInOne(p);
+  } else {
+    TChessboard* q = r <= 3 ? p : solvers::HasBoardStack(p) ? solvers::ClampedCopy(p, r, 3) : nullptr;
+    mate = q && (fullWidth ? IsMateInTwoAllMoves(q) : IsMateInTwo(q));
+  }
+  return mate ? SolverSettled : SolverDoubtful;
+}
+
+// The reply's mover came onto its square by the promotion of a black pawn.
+bool IsLastMoverPromotedBlackPawn(const TChessboard* p) {
+  const TMove& m = p->m_LastMove;
+  if (!p->m_pParent || m.to >= 64 || m.from >= 64 || m.from == m.to) return false;
+  return KindOf(p->m_pParent->m_aBoard[m.from]) == KindPawn && IsBlackPiece(p->m_pParent->m_aBoard[m.from]) &&
+         KindOf(p->m_aBoard[m.to]) != KindPawn;
+}
+
+// The rules of the active heuristics, in the order of the table: key line, key diagonal, king
+// near the corner, sea snake, one-colour play. NoVerdict lets the global rules run. The rules of
+// the other heuristics pass every reply on (the reply is searched), which never decides a line.
+int8_t ApplyHeuristicRules(TChessboard* p, int32_t* reason) {
+  const uint32_t heur = p->m_nHeur;
+  TSolverWorkArea* area = p->m_pWorkArea;
+  const uint8_t bk = p->BlackKingSquare();
+  const TMove& last = p->m_LastMove;
+  const bool moved = p->m_pParent && last.from < 64 && last.to < 64 && last.from != last.to;
+  if ((heur & SH_KEYLINE) && moved && p->m_pProblem) {
+    const uint8_t file = KeyLineFile(p->m_pProblem);
+    if (file < 8 && FileOf(last.from) == file && FileOf(last.to) == file && IsBlackPiece(p->m_aBoard[last.to]) &&
+        (p->m_aBoard[last.to] & KindRook)) {
+      *reason = static_cast<int32_t>(SH_KEYLINE);
+      return SolverDoubtful;
+    }
+  }
+  if ((heur & SH_KEYDIAGONAL) && moved && p->m_pProblem) {
+    uint8_t squares[2] = {NoSquare, NoSquare};
+    KeyDiagonal(p->m_pProblem, squares);
+    const TMove key = MakeMove(squares[0], squares[1]);
+    if (squares[0] < 64 && squares[1] < 64 && IsOnDiagonalOfMove(last.from, key) && IsOnDiagonalOfMove(last.to, key) &&
+        IsBlackPiece(p->m_aBoard[last.to]) && (p->m_aBoard[last.to] & KindBishop)) {
+      *reason = static_cast<int32_t>(SH_KEYDIAGONAL);
+      return SolverDoubtful;
+    }
+  }
+  if ((heur & SH_KEEPKINGNEARCORNER) && area && bk < 64) {
+    const int limit = area->m_nNearCornerLimit;
+    const int f = LineRingTable[FileOf(bk)], r = LineRingTable[RankOf(bk)];
+    const bool far = limit > 0 ? f + r > limit : std::max(f, r) > -limit;
+    if (far && !IsMateInOne(p)) {
+      *reason = static_cast<int32_t>(SH_KEEPKINGNEARCORNER);
+      return SolverDoubtful;
+    }
+  }
+  if ((heur & SH_SEASNAKE) && area) {
+    if (area->m_nQuickerMateNesting != 0) return SolverSearch;
+    const uint8_t to = p->m_LastMove.to;
+    if (p->m_pParent && to < 64 && p->m_aBoard[to] == BQ && !IsSquareAttackedByWhite(p, FileOf(to), RankOf(to))) {
+      const int8_t verdict = IsMateInOne(p) ? SolverSettled
+                              : area->m_nSeaSnakeMoves != 0 ? ConfirmByShortMate(p, false)
+                                                            : SolverDoubtful;
+      *reason = static_cast<int32_t>(SH_SEASNAKE);
+      return verdict;
+    }
+  }
+  if ((heur & SH_ONECOLORPLAYPOSSIBLE) && (p->m_nOneColourPlay & 3) && IsLastMoverPromotedBlackPawn(p) &&
+      !IsMateInOne(p)) {
+    *reason = static_cast<int32_t>(SH_ONECOLORPLAYPOSSIBLE);
+    return SolverDoubtful;
+  }
+  return NoVerdict;
+}
+
+template <bool Logged>
+int8_t Dispatch(TChessboard* p, TMove*) {
+  TSolverWorkArea* area = p->m_pWorkArea;
+  const bool store = Logged && area && !g_bCustomLogging.load(std::memory_order_relaxed);
+  if (p->m_shPliesLeft == 1) {
+    if (!IsMateInOne(p)) return SolverDoubtful;
+    if (store) area->m_nDoubtfulReason = ReasonMateInOneAtLastPly;
+    return SolverSearch;
+  }
+  struct TNesting {
+    TSolverWorkArea* area;
+    explicit TNesting(TSolverWorkArea* a) : area(a) {
+      if (area) ++area->m_nDispatcherNesting;
+    }
+    ~TNesting() {
+      if (area) --area->m_nDispatcherNesting;
+    }
+  } nesting(area);
+  // Raised only by the guard-figure rule of SH_DONTLETFIGUREUNBLOCK, which passes every reply on
+  // for now.
+  const bool softDoubtful = false;
+
+  // Check parry: White in check with neither a king flight nor a parry is mated.
+  if (p->m_nWhiteCheck != NoSquare && !HasWhiteKingFlightLifted(p) && !CanWhiteParryCheckWithoutKingMove(p))
+    return SolverNoMate;
+
+  if (p->m_nHeur != 0 && p->m_shPliesLeft != 0) {
+    int32_t reason = 0;
+    const int8_t verdict = ApplyHeuristicRules(p, &reason);
+    if (verdict != NoVerdict) {
+      if (store && (verdict == SolverDoubtful || verdict == SolverNoMate)) area->m_nDoubtfulReason = reason;
+      return verdict;
+    }
+  }
+
+  if (p->m_nHeur != 0 || p->m_shPliesAtRoot >= 6) {
+    int32_t reason = 0;
+    const int8_t verdict = ApplyMateImpossibleRules(p, &reason);
+    if (verdict != 0) {
+      if (store) area->m_nDoubtfulReason = reason;
+      return verdict;
+    }
+  }
+  return softDoubtful ? SolverLowerScore : SolverSearch;
+}
+
+}  // namespace
+
+int8_t SolvePositionDispatcher(TChessboard* position, TMove* reply) { return Dispatch<false>(position, reply); }
+int8_t SolvePositionDispatcherLogged(TChessboard* position, TMove* reply) { return Dispatch<true>(position, reply); }

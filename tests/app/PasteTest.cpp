@@ -1,0 +1,192 @@
+// Copy and paste as text without a window: cleaning of pasted move lists, the slash-less
+// board, figurine glyphs, move lists played on, positions and problem texts pasted.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/shell/BoardView.h"
+#include "app/shell/CollectionSearch.h"
+#include "app/shell/Paste.h"
+#include "board/ChessException.h"
+#include "problems/Fen.h"
+#include "problems/Problem.h"
+#include "problems/ProblemFile.h"
+#include "problems/Variant.h"
+#include <algorithm>
+#include "problems/SetUp.h"
+#include "search/boardview/MadeMoves.h"
+
+using namespace tavrel::app;
+
+namespace {
+
+std::unique_ptr<TChessProblem> ProblemFromFen(const std::string& fen, int moves) {
+  auto problem = std::make_unique<TChessProblem>();
+  problem->SetStipulationMoves(moves);
+  TChessboard* start = problem->GetStartPosition();
+  bool white = true;
+  std::string error;
+  if (!ReadFenIntoTaskRoot(start, problem.get(), fen, &white, &error)) throw std::runtime_error(error);
+  SetUpStartPosition(start, static_cast<uint16_t>(2 * moves - 1), true);
+  problem->m_pCurrent = start;
+  return problem;
+}
+
+const char* const kInitial = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
+
+TEST(PasteTexts, CleanedMoveLists) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"1. e2-e4! e7-e5 2. Qh5?", " e2-e4 e7-e5  Qh5"},
+      {"12. ... Nf6", "  Nf6"},
+      {"12...Nf6", "..Nf6"},
+      {"1.e4 (1.d4 d5) e5", "e4  e5"},
+      {"0-0 Rxe8+ Qh7#", "0-0 Re8 Qh7"},
+      {"1. e4\r\n\te5", " e4   e5"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(CleanPastedMoveText(in), out) << in;
+}
+
+TEST(PasteTexts, BoardWithoutSlashes) {
+  EXPECT_EQ(CheckFenBoard("k7888888K7"), "k7/8/8/8/8/8/8/K7");
+  EXPECT_EQ(CheckFenBoard("rnbqkbnrpppppppp8888PPPPPPPPRNBQKBNR"), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR");
+  for (const char* bad : {"", "k7888889K7", "k8888888K7", "k7/888888K7", "k788888K7", "x7888888K7", "k7888888K71"})
+    EXPECT_EQ(CheckFenBoard(bad), "") << bad;
+  EXPECT_EQ(ReplaceFigurineGlyphs("\u2658f3 \u2655\u00D7d7 \u265E"), "Nf3 Q:d7 \u265E");
+}
+
+TEST(PasteTexts, MoveListsPlayedOn) {
+  auto problem = ProblemFromFen(kInitial, 3);
+  std::string error;
+  TChessboard* p = ApplyPastedMoveText(problem->GetStartPosition(),
+                                       CleanPastedMoveText("1. e2-e4! e7-e5 2. Qh5?"), &error);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(MadeMovesToText(p, false, false), "1. e2-e4 e7-e5 2. Qd1-h5 ");
+  EXPECT_EQ(MadeMovesToText(p, true, false), "1. e4 e5 2. Qh5 ");
+  // Longer than the stipulation.
+  EXPECT_EQ(ApplyPastedMoveText(problem->GetStartPosition(), "e4 e5 Qh5 Nc6 Bc4 Nf6", &error), nullptr);
+  EXPECT_EQ(error, "Stipulation too low to make all the moves");
+  EXPECT_EQ(ApplyPastedMoveText(problem->GetStartPosition(), "e4 e6 Qh5 Nz6", &error), nullptr);
+  EXPECT_EQ(error, "");
+  // A mate at the end is marked "x", a check "+".
+  auto mate = ProblemFromFen("7k/8/5K2/8/8/8/8/6Q1 w - -", 1);
+  TChessboard* m = ApplyPastedMoveText(mate->GetStartPosition(), "Qg7", &error);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(MadeMovesToText(m, true, false), "1. Qg7x ");
+  EXPECT_EQ(MadeMovesToText(m, true, true), "1. Qg7+ ");
+}
+
+struct PasteCase {
+  const char* text;
+  TPasteOutcome::Kind kind;
+  const char* board;  // board part of the start position afterwards
+};
+
+TEST(PasteTexts, PositionsPasted) {
+  const PasteCase cases[] = {
+      {"k7/8/8/8/8/8/8/K6R w - - 0 1", TPasteOutcome::Kind::Fen, "k7/8/8/8/8/8/8/K6R"},
+      {"  k7/8/1K6/8/8/8/8/7R  ", TPasteOutcome::Kind::Fen, "k7/8/1K6/8/8/8/8/7R"},
+      {"k7888888K7", TPasteOutcome::Kind::FenBoard, "k7/8/8/8/8/8/8/K7"},
+      {"12 #3\n{\n\tDescription: pasted\n\tFEN: 7k/8/8/8/8/8/8/K5R1\n}", TPasteOutcome::Kind::ProblemText, "7k/8/8/8/8/8/8/K5R1"},
+      {"#2\n{\n\tFEN: 6k1/8/8/8/8/8/8/K5R1\n}", TPasteOutcome::Kind::ProblemText, "6k1/8/8/8/8/8/8/K5R1"},
+  };
+  for (const PasteCase& c : cases) {
+    auto problem = ProblemFromFen("4k3/8/8/8/8/8/4P3/4K3 w - -", 2);
+    TBoardView view;
+    int undo = 0;
+    view.pushUndo = [&](TChessboard*) { ++undo; };
+    view.SetProblem(problem.get());
+    const TPasteOutcome outcome = PasteText(view, c.text, false, false);
+    EXPECT_EQ(outcome.kind, c.kind) << c.text << ": " << outcome.message;
+    EXPECT_EQ(GetFen(view.Start(), true), c.board) << c.text;
+    EXPECT_EQ(undo, 1);
+    EXPECT_TRUE(view.PositionSettingMode());
+  }
+}
+
+TEST(PasteTexts, ProblemTextDetailsAndMirror) {
+  auto problem = ProblemFromFen("4k3/8/8/8/8/8/4P3/4K3 w - -", 2);
+  TBoardView view;
+  view.SetProblem(problem.get());
+  PasteText(view, "12 #3\n{\n\tDescription: Mirror: x\n\tFEN: 7k/8/8/8/8/8/8/K5R1\n}", true, false);
+  EXPECT_EQ(problem->m_shPlies, 5);
+  EXPECT_EQ(problem->m_wsDescription, "x");
+  EXPECT_EQ(GetFen(view.Start(), true), "k7/8/8/8/8/8/8/1R5K");
+  PasteText(view, "#3\n{\n\tDescription: x\n\tFEN: 7k/8/8/8/8/8/8/K5R1\n}", true, false);
+  EXPECT_EQ(problem->m_wsDescription, "Mirror: x");
+  // "a1 #3" is not cut to a problem text.
+  const TPasteOutcome outcome = PasteText(view, "a1 #3\n{\n\tFEN: 7k/8/8/8/8/8/8/K5R1\n}", false, false);
+  EXPECT_EQ(outcome.kind, TPasteOutcome::Kind::Failed);
+}
+
+TEST(PasteTexts, CopiedProblemPastesBackEqual) {
+  auto source = ProblemFromFen("r3k2r/8/8/8/8/8/8/R3K2R w KQkq -", 3);
+  source->m_nId = 7;
+  source->m_wsDescription = "Round trip";
+  source->m_Tags.insert("miniature");
+  const std::string copied = CopyProblemText(*source);
+  EXPECT_EQ(copied.rfind("7 #3", 0), 0u) << copied;
+  auto target = ProblemFromFen("4k3/8/8/8/8/8/4P3/4K3 w - -", 2);
+  target->m_nId = 7;
+  TBoardView view;
+  view.SetProblem(target.get());
+  const TPasteOutcome outcome = PasteText(view, copied, false, false);
+  ASSERT_EQ(outcome.kind, TPasteOutcome::Kind::ProblemText) << outcome.message;
+  std::string error;
+  EXPECT_TRUE(view.TogglePositionSettingMode(&error)) << error;
+  EXPECT_EQ(CopyProblemText(*target), copied);
+}
+
+TEST(PasteTexts, FailureKeepsTheMovesMadeAndRunningRefuses) {
+  g_nLanguageId = 1;
+  auto problem = ProblemFromFen(kInitial, 3);
+  TBoardView view;
+  int undo = 0;
+  view.pushUndo = [&](TChessboard*) { ++undo; };
+  view.SetProblem(problem.get());
+  ASSERT_EQ(PasteText(view, "1. e4 e5", false, false).kind, TPasteOutcome::Kind::Moves);
+  EXPECT_EQ(view.MovesMadeTexts(), (std::vector<std::string>{"e4", "e5"}));
+  int popped = 0;
+  view.popUndo = [&] { ++popped; };
+  const int pushedBefore = undo;
+  const TPasteOutcome bad = PasteText(view, "this is no chess text", false, false);
+  EXPECT_EQ(undo, pushedBefore + 1);
+  EXPECT_EQ(popped, 1);  // the failed paste drops its snapshot
+  EXPECT_EQ(bad.kind, TPasteOutcome::Kind::Failed);
+  EXPECT_EQ(bad.message.rfind("Operation failed:\n", 0), 0u);
+  EXPECT_EQ(view.MovesMadeTexts(), (std::vector<std::string>{"e4", "e5"}));
+  EXPECT_EQ(GetFen(view.Start(), true), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR");
+  // An illegal FEN is refused and the position stays.
+  const TPasteOutcome illegal = PasteText(view, "K7/8/8/8/8/8/8/K7 w - -", false, false);
+  EXPECT_EQ(illegal.kind, TPasteOutcome::Kind::Failed);
+  EXPECT_EQ(GetFen(view.Start(), true), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR");
+  const int before = undo;
+  EXPECT_EQ(PasteText(view, "e4", false, true).kind, TPasteOutcome::Kind::Refused);
+  EXPECT_EQ(undo, before);
+}
+
+TEST(PasteTexts, VariantsText) {
+  g_nLanguageId = 1;
+  auto problem = ProblemFromFen(kInitial, 3);
+  EXPECT_EQ(VariantsToText(*problem, problem->GetStartPosition(), true, false), "");
+  TVariant main;
+  main.m_wsName = MainVariantName(1);
+  main.m_Moves = {TVariantMove(MakeMove(12, 28), "e2-e4"), TVariantMove(MakeMove(52, 36), "e7-e5"),
+                  TVariantMove(MakeMove(3, 39), "Qd1-h5")};
+  TVariant other;
+  other.m_wsName = "Other";
+  other.m_Moves = {TVariantMove(MakeMove(12, 28), "e2-e4"), TVariantMove(MakeMove(50, 34), "c7-c5")};
+  problem->m_Variants[main.m_wsName] = main;
+  problem->m_Variants[other.m_wsName] = other;
+  EXPECT_FALSE(VariantsHaveComments(*problem));
+  const std::string text = VariantsToText(*problem, problem->GetStartPosition(), true, false);
+  const size_t mainAt = text.find("Qd1-h5"), otherAt = text.find("c7-c5");
+  ASSERT_NE(mainAt, std::string::npos) << text;
+  ASSERT_NE(otherAt, std::string::npos) << text;
+  EXPECT_LT(mainAt, otherAt);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n') >= 2, true);
+  problem->m_Variants["Other"].m_Moves[1].m_wsComment = "a comment";
+  EXPECT_TRUE(VariantsHaveComments(*problem));
+}
+
+}  // namespace

@@ -1,0 +1,337 @@
+// The position solver's verdicts by rule, the soundness of its mate-impossible rules and of the
+// short mate solvers against brute force, and the logging form.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "board/Evasions.h"
+#include "board/HeuristicBits.h"
+#include "problems/Fen.h"
+#include "problems/WorkArea.h"
+#include "registers/AggregatedRegister.h"
+#include "registers/RegisterStorage.h"
+#include "search/control/ControlSettings.h"
+#include "search/predicates/MateImpossible.h"
+#include "search/solvers/PositionSolver.h"
+#include "search/solvers/ShortMateSolvers.h"
+#include "tests/board/TestBoards.h"
+#include "tests/search/MemoMateOracle.h"
+#include "tests/search/PositionTable.h"
+#include "tests/search/SearchRoots.h"
+
+namespace {
+
+using testboards::Sq;
+
+constexpr int32_t NoReason = 12345;
+
+struct TVerdictRow {
+  const char* fen;   // White to move
+  int plies;         // remaining plies (odd)
+  int rootPlies;     // plies at the root
+  uint32_t heur;
+  int verdict;
+  int32_t reason;    // NoReason: the logging form leaves the field alone
+  int8_t cornerLimit = 0;
+  uint8_t quickerMateNesting = 0;
+};
+
+// A root of the FEN with the given remaining plies and root plies.
+searchtest::Root RootOf(const std::string& fen, int plies, int rootPlies, uint32_t heur = 0) {
+  searchtest::Root root = searchtest::MakeRoot(fen, (plies + 1) / 2);
+  root->board.m_shPliesLeft = static_cast<uint16_t>(plies);
+  root->board.m_shPliesAtRoot = static_cast<uint16_t>(rootPlies);
+  root->board.m_nHeur = heur;
+  return root;
+}
+
+// Both forms on the row's position: the same verdict, the nesting byte restored, the position
+// unchanged, and the logging form's reason.
+void ExpectVerdict(const TVerdictRow& row) {
+  auto root = RootOf(row.fen, row.plies, row.rootPlies, row.heur);
+  TChessboard* p = &root->board;
+  TSolverWorkArea* area = p->m_pWorkArea;
+  ASSERT_NE(area, nullptr);
+  area->m_nNearCornerLimit = row.cornerLimit;
+  area->m_nQuickerMateNesting = row.quickerMateNesting;
+  const uint8_t nesting = area->m_nDispatcherNesting;
+  TChessboard before;
+  std::memcpy(static_cast<void*>(&before), p, sizeof before);
+  EXPECT_EQ(SolvePositionDispatcher(p, nullptr), row.verdict) << row.fen << " plies " << row.plies;
+  EXPECT_EQ(area->m_nDispatcherNesting, nesting) << row.fen;
+  EXPECT_EQ(std::memcmp(&before, p, postable::RecordBytes), 0) << row.fen;
+  area->m_nDoubtfulReason = NoReason;
+  TMove reply{0, 0, 0, 0};
+  EXPECT_EQ(SolvePositionDispatcherLogged(p, &reply), row.verdict) << row.fen << " logged";
+  EXPECT_EQ(area->m_nDoubtfulReason, row.reason) << row.fen;
+  EXPECT_EQ(reply.flags, 0) << row.fen;
+  EXPECT_EQ(area->m_nDispatcherNesting, nesting) << row.fen;
+}
+
+}  // namespace
+
+TEST(PositionSolver, VerdictsByRule) {
+  const std::vector<TVerdictRow> rows = {
+      // One ply: mate in one decides, whatever the heuristics; the logging form records the mate.
+      {"6k1/5ppp/8/8/8/8/8/R5K1 w - -", 1, 9, 0, SolverSearch, ReasonMateInOneAtLastPly},
+      {"6k1/5ppp/8/8/8/8/8/R5K1 w - -", 1, 9, 0x4, SolverSearch, ReasonMateInOneAtLastPly},
+      {"6k1/5pp1/7p/8/8/8/8/R5K1 w - -", 1, 9, 0, SolverDoubtful, NoReason},
+      // Check parry: White mated by a double check even though a piece could take a checker.
+      {"7k/8/8/8/8/1n6/PP6/K6r w - -", 5, 9, 0, SolverNoMate, NoReason},
+      // Mated by a rook on the rank; no flight and nothing between.
+      {"7k/8/8/8/8/8/PP6/K4r2 w - -", 5, 9, 0, SolverNoMate, NoReason},
+      // A queen two squares away on the file, a rook can interpose: parried.
+      {"7k/8/8/8/8/q7/1R6/K5Q1 w - -", 5, 9, 0, SolverSearch, NoReason},
+      // Rule 1: a bare king far from a black king in the centre: d + 2(e - 1) > m.
+      {"8/8/8/3k4/8/8/8/K7 w - -", 5, 9, 0, SolverNoMate, ReasonRookOrNothing},
+      // The same with the gate closed (no heuristics, five root plies): searched.
+      {"8/8/8/3k4/8/8/8/K7 w - -", 5, 5, 0, SolverSearch, NoReason},
+      // ... and opened by a heuristic bit.
+      {"8/8/8/3k4/8/8/8/K7 w - -", 5, 5, 0x200000, SolverNoMate, ReasonRookOrNothing},
+      // A rook and a black king on the edge: e = 0 needs d > m + 2.
+      {"7k/8/8/8/8/8/8/K5R1 w - -", 5, 9, 0, SolverNoMate, ReasonRookOrNothing},
+      {"7k/8/8/8/8/5K2/8/6R1 w - -", 5, 9, 0, SolverSearch, NoReason},
+      // A white pawn on the seventh rank stops rule 1 (rule 2 b needs no pawn within reach).
+      {"8/8/8/3k4/8/8/P7/K7 w - -", 5, 9, 0, SolverNoMate, ReasonRookOrNothing},
+      {"8/P7/8/3k4/8/8/8/K7 w - -", 5, 9, 0, SolverSearch, NoReason},
+      // Rule 2 a1: a lone bishop, black pawns far from the king, no black figure next to it.
+      {"k7/8/8/8/8/6p1/8/4K1B1 w - -", 7, 9, 0, SolverNoMate, ReasonLoneMinorNoBlocker},
+      // A black pawn next to the king may block a flight: no verdict from a1; the king on the
+      // rim with a knight near it.
+      {"k7/p7/8/8/8/8/8/4KN2 w - -", 3, 9, 0, SolverSearch, NoReason},
+      // Rule 2 b: two bishops, the king at least m from the rim, nothing near it.
+      {"8/8/8/3k4/8/8/8/BB2K3 w - -", 3, 9, 0, SolverNoMate, ReasonMinorsKingFarFromEdge},
+      // Rule 2 c: two knights, the white king farther than m + 1.
+      {"k7/8/8/8/8/8/8/5NNK w - -", 3, 9, 0, SolverNoMate, ReasonTwoKnightsKingFar},
+      // Rule 3 a: bishop and knight, the black king too far from the rim and the white king.
+      {"8/8/8/3k4/8/8/8/BN5K w - -", 5, 9, 0, SolverNoMate, ReasonMinorsKingFarFromEdge},
+      {"8/8/8/3k4/8/8/8/BN5K w - -", 9, 11, 0, SolverNoMate, ReasonBishopKnightKingFar},
+      // Queen against queen: the black queen free, the black king loose, the white king far.
+      {"8/8/8/3k4/6q1/8/8/Q6K w - -", 9, 11, 0, SolverDoubtful, ReasonQueenAgainstQueen},
+      // ... but not with the black queen on a line with its king.
+      {"8/8/8/3k4/8/8/3q4/Q6K w - -", 9, 11, 0, SolverSearch, NoReason},
+      // SH_KEEPKINGNEARCORNER, larger-coordinate form (limit -2) and sum form (limit 3).
+      {"8/8/8/8/3k4/8/8/K6Q w - -", 5, 9, SH_KEEPKINGNEARCORNER, SolverDoubtful, int32_t(SH_KEEPKINGNEARCORNER), -2},
+      {"8/8/8/8/8/2Q5/8/1k5K w - -", 5, 9, SH_KEEPKINGNEARCORNER, SolverSearch, NoReason, -2},
+      {"8/8/8/8/8/2k5/8/K6Q w - -", 5, 9, SH_KEEPKINGNEARCORNER, SolverDoubtful, int32_t(SH_KEEPKINGNEARCORNER), 3},
+      {"8/8/8/8/8/8/2k5/K6Q w - -", 5, 9, SH_KEEPKINGNEARCORNER, SolverSearch, NoReason, 3},
+      // ... but a mate in one (Ra8) excuses a king beyond the limit (g8 against limit 0).
+      {"6k1/5ppp/8/8/8/8/8/R5K1 w - -", 5, 9, SH_KEEPKINGNEARCORNER, SolverSearch, NoReason, 0},
+      // SH_SEASNAKE inside a quicker-mate run: searched, the global rules not asked.
+      {"8/8/8/3k4/8/8/8/K7 w - -", 5, 9, SH_SEASNAKE, SolverSearch, NoReason, 0, 1},
+      {"8/8/8/3k4/8/8/8/K7 w - -", 5, 9, SH_SEASNAKE, SolverNoMate, ReasonRookOrNothing, 0, 0},
+  };
+  for (const TVerdictRow& row : rows) ExpectVerdict(row);
+}
+
+TEST(PositionSolver, ReplyLineVerdictsAndNullRecord) {
+  // A black reply played below a root: the verdict reads the position after it; the record
+  // passed or null makes no difference.
+  auto root = copymake::Root("8/8/8/8/3k4/8/8/K7 b - - 0 1", 10);
+  root->board.m_nHeur = 0;
+  root->board.m_nPass = 1;
+  TChessboard* p = searchtest::PlayLine(&root->board, {"d4d5"}, false);
+  ASSERT_EQ(p->m_shPliesLeft, 9);
+  TMove reply = copymake::Move("d4d5");
+  EXPECT_EQ(SolvePositionDispatcher(p, &reply), SolverNoMate);
+  EXPECT_EQ(SolvePositionDispatcher(p, nullptr), SolverNoMate);
+  EXPECT_EQ(reply.flags, 0);
+}
+
+TEST(PositionSolver, OneColourPlayPromotedMover) {
+  // In one-colour play a reply by a freshly promoted black piece is doubtful without a mate in one.
+  for (uint8_t mode : {0, 1}) {
+    auto root = copymake::Root("k7/8/8/8/8/8/6p1/K3R3 b - - 0 1", 10);
+    root->board.m_nHeur = SH_ONECOLORPLAYPOSSIBLE;
+    root->board.m_nOneColourPlay = mode;
+    TChessboard* p = searchtest::PlayLine(&root->board, {"g2g1n"}, false);
+    const int8_t expected = mode ? SolverDoubtful : SolverSearch;
+    EXPECT_EQ(SolvePositionDispatcher(p, nullptr), expected) << int(mode);
+    p->m_pWorkArea->m_nDoubtfulReason = NoReason;
+    EXPECT_EQ(SolvePositionDispatcherLogged(p, nullptr), expected) << int(mode);
+    EXPECT_EQ(p->m_pWorkArea->m_nDoubtfulReason, mode ? int32_t(SH_ONECOLORPLAYPOSSIBLE) : NoReason);
+  }
+}
+
+TEST(PositionSolver, KeyLineAndKeyDiagonalReplies) {
+  // Key file a, key diagonal a1-h8: a rook (or queen) moving along the file and a bishop (or
+  // queen) moving along the diagonal are doubtful; leaving the line is not.
+  struct TRow {
+    const char* fen;
+    const char* reply;
+    uint32_t heur;
+    int8_t verdict;
+  };
+  const TRow rows[] = {
+      {"4k3/r7/8/8/8/8/1b6/6QK b - - 0 1", "a7a5", SH_KEYLINE, SolverDoubtful},
+      {"4k3/r7/8/8/8/8/1b6/6QK b - - 0 1", "a7b7", SH_KEYLINE, SolverSearch},
+      {"4k3/r7/8/8/8/8/1b6/6QK b - - 0 1", "a7a5", SH_KEYDIAGONAL, SolverSearch},
+      {"4k3/r7/8/8/8/8/1b6/6QK b - - 0 1", "b2d4", SH_KEYDIAGONAL, SolverDoubtful},
+      {"4k3/r7/8/8/8/8/1b6/6QK b - - 0 1", "b2c1", SH_KEYDIAGONAL, SolverSearch},
+      {"4k3/r7/8/8/8/8/1b6/6QK b - - 0 1", "b2d4", SH_KEYLINE, SolverSearch},
+      {"4k3/8/8/8/8/8/q7/6QK b - - 0 1", "a2a4", SH_KEYLINE, SolverDoubtful},
+      {"4k3/8/8/8/8/8/1q6/7K b - - 0 1", "b2e5", SH_KEYDIAGONAL, SolverDoubtful},
+  };
+  for (const TRow& row : rows) {
+    auto root = copymake::Root(row.fen, 10);
+    root->problem.m_nKeyLineFile = 0;
+    root->problem.m_nKeyDiagonalFrom = 0;
+    root->problem.m_nKeyDiagonalTo = 63;
+    root->board.m_nHeur = row.heur;
+    TChessboard* p = searchtest::PlayLine(&root->board, {row.reply}, false);
+    p->m_pWorkArea->m_nDoubtfulReason = NoReason;
+    EXPECT_EQ(SolvePositionDispatcher(p, nullptr), row.verdict) << row.fen << " " << row.reply;
+    EXPECT_EQ(SolvePositionDispatcherLogged(p, nullptr), row.verdict) << row.reply;
+    EXPECT_EQ(p->m_pWorkArea->m_nDoubtfulReason, row.verdict == SolverDoubtful ? int32_t(row.heur) : NoReason);
+  }
+}
+
+TEST(PositionSolver, SeaSnakeQueenReplies) {
+  // A black queen moving to a square White does not attack: settled when White mates in one
+  // (Ra8 after ...Qh5), doubtful when not (...Qd8 guards the back rank); a queen moving where
+  // White attacks it is searched.
+  struct TRow {
+    const char* reply;
+    int8_t mateMoves;
+    int8_t verdict;
+    int32_t reason;
+  };
+  const TRow rows[] = {
+      {"d5h5", 0, SolverSettled, NoReason},
+      {"d5d8", 0, SolverDoubtful, int32_t(SH_SEASNAKE)},
+      {"d5d8", 2, SolverDoubtful, int32_t(SH_SEASNAKE)},
+      {"d5a5", 0, SolverSearch, NoReason},
+  };
+  for (const TRow& row : rows) {
+    auto root = copymake::Root("6k1/5ppp/8/3q4/8/8/8/R5K1 b - - 0 1", 10);
+    root->board.m_nHeur = SH_SEASNAKE;
+    TChessboard* p = searchtest::PlayLine(&root->board, {row.reply}, false);
+    p->m_pWorkArea->m_nSeaSnakeMoves = row.mateMoves;
+    p->m_pWorkArea->m_nDoubtfulReason = NoReason;
+    EXPECT_EQ(SolvePositionDispatcher(p, nullptr), row.verdict) << row.reply;
+    EXPECT_EQ(SolvePositionDispatcherLogged(p, nullptr), row.verdict) << row.reply;
+    EXPECT_EQ(p->m_pWorkArea->m_nDoubtfulReason, row.reason) << row.reply;
+  }
+}
+
+TEST(PositionSolver, CustomLoggingLeavesTheReasonAlone) {
+  auto root = RootOf("8/8/8/3k4/8/8/8/K7 w - -", 5, 9);
+  TSolverWorkArea* area = root->board.m_pWorkArea;
+  area->m_nDoubtfulReason = NoReason;
+  g_bCustomLogging = true;
+  const int8_t logged = SolvePositionDispatcherLogged(&root->board, nullptr);
+  g_bCustomLogging = false;
+  EXPECT_EQ(logged, SolverNoMate);
+  EXPECT_EQ(area->m_nDoubtfulReason, NoReason);
+}
+
+TEST(MateImpossiblePredicates, UnitsNearTheKingBoxesAndTrappedQueens) {
+  const TChessboard cornered = testboards::Board("8/8/8/8/8/2p5/2n5/k6K", true);
+  EXPECT_EQ(CountBlackFiguresNextToBlackKing(&cornered), 0);
+  EXPECT_EQ(CountBlackUnitsNextToBlackKing(&cornered), 0);
+  const TChessboard near = testboards::Board("8/8/8/8/8/8/pn6/k6K", true);
+  EXPECT_EQ(CountBlackFiguresNextToBlackKing(&near), 1);
+  EXPECT_EQ(CountBlackUnitsNextToBlackKing(&near), 2);
+  // A rook with its four neighbours held by black units; a square held by the king fails it.
+  const TChessboard boxed = testboards::Board("8/8/8/2p5/1prp4/2p5/8/k6K", true);
+  EXPECT_TRUE(AreBlackFiguresBoxedIn(&boxed));
+  const TChessboard byKing = testboards::Board("8/8/8/2p5/1prk4/2p5/8/7K", true);
+  EXPECT_FALSE(AreBlackFiguresBoxedIn(&byKing));
+  // A queen in the corner behind its own pawns, every free square covered by White.
+  TChessboard trapped = testboards::Board("qp6/pp6/8/8/8/8/8/k6K", true);
+  EXPECT_TRUE(IsBlackQueenTrappedOnSquare(&trapped, Sq("a8")));
+  TChessboard loose = testboards::Board("q7/pp6/8/8/8/8/8/k6K", true);
+  EXPECT_FALSE(IsBlackQueenTrappedOnSquare(&loose, Sq("a8")));
+}
+
+// White in check: the parry test with the king's flight never says "no move" when White has one.
+TEST(MateImpossiblePredicates, CheckParryAgreesWithLegalMoves) {
+  int inCheck = 0, mated = 0;
+  postable::ForEachPlayoutPosition(19, 6000, [&](TChessboard* p) {
+    if (!p->WhiteToMove() || p->m_nWhiteCheck == NoSquare) return;
+    ++inCheck;
+    const bool hasMove = !postable::OracleLegalMoves(p).empty();
+    const bool parry = postable::Unchanged(p, "parry", [&] { return CanWhiteParryCheckWithoutKingMove(p); });
+    const bool flight = HasWhiteKingFlightLifted(p);
+    EXPECT_EQ(parry || flight, hasMove) << GetFen(p, false);
+    mated += !hasMove;
+  });
+  EXPECT_GT(inCheck, 50);
+}
+
+namespace {
+
+// Random positions, White to move, Black not in check: the white material of the global rules
+// (nothing, a rook, one or two minor pieces, a queen) with at most one pawn, up to three black
+// units.
+std::vector<std::string> LowMaterialFens(int count, unsigned seed) {
+  std::mt19937 rng(seed);
+  static const std::vector<std::vector<PieceCode>> sets = {
+      {}, {WR}, {WB}, {WN}, {WB, WB}, {WN, WN}, {WB, WN}, {WQ}, {WR, WP}, {WB, WP}, {WP}};
+  static constexpr PieceCode black[] = {BP, BP, BP, BN, BB, BR, BQ};
+  std::vector<std::string> fens;
+  std::uniform_int_distribution<int> square(0, 63);
+  while (static_cast<int>(fens.size()) < count) {
+    TChessboard b = testboards::RawBoard("8/8/8/8/8/8/8/8");
+    const int wk = square(rng);
+    int bk;
+    do bk = square(rng);
+    while (KingDistance(wk, bk) < 2);
+    b.m_aBoard[wk] = WK;
+    b.m_aBoard[bk] = BK;
+    auto place = [&](PieceCode c, int s) {
+      if (b.m_aBoard[s] != Empty || (KindOf(c) == KindPawn && (RankOf(s) == 0 || RankOf(s) == 7))) return;
+      b.m_aBoard[s] = c;
+    };
+    for (PieceCode c : sets[rng() % sets.size()]) place(c, square(rng));
+    const int units = std::uniform_int_distribution<int>(0, 3)(rng);
+    for (int i = 0; i < units; ++i) {
+      // Black units mostly near their king, where they block flights.
+      const int s = rng() % 2 ? square(rng)
+                              : SquareOf(std::clamp(FileOf(bk) + int(rng() % 5) - 2, 0, 7),
+                                         std::clamp(RankOf(bk) + int(rng() % 5) - 2, 0, 7));
+      place(black[rng() % 7], s);
+    }
+    testboards::DeriveFields(&b, true);
+    if (testboards::OracleAttackedBy(b.m_aBoard, b.BlackKingSquare(), true)) continue;
+    if (!testboards::IsReachableMaterial(b)) continue;
+    fens.push_back(GetFen(&b, true) + " w - -");
+  }
+  return fens;
+}
+
+}  // namespace
+
+// No "no mate" of the dispatcher (the global rules, and the check parry when White is in check)
+// is contradicted by exact search at 3 to 7 plies. PS19_MANY=<seed> runs a corpus of 30000.
+TEST(PositionSolver, MateImpossibleRulesAreSound) {
+  const char* many = std::getenv("PS19_MANY");
+  const std::vector<std::string> fens = LowMaterialFens(many ? 30000 : 900, many ? unsigned(std::atoi(many)) : 1919u);
+  int decided = 0;
+  std::map<int32_t, int> byRule;
+  for (int plies : {3, 5, 7}) {
+    oracle::TMemoOracle oracle;
+    for (const std::string& fen : fens) {
+      auto root = RootOf(fen, plies, 9);
+      root->board.m_pWorkArea->m_nDoubtfulReason = NoReason;
+      if (SolvePositionDispatcherLogged(&root->board, nullptr) != SolverNoMate) continue;
+      const int32_t reason = root->board.m_pWorkArea->m_nDoubtfulReason;
+      ++decided;
+      ++byRule[reason];
+      EXPECT_FALSE(oracle.WhiteMates(&root->board, plies)) << fen << " plies " << plies << " rule " << reason;
+    }
+  }
+  EXPECT_GT(decided, 300);
+  // Each rule that says "no mate" was put to the test.
+  for (int32_t rule : {ReasonRookOrNothing, ReasonLoneMinorNoBlocker, ReasonMinorsKingFarFromEdge, ReasonTwoKnightsKingFar,
+                       ReasonBishopKnightKingFar})
+    EXPECT_GT(byRule[rule], 0) << rule;
+  if (many)
+    for (auto [rule, n] : byRule) std::printf("rule %d: %d\n", rule, n);
+}
