@@ -21,6 +21,7 @@
 #include "search/moves/MakeMove.h"
 #include "search/predicates/CaptureTests.h"
 #include "search/predicates/EnPrise.h"
+#include "search/predicates/SolverPredicates.h"
 #include "search/predicates/ThreatTests.h"
 
 namespace {

@@ -161,16 +161,6 @@ uint8_t IsSoleStopperOfBlackPromotion(TChessboard* p, uint8_t s) {
   return 0;
 }
 
-bool IsSquareOnWhitePinLine(const TChessboard* p, uint8_t square) {
-  const int king = p->BlackKingSquare();
-  if (king == NoSquare || !AreOnOneLine(king, square) || !IsPathClear(p, king, square)) return false;
-  const int df = Sign(FileOf(square) - FileOf(king)), dr = Sign(RankOf(square) - RankOf(king));
-  const uint8_t beyond = FirstPieceOnRay(p, FileOf(square), RankOf(square), df, dr);
-  if (beyond == NoSquare) return false;
-  const PieceCode c = p->m_aBoard[beyond];
-  return (df == 0 || dr == 0) ? IsWhiteLineMover(c) : IsWhiteDiagonalMover(c);
-}
-
 bool HasBlackSingleLegalMove(TChessboard* p) {
   TMove moves[MaxMoves];
   uint8_t n = GenerateBlackReplies(p, moves);

@@ -27,9 +27,6 @@ uint8_t HasBlackSafeReply(TChessboard* position);
 // The white piece on square alone stops a black pawn on the second rank from promoting.
 uint8_t IsSoleStopperOfBlackPromotion(TChessboard* position, uint8_t square);
 
-// The square lies on a clear line from the black king and the first piece beyond it is a
-// white slider moving along that line.
-bool IsSquareOnWhitePinLine(const TChessboard* position, uint8_t square);
 // Black to move and not in check: exactly one legal black move.
 bool HasBlackSingleLegalMove(TChessboard* position);
 // A black queen on square with at most two queen-move squares.
