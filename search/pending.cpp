@@ -122,6 +122,19 @@ uint8_t AllWhiteMoves(TChessboard* position, TMove* out) {
 
 }  // namespace
 
+// Candidate stages of the forced-mate nodes: the legal checking moves at stage 0, every white
+// move at the others (the stage builders of search/moves/WhiteCandidates.h take over once the
+// nodes are ready for them).
+uint8_t GenerateWhiteCandidatesAtStage0(TChessboard* position, TMove* out) {
+  const uint8_t n = GenerateWhiteCheckingMoves(position, out);
+  return FilterLegalWhiteMoves(position, out, n);
+}
+uint8_t GenerateWhiteCandidatesAtStage3(TChessboard* position, TMove* out) { return AllWhiteMoves(position, out); }
+uint8_t GenerateWhiteCandidates(TChessboard* position, uint8_t stage, TMove* out) {
+  if (stage > 12) return 0;
+  return stage == 0 ? GenerateWhiteCandidatesAtStage0(position, out) : AllWhiteMoves(position, out);
+}
+
 // Candidate builders of the special heuristics: every white move.
 uint8_t TestNodeHeuristics(TChessboard* position, TMove* out, bool* stop) {
   *stop = false;

@@ -3,7 +3,6 @@
 #include "board/CheckingMoves.h"
 #include "board/KingFlight.h"
 #include "board/Legality.h"
-#include "board/Validation.h"
 #include "problems/WorkArea.h"
 #include "search/moves/CandidateCategories.h"
 #include "search/moves/CandidateMoves.h"
@@ -144,23 +143,3 @@ uint8_t SelectWhiteCandidateBuilder(TChessboard* p, TMove* moves, uint8_t flag) 
   return RootDispatch(p, moves, flag, true);
 }
 
-// ---- The forms the forced-mate nodes call --------------------------------------------------
-
-namespace {
-
-uint8_t RepetitionFlag(const TChessboard* p) { return IsRepetition(p, 8) ? 1 : 0; }
-
-}  // namespace
-
-uint8_t GenerateWhiteCandidatesAtStage0(TChessboard* p, TMove* out) {
-  return GenerateWhiteCandidatesAtStage(p, out, 0, 0, CandidateVariantOf(p), false);
-}
-
-uint8_t GenerateWhiteCandidatesAtStage3(TChessboard* p, TMove* out) {
-  return GenerateWhiteCandidatesAtStage(p, out, 0, 3, CandidateVariantOf(p), false);
-}
-
-uint8_t GenerateWhiteCandidates(TChessboard* p, uint8_t stage, TMove* out) {
-  const uint8_t flag = stage == 1 || stage == 2 ? RepetitionFlag(p) : 0;
-  return GenerateWhiteCandidates(p, stage, out, flag, CandidateVariantOf(p));
-}
