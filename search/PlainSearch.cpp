@@ -492,7 +492,15 @@ struct TWhiteNode {
       wa->m_aPlyMoveCount[n] = count;
       wa->m_apPlyMoveList[n] = moves;
       for (int i = first; i < count; ++i) {
-        switch (RunControlPoll(p, moves, count, &i, 100)) {
+        TPollAction action;
+        try {
+          action = RunControlPoll(p, moves, count, &i, 100);
+        } catch (const TUnwindToPly& unwind) {
+          // The node's own poll may raise the unwind aimed at this node.
+          if (unwind.m_shTarget == static_cast<int16_t>(n)) return RestartNode;
+          throw;
+        }
+        switch (action) {
           case TPollAction::ReturnNoMate: return ResultNoMate;
           case TPollAction::ReturnMate: return ResultMate;
           case TPollAction::Continue: break;

@@ -104,16 +104,6 @@ bool CanWhiteWinPieceByPin(TChessboard*, uint8_t, uint8_t) { return false; }
 bool HasWhiteCheckDrivingKingFromSquare(TChessboard*, uint8_t, uint8_t) { return false; }
 bool ProbeShortMateAfterBlackMove(TChessboard*, TMove*) { return false; }
 
-bool LookForQuickerMate(TChessboard* position, int capPlies) {
-  if (IsMateInOne(position)) return true;
-  if (capPlies < 3 || position->m_shPliesLeft < 3) return false;
-  const uint16_t plies = position->m_shPliesLeft;
-  position->m_shPliesLeft = 3;
-  const bool mate = IsMateInTwo(position);
-  position->m_shPliesLeft = plies;
-  return mate;
-}
-
 // ---- Callees of the mate search core --------------------------------------------------------
 namespace {
 
@@ -162,15 +152,6 @@ bool AreBlackPawnsOffColour(const TChessboard*, int) { return false; }
 bool ApplyPostMoveFilters(TChessboard*) { return true; }
 int LaunchFindMateLevelIfDue(TChessboard*, uint8_t, TMove*, uint8_t, uint8_t) { return -128; }
 bool TakeOverResumedMoves(TChessboard*, TMove*, uint8_t*, int*) { return false; }
-bool LookForQuickerMateBySetting(TChessboard*) { return false; }
-bool LookForQuickerMateUpTo2(TChessboard*) { return false; }
-bool LookForQuickerMateUpTo3(TChessboard*) { return false; }
-bool LookForQuickerMateUpTo4(TChessboard*) { return false; }
-bool LookForQuickerMateUpTo5(TChessboard*) { return false; }
-bool LookForQuickerMateUpTo6(TChessboard*) { return false; }
-bool LookForQuickerMateUpTo7(TChessboard*) { return false; }
-bool LookForQuickerMateUpTo8(TChessboard*) { return false; }
-bool LookForQuickerMateUpTo9(TChessboard*) { return false; }
 
 // The sorters keep every move; White's moves get the light ordering.
 int32_t SortBlackDefences(TChessboard*, int32_t count, TMove*, uint8_t*) { return count; }
@@ -218,7 +199,7 @@ int32_t TryRelaxSpecialHeuristics(TChessboard* position) {
 void ClearFfmAndKeyFigureHeuristics(TChessboard*) {}
 bool SwitchEdgeToSurroundHeuristic(TChessboard*) { return false; }
 bool TryQueenPinnedRookPattern(TChessboard*, TMove* out) {
-  *out = TMove{0, 0, 0, 0};
+  if (out) *out = TMove{0, 0, 0, 0};
   return false;
 }
 uint32_t TestFirstMoveHeuristics(TChessboard*) { return 0; }

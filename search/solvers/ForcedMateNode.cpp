@@ -176,7 +176,15 @@ struct TNode {
       wa->m_aPlyMoveCount[r] = static_cast<uint8_t>(count);
     }
     for (int i = 0; i < count; ++i) {
-      switch (RunControlPoll(p, list, count, &i)) {
+      TPollAction action;
+      try {
+        action = RunControlPoll(p, list, count, &i);
+      } catch (const TUnwindToPly& unwind) {
+        // The node's own poll may raise the unwind aimed at this node.
+        if (unwind.m_shTarget != static_cast<int16_t>(r)) throw;
+        return TRun::Restart;
+      }
+      switch (action) {
         case TPollAction::ReturnNoMate: return TRun::NoMate;
         case TPollAction::ReturnMate: return TRun::Mate;
         case TPollAction::Continue: break;
