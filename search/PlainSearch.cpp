@@ -379,6 +379,9 @@ struct TWhiteNode {
     }
     count = AllWhiteMoves(moves);
     if (!(p->m_nHeur & SH_USEBLOCKBLACKPAWNSLEVEL)) {
+      const uint8_t offered = count;
+      TMove all[MaxMoves];
+      std::memcpy(all, moves, sizeof(TMove) * offered);
       if (lightSort) {
         count = ScoreAndSortWhiteMoves(p, count, moves);
       } else {
@@ -387,6 +390,9 @@ struct TWhiteNode {
         count = SortWhiteMoves(p, count, moves, &mate, &sortDepth, sort, &retryWithoutGuards);
         if (mate) return 1;
       }
+      // Legal moves that a heuristic dropped are not searched: the node's "no mate" is then
+      // doubtful, never a proof filed under the plain key.
+      if (count < offered && p->m_nHeur != 0 && count < FilterLegalWhiteMoves(p, all, offered)) j = 1;
       if (!sort && wa->m_aZugzwangTriangle.m_bZugzwangTriangleValid && MatchesStoredPattern(p, &wa->m_aZugzwangTriangle))
         PutZugzwangTriangleMovesFirst(p, count, moves);
     }
@@ -404,6 +410,8 @@ struct TWhiteNode {
       uint8_t kept = 0;
       for (int i = 0; i < count; ++i)
         if (!IsPassiveWhiteMove(p, moves[i])) moves[kept++] = moves[i];
+      // A skipped move makes the node's "no mate" doubtful.
+      if (kept < count) j = 1;
       count = kept;
     }
     return count != 0 || moreBatches;
