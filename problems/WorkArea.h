@@ -163,6 +163,8 @@ struct TWorkAreaFixedBlock {
   uint8_t m_nKeepKingReruns;
   uint8_t m_bPassTwoAllowed;
   TMove m_FoundMatingMove;
+  // The last mating move recorded by the mate-in-one move finder.
+  TMove m_MateInOneMove;
   uint16_t m_shSlotMarker;
   const TWorkAreaFixedBlock* m_pParentState;
   TChessboard* m_pParentBoardStack;
