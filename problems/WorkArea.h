@@ -165,6 +165,9 @@ struct TWorkAreaFixedBlock {
   TMove m_FoundMatingMove;
   // The last mating move recorded by the mate-in-one move finder.
   TMove m_MateInOneMove;
+  // Raised each time a window request cut a node's search short (its verdict made up, or
+  // moves skipped): a node whose subtree saw a cut files no verdict.
+  uint32_t m_nCutVerdicts;
   uint16_t m_shSlotMarker;
   const TWorkAreaFixedBlock* m_pParentState;
   TChessboard* m_pParentBoardStack;

@@ -197,6 +197,13 @@ struct TWhiteNode {
     return p->m_nWhiteCheck != NoSquare ? GenerateWhiteEvasions(p, out) : GenerateWhiteMoves(p, out);
   }
 
+  // A window request cut a search below this node: its verdicts are not filed.
+  uint32_t cutMark = 0;
+  bool Cut() const { return wa->m_nCutVerdicts != cutMark; }
+  void Store(TVerdict verdict) {
+    if (!Cut()) StoreVerdict(p, verdict);
+  }
+
   // Step 1: the global register. Returns a result, or -1 to go on.
   int ProbeGlobalRegister() {
     if (!(p->m_shFlags & PF_GlobalRegisterProbe) || IsCountingNodes(problem) || !HasNoCastlingOrEnPassant(p)) return -1;
@@ -446,10 +453,10 @@ struct TWhiteNode {
           return ResultRepetition;
         }
         if (j == 0 && R == 0) {
-          if (resumeAtEntry <= 1) StoreVerdict(p, TVerdict::NoMate);
+          if (resumeAtEntry <= 1) Store(TVerdict::NoMate);
           return ResultNoMate;
         }
-        if (resumeAtEntry <= 1 && p->m_nHeur != 0) StoreVerdict(p, TVerdict::Doubtful);
+        if (resumeAtEntry <= 1 && p->m_nHeur != 0) Store(TVerdict::Doubtful);
         return p->m_nHeur != 0 || j != 0 ? ResultDoubtful : ResultNoMate;
       }
       uint8_t result = ResultNoMate;
@@ -460,7 +467,7 @@ struct TWhiteNode {
       } else if (j > 0) {
         result = ResultDoubtful;
       }
-      if (resumeAtEntry <= 1 && j == 0) StoreVerdict(p, TVerdict::NoMate);
+      if (resumeAtEntry <= 1 && j == 0) Store(TVerdict::NoMate);
       if (retryWithoutGuards && (p->m_nHeur & SH_DONTLETFIGUREUNBLOCK)) {
         retryWithoutGuards = false;
         p->m_nHeur &= ~SH_DONTLETFIGUREUNBLOCK;
@@ -480,17 +487,17 @@ struct TWhiteNode {
     if (IsStopPendingForMe(p)) return static_cast<uint8_t>(r);
     if (resumeAtEntry > 1 && r <= 0) return static_cast<uint8_t>(r);
     if (r == 0) {
-      StoreVerdict(p, TVerdict::NoMate);
+      Store(TVerdict::NoMate);
       return ResultNoMate;
     }
     if (r > 0) {
       // The level's mate is filed with the node's own plies, without a slack.
       TRestoreSaved<uint8_t> accepted(&wa->m_bLongerMateAccepted, 0);
-      StoreVerdict(p, TVerdict::Mate);
+      Store(TVerdict::Mate);
       return static_cast<uint8_t>(r);
     }
     if (static_cast<uint8_t>(r) != ResultDoubtful && (!inForce || p->m_nHeur == 0)) return static_cast<uint8_t>(r);
-    StoreVerdict(p, TVerdict::Doubtful);
+    Store(TVerdict::Doubtful);
     return static_cast<uint8_t>(r);
   }
 
@@ -566,7 +573,7 @@ struct TWhiteNode {
         }
         if (static_cast<int8_t>(r) > 0) {
           if (p->m_nHeur & SH_ZUGZWANGTRIANGLES) wa->m_FoundMatingMove = move;
-          StoreMateWithPromotions(p, move);
+          if (!Cut()) StoreMateWithPromotions(p, move);
           return ResultMate;
         }
       }
@@ -668,6 +675,7 @@ uint8_t FindMateAtDepth(TChessboard* position, uint8_t bLookup) {
   const uint16_t n = position->m_shPliesLeft;
   if (!wa || !wa->m_pBoardStack || n == 0 || n >= BoardStackSize || !(n & 1)) return ResultNoMate;
   TWhiteNode node(position, wa->m_nResumeMode);
+  node.cutMark = wa->m_nCutVerdicts;
   const int global = node.ProbeGlobalRegister();
   if (global >= 0) return static_cast<uint8_t>(global);
   for (;;) {

@@ -148,6 +148,7 @@ bool RunQuickerMateLookUp(TChessboard* p, int capPlies, bool singleStep, TQuicke
     wa->m_ashPlyValue[i] = wa->m_ashPlyValue[L];
     p->m_shPliesLeft = static_cast<uint16_t>(i);
     int8_t r;
+    const uint32_t cuts = wa->m_nCutVerdicts;
     {
       // The position and the borrowed mark come back also when an unwind passes.
       struct TTrialGuard {
@@ -166,6 +167,8 @@ bool RunQuickerMateLookUp(TChessboard* p, int capPlies, bool singleStep, TQuicke
       if (wa->m_shQuickerMateSlack) wa->m_shQuickerMateSlack = static_cast<uint16_t>(wa->m_shQuickerMateSlack - g);
       if (wa->m_shQuickerMateRun) wa->m_shQuickerMateRun = static_cast<uint16_t>(wa->m_shQuickerMateRun - g);
     }
+    // A window request cut the trial short: its answer is made up, the run proves nothing.
+    if (wa->m_nCutVerdicts != cuts) return false;
     if (r > 0) return true;
   }
   return false;

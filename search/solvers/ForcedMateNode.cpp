@@ -102,6 +102,11 @@ struct TNode {
   uint16_t moves;
   uint16_t r;
   uint16_t bound;
+  // A window request cut a search below this node: its mates are not filed.
+  uint32_t cutMark = p->m_pWorkArea->m_nCutVerdicts;
+  void Store(uint16_t count) {
+    if (p->m_pWorkArea->m_nCutVerdicts == cutMark) StoreMate(p, count);
+  }
 
   uint8_t Candidates(TMove* out) {
     uint8_t stage = Stage;
@@ -162,7 +167,7 @@ struct TNode {
         }
       }
       if (QuickerMate()) {
-        StoreMate(p, std::min<uint16_t>(r, std::min<uint16_t>(std::min<uint16_t>(bound - 2, r), 11)));
+        Store(std::min<uint16_t>(r, std::min<uint16_t>(std::min<uint16_t>(bound - 2, r), 11)));
         return TRun::Mate;
       }
     }
@@ -200,7 +205,7 @@ struct TNode {
       int total;
       if (check) {
         if (!CanBlackEscapeCheck(c)) {
-          StoreMate(p, std::min(r, bound));
+          Store(std::min(r, bound));
           return TRun::Mate;
         }
         total = GenerateBlackEvasions(c, replies);
@@ -247,7 +252,7 @@ struct TNode {
       }
       if (fails) continue;
       if (!check && !legalSeen) continue;  // stalemate
-      StoreMate(p, std::min(r, bound));
+      Store(std::min(r, bound));
       return TRun::Mate;
     }
     return TRun::NoMate;

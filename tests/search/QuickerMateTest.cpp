@@ -3,15 +3,19 @@
 // members against the mate oracle.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "board/Perft.h"
+#include "platform/Platform.h"
 #include "problems/Fen.h"
 #include "problems/Problem.h"
+#include "problems/SearchGlobals.h"
 #include "problems/WorkArea.h"
+#include "registers/AggregatedRegister.h"
 #include "search/PlainSearch.h"
 #include "search/RunControl.h"
 #include "search/Unwind.h"
@@ -265,4 +269,53 @@ TEST(QuickerMate, DepthBySetting) {
   wa->m_nShortSearchNesting = 0;
   p->m_shPliesLeft = 3;
   EXPECT_FALSE(LookForQuickerMateBySetting(p));  // depth 2: the lone queen has no mate in one
+}
+
+namespace {
+
+std::atomic<int> g_nSkipReports{0};
+
+// The first progress report inside the run places a skip request for a node at 12 plies:
+// every node of the trials lies below it and returns a made-up verdict (a mate at 11).
+void PlaceSkipAtTwelve(TChessboard* position, void*) {
+  if (g_nSkipReports++ != 0) return;
+  TSolveControlState& control = position->m_pProblem->m_SolveControlState;
+  control.RequestSkipMoves(position->m_pWorkArea->m_shWorkerNumber, 12, 13, RequestSkip, 1, TMove{}, true,
+                           platform::TickCountMs());
+}
+
+}  // namespace
+
+// A window request that cuts the trials short makes the run answer "not found", and the cut
+// nodes file nothing.
+TEST(QuickerMate, ACutTrialProvesNothing) {
+  auto root = MakeRoot("8/8/8/3k4/8/8/8/K6R w - -", 7);  // 13 plies, no mate within 11
+  searchtest::SizeRegister(root.get());
+  TChessboard* p = &root->board;
+  p->m_shPliesAtRoot = 21;
+  root->problem.m_SolveControlState.ResetForRun();
+  g_nSkipReports = 0;
+  SetEngineProgressCallback(PlaceSkipAtTwelve);
+  const bool mate = LookForQuickerMateUpTo6(p);
+  SetEngineProgressCallback(nullptr);
+  EXPECT_GE(g_nSkipReports.load(), 1);
+  EXPECT_FALSE(mate);
+  root->problem.m_SolveControlState.ResetForRun();
+}
+
+// A node above a cut files no verdict: after a skip request below the root the register
+// holds no answer for the root position.
+TEST(QuickerMate, NodesAboveACutFileNothing) {
+  auto root = MakeRoot("8/8/8/3k4/8/8/8/K6R w - -", 7);
+  searchtest::SizeRegister(root.get());
+  TChessboard* p = &root->board;
+  p->m_shPliesAtRoot = 21;
+  root->problem.m_SolveControlState.ResetForRun();
+  g_nSkipReports = 0;
+  SetEngineProgressCallback(PlaceSkipAtTwelve);
+  FindMateAtDepth(p, 0);
+  SetEngineProgressCallback(nullptr);
+  root->problem.m_SolveControlState.ResetForRun();
+  EXPECT_GE(g_nSkipReports.load(), 1);
+  EXPECT_EQ(root->problem.m_TempRegister.Find(13, p, 0, 0), RegisterUndetermined);
 }
