@@ -149,7 +149,6 @@ bool IsBlackBishopSeparable(const TChessboard*, uint8_t) { return false; }
 bool AreBlackPawnsOffColour(const TChessboard*, int) { return false; }
 
 // Every white move is searched; no level is opened.
-bool ApplyPostMoveFilters(TChessboard*) { return true; }
 int LaunchFindMateLevelIfDue(TChessboard*, uint8_t, TMove*, uint8_t, uint8_t) { return -128; }
 bool TakeOverResumedMoves(TChessboard*, TMove*, uint8_t*, int*) { return false; }
 
