@@ -201,7 +201,6 @@ bool TryQueenPinnedRookPattern(TChessboard*, TMove* out) {
   if (out) *out = TMove{0, 0, 0, 0};
   return false;
 }
-uint32_t TestFirstMoveHeuristics(TChessboard*) { return 0; }
 // The root-worker entry node proves nothing yet.
 uint8_t RootWorkerEntryDispatcher(TChessboard*, uint8_t) { return 0; }
 bool IsMoveInProblemMoveSet(const TChessboard*, const TMove&) { return true; }

@@ -1,4 +1,5 @@
-// The heuristic filters after a white move of the plain white node (pass 1 only; the node
+// The heuristic judgement of a white move: the filters after a white move of the plain white
+// node and the tests of a first move by the pass drivers (pass 1 only; the node or driver
 // counts a rejected move as doubtful).
 
 #include <cstdlib>
@@ -51,36 +52,51 @@ void SweepingRookAfterCapture(TChessboard* c, const TChessboard* p) {
   if (!retaken) c->m_nHeur &= ~SH_SWEEPINGWHITEROOK;
 }
 
+// The judgement of a white move made on the child: the heuristic bit that rejects it, or 0.
+// It may switch the sweeping rook off in the child and mark a figure lost to Black.
+uint32_t JudgeWhiteMove(TChessboard* c, const TChessboard* p, TSolverWorkArea* wa) {
+  const uint32_t heur = c->m_nHeur;
+  const TMove& m = c->m_LastMove;
+  if (m.from >= 64 || m.to >= 64) return 0;
+
+  // Sweeping rook.
+  if ((heur & SH_SWEEPINGWHITEROOK) && (BlackFigures(c) > 0 || WhiteFigures(c) == 0)) SweepingRookAfterCapture(c, p);
+
+  // Under the strict edge rule a bishop keeps to the black king's diagonals.
+  const int bk = c->BlackKingSquare();
+  if ((heur & SH_KEEPKINGONTHEEDGE) && (heur & SH_DONTLEAVEMAINDIAGONAL) && wa->m_bEdgeStrict && bk < 64 &&
+      c->m_aBoard[m.to] == WB && OnDiagonal(m.from, bk) && !OnDiagonal(m.to, bk))
+    return SH_DONTLEAVEMAINDIAGONAL;
+
+  // After a black reply that the position solver marked: the unblock guards, and a figure
+  // lost to Black.
+  const TChessboard* pp = p->m_pParent;
+  if (!pp || !(p->m_LastMove.flags & SolverMarkedReply)) return 0;
+  if (wa->m_bPromotedStrict && (heur & SH_DONTLETFIGUREUNBLOCK)) {
+    const int guards = wa->m_nUnblockGuardCount < 8 ? wa->m_nUnblockGuardCount : 8;
+    for (int i = 0; i < guards; ++i)
+      if (c->m_aUnblockGuards[i] != NoSquare && c->m_aUnblockGuards[i] != wa->m_aUnblockGuardSquares[i])
+        return SH_DONTLETFIGUREUNBLOCK;
+  }
+  if ((heur & SH_DONTLOSEANYFIGURES) && p->m_LastMove.to < 64) {
+    const PieceCode taken = pp->m_aBoard[p->m_LastMove.to];
+    if (IsFigure(taken) && IsWhitePiece(taken)) c->m_shFlags2 |= PF2_FigureLostToBlack;
+  }
+  return 0;
+}
+
 }  // namespace
 
 bool ApplyPostMoveFilters(TChessboard* c) {
   const TChessboard* p = c->m_pParent;
   TSolverWorkArea* wa = c->m_pWorkArea;
   if (!p || !wa || p->m_nPass != 1) return true;
-  const uint32_t heur = c->m_nHeur;
-  const TMove& m = c->m_LastMove;
-  if (m.from >= 64 || m.to >= 64) return true;
+  return JudgeWhiteMove(c, p, wa) == 0;
+}
 
-  // Filter 1.
-  if ((heur & SH_SWEEPINGWHITEROOK) && (BlackFigures(c) > 0 || WhiteFigures(c) == 0)) SweepingRookAfterCapture(c, p);
-
-  // Filter 3: under the strict edge rule a bishop keeps to the black king's diagonals.
-  const int bk = c->BlackKingSquare();
-  if ((heur & SH_KEEPKINGONTHEEDGE) && (heur & SH_DONTLEAVEMAINDIAGONAL) && wa->m_bEdgeStrict && bk < 64 &&
-      c->m_aBoard[m.to] == WB && OnDiagonal(m.from, bk) && !OnDiagonal(m.to, bk))
-    return false;
-
-  // Filters 4 and 5 follow a black reply that the position solver marked.
-  const TChessboard* pp = p->m_pParent;
-  if (!pp || !(p->m_LastMove.flags & SolverMarkedReply)) return true;
-  if (wa->m_bPromotedStrict && (heur & SH_DONTLETFIGUREUNBLOCK)) {
-    const int guards = wa->m_nUnblockGuardCount < 8 ? wa->m_nUnblockGuardCount : 8;
-    for (int i = 0; i < guards; ++i)
-      if (c->m_aUnblockGuards[i] != NoSquare && c->m_aUnblockGuards[i] != wa->m_aUnblockGuardSquares[i]) return false;
-  }
-  if ((heur & SH_DONTLOSEANYFIGURES) && p->m_LastMove.to < 64) {
-    const PieceCode taken = pp->m_aBoard[p->m_LastMove.to];
-    if (IsFigure(taken) && IsWhitePiece(taken)) c->m_shFlags2 |= PF2_FigureLostToBlack;
-  }
-  return true;
+uint32_t TestFirstMoveHeuristics(TChessboard* c) {
+  const TChessboard* p = c->m_pParent;
+  TSolverWorkArea* wa = c->m_pWorkArea;
+  if (!p || !wa || p->m_nPass != 1) return 0;
+  return JudgeWhiteMove(c, p, wa);
 }

@@ -83,3 +83,20 @@ TEST(PostMoveFilters, ARejectedMoveMakesTheNodeDoubtful) {
   auto plain = MakeRoot(fen, 2, 2);
   EXPECT_EQ(FindMateAtDepth(&plain->board, 0), 0);
 }
+
+// The first-move tests of the pass drivers give the rejecting heuristic's bit; a root move
+// that captures an unanswered black figure loses the sweeping rook in the child only.
+TEST(PostMoveFilters, FirstMoveTestsNameTheHeuristic) {
+  auto root = MakeRoot("7k/6p1/8/8/3B4/8/8/K7 w - -", 3, 1);
+  root->board.m_pWorkArea->m_bEdgeStrict = 1;
+  TChessboard* off = Child(root, "d4e3", SH_KEEPKINGONTHEEDGE | SH_DONTLEAVEMAINDIAGONAL, 1);
+  EXPECT_EQ(TestFirstMoveHeuristics(off), SH_DONTLEAVEMAINDIAGONAL);
+  TChessboard* along = Child(root, "d4c3", SH_KEEPKINGONTHEEDGE | SH_DONTLEAVEMAINDIAGONAL, 1);
+  EXPECT_EQ(TestFirstMoveHeuristics(along), 0u);
+  TChessboard* second = Child(root, "d4e3", SH_KEEPKINGONTHEEDGE | SH_DONTLEAVEMAINDIAGONAL, 2);
+  EXPECT_EQ(TestFirstMoveHeuristics(second), 0u);
+  auto capture = MakeRoot("4k3/8/8/8/8/8/1n6/KR5b w - -", 3, 1);
+  TChessboard* c = Child(capture, "b1b2", SH_SWEEPINGWHITEROOK, 1);
+  EXPECT_EQ(TestFirstMoveHeuristics(c), 0u);
+  EXPECT_EQ(c->m_nHeur & SH_SWEEPINGWHITEROOK, 0u);
+}
