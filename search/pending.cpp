@@ -102,7 +102,6 @@ uint8_t PlayWhiteMoveAndTestSquare(TChessboard*, uint8_t, const TMove&) { return
 bool HasUncatchableSeventhRankPawn(TChessboard*) { return false; }
 bool CanWhiteWinPieceByPin(TChessboard*, uint8_t, uint8_t) { return false; }
 bool HasWhiteCheckDrivingKingFromSquare(TChessboard*, uint8_t, uint8_t) { return false; }
-bool ProbeShortMateAfterBlackMove(TChessboard*, TMove*) { return false; }
 
 // ---- Callees of the mate search core --------------------------------------------------------
 namespace {
