@@ -28,6 +28,9 @@
 #include "search/heuristics/NodeHeuristics.h"
 #include "search/predicates/LinesAndPins.h"
 #include "search/nodes/MateSearchCore.h"
+#include "search/nodes/PostMoveFilters.h"
+#include "search/control/AnalysisLog.h"
+#include "search/control/ControlSettings.h"
 #include "search/sorters/BlackReplySorter.h"
 #include "search/sorters/WhiteMoveSorter.h"
 #include "search/solvers/SmallDepthSolvers.h"
@@ -195,6 +198,16 @@ struct TWhiteNode {
 
   uint8_t AllWhiteMoves(TMove* out) const {
     return p->m_nWhiteCheck != NoSquare ? GenerateWhiteEvasions(p, out) : GenerateWhiteMoves(p, out);
+  }
+
+  // The move log of this thread, written while LogMoves (or custom logging) is on: lines other
+  // than mates only without custom logging.
+  const bool logging = wa->m_bLogOn && (g_bLogMoves.load(std::memory_order_relaxed) ||
+                                        g_bCustomLogging.load(std::memory_order_relaxed));
+  bool Logging() const { return logging; }
+  bool FullLog() const { return logging && !g_bCustomLogging.load(std::memory_order_relaxed); }
+  void LogVerdict(int r) {
+    if (FullLog() && r >= 0 && r != RestartNode) LogResult(p, static_cast<uint8_t>(r));
   }
 
   // A window request cut a search below this node: its verdicts are not filed.
@@ -450,13 +463,17 @@ struct TWhiteNode {
       if (!inForce) {
         if (n < R) {
           R = std::max(R, Horizon(wa, n - 1));
+          LogVerdict(ResultRepetition);
           return ResultRepetition;
         }
         if (j == 0 && R == 0) {
           if (resumeAtEntry <= 1) Store(TVerdict::NoMate);
+          LogVerdict(ResultNoMate);
           return ResultNoMate;
         }
         if (resumeAtEntry <= 1 && p->m_nHeur != 0) Store(TVerdict::Doubtful);
+        // The doubtful line stays even when the node answers 0.
+        LogVerdict(ResultDoubtful);
         return p->m_nHeur != 0 || j != 0 ? ResultDoubtful : ResultNoMate;
       }
       uint8_t result = ResultNoMate;
@@ -477,6 +494,7 @@ struct TWhiteNode {
         first = 0;
         continue;
       }
+      LogVerdict(result);
       return result;
     }
   }
@@ -533,15 +551,24 @@ struct TWhiteNode {
         TMove made = move;
         if (!MakeWhiteMove(child, &made)) continue;
         uint16_t repeatedPlies = 0;
-        if (IsCountedRepetition(child, inForce, &repeatedPlies)) {
+        const bool repeated = IsCountedRepetition(child, inForce, &repeatedPlies);
+        if (FullLog()) LogMove(child, move, true);
+        if (repeated) {
           uint16_t& R = Horizon(wa, n);
           R = std::max<uint16_t>(R, repeatedPlies | 1);
           ++k;
+          if (FullLog()) LogResult(child, ResultRepetition);
           continue;
         }
-        if ((child->m_nHeur & PostMoveFilterBits) && p->m_nPass == 1 && !ApplyPostMoveFilters(child)) {
-          ++j;
-          continue;
+        if ((child->m_nHeur & PostMoveFilterBits) && p->m_nPass == 1) {
+          if (const uint32_t rejected = PostMoveFilterVerdict(child)) {
+            ++j;
+            if (FullLog()) {
+              wa->m_nDoubtfulReason = static_cast<int32_t>(rejected);
+              LogResult(child, ResultDoubtful);
+            }
+            continue;
+          }
         }
         wa->m_aPlyMoveIndexA[n] = static_cast<uint8_t>(i);
         wa->m_aPlyMoveIndexB[n] = static_cast<uint8_t>(i);
@@ -572,6 +599,7 @@ struct TWhiteNode {
           continue;
         }
         if (static_cast<int8_t>(r) > 0) {
+          if (r == ResultMate && Logging()) LogResult(child, ResultMate);
           if (p->m_nHeur & SH_ZUGZWANGTRIANGLES) wa->m_FoundMatingMove = move;
           if (!Cut()) StoreMateWithPromotions(p, move);
           return ResultMate;

@@ -11,6 +11,7 @@
 #include "board/KingZone.h"
 #include "problems/WorkArea.h"
 #include "search/nodes/MateSearchCore.h"
+#include "search/nodes/PostMoveFilters.h"
 
 namespace {
 
@@ -87,12 +88,14 @@ uint32_t JudgeWhiteMove(TChessboard* c, const TChessboard* p, TSolverWorkArea* w
 
 }  // namespace
 
-bool ApplyPostMoveFilters(TChessboard* c) {
+uint32_t PostMoveFilterVerdict(TChessboard* c) {
   const TChessboard* p = c->m_pParent;
   TSolverWorkArea* wa = c->m_pWorkArea;
-  if (!p || !wa || p->m_nPass != 1) return true;
-  return JudgeWhiteMove(c, p, wa) == 0;
+  if (!p || !wa || p->m_nPass != 1) return 0;
+  return JudgeWhiteMove(c, p, wa);
 }
+
+bool ApplyPostMoveFilters(TChessboard* c) { return PostMoveFilterVerdict(c) == 0; }
 
 uint32_t TestFirstMoveHeuristics(TChessboard* c) {
   const TChessboard* p = c->m_pParent;
