@@ -163,6 +163,17 @@ struct TWorkAreaFixedBlock {
   uint8_t m_nKeepKingReruns;
   uint8_t m_bPassTwoAllowed;
   TMove m_FoundMatingMove;
+  // The last mating move recorded by the mate-in-one move finder.
+  TMove m_MateInOneMove;
+  // Raised each time a window request cut a node's search short (its verdict made up, or
+  // moves skipped): a node whose subtree saw a cut files no verdict.
+  uint32_t m_nCutVerdicts;
+  // The short mate search: the budget of the node entered last, the cut levels (a node at
+  // level p reads slot p and writes slot p + 1), and the replies it counted as answered without
+  // a proof when its budget ran out (its mates are then filed nowhere).
+  uint16_t m_shShortMateNodeDepth;
+  uint16_t m_ashCutLevel[BoardStackSize];
+  uint32_t m_nShortMateGuesses;
   uint16_t m_shSlotMarker;
   const TWorkAreaFixedBlock* m_pParentState;
   TChessboard* m_pParentBoardStack;

@@ -348,6 +348,16 @@ struct TFirstMate {
   }
 };
 
+struct TRecordedMate {
+  TMove* m_pOut;
+  bool m_bFound = false;
+  bool Found(const TMove& move) {
+    *m_pOut = move;
+    m_bFound = true;
+    return true;
+  }
+};
+
 struct TMateList {
   TMove* m_pOut;
   int m_nCount = 0;
@@ -395,6 +405,12 @@ int CollectWhiteMoves(TChessboard* p, TMove* out) {
 bool TestMateInOne(TChessboard* position) {
   TFirstMate sink;
   TMateScan<TFirstMate>(position, sink).Run();
+  return sink.m_bFound;
+}
+
+bool FindFirstMateInOne(TChessboard* position, TMove* out) {
+  TRecordedMate sink{out};
+  TMateScan<TRecordedMate>(position, sink).Run();
   return sink.m_bFound;
 }
 
