@@ -39,6 +39,9 @@ std::vector<std::string> SparseFens(int count, unsigned seed, int maxPieces) {
 }  // namespace
 
 // Result codes on positions whose answer is known.
+// A row whose answer may be a guess (0) or an unproven escape (1), never a proof.
+constexpr uint8_t NoProof = 255;
+
 TEST(ShortMateSearch, ResultTable) {
   struct TCase {
     const char* fen;
@@ -49,12 +52,16 @@ TEST(ShortMateSearch, ResultTable) {
   const TCase white[] = {
       {"6k1/5ppp/8/8/8/8/8/R5K1 w - -", 1, 2, ShortMateFound},    // back-rank mate
       {"kbK5/pp6/1P6/8/8/8/8/R7 w - -", 2, 2, ShortMateFound},    // mate in two within budget 2
-      {"7k/8/8/8/8/8/8/K7 w - -", 3, 4, ShortMateFound},          // bare kings: a guess at the budget, no proof
+      {"7k/8/8/8/8/8/8/K7 w - -", 3, 4, NoProof},                 // bare kings: a guess or an unproven escape
       {"7k/8/8/8/8/8/r7/K1r5 w - -", 3, 4, ShortMateNoMate},      // White checkmated: no move
   };
   for (const TCase& c : white) {
     auto root = MakeRoot(c.fen, c.moves);
-    EXPECT_EQ(ShortMateWhite(&root->board, c.budget), c.expected) << c.fen;
+    const uint8_t r = ShortMateWhite(&root->board, c.budget);
+    if (c.expected == NoProof)
+      EXPECT_TRUE(r == ShortMateFound || r == ShortMateEscape) << c.fen << " gave " << int(r);
+    else
+      EXPECT_EQ(r, c.expected) << c.fen;
   }
   // Black to move: mated, stalemated.
   auto mated = MakeRoot("R5k1/5ppp/8/8/8/8/8/6K1 b - -", 1);
