@@ -129,6 +129,10 @@ void TSolverWorkArea::ResetSearchState(bool bKeepRoot) {
   std::memset(m_aUnblockGuardSquares, 255, sizeof m_aUnblockGuardSquares);
   std::memset(m_aUnblockGuardRootSquares, 255, sizeof m_aUnblockGuardRootSquares);
   m_bUnblockGuardsFollowed = 0;
+  m_nUnblockGuardCountSaved = 0;
+  ClearSquareSet(&m_UnblockGuardsToRelax);
+  ClearSquareSet(&m_UnblockGuardsToDrop);
+  m_shUnblockGuardsPly = 0;
   ClearSquareSet(&m_MarkedGuardSquares);
   ClearSquareSet(&m_setForbiddenWhiteTargets);
   ClearSquareList(&m_lstForbiddenWhiteSquares);
