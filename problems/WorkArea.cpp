@@ -231,6 +231,7 @@ void TSolverWorkArea::ResetSearchState(bool bKeepRoot) {
   m_aVerifySelectors[0] = m_aVerifySelectors[1] = 0;
   m_pResumeList = nullptr;
   m_nMobileBlackFigureSquare = 255;
+  m_nLastDefendingBlackSquare = 255;
   m_nResumeMode = 0;
   m_nDoubtfulReason = 0;
   m_bLogOn = 1;
