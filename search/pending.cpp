@@ -30,7 +30,6 @@
 
 bool CopyMadeMovesToClipboard(const TChessboard*) { return false; }
 bool CanWhitePieceGetFree(const TChessboard*, int, int) { return true; }
-bool AreWhiteFiguresBlockedByDefendedPawns(const TChessboard*) { return false; }
 bool IsWhiteBishopTrappedByPawns(const TChessboard*, uint8_t) { return false; }
 bool IsWhiteRookTrappedByPawns(const TChessboard*, uint8_t) { return false; }
 uint8_t ListWhiteCheckingCapturesOn(TChessboard*, uint8_t, TMove*) { return 0; }
