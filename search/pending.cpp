@@ -206,7 +206,6 @@ uint8_t PrepareSolvingPass(TChessboard*, uint8_t count, TMove*, uint8_t* known) 
   *known = 0;
   return count;
 }
-void CountPossibleRelaxations(TChessboard*, int32_t out[2], int) { out[0] = out[1] = 0; }
 bool CollectSingleQueenMateMoves(TChessboard*, TMoveVector*) { return false; }
 void RelaxEdgeHeuristicsForPreliminaryFFM(TChessboard*) {}
 int32_t TryRelaxSpecialHeuristics(TChessboard* position) {
