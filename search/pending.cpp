@@ -42,6 +42,9 @@ bool HasBlackEscapeExceptReturn(TChessboard*, uint32_t) { return true; }
 bool CanWhiteWinLastMovedFigure(const TChessboard*) { return false; }
 bool CanBlackCaptureLastMovedWhiteFigure(TChessboard*) { return false; }
 bool HasQueenMateAfterBlackBishopMove(TChessboard*) { return false; }
+uint8_t IsAnotherWhitePieceHanging(TChessboard*) { return 0; }
+bool CanWhiteInterposeOnAttackLine(TChessboard*, uint8_t, uint8_t) { return false; }
+bool CanWhiteInterposeOnSliderLine(TChessboard*, uint8_t, uint8_t) { return false; }
 // No reply refutes by a guard: the shallow probes leave such white moves open.
 bool IsGuardReplyRefutation(TChessboard*, uint8_t) { return false; }
 
