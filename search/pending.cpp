@@ -199,7 +199,6 @@ bool IsGuardRerunPattern(TChessboard*) { return false; }
 uint8_t RerunWithKeepKingOnTheEdge(TChessboard*) { return 0; }
 bool TestMateWithBlackBishopOnEachSquare(TChessboard*) { return false; }
 
-uint8_t GetBlackSafePromotionGain(TChessboard*) { return 0; }
 
 // ---- Callees of the solving passes ---------------------------------------------------
 // No heuristics are selected or relaxed and nothing is proven in preparation, so every
