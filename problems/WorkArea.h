@@ -188,6 +188,7 @@ struct TWorkAreaFixedBlock {
   TSharedMoveList* m_pResumeList;
   uint8_t m_nMobileBlackFigureSquare;
   uint8_t m_nLastDefendingBlackSquare;  // the last black man a defender count counted
+  uint8_t m_bWhiteCouldPromoteAtRoot;    // set by the heuristics selection at the root
   uint8_t m_nResumeMode;
   int32_t m_nDoubtfulReason;
   uint8_t m_bLogOn;

@@ -4,6 +4,7 @@
 #include "board/SquareSets.h"
 #include "board/Validation.h"
 #include "problems/WorkArea.h"
+#include "search/predicates/PositionSolverTests.h"
 
 namespace {
 
@@ -12,14 +13,6 @@ bool IsPawnLike(const TChessboard* p, uint8_t square) {
 }
 
 int ActiveCount(const TSolverWorkArea* wa) { return wa->m_nUnblockGuardCount > 8 ? 8 : wa->m_nUnblockGuardCount; }
-
-// The square the figure now on square stood on in the root position.
-uint8_t RootSquareOf(const TChessboard* p, uint8_t square) {
-  uint8_t t = square;
-  for (const TChessboard* q = p; q->m_pParent; q = q->m_pParent)
-    if (q->m_LastMove.to == t) t = q->m_LastMove.from;
-  return t;
-}
 
 // Removes every entry for which remove(index) holds, shifting the later ones down.
 template <class Pred>
@@ -59,7 +52,7 @@ uint8_t AddUnblockGuardSquare(TChessboard* p, uint8_t square) {
   if (wa->m_nUnblockGuardCount >= 8) return NoGuardAdded;
   const uint8_t i = wa->m_nUnblockGuardCount++;
   wa->m_aUnblockGuardSquares[i] = square;
-  wa->m_aUnblockGuardRootSquares[i] = RootSquareOf(p, square);
+  wa->m_aUnblockGuardRootSquares[i] = TraceFigureToRootSquare(p, square);
   p->m_aUnblockGuards[i] = square;
   return i;
 }
