@@ -67,6 +67,12 @@ struct TWorkAreaFixedBlock {
   uint8_t m_aUnblockGuardSquares[8];
   uint8_t m_aUnblockGuardRootSquares[8];
   uint8_t m_bUnblockGuardsFollowed;
+  // The count before the first set-aside of a relaxation; the guard squares a relaxation may set
+  // aside or drop; the remaining plies of the position where the list was set up or first used.
+  uint8_t m_nUnblockGuardCountSaved;
+  TSquareSet m_UnblockGuardsToRelax;
+  TSquareSet m_UnblockGuardsToDrop;
+  uint16_t m_shUnblockGuardsPly;
   TSquareSet m_MarkedGuardSquares;
   // One-colour mode 3.
   TSquareSet m_setForbiddenWhiteTargets;
@@ -192,6 +198,8 @@ struct TWorkAreaFixedBlock {
   uint32_t m_nSavedHeur;
   TSharedMoveList* m_pResumeList;
   uint8_t m_nMobileBlackFigureSquare;
+  uint8_t m_nLastDefendingBlackSquare;  // the last black man a defender count counted
+  uint8_t m_bWhiteCouldPromoteAtRoot;    // set by the heuristics selection at the root
   uint8_t m_nResumeMode;
   int32_t m_nDoubtfulReason;
   uint8_t m_bLogOn;
