@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include <algorithm>
 
 #include "registers/GlobalRegister.h"
 #include "search/generation/RegisterGeneration.h"
@@ -54,7 +55,16 @@ int main(int argc, char** argv) {
       status = 1;
       continue;
     }
-    std::printf("%s: generated in %.3f s on %u threads\n", type.c_str(), seconds, threads);
+    // The longest mate stored (the data file holds moves, one byte per index after the header).
+    TGlobalRegister reg(PositionTypeKeyOfName(type));
+    int longest = 0;
+    if (std::FILE* f = std::fopen(reg.GetDataFileName(DataFileRaw, false, false).c_str(), "rb")) {
+      std::fgetc(f);
+      for (int c; (c = std::fgetc(f)) != EOF;)
+        if (c < 127) longest = std::max(longest, c);
+      std::fclose(f);
+    }
+    std::printf("%s: generated in %.3f s on %u threads, longest mate %d\n", type.c_str(), seconds, threads, longest);
     if (verify) {
       TVerificationResult v;
       const std::string failures = "PrecalcFailures" + type + ".txt";
