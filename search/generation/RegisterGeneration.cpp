@@ -32,7 +32,7 @@ namespace {
 constexpr uint8_t Undecided = 127;
 constexpr uint8_t BlackLostBit = 128;
 constexpr uint32_t FinishedIter = 255;
-const char* const LetterOrder = "QRBNPqrbnp";
+const char* const LetterOrder = "QRBNXPqrbnxp";
 
 std::mutex g_ErrorLock;
 std::vector<std::string> g_Errors;
@@ -80,10 +80,25 @@ bool HasBothPawnColours(const std::string& name) {
   return name.find('P') != std::string::npos && name.find('p') != std::string::npos;
 }
 
+int PromotionLetters(const std::string& name) {
+  return static_cast<int>(std::count(name.begin(), name.end(), 'X') + std::count(name.begin(), name.end(), 'x'));
+}
+
 std::string ReasonOfName(const std::string& name) {
-  if (!ValidName(name)) return "Unknown position type \"" + name + "\" (letters Q R B N P q r b n p, at most five)";
+  if (!ValidName(name))
+    return "Unknown position type \"" + name + "\" (letters Q R B N P q r b n p, X x for a pawn on its promotion square, at most five)";
   if (HasBothPawnColours(name)) return "Types with pawns of both colours are not generated yet: " + name;
+  if (PromotionLetters(name) > 1) return "Only positions with maximum one pawn on promotion square are supported";
   return "";
+}
+
+// The material after the promotion of the X or x pawn to kind (Q R B N).
+std::string Promoted(const std::string& name, char kind) {
+  std::string out = name;
+  for (char& c : out)
+    if (c == 'X') c = kind;
+    else if (c == 'x') c = static_cast<char>(kind | 0x20);
+  return out;
 }
 
 // A position record with a work area of its own, for one generator thread.
@@ -469,7 +484,10 @@ uint8_t Fail(const std::string& text, std::string* error) {
   return GenerationFailed;
 }
 
+uint8_t GeneratePromotionType(const std::string& name, const TGenerationOptions& options, std::string* error);
+
 uint8_t GenerateOne(const std::string& name, const TGenerationOptions& options, std::string* error) {
+  if (PromotionLetters(name)) return GeneratePromotionType(name, options, error);
   const uint64_t key = PositionTypeKeyOfName(name);
   TGlobalRegister reg(key);
   reg.m_bGeneration = 1;
@@ -577,6 +595,87 @@ uint8_t GenerateOne(const std::string& name, const TGenerationOptions& options, 
   return GenerationDone;
 }
 
+// Restores the promotion letters' piece codes on every return.
+struct TPromotionCodesGuard {
+  ~TPromotionCodesGuard() { PieceLetterCodes[static_cast<uint8_t>('X')] = PieceLetterCodes[static_cast<uint8_t>('x')] = 0; }
+};
+
+// The data of a type with a pawn on its promotion square: the value after the best promotion
+// of that pawn (White: the shortest mate; Black: no mate when any promotion escapes, else the
+// longest), read from the registers of the promoted materials. No levels, no resume.
+uint8_t GeneratePromotionType(const std::string& name, const TGenerationOptions& options, std::string* error) {
+  const bool white = name.find('X') != std::string::npos;
+  TPromotionCodesGuard guard;
+  PieceLetterCodes[static_cast<uint8_t>('X')] = WP;  // a unique mark of the promotion square while decoding
+  PieceLetterCodes[static_cast<uint8_t>('x')] = BP;
+  TGlobalRegister reg(PositionTypeKeyOfName(name));
+  reg.m_bGeneration = 1;
+  const std::string path = reg.GetDataFileName(DataFileRaw, false, false);
+  std::error_code ec;
+  fs::create_directories(fs::path(path).parent_path(), ec);
+  if (fs::exists(path)) return Fail("File already exists: " + path, error);
+  TSuccessorRegisters successors;
+  for (const std::string& s : SuccessorTypesNeedingData(name))
+    if (!successors.Load(s, error)) return Fail("Error loading subregister.\n" + *error, error);
+  const uint64_t count = reg.GetPositionCount();
+  std::vector<uint8_t> data(count, 0);
+  const PieceCode pieces[4] = {KindQueen, KindRook, KindBishop, KindKnight};
+  std::atomic<bool> failed{false};
+  std::mutex lock;
+  std::string firstError;
+  const unsigned threads = std::max(1u, options.threads);
+  std::vector<std::thread> pool;
+  for (unsigned t = 0; t < threads; ++t)
+    pool.emplace_back([&, t] {
+      try {
+        TThreadBoard tb;
+        TChessboard b;
+        for (uint64_t i = 1 + t; i < count && !failed.load(std::memory_order_relaxed); i += threads) {
+          if (options.stop && options.stop->load(std::memory_order_relaxed)) return;
+          *static_cast<TChessboard*>(&b) = tb.board;
+          std::memset(b.m_aBoard, Empty, 64);
+          if (!reg.IndexToBoardWithPawns(i, &b)) continue;
+          int square = -1;
+          for (int s = white ? 56 : 0; s < (white ? 64 : 8); ++s)
+            if (b.m_aBoard[s] == (white ? WP : BP)) square = s;
+          if (square < 0) continue;
+          int best = 0;
+          for (int g = 0; g < 4; ++g) {
+            b.m_aBoard[square] = static_cast<PieceCode>((white ? WhiteBit : BlackBit) | pieces[g]);
+            b.m_pParent = nullptr;
+            b.m_LastMove = TMove{};
+            b.m_shPliesLeft = b.m_shPliesAtRoot = 7;
+            int f = 0;
+            if (CheckPositionValid(&b, true) && b.m_nBlackCheck == NoSquare) f = successors.Moves(&b);
+            if (f > MaxByteLayoutMoves) throw std::string("Mate lengths above " + std::to_string(MaxByteLayoutMoves) +
+                                                          " moves do not fit the byte layout of " + name);
+            if (g == 0) best = f;
+            else if (white && f > 0 && (best == 0 || best > f)) best = f;
+            else if (!white && best != 0 && (f == 0 || f > best)) best = f;
+          }
+          data[i] = static_cast<uint8_t>(best);
+        }
+      } catch (const std::string& text) {
+        std::lock_guard<std::mutex> g(lock);
+        if (firstError.empty()) firstError = text;
+        failed = true;
+      } catch (const std::exception& ex) {
+        std::lock_guard<std::mutex> g(lock);
+        if (firstError.empty()) firstError = ex.what();
+        failed = true;
+      }
+    });
+  for (auto& th : pool) th.join();
+  if (failed) return Fail("An error occurred during data generation.\n" + firstError, error);
+  if (options.stop && options.stop->load()) return GenerationCancelled;
+  data[0] = reg.m_bHasPawns && reg.m_bPawns48 ? PrecalcHeaderPawns48 : 0;
+  if (!SaveLevel(path, data.data(), count, FinishedIter, error)) return Fail(*error, error);
+  if (!WriteCompressedDataFile(data.data(), count, path + ".lz4"))
+    platform::Ui().ShowMessage("Error creating compressed file " + path + ".lz4, but the main file created: " + path,
+                               "Information", platform::MessageKind::Info);
+  return GenerationDone;
+}
+
 }  // namespace
 
 std::string GenerationProgressText(const TGenerationProgress& p) {
@@ -607,6 +706,10 @@ std::vector<std::string> SuccessorTypesNeedingData(const std::string& typeName) 
     s = Canonical(s);
     if (!s.empty() && !CannotMate(s)) out.insert(s);
   };
+  if (PromotionLetters(name)) {
+    for (char kind : std::string("QRBN")) add(Promoted(name, kind));
+    return {out.begin(), out.end()};
+  }
   for (size_t i = 0; i < name.size(); ++i) {
     std::string captured = name;
     captured.erase(i, 1);
@@ -646,7 +749,8 @@ uint8_t GeneratePositionType(const std::string& typeName, const TGenerationOptio
   }
   const std::string name = Canonical(typeName);
   if (const std::string why = ReasonOfName(name); !why.empty()) return Fail(why, error);
-  if (CannotMate(name)) return Fail("Position type " + name + " holds no mate: nothing to generate.", error);
+  if (CannotMate(name) && !PromotionLetters(name))
+    return Fail("Position type " + name + " holds no mate: nothing to generate.", error);
   if (options.maxMoves < 1 || options.maxMoves > MaxByteLayoutMoves)
     return Fail("Mate lengths up to " + std::to_string(MaxByteLayoutMoves) + " moves fit the byte layout.", error);
   TSettingsGuard settings;

@@ -312,34 +312,34 @@ TEST_F(RegisterGeneration, LongerMatesThanTheLayoutHoldsFailWithoutAFinishedFile
 
 TEST_F(RegisterGeneration, ResumedGenerationGivesIdenticalFiles) {
   std::string error;
-  ASSERT_EQ(GeneratePositionType("R", Options(4), &error), GenerationDone) << error;
-  const auto reference = Bytes(Data("R"));
+  ASSERT_EQ(GeneratePositionType("Q", Options(4), &error), GenerationDone) << error;
+  const auto reference = Bytes(Data("Q"));
   for (const platform::Answer resume : {platform::Answer::Yes, platform::Answer::No}) {
     fs::remove_all(m_Dir / "Precalc");
-    // An interrupted run: the limit stops it after level 16; its files are kept.
+    // An interrupted run: the limit stops it after level 10; its files are kept.
     TGenerationOptions cut = Options(4);
-    cut.maxMoves = 8;
+    cut.maxMoves = 5;
     ui.answers = {platform::Answer::No};
-    ASSERT_EQ(GeneratePositionType("R", cut, &error), GenerationFailed);
-    ASSERT_TRUE(fs::exists(Data("R") + ".iter"));
-    ASSERT_FALSE(fs::exists(Data("R") + ".SAVE_PENDING"));
+    ASSERT_EQ(GeneratePositionType("Q", cut, &error), GenerationFailed);
+    ASSERT_TRUE(fs::exists(Data("Q") + ".iter"));
+    ASSERT_FALSE(fs::exists(Data("Q") + ".SAVE_PENDING"));
     ui.answers = {resume};
     ui.questions.clear();
-    ASSERT_EQ(GeneratePositionType("R", Options(4), &error), GenerationDone) << error;
+    ASSERT_EQ(GeneratePositionType("Q", Options(4), &error), GenerationDone) << error;
     ASSERT_FALSE(ui.questions.empty());
-    EXPECT_NE(ui.questions.back().find("contains up to #9"), std::string::npos) << ui.questions.back();
-    EXPECT_TRUE(Bytes(Data("R")) == reference);
+    EXPECT_NE(ui.questions.back().find("contains up to #6"), std::string::npos) << ui.questions.back();
+    EXPECT_TRUE(Bytes(Data("Q")) == reference);
   }
   // Cancel leaves everything as it was.
   fs::remove_all(m_Dir / "Precalc");
   TGenerationOptions cut = Options(4);
-  cut.maxMoves = 8;
+  cut.maxMoves = 5;
   ui.answers = {platform::Answer::No};
-  ASSERT_EQ(GeneratePositionType("R", cut, &error), GenerationFailed);
-  const auto partial = Bytes(Data("R"));
+  ASSERT_EQ(GeneratePositionType("Q", cut, &error), GenerationFailed);
+  const auto partial = Bytes(Data("Q"));
   ui.answers = {platform::Answer::Cancel};
-  EXPECT_EQ(GeneratePositionType("R", Options(4), &error), GenerationCancelled);
-  EXPECT_TRUE(Bytes(Data("R")) == partial);
+  EXPECT_EQ(GeneratePositionType("Q", Options(4), &error), GenerationCancelled);
+  EXPECT_TRUE(Bytes(Data("Q")) == partial);
 }
 
 TEST_F(RegisterGeneration, RefusedInputsLeaveFilesAlone) {
@@ -361,11 +361,58 @@ TEST_F(RegisterGeneration, RefusedInputsLeaveFilesAlone) {
   EXPECT_FALSE(fs::exists(Data("Q")));
 }
 
+TEST_F(RegisterGeneration, PromotionTypesTakeTheBestPromotion) {
+  std::string error;
+  ASSERT_EQ(GeneratePositionType("X", Options(8), &error), GenerationDone) << error;
+  ASSERT_EQ(GeneratePositionType("x", Options(8), &error), GenerationDone) << error;
+  TGlobalRegister q(PositionTypeKeyOfName("Q")), r(PositionTypeKeyOfName("R")), x(PositionTypeKeyOfName("X"));
+  for (TGlobalRegister* reg : {&q, &r}) {
+    ASSERT_EQ(reg->LoadSubregister(false, true, false), 1);
+    reg->m_bLoaded = 1;
+  }
+  const auto data = Bytes(Data("X"));
+  ASSERT_EQ(data.size(), x.GetPositionCount());
+  // White takes the shortest mate over the promotions; a bishop or knight never mates alone.
+  PieceLetterCodes[static_cast<uint8_t>('X')] = WP;
+  int compared = 0, rookOnly = 0;
+  for (uint64_t i = 1; i < data.size(); ++i) {
+    TChessboard b{};
+    if (!x.IndexToBoardWithPawns(i, &b)) {
+      EXPECT_EQ(data[i], 0);
+      continue;
+    }
+    int square = 56;
+    while (b.m_aBoard[square] != WP) ++square;
+    auto moves = [&](TGlobalRegister* reg, PieceCode code) {
+      TChessboard c = b;
+      c.m_aBoard[square] = code;
+      c.m_aCounts[CounterIndexOf(code)] = 1;
+      const uint16_t v = reg->IsMate(&c);
+      return v == 0 || v == GlobalRegisterNoValue ? 0 : (v + 1) / 2;
+    };
+    const int viaQueen = moves(&q, WQ), viaRook = moves(&r, WR);
+    int expected = viaQueen && viaRook ? std::min(viaQueen, viaRook) : std::max(viaQueen, viaRook);
+    // (A promotion that checks the black king reads 0: such placements hold 0 in the registers.)
+    EXPECT_EQ(data[i], expected) << i;
+    ++compared;
+    if (viaQueen == 0 && viaRook > 0) ++rookOnly;
+  }
+  PieceLetterCodes[static_cast<uint8_t>('X')] = 0;
+  EXPECT_GT(compared, static_cast<int>(data.size()) / 2);
+  EXPECT_GT(rookOnly, 0);  // the queen stalemates where the rook mates
+  const auto black = Bytes(Data("x"));
+  EXPECT_TRUE(std::all_of(black.begin() + 1, black.end(), [](char c) { return c == 0; }));
+  // Two pawns on their promotion squares are refused.
+  EXPECT_EQ(GeneratePositionType("Xx", Options(2), &error), GenerationFailed);
+}
+
 TEST(RegisterGenerationNames, SuccessorsAndProgressText) {
   EXPECT_EQ(SuccessorTypesNeedingData("P"), (std::vector<std::string>{"Q", "R"}));
   EXPECT_EQ(SuccessorTypesNeedingData("QR"), (std::vector<std::string>{"Q", "R"}));
   EXPECT_EQ(SuccessorTypesNeedingData("Rb"), (std::vector<std::string>{"R"}));
   EXPECT_EQ(SuccessorTypesNeedingData("BN"), (std::vector<std::string>{}));
+  EXPECT_EQ(SuccessorTypesNeedingData("X"), (std::vector<std::string>{"Q", "R"}));
+  EXPECT_EQ(SuccessorTypesNeedingData("Xr"), (std::vector<std::string>{"Br", "Nr", "Qr", "Rr"}));
   TGenerationProgress p;
   p.moveNumber = 5;
   p.percent = 12.5;
