@@ -89,6 +89,8 @@ std::string ReasonOfName(const std::string& name) {
     return "Unknown position type \"" + name + "\" (letters Q R B N P q r b n p, X x for a pawn on its promotion square, at most five)";
   if (HasBothPawnColours(name)) return "Types with pawns of both colours are not generated yet: " + name;
   if (PromotionLetters(name) > 1) return "Only positions with maximum one pawn on promotion square are supported";
+  if (name.size() > 3)
+    return "Types of six or more pieces need the 2-bit layout, which is not generated yet: " + name;
   return "";
 }
 
@@ -755,6 +757,17 @@ uint8_t GeneratePositionType(const std::string& typeName, const TGenerationOptio
     return Fail("Mate lengths up to " + std::to_string(MaxByteLayoutMoves) + " moves fit the byte layout.", error);
   TSettingsGuard settings;
   if (!AskSlowSettings()) return GenerationCancelled;
+  if (!g_sPrecalcPath.empty() &&
+      platform::Ui().Ask("There is an additional PrecalcPath = " + g_sPrecalcPath + "\nDo you want to continue?", "Question",
+                         false, platform::Answer::Yes) != platform::Answer::Yes)
+    return GenerationCancelled;
+  // Without a progress callback the status line shows the progress.
+  TGenerationOptions withStatus = options;
+  if (!withStatus.progress)
+    withStatus.progress = [](const TGenerationProgress& p) {
+      platform::Ui().SetStatus(GenerationProgressText(p));
+      platform::Ui().Invalidate();
+    };
 
   std::vector<std::string> order;
   if (options.successors) {
@@ -765,7 +778,7 @@ uint8_t GeneratePositionType(const std::string& typeName, const TGenerationOptio
   for (const std::string& t : order) {
     if (const std::string why = ReasonOfName(t); !why.empty()) return Fail(why, error);
     if (t != name && DataFinished(TGlobalRegister(PositionTypeKeyOfName(t)))) continue;
-    const uint8_t r = GenerateOne(t, options, error);
+    const uint8_t r = GenerateOne(t, withStatus, error);
     if (r != GenerationDone) return r;
   }
   return GenerationDone;
@@ -920,6 +933,14 @@ uint8_t VerifyPositionType(const std::string& typeName, unsigned threads, bool f
       if (!changed) break;
     }
     result->fixed = changedAny.size();
+    // What still differs after the repair goes to the second failures file.
+    std::string remaining;
+    for (uint64_t i : indexes)
+      if (recompute.Value(i, &tb) != data[i]) remaining += std::to_string(i) + "\n";
+    std::string second = failuresFile;
+    const size_t dot = second.rfind(".txt");
+    second = dot != std::string::npos && dot + 4 == second.size() ? second.substr(0, dot) + "_pass2.txt" : second + "_pass2";
+    if (!platform::WriteFileAtomically(second, remaining, error)) return Fail("Cannot write " + second, error);
   } catch (const std::string& text) {
     return Fail("An error occurred during verification.\n" + text, error);
   } catch (const std::exception& ex) {

@@ -291,6 +291,7 @@ TEST_F(RegisterGeneration, VerificationFindsAndRepairsACorruptedValue) {
   EXPECT_GE(v.fixed, 2u);
   EXPECT_EQ(v.badFailureLines, 0u);
   EXPECT_TRUE(Bytes(Data("R")) == original);
+  EXPECT_TRUE(Bytes((m_Dir / "failures_pass2.txt").string()).empty());  // nothing left after the repair
   ASSERT_EQ(VerifyPositionType("R", 8, false, failures, &v, &error), GenerationDone);
   EXPECT_EQ(v.faults, 0u);
 }
@@ -348,6 +349,8 @@ TEST_F(RegisterGeneration, RefusedInputsLeaveFilesAlone) {
   EXPECT_NE(error.find("both colours"), std::string::npos);
   EXPECT_EQ(GeneratePositionType("Kz", Options(2), &error), GenerationFailed);
   EXPECT_EQ(GeneratePositionType("B", Options(2), &error), GenerationFailed);  // no mate to generate
+  EXPECT_EQ(GeneratePositionType("QRrb", Options(2), &error), GenerationFailed);
+  EXPECT_NE(error.find("2-bit layout"), std::string::npos);
   // A data file without its .iter file is never overwritten.
   fs::create_directories(m_Dir / "Precalc");
   { std::ofstream(Data("Q"), std::ios::binary) << "user data"; }
