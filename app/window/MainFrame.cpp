@@ -32,6 +32,8 @@
 #include "app/window/Dialogs.h"
 #include "app/window/Icons.h"
 #include "app/window/Program.h"
+#include "registers/PositionType.h"
+#include "search/generation/RegisterGeneration.h"
 #include "board/ChessException.h"
 #include "board/Chessboard.h"
 #include "board/Move.h"
@@ -1009,6 +1011,10 @@ void TMainFrame::RunCommand(int id) {
       return ChangeStipulation(+10);
     case 213:
       return ChangeStipulation(-10);
+    case 172:
+      return GeneratePrecalcForCurrent(false);
+    case 188:
+      return GeneratePrecalcForCurrent(true);
     case 232:
       return FindInDatabase('P');
     case 233:
@@ -1138,6 +1144,33 @@ void TMainFrame::CopyFen(bool boardOnly) {
   SetStatusText(fen);
 }
 
+
+// Generates (or verifies) the precalculated data of the current start position's type. Runs
+// on the window thread; the progress reaches the status line through the UI hook.
+void TMainFrame::GeneratePrecalcForCurrent(bool verify) {
+  TChessProblem* problem = CurrentProblem();
+  if (!problem) return;
+  const std::string type = GetPositionTypeName(problem->GetStartPosition());
+  wxBusyCursor busy;
+  std::string error;
+  uint8_t result;
+  if (verify) {
+    TVerificationResult v;
+    result = VerifyPositionType(type, std::max(1u, std::thread::hardware_concurrency()), true,
+                                "PrecalcFailures" + type + ".txt", &v, &error);
+    if (result == GenerationDone)
+      Dialogs().Box(this,
+                    "Checked " + std::to_string(v.checked) + " positions: " + std::to_string(v.faults) +
+                        " faults, " + std::to_string(v.fixed) + " fixed.",
+                    "Information", TBoxKind::Information, TBoxButtons::Ok);
+  } else {
+    TGenerationOptions options;
+    options.threads = std::max(1u, std::thread::hardware_concurrency());
+    result = GeneratePositionType(type, options, &error);
+    if (result == GenerationDone) Dialogs().Box(this, "Success", "Information", TBoxKind::Information, TBoxButtons::Ok);
+  }
+  SetStatusText(result == GenerationDone ? "" : result == GenerationCancelled ? "Cancelled" : "Failure");
+}
 
 void TMainFrame::FindInDatabase(char database) {
   TChessProblem* problem = CurrentProblem();

@@ -112,6 +112,7 @@ class TMainFrame : public wxFrame {
   void ShowTrayMenu();
   void RestoreFromTray();
   void CopyFen(bool boardOnly);
+  void GeneratePrecalcForCurrent(bool verify);
   void NotAvailable(int id);
   TMenuStateInput MenuStateInput() const;
   void SnapshotSavedProblem();
