@@ -32,6 +32,7 @@
 #include "app/window/Dialogs.h"
 #include "app/window/Icons.h"
 #include "app/window/Program.h"
+#include "problems/ProblemText.h"
 #include "registers/PositionType.h"
 #include "search/generation/RegisterGeneration.h"
 #include "board/ChessException.h"
@@ -1011,6 +1012,19 @@ void TMainFrame::RunCommand(int id) {
       return ChangeStipulation(+10);
     case 213:
       return ChangeStipulation(-10);
+    case 132:
+    case 298:
+    case 299:
+      return CopyProblemText(id == 132, id != 299);
+    case 133:
+      return PasteProblemText();
+    case 138:
+    case 139:
+    case 295:
+    case 296:
+    case 297:
+    case 305:
+      return TransformStartPosition(id);
     case 172:
       return GeneratePrecalcForCurrent(false);
     case 188:
@@ -1144,6 +1158,55 @@ void TMainFrame::CopyFen(bool boardOnly) {
   SetStatusText(fen);
 }
 
+
+// The board view's transforms of the current problem's start position.
+void TMainFrame::TransformStartPosition(int id) {
+  TChessProblem* problem = CurrentProblem();
+  if (!problem) return;
+  switch (id) {
+    case 138: problem->SwapColours(); break;
+    case 139: problem->RotatePosition90(); break;
+    case 295: problem->ShiftPosition(-1); break;
+    case 296: problem->ShiftPosition(+1); break;
+    case 297: problem->ShiftPosition(+8); break;
+    case 305: problem->ShiftPosition(-8); break;
+    default: return;
+  }
+  ShowProblem(m_nCurrentProblem);
+}
+
+// The problem as clipboard text, its number in front.
+void TMainFrame::CopyProblemText(bool variants, bool tags) {
+  TChessProblem* problem = CurrentProblem();
+  if (!problem) return;
+  const std::string text =
+      std::to_string(m_nCurrentProblem) + " " + ProblemToText(problem->GetStartPosition(), variants, true, tags);
+  if (wxTheClipboard->Open()) {
+    wxTheClipboard->SetData(new wxTextDataObject(W(text)));
+    wxTheClipboard->Close();
+  }
+}
+
+// A copied problem text read into the current problem; a leading number before " #" is dropped.
+void TMainFrame::PasteProblemText() {
+  TChessProblem* problem = CurrentProblem();
+  if (!problem || !wxTheClipboard->Open()) return;
+  wxTextDataObject data;
+  const bool got = wxTheClipboard->GetData(data);
+  wxTheClipboard->Close();
+  if (!got) return;
+  std::string text = data.GetText().utf8_string();
+  size_t digits = 0;
+  while (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits]))) ++digits;
+  if (digits && text.compare(digits, 2, " #") == 0) text.erase(0, digits + 1);
+  try {
+    problem->m_wsDescription = ParseProblemText(problem->GetStartPosition(), text);
+  } catch (const std::exception& ex) {
+    Dialogs().Box(this, ex.what(), CaptionError(g_nLanguageId), TBoxKind::Error, TBoxButtons::Ok);
+    return;
+  }
+  ShowProblem(m_nCurrentProblem);
+}
 
 // Generates (or verifies) the precalculated data of the current start position's type. Runs
 // on the window thread; the progress reaches the status line through the UI hook.

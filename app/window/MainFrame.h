@@ -113,6 +113,9 @@ class TMainFrame : public wxFrame {
   void RestoreFromTray();
   void CopyFen(bool boardOnly);
   void GeneratePrecalcForCurrent(bool verify);
+  void TransformStartPosition(int id);
+  void CopyProblemText(bool variants, bool tags);
+  void PasteProblemText();
   void NotAvailable(int id);
   TMenuStateInput MenuStateInput() const;
   void SnapshotSavedProblem();
