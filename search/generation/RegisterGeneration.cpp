@@ -842,8 +842,10 @@ class TRecompute {
 
 }  // namespace
 
-uint8_t VerifyPositionType(const std::string& typeName, unsigned threads, bool fix, const std::string& failuresFile,
-                           TVerificationResult* result, std::string* error) {
+namespace {
+
+uint8_t VerifyOrRepair(const std::string& typeName, unsigned threads, bool firstPass, bool fix,
+                       const std::string& failuresFile, TVerificationResult* result, std::string* error) {
   std::string dummy;
   if (!error) error = &dummy;
   TVerificationResult local;
@@ -851,6 +853,7 @@ uint8_t VerifyPositionType(const std::string& typeName, unsigned threads, bool f
   *result = {};
   const std::string name = Canonical(typeName);
   if (const std::string why = ReasonOfName(name); !why.empty()) return Fail(why, error);
+  if (PromotionLetters(name)) return Fail("Promotion types are not verified: their values are read, not computed", error);
   TGlobalRegister reg(PositionTypeKeyOfName(name));
   const std::string path = reg.GetDataFileName(DataFileRaw, false, false);
   if (!DataFinished(reg)) return Fail("No finished data file " + path, error);
@@ -872,35 +875,37 @@ uint8_t VerifyPositionType(const std::string& typeName, unsigned threads, bool f
 
   // First pass over every index.
   if (threads < 1) threads = 1;
-  std::vector<std::vector<uint64_t>> faults(threads);
-  std::vector<std::string> errors(threads);
-  std::vector<std::thread> pool;
-  for (unsigned t = 0; t < threads; ++t)
-    pool.emplace_back([&, t] {
-      try {
-        TThreadBoard tb;
-        for (uint64_t i = 1 + t; i < count; i += threads)
-          if (recompute.Value(i, &tb) != data[i]) faults[t].push_back(i);
-      } catch (const std::string& text) {
-        errors[t] = text;
-      } catch (const std::exception& ex) {
-        errors[t] = ex.what();
-      }
-    });
-  for (auto& th : pool) th.join();
-  for (const auto& e : errors)
-    if (!e.empty()) return Fail("An error occurred during verification.\n" + e, error);
-  std::vector<uint64_t> all;
-  for (const auto& f : faults) all.insert(all.end(), f.begin(), f.end());
-  std::sort(all.begin(), all.end());
-  result->checked = count - 1;
-  result->faults = all.size();
-  {
-    std::string text;
-    for (uint64_t i : all) text += std::to_string(i) + "\n";
-    if (!platform::WriteFileAtomically(failuresFile, text, error)) return Fail("Cannot write " + failuresFile, error);
+  if (firstPass) {
+    std::vector<std::vector<uint64_t>> faults(threads);
+    std::vector<std::string> errors(threads);
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < threads; ++t)
+      pool.emplace_back([&, t] {
+        try {
+          TThreadBoard tb;
+          for (uint64_t i = 1 + t; i < count; i += threads)
+            if (recompute.Value(i, &tb) != data[i]) faults[t].push_back(i);
+        } catch (const std::string& text) {
+          errors[t] = text;
+        } catch (const std::exception& ex) {
+          errors[t] = ex.what();
+        }
+      });
+    for (auto& th : pool) th.join();
+    for (const auto& e : errors)
+      if (!e.empty()) return Fail("An error occurred during verification.\n" + e, error);
+    std::vector<uint64_t> all;
+    for (const auto& f : faults) all.insert(all.end(), f.begin(), f.end());
+    std::sort(all.begin(), all.end());
+    result->checked = count - 1;
+    result->faults = all.size();
+    {
+      std::string text;
+      for (uint64_t i : all) text += std::to_string(i) + "\n";
+      if (!platform::WriteFileAtomically(failuresFile, text, error)) return Fail("Cannot write " + failuresFile, error);
+    }
+    if (!fix || all.empty()) return GenerationDone;
   }
-  if (!fix || all.empty()) return GenerationDone;
 
   // Second pass: the indexes listed in the failures file, each checked before use.
   std::string listed;
@@ -951,4 +956,16 @@ uint8_t VerifyPositionType(const std::string& typeName, unsigned threads, bool f
   fs::remove(path + ".lz4", ec);
   WriteCompressedDataFile(data.data(), count, path + ".lz4");
   return GenerationDone;
+}
+
+}  // namespace
+
+uint8_t VerifyPositionType(const std::string& typeName, unsigned threads, bool fix, const std::string& failuresFile,
+                           TVerificationResult* result, std::string* error) {
+  return VerifyOrRepair(typeName, threads, true, fix, failuresFile, result, error);
+}
+
+uint8_t RepairPositionType(const std::string& typeName, const std::string& failuresFile, TVerificationResult* result,
+                           std::string* error) {
+  return VerifyOrRepair(typeName, 1, false, true, failuresFile, result, error);
 }

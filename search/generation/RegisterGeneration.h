@@ -69,3 +69,6 @@ struct TVerificationResult {
 // until they agree and saves the corrected data file.
 uint8_t VerifyPositionType(const std::string& typeName, unsigned threads, bool fix, const std::string& failuresFile,
                            TVerificationResult* result, std::string* error);
+// The second pass alone over the indexes of an existing failures file.
+uint8_t RepairPositionType(const std::string& typeName, const std::string& failuresFile, TVerificationResult* result,
+                           std::string* error);

@@ -294,6 +294,23 @@ TEST_F(RegisterGeneration, VerificationFindsAndRepairsACorruptedValue) {
   EXPECT_TRUE(Bytes((m_Dir / "failures_pass2.txt").string()).empty());  // nothing left after the repair
   ASSERT_EQ(VerifyPositionType("R", 8, false, failures, &v, &error), GenerationDone);
   EXPECT_EQ(v.faults, 0u);
+
+  // A failures file edited by hand: indexes outside the type, text and the header index are
+  // refused line by line; the listed index that is wrong is repaired.
+  corrupt = original;
+  corrupt[a] = 3;
+  {
+    std::ofstream out(Data("R"), std::ios::binary | std::ios::trunc);
+    out.write(corrupt.data(), static_cast<std::streamsize>(corrupt.size()));
+  }
+  {
+    std::ofstream out(failures, std::ios::trunc);
+    out << "0\n" << original.size() << "\n99999999999999999999\n-5\nabc\n" << a << "\n";
+  }
+  ASSERT_EQ(RepairPositionType("R", failures, &v, &error), GenerationDone) << error;
+  EXPECT_EQ(v.badFailureLines, 5u);
+  EXPECT_EQ(v.fixed, 1u);
+  EXPECT_TRUE(Bytes(Data("R")) == original);
 }
 
 TEST_F(RegisterGeneration, LongerMatesThanTheLayoutHoldsFailWithoutAFinishedFile) {
