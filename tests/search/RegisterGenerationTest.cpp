@@ -105,6 +105,9 @@ Table Solve(char c, const Table* queen, const Table* rook) {
     const int d = tab.black[ch.index];
     return d >= 0 && d <= moves;
   };
+  int external = 0;
+  for (const Table* other : {queen, rook})
+    if (other) external = std::max(external, *std::max_element(other->black.begin(), other->black.end()));
   for (int moves = 1;; ++moves) {
     bool changed = false;
     for (int i = 0; i < n; ++i)
@@ -125,7 +128,9 @@ Table Solve(char c, const Table* queen, const Table* rook) {
         }
       if (lost) t.black[i] = moves, changed = true;
     }
-    if (!changed && moves > 40) break;
+    // Without change the own table is settled; promotions may still reach deeper lost positions
+    // of the queen and rook tables.
+    if (!changed && moves > external + 1) break;
   }
   return t;
 }
