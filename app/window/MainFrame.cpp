@@ -33,6 +33,7 @@
 #include "app/window/Icons.h"
 #include "app/window/Program.h"
 #include "problems/ProblemText.h"
+#include "registers/GlobalRegisterViews.h"
 #include "registers/PositionType.h"
 #include "search/generation/RegisterGeneration.h"
 #include "board/ChessException.h"
@@ -1025,6 +1026,12 @@ void TMainFrame::RunCommand(int id) {
     case 297:
     case 305:
       return TransformStartPosition(id);
+    case 175:
+    case 180:
+    case 181:
+    case 182:
+    case 205:
+      return GlobalRegisterView(id);
     case 172:
       return GeneratePrecalcForCurrent(false);
     case 188:
@@ -1158,6 +1165,32 @@ void TMainFrame::CopyFen(bool boardOnly) {
   SetStatusText(fen);
 }
 
+
+// The global register's views of the displayed position.
+void TMainFrame::GlobalRegisterView(int id) {
+  auto box = [this](const std::string& text) {
+    if (!text.empty()) Dialogs().Box(this, text, "Information", TBoxKind::Information, TBoxButtons::Ok);
+  };
+  if (id == 180) return box(GlobalRegisterStatusText());
+  TChessProblem* problem = CurrentProblem();
+  if (!problem) return;
+  TChessboard* board = problem->GetCurrentPosition();
+  if (id == 181 || id == 182) box(ShowNeighbourIndexPosition(board, id == 181 ? +1 : -1));
+  if (id == 205) {
+    std::string text;
+    if (wxTheClipboard->Open()) {
+      wxTextDataObject data;
+      if (wxTheClipboard->GetData(data)) text = data.GetText().utf8_string();
+      wxTheClipboard->Close();
+    }
+    box(ShowPositionByIndex(board, text));
+  }
+  InvalidateBoard();
+  bool message = false;
+  const std::string info = PositionIndexAndValueText(board, &message);
+  if (message) box(info);
+  else SetStatusText(info);
+}
 
 // The board view's transforms of the current problem's start position.
 void TMainFrame::TransformStartPosition(int id) {

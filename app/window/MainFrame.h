@@ -114,6 +114,7 @@ class TMainFrame : public wxFrame {
   void CopyFen(bool boardOnly);
   void GeneratePrecalcForCurrent(bool verify);
   void TransformStartPosition(int id);
+  void GlobalRegisterView(int id);
   void CopyProblemText(bool variants, bool tags);
   void PasteProblemText();
   void NotAvailable(int id);

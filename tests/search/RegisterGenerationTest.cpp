@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "platform/UiHook.h"
+#include "problems/Fen.h"
 #include "registers/GlobalRegister.h"
+#include "registers/GlobalRegisterViews.h"
 #include "registers/PositionType.h"
 #include "search/generation/RegisterGeneration.h"
 
@@ -174,8 +176,11 @@ class RegisterGeneration : public ::testing::Test {
     g_nUseDataPackedForRandomAccess = 0;
     g_bGlobalRegisterForceDiskAccess = 0;
     m_pPrevious = platform::SetUiHook(&ui);
+    SetGlobalRegisterManager(&m_Manager);
   }
   void TearDown() override {
+    m_Manager.UnloadRegisters(false, 0);
+    SetGlobalRegisterManager(nullptr);
     platform::SetUiHook(m_pPrevious);
     g_nUseDataPackedForRandomAccess = m_Saved.first;
     g_bGlobalRegisterForceDiskAccess = m_Saved.second;
@@ -199,6 +204,7 @@ class RegisterGeneration : public ::testing::Test {
   }
 
   TScriptedUi ui;
+  TGlobalRegisterManager m_Manager;
   fs::path m_Dir;
   platform::UiHook* m_pPrevious = nullptr;
   std::pair<uint8_t, uint8_t> m_Saved;
@@ -429,6 +435,36 @@ TEST_F(RegisterGeneration, PromotionTypesTakeTheBestPromotion) {
   EXPECT_TRUE(std::all_of(black.begin() + 1, black.end(), [](char c) { return c == 0; }));
   // Two pawns on their promotion squares are refused.
   EXPECT_EQ(GeneratePositionType("Xx", Options(2), &error), GenerationFailed);
+}
+
+TEST_F(RegisterGeneration, WindowViewsOfTheGeneratedData) {
+  std::string error;
+  ASSERT_EQ(GeneratePositionType("Q", Options(8), &error), GenerationDone) << error;
+  EXPECT_EQ(GlobalRegisterStatusText(), "Current size of global register in memory: 0 MB");
+  TChessboard b{};
+  ASSERT_TRUE(ParseFen(&b, "8/8/8/8/8/2k5/8/3QK3 w - - 0 1", nullptr, nullptr, true));
+  b.m_shPliesLeft = b.m_shPliesAtRoot = 1;
+  bool message = true;
+  const std::string info = PositionIndexAndValueText(&b, &message);
+  EXPECT_FALSE(message);
+  EXPECT_EQ(info.substr(0, 27), "#6 (index of this position:") << info;
+  EXPECT_NE(GlobalRegisterStatusText().find("\n\nDetails:\nQ 0 MB LastAccess"), std::string::npos) << GlobalRegisterStatusText();
+
+  // By index, then the neighbours of the same type.
+  EXPECT_EQ(ShowPositionByIndex(&b, " 40500 "), "");
+  EXPECT_NE(PositionIndexAndValueText(&b, &message).find("index of this position: 40500)"), std::string::npos);
+  EXPECT_EQ(ShowNeighbourIndexPosition(&b, +1), "");
+  EXPECT_NE(PositionIndexAndValueText(&b, &message).find("index of this position: 40501)"), std::string::npos);
+  EXPECT_EQ(ShowPositionByIndex(&b, "12a"), "Expected an integer number (position index)");
+  EXPECT_EQ(ShowPositionByIndex(&b, "99999999999999999999999"), "Expected an integer number (position index)");
+  EXPECT_NE(ShowPositionByIndex(&b, "0"), "");  // kings on one square
+  b.m_shPliesLeft = 2;
+  EXPECT_EQ(PositionIndexAndValueText(&b, &message), "No information about positions before Black's move");
+  EXPECT_TRUE(message);
+  TChessboard rook{};
+  ASSERT_TRUE(ParseFen(&rook, "8/8/8/8/8/2k5/8/3RK3 w - - 0 1", nullptr, nullptr, true));
+  rook.m_shPliesLeft = 1;
+  EXPECT_EQ(PositionIndexAndValueText(&rook, &message), "No information about positions of this type");
 }
 
 TEST(RegisterGenerationNames, SuccessorsAndProgressText) {
