@@ -1,8 +1,10 @@
 // Generates the global-register data of position types headless, successor types first.
-// Usage: gen-register [-t THREADS] [-d FOLDER] [--verify] TYPE...
+// Usage: gen-register [-t THREADS] [-d FOLDER] [--verify | --fix] TYPE...
 // TYPE is the material besides the kings, white letters first (Q, R, P, QR, Rb, BN, ...).
 // Data files go to FOLDER/Precalc/ (default: the current directory); a progress line is
-// printed on standard error; times per type on standard output. Resume prompts get
+// printed on standard error; times per type on standard output. --verify recomputes every
+// value from its successors and lists the differing indexes in PrecalcFailures<TYPE>.txt in
+// the current directory; --fix also repairs them (what stays wrong goes to ..._pass2.txt). Resume prompts get
 // their default answer (continue from the next level).
 #include <chrono>
 #include <cstdio>
@@ -19,20 +21,21 @@
 int main(int argc, char** argv) {
   unsigned threads = std::max(1u, std::thread::hardware_concurrency());
   std::string folder;
-  bool verify = false;
+  bool verify = false, fix = false;
   std::vector<std::string> types;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "-t" && i + 1 < argc) threads = static_cast<unsigned>(std::max(1, std::atoi(argv[++i])));
     else if (a == "-d" && i + 1 < argc) folder = argv[++i];
     else if (a == "--verify") verify = true;
+    else if (a == "--fix") verify = fix = true;
     else if (a == "-h" || a == "--help") {
-      std::fprintf(stderr, "usage: gen-register [-t THREADS] [-d FOLDER] [--verify] TYPE...\n");
+      std::fprintf(stderr, "usage: gen-register [-t THREADS] [-d FOLDER] [--verify | --fix] TYPE...\n");
       return 0;
     } else types.push_back(a);
   }
   if (types.empty()) {
-    std::fprintf(stderr, "usage: gen-register [-t THREADS] [-d FOLDER] [--verify] TYPE...\n");
+    std::fprintf(stderr, "usage: gen-register [-t THREADS] [-d FOLDER] [--verify | --fix] TYPE...\n");
     return 2;
   }
   g_sPrecalcStartDirectory = folder;
@@ -68,13 +71,14 @@ int main(int argc, char** argv) {
     if (verify) {
       TVerificationResult v;
       const std::string failures = "PrecalcFailures" + type + ".txt";
-      if (VerifyPositionType(type, threads, false, failures, &v, &error) != GenerationDone) {
+      if (VerifyPositionType(type, threads, fix, failures, &v, &error) != GenerationDone) {
         std::printf("%s: verification failed: %s\n", type.c_str(), error.c_str());
         status = 1;
       } else {
-        std::printf("%s: verified %llu indexes, %llu faults\n", type.c_str(),
-                    static_cast<unsigned long long>(v.checked), static_cast<unsigned long long>(v.faults));
-        if (v.faults) status = 1;
+        std::printf("%s: verified %llu indexes, %llu faults, %llu fixed\n", type.c_str(),
+                    static_cast<unsigned long long>(v.checked), static_cast<unsigned long long>(v.faults),
+                    static_cast<unsigned long long>(v.fixed));
+        if (v.faults > v.fixed) status = 1;
       }
     }
   }

@@ -38,7 +38,7 @@ TEST(GenRegisterTool, GeneratesVerifiesAndTheSolverProbesTheData) {
   EXPECT_EQ(gen.status, 0) << gen.out;
   EXPECT_NE(gen.out.find("Q: generated in"), std::string::npos) << gen.out;
   EXPECT_NE(gen.out.find("longest mate 10"), std::string::npos) << gen.out;
-  EXPECT_NE(gen.out.find("40959 indexes, 0 faults"), std::string::npos) << gen.out;
+  EXPECT_NE(gen.out.find("40959 indexes, 0 faults, 0 fixed"), std::string::npos) << gen.out;
   ASSERT_TRUE(fs::exists(dir / "Precalc" / "Q.precalc"));
 
   // KQK: mate in 6 and not in 5; the keys are the ones the plain search finds without data
