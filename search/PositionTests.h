@@ -82,6 +82,12 @@ bool CanBlackCaptureLastMovedWhiteFigure(TChessboard* position);
 // After a black bishop move: White's queen mates after every reply of a move Black cannot
 // answer by a capture.
 bool HasQueenMateAfterBlackBishopMove(TChessboard* position);
+// After a white move: another white piece than the moved one is left to be won (1) or not (0).
+uint8_t IsAnotherWhitePieceHanging(TChessboard* position);
+// White, to move, can put a man on the line from the black man on `from` to `to` (any attack
+// line; the slider form only for bishop, rook and queen lines).
+bool CanWhiteInterposeOnAttackLine(TChessboard* position, uint8_t from, uint8_t to);
+bool CanWhiteInterposeOnSliderLine(TChessboard* position, uint8_t from, uint8_t to);
 // The figure that made the last move can be won by the other side.
 bool IsLastMovedFigureHanging(TChessboard* position);
 // The last move opened a diagonal on which White can capture Black's single queen.

@@ -29,7 +29,6 @@
 #include "search/sorters/ShortMates.h"
 
 bool CanWhitePieceGetFree(const TChessboard*, int, int) { return true; }
-bool AreWhiteFiguresBlockedByDefendedPawns(const TChessboard*) { return false; }
 bool IsWhiteBishopTrappedByPawns(const TChessboard*, uint8_t) { return false; }
 bool IsWhiteRookTrappedByPawns(const TChessboard*, uint8_t) { return false; }
 uint8_t ListWhiteCheckingCapturesOn(TChessboard*, uint8_t, TMove*) { return 0; }
@@ -42,6 +41,9 @@ bool HasBlackEscapeExceptReturn(TChessboard*, uint32_t) { return true; }
 bool CanWhiteWinLastMovedFigure(const TChessboard*) { return false; }
 bool CanBlackCaptureLastMovedWhiteFigure(TChessboard*) { return false; }
 bool HasQueenMateAfterBlackBishopMove(TChessboard*) { return false; }
+uint8_t IsAnotherWhitePieceHanging(TChessboard*) { return 0; }
+bool CanWhiteInterposeOnAttackLine(TChessboard*, uint8_t, uint8_t) { return false; }
+bool CanWhiteInterposeOnSliderLine(TChessboard*, uint8_t, uint8_t) { return false; }
 // No reply refutes by a guard: the shallow probes leave such white moves open.
 bool IsGuardReplyRefutation(TChessboard*, uint8_t) { return false; }
 
@@ -100,17 +102,6 @@ uint8_t PlayWhiteMoveAndTestSquare(TChessboard*, uint8_t, const TMove&) { return
 bool HasUncatchableSeventhRankPawn(TChessboard*) { return false; }
 bool CanWhiteWinPieceByPin(TChessboard*, uint8_t, uint8_t) { return false; }
 bool HasWhiteCheckDrivingKingFromSquare(TChessboard*, uint8_t, uint8_t) { return false; }
-bool ProbeShortMateAfterBlackMove(TChessboard*, TMove*) { return false; }
-
-bool LookForQuickerMate(TChessboard* position, int capPlies) {
-  if (IsMateInOne(position)) return true;
-  if (capPlies < 3 || position->m_shPliesLeft < 3) return false;
-  const uint16_t plies = position->m_shPliesLeft;
-  position->m_shPliesLeft = 3;
-  const bool mate = IsMateInTwo(position);
-  position->m_shPliesLeft = plies;
-  return mate;
-}
 
 // ---- Callees of the mate search core --------------------------------------------------------
 namespace {
@@ -159,18 +150,8 @@ bool IsBlackBishopSeparable(const TChessboard*, uint8_t) { return false; }
 bool AreBlackPawnsOffColour(const TChessboard*, int) { return false; }
 
 // Every white move is searched; no level is opened.
-bool ApplyPostMoveFilters(TChessboard*) { return true; }
 int LaunchFindMateLevelIfDue(TChessboard*, uint8_t, TMove*, uint8_t, uint8_t) { return -128; }
 bool TakeOverResumedMoves(TChessboard*, TMove*, uint8_t*, int*) { return false; }
-bool LookForQuickerMateBySetting(TChessboard*) { return false; }
-bool LookForQuickerMateUpTo2(TChessboard*) { return false; }
-bool LookForQuickerMateUpTo3(TChessboard*) { return false; }
-bool LookForQuickerMateUpTo4(TChessboard*) { return false; }
-bool LookForQuickerMateUpTo5(TChessboard*) { return false; }
-bool LookForQuickerMateUpTo6(TChessboard*) { return false; }
-bool LookForQuickerMateUpTo7(TChessboard*) { return false; }
-bool LookForQuickerMateUpTo8(TChessboard*) { return false; }
-bool LookForQuickerMateUpTo9(TChessboard*) { return false; }
 
 // White's moves get the light ordering.
 uint8_t SortWhiteMoves(TChessboard* position, uint8_t count, TMove* moves, int32_t* mate, uint8_t* sortDepth, bool,
@@ -188,7 +169,6 @@ bool IsGuardRerunPattern(TChessboard*) { return false; }
 uint8_t RerunWithKeepKingOnTheEdge(TChessboard*) { return 0; }
 bool TestMateWithBlackBishopOnEachSquare(TChessboard*) { return false; }
 
-uint8_t GetBlackSafePromotionGain(TChessboard*) { return 0; }
 
 // ---- Callees of the solving passes ---------------------------------------------------
 // No heuristics are selected or relaxed and nothing is proven in preparation, so every
@@ -198,7 +178,6 @@ uint8_t PrepareSolvingPass(TChessboard*, uint8_t count, TMove*, uint8_t* known) 
   *known = 0;
   return count;
 }
-void CountPossibleRelaxations(TChessboard*, int32_t out[2], int) { out[0] = out[1] = 0; }
 bool CollectSingleQueenMateMoves(TChessboard*, TMoveVector*) { return false; }
 void RelaxEdgeHeuristicsForPreliminaryFFM(TChessboard*) {}
 int32_t TryRelaxSpecialHeuristics(TChessboard* position) {
@@ -209,10 +188,9 @@ int32_t TryRelaxSpecialHeuristics(TChessboard* position) {
 void ClearFfmAndKeyFigureHeuristics(TChessboard*) {}
 bool SwitchEdgeToSurroundHeuristic(TChessboard*) { return false; }
 bool TryQueenPinnedRookPattern(TChessboard*, TMove* out) {
-  *out = TMove{0, 0, 0, 0};
+  if (out) *out = TMove{0, 0, 0, 0};
   return false;
 }
-uint32_t TestFirstMoveHeuristics(TChessboard*) { return 0; }
 // The root-worker entry node proves nothing yet.
 uint8_t RootWorkerEntryDispatcher(TChessboard*, uint8_t) { return 0; }
 bool IsMoveInProblemMoveSet(const TChessboard*, const TMove&) { return true; }

@@ -252,24 +252,6 @@ bool HasWhiteMoveThreateningMate(TChessboard* p) {
   return false;
 }
 
-bool FindUnpinnedWhiteAttacker(const TChessboard* p, int file, int rank, uint8_t* result) {
-  const int target = SquareOf(file, rank);
-  const int wk = p->WhiteKingSquare();
-  if (wk != NoSquare && IsKingStep(wk, target)) {
-    *result = static_cast<uint8_t>(wk);
-    return true;
-  }
-  static constexpr PieceCode order[5] = {WP, WN, WB, WQ, WR};
-  for (PieceCode kind : order)
-    for (int s = 0; s < 64; ++s) {
-      if (p->m_aBoard[s] != kind || s == target) continue;
-      if (!DoesPieceAttackSquare(p, target, s)) continue;
-      if (IsWhitePiecePinnedOffLine(p, static_cast<uint8_t>(s), static_cast<uint8_t>(target))) continue;
-      *result = static_cast<uint8_t>(s);
-      return true;
-    }
-  return false;
-}
 
 bool HasWhitePromotionMove(TChessboard* p) {
   for (int a = 48; a < 56; ++a) {

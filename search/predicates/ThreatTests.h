@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "board/Chessboard.h"
+#include "search/predicates/PromotionLoss.h"
 #include "search/predicates/StalemateProbes.h"
 
 // Black to move: Black not in check, and after a black pass White mates in one ...
@@ -36,9 +37,6 @@ bool IsCrampedBlackQueen(const TChessboard* position, uint8_t square);
 uint8_t GenerateWhiteCapturesOntoSquare(const TChessboard* position, TMove* out, uint8_t target);
 // White to move: some white move is made and then threatens mate in one.
 bool HasWhiteMoveThreateningMate(TChessboard* position);
-// The first white unit attacking (file, rank): the king by adjacency first, then the pieces
-// not pinned against the white king (a pinned one only along its pin line).
-bool FindUnpinnedWhiteAttacker(const TChessboard* position, int file, int rank, uint8_t* result);
 // A white pawn on the seventh rank can legally reach the eighth (push or capture).
 bool HasWhitePromotionMove(TChessboard* position);
 // Black to move: Black has a legal move.
