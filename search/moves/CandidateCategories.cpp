@@ -22,7 +22,7 @@
 #include "search/predicates/CaptureTests.h"
 #include "search/predicates/EnPrise.h"
 #include "search/predicates/SolverPredicates.h"
-#include "search/predicates/ThreatTests.h"
+#include "search/predicates/PassThreats.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "search/moves/CandidateCategories.h"
 #include "search/moves/CandidateMoves.h"
 #include "search/predicates/EnPrise.h"
-#include "search/predicates/ThreatTests.h"
+#include "search/predicates/PassThreats.h"
 
 namespace {
 

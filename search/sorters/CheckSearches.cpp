@@ -18,7 +18,7 @@
 #include "search/moves/MakeMove.h"
 #include "search/predicates/CaptureTests.h"
 #include "search/predicates/LinesAndPins.h"
-#include "search/predicates/ThreatTests.h"
+#include "search/predicates/PassThreats.h"
 #include "search/sorters/ExchangeTests.h"
 
 namespace {

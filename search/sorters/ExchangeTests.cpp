@@ -195,7 +195,7 @@ uint8_t HasWhiteWinningCapture(TChessboard* p) {
 #include "problems/WorkArea.h"
 #include "search/PositionProbes.h"
 #include "search/predicates/CaptureTests.h"
-#include "search/predicates/ThreatTests.h"
+#include "search/predicates/PassThreats.h"
 
 namespace {
 

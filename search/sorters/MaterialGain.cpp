@@ -19,7 +19,7 @@
 #include "search/moves/MakeMove.h"
 #include "search/moves/MateInOne.h"
 #include "search/predicates/EnPrise.h"
-#include "search/predicates/ThreatTests.h"
+#include "search/predicates/PassThreats.h"
 #include "search/sorters/LineHistory.h"
 
 namespace {

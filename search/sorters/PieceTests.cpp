@@ -18,7 +18,7 @@
 #include "search/predicates/EnPrise.h"
 #include "search/predicates/KingRoute.h"
 #include "search/predicates/PawnRaces.h"
-#include "search/predicates/ThreatTests.h"
+#include "search/predicates/PassThreats.h"
 
 namespace {
 

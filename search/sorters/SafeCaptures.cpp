@@ -15,7 +15,7 @@
 #include "board/TempMove.h"
 #include "search/PositionTests.h"
 #include "search/moves/MakeMove.h"
-#include "search/predicates/ThreatTests.h"
+#include "search/predicates/PassThreats.h"
 
 namespace {
 

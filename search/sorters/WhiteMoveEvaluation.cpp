@@ -24,7 +24,7 @@
 #include "search/moves/MateInOne.h"
 #include "search/RestrictedMoves.h"
 #include "search/predicates/EnPrise.h"
-#include "search/predicates/ThreatTests.h"
+#include "search/predicates/PassThreats.h"
 #include "search/solvers/FigureProbes.h"
 #include "search/sorters/LineHistory.h"
 

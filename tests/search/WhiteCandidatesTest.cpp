@@ -13,7 +13,7 @@
 #include "search/moves/CandidateCategories.h"
 #include "search/moves/MakeMove.h"
 #include "search/moves/WhiteCandidates.h"
-#include "search/predicates/ThreatTests.h"
+#include "search/predicates/PassThreats.h"
 #include "search/RestrictedMoves.h"
 #include "tests/search/MateOracle.h"
 #include "tests/search/PositionTable.h"

@@ -1,4 +1,4 @@
-#include "search/predicates/ThreatTests.h"
+#include "search/predicates/PassThreats.h"
 
 #include "search/PositionTests.h"
 
