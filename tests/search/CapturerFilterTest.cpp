@@ -1,0 +1,101 @@
+// The filtered white capturers of a square and the count of White's safe moves: table rows on
+// hand positions and playout cross-checks against plain legal-move oracles.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "board/Perft.h"
+#include "search/PositionProbes.h"
+#include "search/moves/PerftMakeMove.h"
+#include "search/predicates/SafeMoveCounts.h"
+#include "tests/search/PositionTable.h"
+
+namespace {
+
+using postable::TCase;
+using testboards::Sq;
+
+// Ten times the number listed, plus 1 when the second argument's square is among them.
+int CapturersAnswer(TChessboard* p, const TCase& c) {
+  uint8_t out[48];
+  const int n = ListLegalWhiteCapturers(p, FileOf(c.Arg(0)), RankOf(c.Arg(0)), out);
+  return n * 10 + (std::count(out, out + n, c.Arg(1)) ? 1 : 0);
+}
+
+TEST(CapturerFilter, TableRows) {
+  const std::vector<TCase> rows = {
+      // Double check: only the king, onto an unguarded neighbour.
+      {"4r1k1/8/8/8/1b6/8/5n2/4K3 w - - 0 1", "", {Sq("f2"), Sq("e1")}, 11},
+      // Single check, the target not the checker: the queen may not take, the king may.
+      {"4r1k1/8/8/8/7Q/8/5n2/4K3 w - - 0 1", "", {Sq("f2"), Sq("e1")}, 11},
+      {"4r1k1/8/8/8/7Q/8/5n2/4K3 w - - 0 1", "", {Sq("f2"), Sq("h4")}, 10},
+      // Taking the checker itself is open to every free man.
+      {"4r1k1/8/8/7B/8/8/8/4K3 w - - 0 1", "", {Sq("e8"), Sq("h5")}, 11},
+      {"6k1/8/8/8/8/8/4r3/3QK3 w - - 0 1", "", {Sq("e2"), Sq("d1")}, 21},
+      // Next to the black king: listed with a second white attacker, not without.
+      {"8/8/8/6B1/4k3/4n3/8/K3R3 w - - 0 1", "", {Sq("e3"), Sq("e1")}, 21},
+      {"8/8/8/8/4k3/4n3/8/K3R3 w - - 0 1", "", {Sq("e3"), Sq("e1")}, 0},
+      // A black piece retakes: dropped; a pinned one does not count.
+      {"4k3/8/8/3p4/4n3/8/8/K3R3 w - - 0 1", "", {Sq("e4"), Sq("e1")}, 0},
+      {"3k4/8/8/3b4/4n3/8/5N2/K2R4 w - - 0 1", "", {Sq("e4"), Sq("f2")}, 11},
+      // Pinned white men are no capturers.
+      {"4r1k1/8/8/8/8/3n4/4B3/4K3 w - - 0 1", "", {Sq("d3"), Sq("e2")}, 0},
+      // A discovered check: dropped far from the black king ...
+      {"4k3/8/8/4B3/8/2n5/8/K3R3 w - - 0 1", "", {Sq("c3"), Sq("e5")}, 0},
+      // ... kept next to it on a square no other white man covers, dropped when covered.
+      {"8/8/8/8/3nk3/4B3/8/K3R3 w - - 0 1", "", {Sq("d4"), Sq("e3")}, 11},
+      {"8/8/8/8/3nk3/1N2B3/8/K3R3 w - - 0 1", "", {Sq("d4"), Sq("e3")}, 10},
+      // En passant right after the double step, not after a single step.
+      {"k7/3p4/8/4P3/8/8/8/K7 b - - 0 1", "d7d5", {Sq("d5"), Sq("e5")}, 11},
+      {"k7/8/3p4/4P3/8/8/8/K7 b - - 0 1", "d6d5", {Sq("d5"), Sq("e5")}, 0},
+      // En passant whose landing square a black piece covers: dropped.
+      {"k7/3p4/8/1n2P3/8/8/8/K7 b - - 0 1", "d7d5", {Sq("d5"), Sq("e5")}, 0},
+  };
+  postable::RunTable("ListLegalWhiteCapturers", rows, CapturersAnswer);
+}
+
+// Every listed square holds a white man with a legal capture of the target (en passant onto
+// the square behind it), each at most once; in check, the king alone unless the target checks.
+TEST(CapturerFilter, ListedCapturesAreLegal) {
+  int listed = 0, targets = 0;
+  postable::ForEachPlayoutPosition(16118, 1200, [&](TChessboard* p) {
+    if (!p->WhiteToMove() || p->BlackKingSquare() >= 64 || p->WhiteKingSquare() >= 64) return;
+    const std::vector<TMove> legal = postable::OracleLegalMoves(p);
+    for (int t = 0; t < 64; ++t) {
+      if (!IsBlackPiece(p->m_aBoard[t]) || KindOf(p->m_aBoard[t]) == KindKing) continue;
+      ++targets;
+      uint8_t out[48];
+      const int n = postable::Unchanged(p, "ListLegalWhiteCapturers",
+                                        [&] { return int(ListLegalWhiteCapturers(p, FileOf(t), RankOf(t), out)); });
+      for (int i = 0; i < n; ++i) {
+        const int s = out[i];
+        EXPECT_EQ(std::count(out, out + n, s), 1) << "square " << s;
+        const bool capture = std::any_of(legal.begin(), legal.end(), [&](const TMove& m) {
+          return m.from == s && (m.to == t || (p->m_aBoard[s] == WP && m.to == t + 8 && p->m_aBoard[t + 8] == Empty));
+        });
+        EXPECT_TRUE(capture) << "capturer " << s << " target " << t;
+        if (p->m_nWhiteCheck != NoSquare && p->m_nWhiteCheck != t) EXPECT_EQ(s, p->WhiteKingSquare());
+      }
+      listed += n;
+    }
+  });
+  EXPECT_GT(targets, 1000);
+  EXPECT_GT(listed, 50);
+}
+
+TEST(SafeMoveCount, TableRows) {
+  const std::vector<TCase> rows = {
+      // King moves that discover nothing do not count.
+      {"7k/8/8/8/8/8/8/K7 w - - 0 1", "", {}, 0},
+      // A rook: every move but those onto squares the black king takes counts.
+      {"k7/8/8/8/8/8/8/1R5K w - - 0 1", "", {}, 11},
+      // Black to move passes first; in check the count is 0.
+      {"k7/8/8/8/8/8/8/1R5K b - - 0 1", "", {}, 11},
+      {"k7/8/8/8/8/8/8/R6K b - - 0 1", "", {}, 0},
+      // A king step that uncovers the rook's check counts when Black cannot take the rook.
+      {"4k3/8/8/8/8/8/4K3/4R3 w - - 0 1", "", {}, 13},
+  };
+  postable::RunTable("CountSafeWhiteMoves", rows, [](TChessboard* p, const TCase&) { return int(CountSafeWhiteMoves(p)); });
+}
+
+}  // namespace
