@@ -429,6 +429,46 @@ int16_t BlackToMoveWithGlobalRegister(TChessboard* p, uint16_t depth, bool searc
 
 }  // namespace
 
+int16_t IsMateAfterEveryReplyInRegisters(TChessboard* p) {
+  if (!HasBoardStack(p)) return -1;
+  TMove replies[MaxMoves];
+  const uint8_t n = GenerateBlackReplies(p, replies);
+  bool legal = false, allKnown = true;
+  for (int i = 0; i < n; ++i) {
+    TChessboard* child = CopyInto(StackSlot(p), p);
+    const uint8_t verdict = MakeBlackMove(child, &replies[i], 0);
+    if (verdict == BlackMoveRefused) continue;
+    if (verdict == BlackMoveNoMate) return 0;
+    legal = true;
+    const uint16_t plies = child->m_shPliesLeft;
+    const uint8_t known = ProbeSolverVerdict(child, plies);
+    if (known == ProbeMate) continue;
+    if (known == ProbeNoMate) return 0;
+    switch (JudgeByGlobalRegister(child, plies, false)) {
+      case TReplyVerdict::Refuted: break;
+      case TReplyVerdict::Escapes: return 0;
+      case TReplyVerdict::Undecided: allKnown = false; break;
+    }
+  }
+  if (legal) return allKnown ? 1 : -1;
+  return p->m_nBlackCheck != NoSquare ? 1 : 0;
+}
+
+uint8_t ProbeRegisterOrShortMate(TChessboard* p, uint8_t fallbackLevel) {
+  const uint16_t plies = p->m_shPliesLeft;
+  const uint8_t known = ProbeSolverVerdict(p, plies);
+  if (known == ProbeMate) return 1;
+  if (known == ProbeNoMate) return 0;
+  if (fallbackLevel < 6 || plies == 0) return ProbeNone;
+  if (plies == 1) return IsMateInOne(p) ? 1 : ProbeNone;
+  if (plies <= 3) return IsMateInTwo(p) ? 1 : ProbeNone;
+  if (!HasBoardStack(p)) return ProbeNone;
+  TChessboard* capped = &p->m_pWorkArea->m_pBoardStack[plies];
+  *capped = *p;
+  capped->m_shPliesLeft = 3;
+  return IsMateInTwo(capped) ? 1 : ProbeNone;
+}
+
 bool IsMateInTwo(TChessboard* position) {
   if (!HasBoardStack(position)) return false;
   const uint8_t known = ProbeSolverVerdict(position, ProbeDepth(position, 3));

@@ -69,6 +69,14 @@ bool IsMateInThree(TChessboard* position);
 bool IsMateInTwoWithoutLookup(TChessboard* position);
 bool IsMateInThreeByChecksWithoutLookup(TChessboard* position);
 bool IsMateInThreeWithoutLookup(TChessboard* position);
+// Black to move, without a search: 1 every legal reply is known mated within its remaining
+// plies by the temporary or the global register (or Black is mated now); 0 some reply is known
+// to escape, White can no longer mate after one, or Black is stalemated; -1 undecided.
+int16_t IsMateAfterEveryReplyInRegisters(TChessboard* position);
+// White to move: the temporary register's verdict within the remaining plies, 1 mate or 0 no
+// mate; else, at fallback level 6 or more, 1 when a mate in one (one ply left) or a mate in two
+// (on a copy capped at three plies) is found; else 254.
+uint8_t ProbeRegisterOrShortMate(TChessboard* position, uint8_t fallbackLevel);
 // Black to move: every reply is mated within depth plies by the mate-in-one test, the
 // temporary register or the global register. 1 all refuted, 0 some reply escapes, -1 some
 // reply undecided. depth 0: the remaining plies - 1; 0xFFFF: each child's own plies.
