@@ -163,6 +163,7 @@ struct TWorkAreaFixedBlock {
   uint8_t m_nKeepKingReruns;
   uint8_t m_bPassTwoAllowed;
   TMove m_FoundMatingMove;
+  TMove m_QuickWinMove;  // first move of a win found by a quick queen search
   uint16_t m_shSlotMarker;
   const TWorkAreaFixedBlock* m_pParentState;
   TChessboard* m_pParentBoardStack;
