@@ -26,6 +26,7 @@
 #include "problems/WorkArea.h"
 #include "problems/Problem.h"
 #include "search/SearchServices.h"
+#include "search/predicates/BestKingRoute.h"
 
 bool CanWhitePieceGetFree(const TChessboard*, int, int) { return true; }
 bool AreWhiteFiguresBlockedByDefendedPawns(const TChessboard*) { return false; }
@@ -100,6 +101,8 @@ bool HasUncatchableSeventhRankPawn(TChessboard*) { return false; }
 bool CanWhiteWinPieceByPin(TChessboard*, uint8_t, uint8_t) { return false; }
 bool HasWhiteCheckDrivingKingFromSquare(TChessboard*, uint8_t, uint8_t) { return false; }
 bool ProbeShortMateAfterBlackMove(TChessboard*, TMove*) { return false; }
+// Black is not taken to open its king's zone: the king route keeps the first second square.
+bool CanBlackOpenKingZone(TChessboard*) { return false; }
 
 bool LookForQuickerMate(TChessboard* position, int capPlies) {
   if (IsMateInOne(position)) return true;
