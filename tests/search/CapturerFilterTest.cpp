@@ -98,4 +98,41 @@ TEST(SafeMoveCount, TableRows) {
   postable::RunTable("CountSafeWhiteMoves", rows, [](TChessboard* p, const TCase&) { return int(CountSafeWhiteMoves(p)); });
 }
 
+// Pawn moves as {from, to} squares: 1 safe, 0 not.
+int PawnMoveAnswer(TChessboard* p, const TCase& c, bool white) {
+  const int a = c.Arg(0), b = c.Arg(1);
+  return white ? IsWhitePawnMoveSafe(p, FileOf(a), RankOf(a), FileOf(b), RankOf(b))
+               : IsBlackPawnMoveOntoKingLineSafe(p, FileOf(a), RankOf(a), FileOf(b), RankOf(b));
+}
+
+TEST(SafePawnMoves, WhiteRows) {
+  const std::vector<TCase> rows = {
+      {"7k/8/8/8/8/8/4P3/K7 w - -", "", {Sq("e2"), Sq("e3")}, 1},
+      // Onto a square a black pawn takes.
+      {"7k/8/8/3p4/8/8/4P3/K7 w - -", "", {Sq("e2"), Sq("e4")}, 0},
+      // Interposing against a checking bishop: only when the bishop is pinned to its own king.
+      {"4k3/8/8/4b3/8/8/2P5/K3R3 w - -", "", {Sq("c2"), Sq("c3")}, 1},
+      {"4k3/8/8/4b3/8/8/2P5/K7 w - -", "", {Sq("c2"), Sq("c3")}, 0},
+      // Off its own pin line.
+      {"4k3/8/8/8/1b6/8/3P4/4K3 w - -", "", {Sq("d2"), Sq("d3")}, 0},
+      // Next to the black king: only with a white guard.
+      {"8/8/8/4k3/8/8/3P4/K7 w - -", "", {Sq("d2"), Sq("d4")}, 0},
+      {"8/8/8/4k3/8/1N6/3P4/K7 w - -", "", {Sq("d2"), Sq("d4")}, 1},
+  };
+  postable::RunTable("IsWhitePawnMoveSafe", rows, [](TChessboard* p, const TCase& c) { return PawnMoveAnswer(p, c, true); });
+}
+
+TEST(SafePawnMoves, BlackRows) {
+  const std::vector<TCase> rows = {
+      // Off every line of the white king.
+      {"k7/8/8/8/8/3p4/8/K7 b - -", "", {Sq("d3"), Sq("d2")}, 0},
+      // Onto a free diagonal of the king, unattacked.
+      {"k7/8/8/8/2p5/8/8/K7 b - -", "", {Sq("c4"), Sq("c3")}, 1},
+      // A white bishop takes it there; a white man stands in between.
+      {"k7/8/8/8/2p5/8/8/K3B3 b - -", "", {Sq("c4"), Sq("c3")}, 0},
+      {"k7/8/8/8/2p5/8/1N6/K7 b - -", "", {Sq("c4"), Sq("c3")}, 0},
+  };
+  postable::RunTable("IsBlackPawnMoveOntoKingLineSafe", rows, [](TChessboard* p, const TCase& c) { return PawnMoveAnswer(p, c, false); });
+}
+
 }  // namespace
