@@ -5,11 +5,14 @@
 #include "board/Attacks.h"
 #include "board/BoardTables.h"
 #include "board/FirstAttackers.h"
+#include "board/Evasions.h"
 #include "board/Legality.h"
 #include "board/Pins.h"
 #include "board/MoveGen.h"
 #include "search/moves/MakeMove.h"
 #include "search/moves/SafeChecks.h"
+#include "search/predicates/TrialMoves.h"
+#include "search/solvers/FigureProbes.h"
 
 uint8_t CountSafeWhiteMoves(TChessboard* p) {
   if (!p->WhiteToMove()) {
@@ -107,4 +110,65 @@ bool IsBlackPawnMoveOntoKingLineSafe(TChessboard* p, int fromFile, int fromRank,
   if (safe && KingDistance(wk, to) == 1) safe = IsSquareAttackedByBlack(p, toFile, toRank);
   p->m_aBoard[from] = pawn;
   return safe;
+}
+
+namespace {
+
+// Black to move: a move of the man on square after which White has no figure mate in one
+// (or can no longer mate at all).
+bool BlackManEscapesMateInOne(TChessboard* p, uint8_t square) {
+  TMove moves[MaxMoves];
+  const uint8_t n = GenerateBlackPieceMoves(p, square, moves);
+  for (int i = 0; i < n; ++i) {
+    TChessboard* child = CopyToChildSlot(p);
+    TMove m = moves[i];
+    const uint8_t verdict = MakeBlackMove(child, &m, 0);
+    if (verdict == BlackMoveRefused) continue;
+    if (verdict == BlackMoveNoMate || !CanFigureMateInOne(child)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool HasBlackManMoveWithoutMateInOne(TChessboard* p, uint8_t square) {
+  if (!p->WhiteToMove()) return BlackManEscapesMateInOne(p, square);
+  if (p->m_nWhiteCheck == NoSquare) {
+    TChessboard* child = CopyToChildSlot(p);
+    if (!MakeWhitePass(child)) return false;
+    return BlackManEscapesMateInOne(child, square);
+  }
+  TMove evasions[MaxMoves];
+  const uint8_t n = GenerateWhiteEvasions(p, evasions);
+  for (int i = 0; i < n; ++i) {
+    TChessboard* child = CopyToChildSlot(p);
+    TMove m = evasions[i];
+    if (!MakeWhiteMove(child, &m)) continue;
+    if (m.to == square || !BlackManEscapesMateInOne(child, square)) return false;
+  }
+  return true;
+}
+
+bool CanWhiteCaptureOnFirstRankWithoutPiece(TChessboard* p, int file, uint8_t lifted) {
+  const int target = SquareOf(file, 0);
+  const uint8_t whiteCheck = p->m_nWhiteCheck, blackCheck = p->m_nBlackCheck;
+  bool answer;
+  {
+    TLiftedManScope man(p, lifted);
+    p->m_nWhiteCheck = NoSquare;
+    const int king = p->WhiteKingSquare();
+    bool done = false;
+    answer = false;
+    if (king < 64 && KingDistance(king, target) == 1) {
+      TLiftedSquareScope kingOff(p, static_cast<uint8_t>(king));
+      if (!IsSquareAttackedByBlack(p, file, 0)) answer = done = true;
+    }
+    if (!done) {
+      uint8_t attacker;
+      answer = FindUnpinnedWhitePieceAttacker(p, file, 0, &attacker);
+    }
+  }
+  p->m_nWhiteCheck = whiteCheck;
+  p->m_nBlackCheck = blackCheck;
+  return answer;
 }

@@ -18,3 +18,11 @@ bool IsWhitePawnMoveSafe(TChessboard* position, int fromFile, int fromRank, int 
 // The black pawn's move onto a free line to the white king leaves it safe: the mirror rules,
 // with no unpinned white piece attacking the destination.
 bool IsBlackPawnMoveOntoKingLineSafe(TChessboard* position, int fromFile, int fromRank, int toFile, int toRank);
+// The black man on the square has a move after which White cannot mate at once (the figure
+// mate test). White to move and not in check: White passes first. White in check: true when
+// White has no evasion; false when an evasion lands on the square or leaves the man no such
+// move. Black to move: a man without moves has none.
+bool HasBlackManMoveWithoutMateInOne(TChessboard* position, uint8_t square);
+// With the man on liftedSquare off the board and White taken as not in check: White could take
+// on the 1st-rank square of the file (the king only where Black does not cover it).
+bool CanWhiteCaptureOnFirstRankWithoutPiece(TChessboard* position, int file, uint8_t liftedSquare);

@@ -135,4 +135,34 @@ TEST(SafePawnMoves, BlackRows) {
   postable::RunTable("IsBlackPawnMoveOntoKingLineSafe", rows, [](TChessboard* p, const TCase& c) { return PawnMoveAnswer(p, c, false); });
 }
 
+TEST(SafeMoveTests, BlackManEscapesMateInOne) {
+  const std::vector<TCase> rows = {
+      // No move at all.
+      {"k7/8/8/8/8/8/p7/K7 b - -", "", {Sq("a2")}, 0},
+      // Any knight move, and White has only its king.
+      {"k7/8/8/8/8/8/8/K5n1 b - -", "", {Sq("g1")}, 1},
+      {"k7/8/8/8/8/8/8/K5n1 w - -", "", {Sq("g1")}, 1},
+      // Whatever the knight does, Rh8 mates.
+      {"k7/8/1K6/8/8/8/8/1n5R b - -", "", {Sq("b1")}, 0},
+      // White in check: the king's evasions leave the knight free; a rook takes it instead.
+      {"k7/8/8/8/8/8/2n5/K7 w - -", "", {Sq("c2")}, 1},
+      {"k7/8/8/8/8/8/2n5/K1R5 w - -", "", {Sq("c2")}, 0},
+  };
+  postable::RunTable("HasBlackManMoveWithoutMateInOne", rows,
+                     [](TChessboard* p, const TCase& c) { return int(HasBlackManMoveWithoutMateInOne(p, uint8_t(c.Arg(0)))); });
+}
+
+TEST(SafeMoveTests, FirstRankCaptureWithoutAPiece) {
+  const std::vector<TCase> rows = {
+      // The king beside b1 takes where Black does not cover it.
+      {"k7/8/8/8/8/8/Kp6/7R b - -", "", {1, Sq("h1")}, 1},
+      // The rook covers b1 unless it is the man lifted.
+      {"k7/8/8/3N4/8/8/1p2K3/7R b - -", "", {1, Sq("d5")}, 1},
+      {"k7/8/8/3N4/8/8/1p2K3/7R b - -", "", {1, Sq("h1")}, 0},
+  };
+  postable::RunTable("CanWhiteCaptureOnFirstRankWithoutPiece", rows, [](TChessboard* p, const TCase& c) {
+    return int(CanWhiteCaptureOnFirstRankWithoutPiece(p, c.Arg(0), uint8_t(c.Arg(1))));
+  });
+}
+
 }  // namespace
