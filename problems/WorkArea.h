@@ -187,6 +187,7 @@ struct TWorkAreaFixedBlock {
   uint16_t m_shShortMateNodeDepth;
   uint16_t m_ashCutLevel[BoardStackSize];
   uint32_t m_nShortMateGuesses;
+  TMove m_QuickWinMove;  // first move of a win found by a quick queen search
   uint16_t m_shSlotMarker;
   const TWorkAreaFixedBlock* m_pParentState;
   TChessboard* m_pParentBoardStack;

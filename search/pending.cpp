@@ -27,6 +27,7 @@
 #include "problems/Problem.h"
 #include "search/SearchServices.h"
 #include "search/sorters/ShortMates.h"
+#include "search/predicates/BestKingRoute.h"
 
 bool CanWhitePieceGetFree(const TChessboard*, int, int) { return true; }
 bool IsWhiteBishopTrappedByPawns(const TChessboard*, uint8_t) { return false; }
@@ -102,6 +103,8 @@ uint8_t PlayWhiteMoveAndTestSquare(TChessboard*, uint8_t, const TMove&) { return
 bool HasUncatchableSeventhRankPawn(TChessboard*) { return false; }
 bool CanWhiteWinPieceByPin(TChessboard*, uint8_t, uint8_t) { return false; }
 bool HasWhiteCheckDrivingKingFromSquare(TChessboard*, uint8_t, uint8_t) { return false; }
+// Black is not taken to open its king's zone: the king route keeps the first second square.
+bool CanBlackOpenKingZone(TChessboard*) { return false; }
 
 // ---- Callees of the mate search core --------------------------------------------------------
 namespace {
