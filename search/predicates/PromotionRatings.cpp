@@ -1,6 +1,7 @@
 #include "search/predicates/PromotionRatings.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "board/AttackerLists.h"
 #include "board/Attacks.h"
