@@ -10,7 +10,6 @@
 #include "board/FirstAttackers.h"
 #include "board/Lines.h"
 #include "board/MoveGen.h"
-#include "board/Pins.h"
 #include "search/predicates/CaptureTests.h"
 #include "search/predicates/TrialMoves.h"
 
@@ -33,18 +32,9 @@ bool IsSquareDangerous(TChessboard* p, int file, int rank) {
   return FindUnpinnedBlackPieceAttacker(p, file, rank, &attacker);
 }
 
-// The white king lies on the line through the pawn with the step (df, dr).
-bool KingOnLineThrough(const TChessboard* p, int file, int rank, int df, int dr) {
-  const uint8_t k = p->WhiteKingSquare();
-  if (k == NoSquare) return false;
-  const int kf = FileOf(k) - file, kr = RankOf(k) - rank;
-  return kf * dr == kr * df;
-}
-
+// The pawn on (file, rank) stepping by (df, dr) leaves the line of a pin against its king.
 bool PawnPinnedOffLine(const TChessboard* p, int file, int rank, int df, int dr) {
-  const uint8_t k = p->WhiteKingSquare();
-  if (k == NoSquare || !AreOnOneLine(k, SquareOf(file, rank)) || !IsPinnedAgainstWhiteKing(p, file, rank)) return false;
-  return !KingOnLineThrough(p, file, rank, df, dr);
+  return IsWhitePiecePinnedOffLine(p, static_cast<uint8_t>(SquareOf(file, rank)), static_cast<uint8_t>(SquareOf(file + df, rank + dr)));
 }
 
 bool SafeCaptureShortcut(TChessboard* p, int u, int z) {

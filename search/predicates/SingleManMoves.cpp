@@ -5,38 +5,16 @@
 #include "board/Attacks.h"
 #include "board/BoardTables.h"
 #include "board/MoveGen.h"
-#include "board/Pins.h"
 #include "search/predicates/Mobility.h"
 #include "search/predicates/TrialMoves.h"
 
-namespace {
-
-bool IsEdgeFile(int f) { return f == 0 || f == 7; }
-
-// On the edge ring with the king off that edge file and edge rank: no pin is possible.
-bool FreeOnEdge(uint8_t s, uint8_t king) {
-  const int f = FileOf(s), r = RankOf(s);
-  if (!IsEdgeFile(f) && !IsEdgeFile(r)) return false;
-  if (IsEdgeFile(f) && FileOf(king) == f) return false;
-  if (IsEdgeFile(r) && RankOf(king) == r) return false;
-  return true;
-}
-
-}  // namespace
-
 bool WhitePinAllowsDirection(const TChessboard* p, uint8_t s, int df, int dr) {
-  const uint8_t k = p->WhiteKingSquare();
-  if (k == NoSquare || !AreOnOneLine(s, k) || FreeOnEdge(s, k)) return true;
-  const int lf = FileOf(s) - FileOf(k), lr = RankOf(s) - RankOf(k);
-  if (lf * dr == lr * df) return true;
-  return !IsPinnedAgainstWhiteKing(p, FileOf(s), RankOf(s));
+  const int f = FileOf(s) + df, r = RankOf(s) + dr;
+  if (s >= 64 || !IsOnBoard(f, r)) return true;
+  return !IsWhitePiecePinnedOffLine(p, s, static_cast<uint8_t>(SquareOf(f, r)));
 }
 
-bool IsBlackManPinnedByShortcut(const TChessboard* p, uint8_t s) {
-  const uint8_t k = p->BlackKingSquare();
-  if (k == NoSquare || !AreOnOneLine(s, k) || FreeOnEdge(s, k)) return false;
-  return IsPinnedAgainstBlackKing(p, FileOf(s), RankOf(s));
-}
+bool IsBlackManPinnedByShortcut(const TChessboard* p, uint8_t s) { return IsBlackPiecePinned(p, s); }
 
 bool HasWhiteFigureAnyMove(TChessboard* p, uint8_t s) {
   if (s >= 64) return false;

@@ -5,9 +5,9 @@
 
 #include "board/Chessboard.h"
 
-// The man on square may move in the direction (fileStep, rankStep) as far as a pin against its
-// own king is concerned: unaligned men and edge men off their king's edge line move freely,
-// moves along the line from the king are allowed, other moves only when the man is not pinned.
+// The man on square may step in the direction (fileStep, rankStep) as far as a pin against its
+// own king is concerned (the pin test of IsWhitePiecePinnedOffLine; a step off the board passes).
+// The black form: the black man is pinned (the edge-ring shortcut first).
 bool WhitePinAllowsDirection(const TChessboard* position, uint8_t square, int fileStep, int rankStep);
 bool IsBlackManPinnedByShortcut(const TChessboard* position, uint8_t square);
 
