@@ -201,8 +201,6 @@ bool AreWhiteKnightsClearOfBlack(const TChessboard*) { return false; }
 bool AreWhiteKnightsNearKing(const TChessboard*) { return false; }
 uint8_t CountPromisingFirstMoves(TChessboard*, uint8_t, const TMove*) { return 0; }
 uint8_t SearchSingleQueenMate(TChessboard*) { return 0; }
-uint8_t CountMobileWhitePawns(const TChessboard*) { return 0; }
-
 // ---- Callees of the white candidate categories -------------------------------------------
 // No single safe reply is claimed: the candidate lists then hold fewer restricting moves,
 // and nothing is proven from them.

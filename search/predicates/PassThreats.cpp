@@ -267,10 +267,3 @@ bool HasWhitePromotionMove(TChessboard* p) {
   return false;
 }
 
-bool DoesBlackFigureAttackWhitePiece(const TChessboard* p, uint8_t square) {
-  const PieceCode c = p->m_aBoard[square];
-  if (!IsBlackPiece(c) || c == BK || c == BP) return false;
-  for (int s = 0; s < 64; ++s)
-    if (IsWhitePiece(p->m_aBoard[s]) && p->m_aBoard[s] != WK && DoesPieceAttackSquare(p, s, square)) return true;
-  return false;
-}

@@ -1,0 +1,16 @@
+// White pawns on the 7th rank against Black's figures, and closed black pawn paths.
+#pragma once
+#include <cstdint>
+
+#include "board/Chessboard.h"
+
+// 0 as soon as a free promotion square of a 7th-rank pawn has no black attacker but the king;
+// else the square of a lone black guard that counts (the last such pawn wins); NoSquare none.
+uint8_t FindLoneBlackGuardOfPromotion(const TChessboard* position);
+// The black king, bishop, rook, queen or knight on square can take a white pawn on the 7th rank.
+bool CanBlackFigureCaptureSeventhRankPawn(TChessboard* position, uint8_t square);
+// The black figure on square can come to guard a free promotion square Black does not hold yet.
+bool CanBlackFigureGuardFreePromotionSquare(TChessboard* position, uint8_t square);
+// The black pawn path from square can never reach the 1st rank (pushes blocked and captures
+// leading only to closed paths). With mustHoldPawn, false unless a black pawn stands there.
+bool IsBlackPawnPathClosed(const TChessboard* position, uint8_t square, bool mustHoldPawn);
