@@ -39,7 +39,6 @@ uint8_t FindSeaSnakePiece(const TChessboard*, const TSpecialHeuristicRecord*) { 
 bool HasBlackEscapeExceptReturn(TChessboard*, uint32_t) { return true; }
 // Moved figures are taken to stand safe, and no queen pattern is recognised.
 bool CanWhiteWinLastMovedFigure(const TChessboard*) { return false; }
-bool CanBlackCaptureLastMovedWhiteFigure(TChessboard*) { return false; }
 bool HasQueenMateAfterBlackBishopMove(TChessboard*) { return false; }
 // No reply refutes by a guard: the shallow probes leave such white moves open.
 bool IsGuardReplyRefutation(TChessboard*, uint8_t) { return false; }

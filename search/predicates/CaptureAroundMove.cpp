@@ -1,0 +1,89 @@
+#include "search/predicates/CaptureAroundMove.h"
+
+#include <cstdlib>
+
+#include "board/Attacks.h"
+#include "board/BoardTables.h"
+#include "board/FirstAttackers.h"
+#include "board/Legality.h"
+#include "search/PositionTests.h"
+#include "search/predicates/TrialMoves.h"
+
+namespace {
+
+int Sign(int x) { return (x > 0) - (x < 0); }
+
+// The move leaves the line from its square to the black king open for a white line piece.
+bool UncoversCheck(const TChessboard* p, int from, int to, int king) {
+  const int df = FileOf(king) - FileOf(from), dr = RankOf(king) - RankOf(from);
+  const bool orthogonal = df == 0 || dr == 0;
+  if (!orthogonal && std::abs(df) != std::abs(dr)) return false;
+  const int sf = Sign(df), sr = Sign(dr);
+  for (int f = FileOf(from) + sf, r = RankOf(from) + sr; f != FileOf(king) || r != RankOf(king); f += sf, r += sr)
+    if (p->m_aBoard[SquareOf(f, r)] != Empty) return false;
+  // The destination stays on the line (on either side of the square left).
+  const int tf = FileOf(to) - FileOf(from), tr = RankOf(to) - RankOf(from);
+  if (tf * sr == tr * sf) return false;
+  for (int f = FileOf(from) - sf, r = RankOf(from) - sr; IsOnBoard(f, r); f -= sf, r -= sr) {
+    const PieceCode c = p->m_aBoard[SquareOf(f, r)];
+    if (c == Empty) continue;
+    if (!IsWhitePiece(c)) return false;
+    const PieceCode k = KindOf(c);
+    return orthogonal ? (k == KindRook || k == KindQueen) : (k == KindBishop || k == KindQueen);
+  }
+  return false;
+}
+
+bool IsBlackKingNextTo(const TChessboard* p, int square) {
+  const int k = p->BlackKingSquare();
+  return k < 64 && KingDistance(k, square) <= 1;
+}
+
+// The black king can take on the square: next to it, and White does not cover it once the king has left.
+bool CanBlackKingTake(TChessboard* p, int square) {
+  if (!IsBlackKingNextTo(p, square)) return false;
+  TLiftedSquareScope lifted(p, p->BlackKingSquare());
+  return !IsSquareCoveredByWhite(p, FileOf(square), RankOf(square));
+}
+
+}  // namespace
+
+bool IsMovedWhitePieceCapturable(TChessboard* position, const TMove& move) {
+  const int from = move.from, to = move.to;
+  const int king = position->BlackKingSquare();
+  const PieceCode mover = position->m_aBoard[from];
+  {
+    TLiftedSquareScope lifted(position, static_cast<uint8_t>(from));
+    if (!IsSquareAttackedByBlackPieces(position, FileOf(to), RankOf(to))) {
+      if (king >= 64 || KingDistance(king, to) > 1) return false;
+      if (mover != WK && IsSquareCoveredByWhite(position, FileOf(to), RankOf(to))) return false;
+    }
+  }
+  if (king < 64 && KingDistance(king, to) <= 1) return true;
+  if (mover == WP && FileOf(from) != FileOf(to) && position->m_aBoard[to] == Empty)
+    return !DoesMoveUncoverBlackKing(position, move);
+  return king >= 64 || !UncoversCheck(position, from, to, king);
+}
+
+bool CanBlackCaptureLastMovedWhiteFigure(TChessboard* position) {
+  TChessboard* p = position;
+  const int to = p->m_LastMove.to;
+  if (to >= 64) return false;
+  const PieceCode man = p->m_aBoard[to];
+  if (man == WK || man == WP) return false;
+  const uint8_t* c = p->m_aCounts;
+  const int figures = c[CntWhiteQueens] + c[CntWhiteRooks] + c[CntWhiteBishops] + c[CntWhiteKnights];
+  if (c[CntWhiteQueens] + c[CntWhiteRooks] > 1 && figures > 3) return false;
+  if (const TChessboard* parent = p->m_pParent) {
+    const PieceCode taken = parent->m_aBoard[to];
+    if (IsBlackPiece(taken) && KindOf(taken) >= KindBishop) return false;
+    if (taken != Empty && !p->m_LastMove.IsPass() && IsBlackKingNextTo(p, to)) return false;
+  }
+  const uint8_t checker = p->m_nBlackCheck;
+  if (checker == NoSquare || checker == to) {
+    if (CanBlackKingTake(p, to)) return true;
+    uint8_t attacker;
+    return FindUnpinnedBlackPieceAttacker(p, FileOf(to), RankOf(to), &attacker);
+  }
+  return CanBlackKingTake(p, to);
+}

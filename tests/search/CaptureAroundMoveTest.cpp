@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include "search/PositionTests.h"
+#include "search/predicates/CaptureAroundMove.h"
+#include "tests/search/PositionTable.h"
+
+namespace {
+
+TEST(CaptureAroundMoveTest, MovedWhitePieceCapturable) {
+  const std::vector<postable::TCase> rows = {
+      {"4k3/8/8/8/8/8/8/3RK3 w", "", {}, 1, "d1d7"},       // next to the king, uncovered
+      {"4k3/8/1N6/8/8/8/8/3RK3 w", "", {}, 0, "d1d7"},     // ... covered by the knight
+      {"4k3/8/8/8/8/8/8/3RK3 w", "", {}, 0, "d1d3"},       // nothing attacks d3
+      {"r3k3/8/2N5/8/8/8/8/4K3 w", "", {}, 1, "c6a5"},     // the rook takes on a5
+      {"r3k3/8/2N5/8/B7/8/8/4K3 w", "", {}, 0, "c6a5"},    // ... but the move unmasks the bishop
+      {"r3k3/8/2N5/8/b7/8/8/4K3 w", "", {}, 1, "c6a5"},    // a black man behind does not check
+      {"r3k3/8/2N5/8/R7/8/8/4K3 w", "", {}, 1, "c6a5"},    // a rook behind on a diagonal does not
+      {"4k3/8/8/q7/8/8/4N3/4R1K1 w", "", {}, 0, "e2c3"},   // leaving the file unmasks the rook
+      {"r3k3/3p4/8/8/8/8/8/R3K3 w", "", {}, 1, "a1a7"},    // the rook attacks a7 from a8
+  };
+  postable::RunTable("IsMovedWhitePieceCapturable", rows, [](TChessboard* p, const postable::TCase& c) {
+    return static_cast<int>(IsMovedWhitePieceCapturable(p, c.Move()));
+  });
+}
+
+TEST(CaptureAroundMoveTest, BlackCapturesLastMovedFigure) {
+  const std::vector<postable::TCase> rows = {
+      {"4k3/8/8/8/8/8/4P3/4K3 w", "e2e4", {}, 0},             // a pawn move
+      {"4k3/8/8/3n4/8/2b5/8/2R1K3 w", "c1c3", {}, 0},         // the rook took a bishop
+      {"4k3/8/8/3n4/8/8/8/2R1K3 w", "c1c3", {}, 1},           // the knight takes the rook
+      {"4k3/8/8/8/8/8/8/2R1K3 w", "c1c3", {}, 0},             // nothing attacks c3
+      {"4k3/8/8/8/8/8/8/3RK3 w", "d1d7", {}, 1},              // the king takes
+      {"4k3/8/8/8/8/8/8/3RK3 w", "d1d8", {}, 1},              // ... the checking rook
+      {"4k3/8/8/B7/8/8/8/3RK3 w", "d1d8", {}, 0},             // ... not when it is guarded
+      {"r3k3/8/2N5/8/B7/8/8/4K3 w", "c6a5", {}, 0},           // in check from elsewhere
+      {"4k3/3p4/8/8/8/8/8/3RK3 w", "d1d7", {}, 0},            // took a pawn next to the king
+      {"4k3/8/2b5/8/8/8/8/3RK3 w", "d1d7", {}, 1},            // the bishop takes
+  };
+  postable::RunTable("CanBlackCaptureLastMovedWhiteFigure", rows, [](TChessboard* p, const postable::TCase&) {
+    return static_cast<int>(CanBlackCaptureLastMovedWhiteFigure(p));
+  });
+}
+
+}  // namespace
