@@ -31,7 +31,6 @@ bool CanWhitePieceGetFree(const TChessboard*, int, int) { return true; }
 bool AreWhiteFiguresBlockedByDefendedPawns(const TChessboard*) { return false; }
 bool IsWhiteBishopTrappedByPawns(const TChessboard*, uint8_t) { return false; }
 bool IsWhiteRookTrappedByPawns(const TChessboard*, uint8_t) { return false; }
-uint8_t ListWhiteCheckingCapturesOn(TChessboard*, uint8_t, TMove*) { return 0; }
 bool CanBlackBlockerStepAside(const TChessboard*, uint8_t) { return true; }
 // Sea-snake services: no pawn attack, no watched piece, Black always has an escape.
 bool CanMovedBlackPawnAttackWhiteFigure(TChessboard*) { return true; }

@@ -2,11 +2,14 @@
 
 #include <cstdlib>
 
+#include "board/AttackerLists.h"
 #include "board/Attacks.h"
 #include "board/BoardTables.h"
 #include "board/FirstAttackers.h"
 #include "board/Legality.h"
+#include "board/Lines.h"
 #include "search/PositionTests.h"
+#include "search/SearchServices.h"
 #include "search/predicates/TrialMoves.h"
 
 namespace {
@@ -86,4 +89,63 @@ bool CanBlackCaptureLastMovedWhiteFigure(TChessboard* position) {
     return FindUnpinnedBlackPieceAttacker(p, FileOf(to), RankOf(to), &attacker);
   }
   return CanBlackKingTake(p, to);
+}
+
+namespace {
+
+// In double check only the king's capture can help, and only when it uncovers a check itself.
+uint8_t KingCaptureWithDiscovery(TChessboard* p, int square, TMove* out) {
+  const int wk = p->WhiteKingSquare(), bk = p->BlackKingSquare();
+  if (wk >= 64 || bk >= 64 || KingDistance(wk, square) != 1) return 0;
+  {
+    TLiftedSquareScope lifted(p, static_cast<uint8_t>(wk));
+    if (IsSquareAttackedByBlack(p, FileOf(square), RankOf(square))) return 0;
+  }
+  const int df = FileOf(wk) - FileOf(bk), dr = RankOf(wk) - RankOf(bk);
+  const bool orthogonal = df == 0 || dr == 0;
+  if (!orthogonal && std::abs(df) != std::abs(dr)) return 0;
+  const int sf = Sign(df), sr = Sign(dr);
+  for (int f = FileOf(bk) + sf, r = RankOf(bk) + sr; f != FileOf(wk) || r != RankOf(wk); f += sf, r += sr)
+    if (p->m_aBoard[SquareOf(f, r)] != Empty) return 0;
+  const bool onLine = (FileOf(square) - FileOf(wk)) * sr == (RankOf(square) - RankOf(wk)) * sf;
+  if (onLine) return 0;
+  const bool behind = orthogonal ? IsWhiteLineMoverOnRay(p, FileOf(wk), RankOf(wk), sf, sr)
+                                 : IsWhiteDiagonalMoverOnRay(p, FileOf(wk), RankOf(wk), sf, sr);
+  if (!behind) return 0;
+  out[0] = TMove{static_cast<uint8_t>(wk), static_cast<uint8_t>(square), 0, 0};
+  return 1;
+}
+
+}  // namespace
+
+uint8_t ListWhiteCheckingCapturesOfSquare(TChessboard* position, uint8_t square, TMove* out) {
+  TChessboard* p = position;
+  if (square >= 64) return 0;
+  const uint8_t checker = p->m_nWhiteCheck;
+  if (checker == 64) return KingCaptureWithDiscovery(p, square, out);
+  if (checker != NoSquare && checker != square) return 0;
+  const int f = FileOf(square), r = RankOf(square);
+  uint8_t attackers[64];
+  const uint8_t n = IsSquareAttackedByBlack(p, f, r) ? ListUnpinnedWhitePieceAttackers(p, f, r, attackers)
+                                                     : ListUnpinnedWhiteAttackers(p, f, r, attackers);
+  uint8_t count = 0;
+  auto tryMove = [&](uint8_t from, uint8_t flags) {
+    const TMove move{from, square, flags, 0};
+    if (!DoesWhiteMoveGiveCheck(p, move)) return false;
+    out[count++] = move;
+    return true;
+  };
+  for (int i = 0; i < n; ++i) {
+    const uint8_t from = attackers[i] & 63;
+    if (p->m_aBoard[from] == WP && r == 7) {
+      if (tryMove(from, KindQueen)) {
+        tryMove(from, KindRook);
+        tryMove(from, KindBishop);
+      }
+      tryMove(from, KindKnight);
+    } else {
+      tryMove(from, 0);
+    }
+  }
+  return count;
 }

@@ -41,4 +41,30 @@ TEST(CaptureAroundMoveTest, BlackCapturesLastMovedFigure) {
   });
 }
 
+// Arguments: square of the black man; the flags of the listed moves in order follow as further arguments.
+TEST(CaptureAroundMoveTest, CheckingCapturesOfSquare) {
+  using postable::Sq;
+  const std::vector<postable::TCase> rows = {
+      {"4k3/8/5b2/8/4N3/8/8/4K3 w", "", {Sq("f6")}, 1},                 // the knight checks from f6
+      {"4k3/8/8/8/4n3/8/8/4RK2 w", "", {Sq("e4")}, 1},                  // the rook opens the file
+      {"4k3/8/8/3n4/8/8/8/3RK3 w", "", {Sq("d5")}, 0},                  // a capture without check
+      {"3nk3/2P5/8/8/8/8/8/4K3 w", "", {Sq("d8"), KindQueen, KindRook}, 2},  // queen, then rook; no bishop
+      {"1n1bk3/P7/8/8/8/8/8/4K3 w", "", {Sq("b8")}, 0},                 // no promotion checks
+      {"1n6/P2k4/8/8/8/8/8/4K3 w", "", {Sq("b8"), KindKnight}, 1},       // only the knight checks
+      {"4k3/8/8/8/4n3/8/8/4RK1r w", "", {Sq("e4")}, 0},                 // White in check from h1
+      {"4k3/8/8/5p2/4K3/2n5/8/4R3 w", "", {Sq("f5"), 0}, 1},            // double check: the king uncovers
+      {"4k3/8/8/5p2/4K3/2n5/8/8 w", "", {Sq("f5")}, 0},                 // ... nothing behind it
+      {"4k3/8/8/5p2/4K3/2n5/8/4R3 w", "", {Sq("c3")}, 0},               // ... not next to the king
+  };
+  postable::RunTable("ListWhiteCheckingCapturesOfSquare", rows, [](TChessboard* p, const postable::TCase& c) {
+    TMove moves[64];
+    const uint8_t n = ListWhiteCheckingCapturesOfSquare(p, static_cast<uint8_t>(c.Arg(0)), moves);
+    for (size_t i = 1; i < c.args.size() && i <= n; ++i) {
+      EXPECT_EQ(moves[i - 1].to, c.Arg(0)) << postable::Describe(c);
+      EXPECT_EQ(moves[i - 1].flags, c.Arg(i)) << postable::Describe(c);
+    }
+    return static_cast<int>(n);
+  });
+}
+
 }  // namespace
