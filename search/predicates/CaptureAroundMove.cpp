@@ -10,18 +10,19 @@
 #include "board/Lines.h"
 #include "search/PositionTests.h"
 #include "search/SearchServices.h"
+#include "search/predicates/LinesAndPins.h"
 #include "search/predicates/TrialMoves.h"
 
 namespace {
 
-int Sign(int x) { return (x > 0) - (x < 0); }
+int StepSign(int x) { return (x > 0) - (x < 0); }
 
 // The move leaves the line from its square to the black king open for a white line piece.
 bool UncoversCheck(const TChessboard* p, int from, int to, int king) {
   const int df = FileOf(king) - FileOf(from), dr = RankOf(king) - RankOf(from);
   const bool orthogonal = df == 0 || dr == 0;
   if (!orthogonal && std::abs(df) != std::abs(dr)) return false;
-  const int sf = Sign(df), sr = Sign(dr);
+  const int sf = StepSign(df), sr = StepSign(dr);
   for (int f = FileOf(from) + sf, r = RankOf(from) + sr; f != FileOf(king) || r != RankOf(king); f += sf, r += sr)
     if (p->m_aBoard[SquareOf(f, r)] != Empty) return false;
   // The destination stays on the line (on either side of the square left).
@@ -104,7 +105,7 @@ uint8_t KingCaptureWithDiscovery(TChessboard* p, int square, TMove* out) {
   const int df = FileOf(wk) - FileOf(bk), dr = RankOf(wk) - RankOf(bk);
   const bool orthogonal = df == 0 || dr == 0;
   if (!orthogonal && std::abs(df) != std::abs(dr)) return 0;
-  const int sf = Sign(df), sr = Sign(dr);
+  const int sf = StepSign(df), sr = StepSign(dr);
   for (int f = FileOf(bk) + sf, r = RankOf(bk) + sr; f != FileOf(wk) || r != RankOf(wk); f += sf, r += sr)
     if (p->m_aBoard[SquareOf(f, r)] != Empty) return 0;
   const bool onLine = (FileOf(square) - FileOf(wk)) * sr == (RankOf(square) - RankOf(wk)) * sf;
@@ -148,4 +149,37 @@ uint8_t ListWhiteCheckingCapturesOfSquare(TChessboard* position, uint8_t square,
     }
   }
   return count;
+}
+
+bool CanWhitePieceRemoveSoleBlackGuard(TChessboard* position, uint8_t square, uint8_t target) {
+  TChessboard* p = position;
+  if (square >= 64 || target >= 64) return false;
+  const int bk = p->BlackKingSquare(), wk = p->WhiteKingSquare();
+  uint8_t list[64];
+  const uint8_t n = ListBlackAttackersFlaggingPins(p, FileOf(target), RankOf(target), list);
+  int guards = 0, unpinned = 0, guard = -1;
+  for (int i = 0; i < n; ++i) {
+    const int s = list[i] & 63;
+    if (s == bk) continue;
+    ++guards;
+    if (!(list[i] & 0x40)) ++unpinned, guard = s;
+  }
+  if (!guards || unpinned != 1) return false;
+  if (bk < 64 && KingDistance(bk, target) <= 1 && !IsSquareAttackedByWhite(p, FileOf(target), RankOf(target)))
+    return false;
+  if (square == wk) {
+    if (KingDistance(wk, guard) != 1) return false;
+    TLiftedSquareScope lifted(p, square);
+    return !IsSquareAttackedByBlack(p, FileOf(guard), RankOf(guard));
+  }
+  if (DoesPieceAttackSquare(p, guard, square) && IsMoveFreeOfPin(p, true, square, static_cast<uint8_t>(guard)))
+    return true;
+  const int df = FileOf(guard) - FileOf(target), dr = RankOf(guard) - RankOf(target);
+  if ((df && dr && std::abs(df) != std::abs(dr)) || KingDistance(guard, target) < 2) return false;
+  const int sf = StepSign(df), sr = StepSign(dr);
+  for (int f = FileOf(target) + sf, r = RankOf(target) + sr; f != FileOf(guard) || r != RankOf(guard); f += sf, r += sr) {
+    const int q = SquareOf(f, r);
+    if (DoesPieceAttackSquare(p, q, square) && IsMoveFreeOfPin(p, true, square, static_cast<uint8_t>(q))) return true;
+  }
+  return false;
 }

@@ -67,4 +67,24 @@ TEST(CaptureAroundMoveTest, CheckingCapturesOfSquare) {
   });
 }
 
+// Arguments: the white man's square, the guarded square.
+TEST(CaptureAroundMoveTest, SoleBlackGuardRemoved) {
+  using postable::Sq;
+  const std::vector<postable::TCase> rows = {
+      {"4k3/8/8/8/1n6/8/2N5/4K3 w", "", {Sq("c2"), Sq("d5")}, 1},      // the knight takes the guard
+      {"4k3/5b2/8/8/1n6/8/2N5/4K3 w", "", {Sq("c2"), Sq("d5")}, 0},    // two guards
+      {"4k3/5b2/8/7B/1n6/8/2N5/4K3 w", "", {Sq("c2"), Sq("d5")}, 1},   // ... one of them pinned
+      {"4k3/8/8/8/1n6/8/8/2R1K3 w", "", {Sq("c1"), Sq("d5")}, 0},      // no stepping into a knight's guard
+      {"k5b1/8/8/8/8/8/8/4RK2 w", "", {Sq("e1"), Sq("d5")}, 1},        // the rook steps between on e6
+      {"k5b1/8/8/8/8/8/8/5K1R w", "", {Sq("h1"), Sq("d5")}, 0},        // ... not from h1
+      {"4k3/8/8/8/8/8/2n5/3K4 w", "", {Sq("d1"), Sq("e3")}, 1},        // the king takes a loose guard
+      {"4k3/8/8/8/8/1p6/2n5/3K4 w", "", {Sq("d1"), Sq("e3")}, 0},      // ... not a defended one
+      {"8/8/8/8/8/4k3/2n5/3K4 w", "", {Sq("d1"), Sq("d4")}, 0},        // the black king guards too
+  };
+  postable::RunTable("CanWhitePieceRemoveSoleBlackGuard", rows, [](TChessboard* p, const postable::TCase& c) {
+    return static_cast<int>(
+        CanWhitePieceRemoveSoleBlackGuard(p, static_cast<uint8_t>(c.Arg(0)), static_cast<uint8_t>(c.Arg(1))));
+  });
+}
+
 }  // namespace
