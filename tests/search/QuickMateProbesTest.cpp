@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "search/predicates/QuickMateProbes.h"
+#include "tests/search/MateOracle.h"
+#include "tests/search/PositionTable.h"
+
+namespace {
+
+using postable::Sq;
+
+// A random small position: both kings, white queen and rook, up to two black men.
+std::string RandomFen(std::mt19937& rng, bool whiteToMove) {
+  char board[64];
+  std::fill(std::begin(board), std::end(board), '.');
+  const char men[] = {'K', 'k', 'Q', 'R', 'n', 'p'};
+  const int count = 4 + static_cast<int>(rng() % 3);
+  for (int i = 0; i < count; ++i) {
+    int s;
+    do {
+      s = static_cast<int>(rng() % 64);
+    } while (board[s] != '.' || (men[i] == 'p' && (s < 8 || s >= 56)));
+    board[s] = men[i];
+  }
+  std::string fen;
+  for (int r = 7; r >= 0; --r) {
+    int empty = 0;
+    for (int f = 0; f < 8; ++f) {
+      const char c = board[f + 8 * r];
+      if (c == '.') {
+        ++empty;
+        continue;
+      }
+      if (empty) fen += std::to_string(empty), empty = 0;
+      fen += c;
+    }
+    if (empty) fen += std::to_string(empty);
+    if (r) fen += '/';
+  }
+  return fen + (whiteToMove ? " w" : " b");
+}
+
+std::unique_ptr<perftboards::TRoot> TryRoot(const std::string& fen, int plies) {
+  try {
+    auto root = perftboards::MakeRoot(fen, plies);
+    root->board.m_shPliesLeft = root->board.m_shPliesAtRoot = static_cast<uint16_t>(plies);
+    return root;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+// Every white move of small random positions: a checking move reported as forcing mate is
+// mated within two more plies by the plain oracle; with one ply left the probe is exact.
+TEST(QuickMateProbesTest, CheckingMovesAgainstOracle) {
+  std::mt19937 rng(19106);
+  int positions = 0, proofs = 0, mates = 0;
+  while (positions < 60) {
+    const std::string fen = RandomFen(rng, true);
+    for (const int plies : {1, 3}) {
+      auto engine = TryRoot(fen, plies), plain = TryRoot(fen, plies);
+      if (!engine || !plain || engine->board.m_nBlackCheck != NoSquare) break;
+      if (plies == 1) ++positions;
+      TMove moves[LegalMoveCapacity];
+      const int n = GenerateLegalMovesByGenerators(&plain->board, moves);
+      for (int i = 0; i < n; ++i) {
+        const TMove m = moves[i];
+        if (m.flags) continue;
+        const bool probe = DoesCheckingMoveForceMate(&engine->board, m.from, m.to);
+        TChessboard* child = MakeChildByGenerators(&plain->board, m);
+        const bool checks = child->m_nBlackCheck != NoSquare;
+        const bool mateNow = checks && oracle::BlackIsMated(child, 0);
+        if (plies == 1) {
+          EXPECT_EQ(probe, mateNow) << fen << " " << int(m.from) << "-" << int(m.to);
+        } else {
+          if (probe) EXPECT_TRUE(checks && oracle::BlackIsMated(child, 2)) << fen << " " << int(m.from) << "-" << int(m.to);
+          if (mateNow) EXPECT_TRUE(probe) << fen;
+        }
+        proofs += probe && plies == 3;
+        mates += mateNow;
+      }
+    }
+  }
+  EXPECT_GT(proofs, mates);  // some checks force mate one move later
+  EXPECT_GT(mates, 0);
+}
+
+// Black to move with two plies left: mated after every reply exactly when the oracle says so.
+TEST(QuickMateProbesTest, MatedAfterEveryReplyAgainstOracle) {
+  std::mt19937 rng(19109);
+  int positions = 0, mated = 0;
+  while (positions < 300) {
+    const std::string fen = RandomFen(rng, false);
+    auto engine = TryRoot(fen, 2), plain = TryRoot(fen, 2);
+    if (!engine || !plain || engine->board.m_nWhiteCheck != NoSquare) continue;
+    ++positions;
+    const bool expected = oracle::BlackIsMated(&plain->board, 2);
+    EXPECT_EQ(IsBlackMatedQuicklyAfterEveryReply(&engine->board), expected) << fen;
+    mated += expected;
+  }
+  EXPECT_GT(mated, 0);
+}
+
+TEST(QuickMateProbesTest, Rows) {
+  const std::vector<postable::TCase> rows = {
+      {"6k1/5ppp/8/8/8/8/8/R5K1 w", "", {}, 1, "a1a8"},   // back-rank mate
+      {"6k1/5ppp/8/8/8/8/8/R5K1 w", "", {}, 0, "a1a7"},   // a quiet move threatening it
+      {"6k1/5pp1/8/8/8/8/8/R5K1 w", "", {}, 0, "a1a8"},   // the king escapes to h7
+      {"k7/8/1K6/8/8/8/8/1Q6 w", "", {}, 0, "b1b5"},      // stalemate is no quick mate
+  };
+  postable::RunTable("DoesCheckingMoveForceMate / DoesWhiteMoveForceQuickMate", rows,
+                     [](TChessboard* p, const postable::TCase& c) {
+                       const TMove m = c.Move();
+                       const bool checking = DoesCheckingMoveForceMate(p, m.from, m.to);
+                       const bool quick = DoesWhiteMoveForceQuickMate(p, m);
+                       if (checking) EXPECT_TRUE(quick) << postable::Describe(c);
+                       return static_cast<int>(quick);
+                     });
+  // Kings four steps apart: no opposition step is tried.
+  auto far = postable::PositionOf("k7/8/8/8/4K3/8/8/7Q w", nullptr);
+  EXPECT_FALSE(CanWhiteKingTakeOppositionWithQuickMate(far.position));
+  // Stalemated Black is not mated.
+  auto stale = postable::PositionOf("k7/2Q5/1K6/8/8/8/8/8 b", nullptr);
+  EXPECT_FALSE(IsBlackMatedQuicklyAfterEveryReply(stale.position));
+  auto mate = postable::PositionOf("k7/1Q6/1K6/8/8/8/8/8 b", nullptr);
+  EXPECT_TRUE(IsBlackMatedQuicklyAfterEveryReply(mate.position));
+}
+
+}  // namespace
