@@ -4,6 +4,7 @@
 #include <string>
 
 #include "search/predicates/QuickMateProbes.h"
+#include "search/predicates/ShortSolves.h"
 #include "tests/search/MateOracle.h"
 #include "tests/search/PositionTable.h"
 
@@ -126,6 +127,71 @@ TEST(QuickMateProbesTest, Rows) {
   EXPECT_FALSE(IsBlackMatedQuicklyAfterEveryReply(stale.position));
   auto mate = postable::PositionOf("k7/1Q6/1K6/8/8/8/8/8 b", nullptr);
   EXPECT_TRUE(IsBlackMatedQuicklyAfterEveryReply(mate.position));
+}
+
+// Black to move with four plies left: the replies left are exactly those after which the plain
+// oracle finds no mate within three plies.
+TEST(ShortSolvesTest, UnsolvedRepliesAgainstOracle) {
+  std::mt19937 rng(19108);
+  int positions = 0, removed = 0, kept = 0;
+  while (positions < 40) {
+    const std::string fen = RandomFen(rng, false);
+    auto engine = TryRoot(fen, 4), plain = TryRoot(fen, 4);
+    if (!engine || !plain || engine->board.m_nWhiteCheck != NoSquare) continue;
+    TMove replies[LegalMoveCapacity];
+    const int n = GenerateLegalMovesByGenerators(&plain->board, replies);
+    if (!n) continue;
+    ++positions;
+    std::vector<TMove> expected;
+    for (int i = 0; i < n; ++i)
+      if (!oracle::WhiteMates(MakeChildByGenerators(&plain->board, replies[i]), 3)) expected.push_back(replies[i]);
+    TMove list[LegalMoveCapacity];
+    std::copy(replies, replies + n, list);
+    const uint8_t left = CountUnsolvedBlackReplies(&engine->board, list, static_cast<uint8_t>(n));
+    ASSERT_EQ(left, expected.size()) << fen;
+    for (size_t i = 0; i < expected.size(); ++i)
+      EXPECT_TRUE(list[i].from == expected[i].from && list[i].to == expected[i].to) << fen;  // order kept
+    removed += n - left;
+    kept += left;
+  }
+  EXPECT_GT(removed, 0);
+  EXPECT_GT(kept, 0);
+}
+
+// White to move with five plies left: the answer for each black move equals the oracle's: a mate
+// at once, or a white move after which that move is Black's only escape from a mate in two.
+TEST(ShortSolvesTest, OnlyGivenEscapeAgainstOracle) {
+  std::mt19937 rng(19118);
+  int positions = 0, escapes = 0;
+  while (positions < 12) {
+    const std::string fen = RandomFen(rng, true);
+    auto engine = TryRoot(fen, 5), plain = TryRoot(fen, 5);
+    if (!engine || !plain || engine->board.m_nBlackCheck != NoSquare) continue;
+    ++positions;
+    bool mateNow = false;
+    std::vector<std::pair<int, int>> only;
+    TMove moves[LegalMoveCapacity];
+    const int n = GenerateLegalMovesByGenerators(&plain->board, moves);
+    for (int i = 0; i < n && !mateNow; ++i) {
+      TChessboard* child = MakeChildByGenerators(&plain->board, moves[i]);
+      TMove replies[LegalMoveCapacity];
+      const int r = GenerateLegalMovesByGenerators(child, replies);
+      if (!r) {
+        mateNow = child->m_nBlackCheck != NoSquare;
+        continue;
+      }
+      std::vector<std::pair<int, int>> unsolved;
+      for (int j = 0; j < r && unsolved.size() < 2; ++j)
+        if (!oracle::WhiteMates(MakeChildByGenerators(child, replies[j]), 3)) unsolved.emplace_back(replies[j].from, replies[j].to);
+      if (unsolved.size() == 1) only.push_back(unsolved[0]);
+    }
+    for (const auto& [from, to] : only)
+      EXPECT_TRUE(HasWhiteMoveLeavingOnlyGivenEscape(&engine->board, static_cast<uint8_t>(from), static_cast<uint8_t>(to))) << fen;
+    // A move no black man can make is an escape only when White mates at once.
+    EXPECT_EQ(HasWhiteMoveLeavingOnlyGivenEscape(&engine->board, 63, 63), mateNow) << fen;
+    escapes += static_cast<int>(only.size());
+  }
+  EXPECT_GT(escapes, 0);
 }
 
 }  // namespace
