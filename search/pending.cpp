@@ -29,7 +29,6 @@
 
 bool CanWhitePieceGetFree(const TChessboard*, int, int) { return true; }
 bool AreWhiteFiguresBlockedByDefendedPawns(const TChessboard*) { return false; }
-bool IsWhiteBishopTrappedByPawns(const TChessboard*, uint8_t) { return false; }
 bool IsWhiteRookTrappedByPawns(const TChessboard*, uint8_t) { return false; }
 bool CanBlackBlockerStepAside(const TChessboard*, uint8_t) { return true; }
 // Sea-snake services: no pawn attack, no watched piece, Black always has an escape.
