@@ -151,6 +151,13 @@ struct TChessProblem : TRegisterOwner {
   bool CheckMaterialWarning(void* ownerWindow);
   // Thread count: the THREADS option first, then the argument, then the processor cores.
   void SetThreadCount(uint32_t threads);
+  // Transforms of the start position (validated afterwards; an invalid result stays on the
+  // board): colours swapped with "B&Wh.swapped: " before the description; every piece one
+  // file (+1, -1) or rank (+8, -8) on, pieces pushed off lost; clockwise by 90 degrees with
+  // the angle counted in a "Rotated N°: " prefix that four rotations remove.
+  void SwapColours();
+  void ShiftPosition(int step);
+  void RotatePosition90();
   // Stipulation in moves: both ply copies 2n - 1.
   void SetStipulationMoves(int moves) {
     m_shPlies = static_cast<uint16_t>(2 * moves - 1);

@@ -129,6 +129,10 @@ void TSolverWorkArea::ResetSearchState(bool bKeepRoot) {
   std::memset(m_aUnblockGuardSquares, 255, sizeof m_aUnblockGuardSquares);
   std::memset(m_aUnblockGuardRootSquares, 255, sizeof m_aUnblockGuardRootSquares);
   m_bUnblockGuardsFollowed = 0;
+  m_nUnblockGuardCountSaved = 0;
+  ClearSquareSet(&m_UnblockGuardsToRelax);
+  ClearSquareSet(&m_UnblockGuardsToDrop);
+  m_shUnblockGuardsPly = 0;
   ClearSquareSet(&m_MarkedGuardSquares);
   ClearSquareSet(&m_setForbiddenWhiteTargets);
   ClearSquareList(&m_lstForbiddenWhiteSquares);
@@ -177,6 +181,14 @@ void TSolverWorkArea::ResetSearchState(bool bKeepRoot) {
   m_bApplyGuardsDynamically = 0;
   m_bFfmCustom = 0;
   m_bFfmPreliminary = 0;
+  m_bAddCapturesNearBlackKing = 0;
+  m_shSortSubSearchDepth = 0;
+  m_bSortCaptureDepthSwitch = 0;
+  m_pfnMaterialGainFilter = nullptr;
+  m_nFilterSquare = 255;
+  m_shFilterRootPlies = 0;
+  m_nSorterMoveCount = 0;
+  m_pSorterMoves = nullptr;
   m_bPromotedStrict = 0;
   m_bSaveQueenRookOption = 0;
   m_nDontLosePawns = 0;
@@ -227,6 +239,8 @@ void TSolverWorkArea::ResetSearchState(bool bKeepRoot) {
   m_aVerifySelectors[0] = m_aVerifySelectors[1] = 0;
   m_pResumeList = nullptr;
   m_nMobileBlackFigureSquare = 255;
+  m_nLastDefendingBlackSquare = 255;
+  m_bWhiteCouldPromoteAtRoot = 0;
   m_nResumeMode = 0;
   m_nDoubtfulReason = 0;
   m_bLogOn = 1;

@@ -67,6 +67,12 @@ struct TWorkAreaFixedBlock {
   uint8_t m_aUnblockGuardSquares[8];
   uint8_t m_aUnblockGuardRootSquares[8];
   uint8_t m_bUnblockGuardsFollowed;
+  // The count before the first set-aside of a relaxation; the guard squares a relaxation may set
+  // aside or drop; the remaining plies of the position where the list was set up or first used.
+  uint8_t m_nUnblockGuardCountSaved;
+  TSquareSet m_UnblockGuardsToRelax;
+  TSquareSet m_UnblockGuardsToDrop;
+  uint16_t m_shUnblockGuardsPly;
   TSquareSet m_MarkedGuardSquares;
   // One-colour mode 3.
   TSquareSet m_setForbiddenWhiteTargets;
@@ -126,6 +132,13 @@ struct TWorkAreaFixedBlock {
   uint8_t m_bApplyGuardsDynamically;        // SH_DONTLETFIGUREUNBLOCK may be switched on in the search
   uint8_t m_bFfmCustom;
   uint8_t m_bFfmPreliminary;
+  uint8_t m_bAddCapturesNearBlackKing;     // near-king captures in the FFM stages 5 to 9
+  uint16_t m_shSortSubSearchDepth;          // published by the white-move evaluation
+  uint8_t m_bSortCaptureDepthSwitch;        // deeper sub-search after a figure capture near the king
+  uint8_t m_nFilterSquare;
+  uint16_t m_shFilterRootPlies;
+  uint8_t m_nSorterMoveCount;               // the white-move sorter's current move list
+  TMove* m_pSorterMoves;
   uint8_t m_bPromotedStrict;                // SH_DONTLETPROMOTED(QUEEN|FIGURE)MOVE
   uint8_t m_bSaveQueenRookOption;
   uint8_t m_nDontLosePawns;                 // 0 figures only, 1 pawns too, 2 pawns before promotion too
@@ -163,6 +176,18 @@ struct TWorkAreaFixedBlock {
   uint8_t m_nKeepKingReruns;
   uint8_t m_bPassTwoAllowed;
   TMove m_FoundMatingMove;
+  // The last mating move recorded by the mate-in-one move finder.
+  TMove m_MateInOneMove;
+  // Raised each time a window request cut a node's search short (its verdict made up, or
+  // moves skipped): a node whose subtree saw a cut files no verdict.
+  uint32_t m_nCutVerdicts;
+  // The short mate search: the budget of the node entered last, the cut levels (a node at
+  // level p reads slot p and writes slot p + 1), and the replies it counted as answered without
+  // a proof when its budget ran out (its mates are then filed nowhere).
+  uint16_t m_shShortMateNodeDepth;
+  uint16_t m_ashCutLevel[BoardStackSize];
+  uint32_t m_nShortMateGuesses;
+  TMove m_QuickWinMove;  // first move of a win found by a quick queen search
   uint16_t m_shSlotMarker;
   const TWorkAreaFixedBlock* m_pParentState;
   TChessboard* m_pParentBoardStack;
@@ -181,6 +206,8 @@ struct TWorkAreaFixedBlock {
   uint32_t m_nSavedHeur;
   TSharedMoveList* m_pResumeList;
   uint8_t m_nMobileBlackFigureSquare;
+  uint8_t m_nLastDefendingBlackSquare;  // the last black man a defender count counted
+  uint8_t m_bWhiteCouldPromoteAtRoot;    // set by the heuristics selection at the root
   uint8_t m_nResumeMode;
   int32_t m_nDoubtfulReason;
   uint8_t m_bLogOn;

@@ -4,7 +4,11 @@
 #include <bitset>
 #include <cstring>
 
+#include "board/Attacks.h"
+#include "board/BoardTables.h"
 #include "board/Evasions.h"
+#include "board/FirstAttackers.h"
+#include "board/Lines.h"
 #include "board/KingFlight.h"
 #include "board/Legality.h"
 #include "search/moves/MakeMove.h"
@@ -16,6 +20,7 @@
 #include "registers/GlobalRegister.h"
 #include "registers/RegisterStorage.h"
 #include "search/MateProbes.h"
+#include "search/predicates/SolverPredicates.h"
 #include "problems/Problem.h"
 #include "search/predicates/EnPassantAndCastling.h"
 #include "problems/SearchGlobals.h"
@@ -191,7 +196,7 @@ bool DoesEveryReplyAllowMateInOne(TChessboard* child, TSearchFrames& frames, int
   return legal || child->m_nBlackCheck != NoSquare;
 }
 
-bool SearchMateInTwo(TChessboard* position, bool allMoves) {
+bool SearchMateInTwo(TChessboard* position, bool allMoves, TMove* found = nullptr) {
   TSearchFrames frames(position, 3);
   TChessboard* p = frames.m_pTop;
   TMove moves[MaxMoves];
@@ -199,7 +204,10 @@ bool SearchMateInTwo(TChessboard* position, bool allMoves) {
   for (int i = 0; i < n; ++i) {
     TChessboard* child = frames.Child(p, 0);
     if (!MakeWhiteMove(child, &moves[i])) continue;
-    if (DoesEveryReplyAllowMateInOne(child, frames, 1)) return true;
+    if (DoesEveryReplyAllowMateInOne(child, frames, 1)) {
+      if (found) *found = moves[i];
+      return true;
+    }
   }
   return false;
 }
@@ -248,8 +256,73 @@ bool RefuteBySecondWhiteMove(TChessboard* b) {
   return false;
 }
 
+// After the third white move (position t, Black to move): with no legal reply it mates when
+// Black is in check; else every legal reply allows a mate in one. maxReplies: more legal
+// replies than this fail.
+bool DoesThirdMoveMate(TChessboard* t, int maxReplies) {
+  TMove replies[MaxMoves];
+  uint8_t m = GenerateBlackReplies(t, replies);
+  m = FilterLegalBlackMoves(t, replies, m);
+  if (m == 0) return t->m_nBlackCheck != NoSquare;
+  if (m > maxReplies) return false;
+  bool accepted = false;
+  for (int k = 0; k < m; ++k) {
+    TChessboard* g = CopyInto(StackSlot(t), t);
+    const uint8_t verdict = MakeBlackMove(g, &replies[k], 0);
+    if (verdict == BlackMoveRefused) continue;
+    if (verdict == BlackMoveNoMate || !IsMateInOne(g)) return false;
+    accepted = true;
+  }
+  return accepted || t->m_nBlackCheck != NoSquare;
+}
+
+// The promoted queen on q of t stands safe: not next to the black king without white cover,
+// and no black piece attacks it.
+bool IsPromotedQueenSafe(TChessboard* t, int q) {
+  const int k = t->BlackKingSquare();
+  if (k < 64 && KingDistance(k, q) == 1) {
+    const PieceCode king = t->m_aBoard[k];
+    t->m_aBoard[k] = Empty;
+    const bool covered = IsSquareCoveredByWhite(t, FileOf(q), RankOf(q));
+    t->m_aBoard[k] = king;
+    if (!covered) return false;
+  }
+  uint8_t attacker;
+  return !FindUnpinnedBlackPieceAttacker(t, FileOf(q), RankOf(q), &attacker);
+}
+
+// The wider third white move after the reply b: checks with at most two legal replies, then
+// captures on a white pin line or by a slider that x-rays the black king, and safe queen
+// promotions, each followed by a mate in one against every reply.
+bool RefuteByForcingThirdMove(TChessboard* b) {
+  TMove moves[2 * MaxMoves];
+  int n = GenerateWhiteMoves(b, moves);
+  for (int s = 0; s < 64 && n < MaxMoves; ++s)
+    if (IsWhitePiece(b->m_aBoard[s])) {
+      TMove captures[MaxMoves];
+      const uint8_t k = GenerateWhitePieceCaptures(b, static_cast<uint8_t>(s), captures);
+      for (int i = 0; i < k && n < 2 * MaxMoves; ++i) moves[n++] = captures[i];
+    }
+  for (int i = 0; i < n; ++i) {
+    const TMove m = moves[i];
+    TChessboard* t = CopyInto(StackSlot(b), b);
+    TMove made = m;
+    if (!MakeWhiteMove(t, &made)) continue;
+    const bool check = t->m_nBlackCheck != NoSquare;
+    bool tried = check;
+    if (!tried && m.from != m.to && b->m_aBoard[m.to] != Empty)
+      tried = IsSquareOnWhitePinLine(t, m.to) ||
+              ((b->m_aBoard[m.from] & 0x0C) != 0 && DoesWhiteSliderXRayBlackKing(t, m.to));
+    if (!tried && b->m_aBoard[m.from] == WP && t->m_aBoard[m.to] == WQ) tried = IsPromotedQueenSafe(t, m.to);
+    if (!tried) continue;
+    if (DoesThirdMoveMate(t, check ? 2 : MaxMoves)) return true;
+  }
+  return false;
+}
+
 // Mate in at most three moves; *second tells whether the mate needed the second white move.
-bool SearchMateInThree(TChessboard* position, bool* second) {
+bool SearchMateInThree(TChessboard* position, bool* second, TMove* found = nullptr,
+                       bool (*third)(TChessboard*) = RefuteBySecondWhiteMove) {
   TSearchFrames frames(position, 3);
   TChessboard* p = frames.m_pTop;
   TMove moves[MaxMoves];
@@ -272,13 +345,14 @@ bool SearchMateInThree(TChessboard* position, bool* second) {
           fails = true;
         } else {
           deeper = true;
-          fails = !RefuteBySecondWhiteMove(b);
+          fails = !third(b);
         }
       }
     }
     if (fails) continue;
     if (legal || child->m_nBlackCheck != NoSquare) {
       *second = deeper;
+      if (found) *found = moves[i];
       return true;
     }
   }
@@ -355,6 +429,46 @@ int16_t BlackToMoveWithGlobalRegister(TChessboard* p, uint16_t depth, bool searc
 
 }  // namespace
 
+int16_t IsMateAfterEveryReplyInRegisters(TChessboard* p) {
+  if (!HasBoardStack(p)) return -1;
+  TMove replies[MaxMoves];
+  const uint8_t n = GenerateBlackReplies(p, replies);
+  bool legal = false, allKnown = true;
+  for (int i = 0; i < n; ++i) {
+    TChessboard* child = CopyInto(StackSlot(p), p);
+    const uint8_t verdict = MakeBlackMove(child, &replies[i], 0);
+    if (verdict == BlackMoveRefused) continue;
+    if (verdict == BlackMoveNoMate) return 0;
+    legal = true;
+    const uint16_t plies = child->m_shPliesLeft;
+    const uint8_t known = ProbeSolverVerdict(child, plies);
+    if (known == ProbeMate) continue;
+    if (known == ProbeNoMate) return 0;
+    switch (JudgeByGlobalRegister(child, plies, false)) {
+      case TReplyVerdict::Refuted: break;
+      case TReplyVerdict::Escapes: return 0;
+      case TReplyVerdict::Undecided: allKnown = false; break;
+    }
+  }
+  if (legal) return allKnown ? 1 : -1;
+  return p->m_nBlackCheck != NoSquare ? 1 : 0;
+}
+
+uint8_t ProbeRegisterOrShortMate(TChessboard* p, uint8_t fallbackLevel) {
+  const uint16_t plies = p->m_shPliesLeft;
+  const uint8_t known = ProbeSolverVerdict(p, plies);
+  if (known == ProbeMate) return 1;
+  if (known == ProbeNoMate) return 0;
+  if (fallbackLevel < 6 || plies == 0) return ProbeNone;
+  if (plies == 1) return IsMateInOne(p) ? 1 : ProbeNone;
+  if (plies <= 3) return IsMateInTwo(p) ? 1 : ProbeNone;
+  if (!HasBoardStack(p)) return ProbeNone;
+  TChessboard* capped = &p->m_pWorkArea->m_pBoardStack[plies];
+  *capped = *p;
+  capped->m_shPliesLeft = 3;
+  return IsMateInTwo(capped) ? 1 : ProbeNone;
+}
+
 bool IsMateInTwo(TChessboard* position) {
   if (!HasBoardStack(position)) return false;
   const uint8_t known = ProbeSolverVerdict(position, ProbeDepth(position, 3));
@@ -380,6 +494,43 @@ bool IsMateInThree(TChessboard* position) {
   bool second = false;
   const bool mate = SearchMateInThree(position, &second);
   FileSolverVerdict(position, mate && second ? 5 : 3, mate);
+  return mate;
+}
+
+namespace {
+
+void RecordFoundMove(TChessboard* p, bool mate, const TMove& move) {
+  if (mate && p->m_pWorkArea) p->m_pWorkArea->m_FoundMatingMove = move;
+}
+
+}  // namespace
+
+bool IsMateInTwoWithoutLookup(TChessboard* position) {
+  if (!HasBoardStack(position)) return false;
+  TMove found{0, 0, 0, 0};
+  const bool mate = SearchMateInTwo(position, false, &found);
+  FileSolverVerdict(position, 3, mate);
+  RecordFoundMove(position, mate, found);
+  return mate;
+}
+
+bool IsMateInThreeByChecksWithoutLookup(TChessboard* position) {
+  if (!HasBoardStack(position)) return false;
+  bool second = false;
+  TMove found{0, 0, 0, 0};
+  const bool mate = SearchMateInThree(position, &second, &found);
+  FileSolverVerdict(position, mate && second ? 5 : 3, mate);
+  RecordFoundMove(position, mate, found);
+  return mate;
+}
+
+bool IsMateInThreeWithoutLookup(TChessboard* position) {
+  if (!HasBoardStack(position)) return false;
+  bool second = false;
+  TMove found{0, 0, 0, 0};
+  const bool mate = SearchMateInThree(position, &second, &found, RefuteByForcingThirdMove);
+  FileSolverVerdict(position, mate && second ? 5 : 3, mate);
+  RecordFoundMove(position, mate, found);
   return mate;
 }
 

@@ -61,6 +61,22 @@ bool IsMateInTwoAllMoves(TChessboard* position);
 // reply and a second white move among checks and mate-threatening captures. True is a proof;
 // false only proves that no mate in two exists. Files mate 5 or 3, no mate 3.
 bool IsMateInThree(TChessboard* position);
+// The same searches without a look-up in the temporary register: the verdict is filed (mate 5
+// or 3, no mate 3) and a mating first move goes to the work area's m_FoundMatingMove. The
+// second three-move member tries at its third move every check with at most two legal
+// replies, captures on a white pin line or by a slider x-raying the black king, and safe queen
+// promotions, each of them mating when every legal reply allows a mate in one.
+bool IsMateInTwoWithoutLookup(TChessboard* position);
+bool IsMateInThreeByChecksWithoutLookup(TChessboard* position);
+bool IsMateInThreeWithoutLookup(TChessboard* position);
+// Black to move, without a search: 1 every legal reply is known mated within its remaining
+// plies by the temporary or the global register (or Black is mated now); 0 some reply is known
+// to escape, White can no longer mate after one, or Black is stalemated; -1 undecided.
+int16_t IsMateAfterEveryReplyInRegisters(TChessboard* position);
+// White to move: the temporary register's verdict within the remaining plies, 1 mate or 0 no
+// mate; else, at fallback level 6 or more, 1 when a mate in one (one ply left) or a mate in two
+// (on a copy capped at three plies) is found; else 254.
+uint8_t ProbeRegisterOrShortMate(TChessboard* position, uint8_t fallbackLevel);
 // Black to move: every reply is mated within depth plies by the mate-in-one test, the
 // temporary register or the global register. 1 all refuted, 0 some reply escapes, -1 some
 // reply undecided. depth 0: the remaining plies - 1; 0xFFFF: each child's own plies.

@@ -28,6 +28,9 @@
 #include "search/heuristics/NodeHeuristics.h"
 #include "search/predicates/LinesAndPins.h"
 #include "search/nodes/MateSearchCore.h"
+#include "search/nodes/PostMoveFilters.h"
+#include "search/control/AnalysisLog.h"
+#include "search/control/ControlSettings.h"
 #include "search/sorters/BlackReplySorter.h"
 #include "search/sorters/WhiteMoveSorter.h"
 #include "search/solvers/SmallDepthSolvers.h"
@@ -195,6 +198,23 @@ struct TWhiteNode {
 
   uint8_t AllWhiteMoves(TMove* out) const {
     return p->m_nWhiteCheck != NoSquare ? GenerateWhiteEvasions(p, out) : GenerateWhiteMoves(p, out);
+  }
+
+  // The move log of this thread, written while LogMoves (or custom logging) is on: lines other
+  // than mates only without custom logging.
+  const bool logging = wa->m_bLogOn && (g_bLogMoves.load(std::memory_order_relaxed) ||
+                                        g_bCustomLogging.load(std::memory_order_relaxed));
+  bool Logging() const { return logging; }
+  bool FullLog() const { return logging && !g_bCustomLogging.load(std::memory_order_relaxed); }
+  void LogVerdict(int r) {
+    if (FullLog() && r >= 0 && r != RestartNode) LogResult(p, static_cast<uint8_t>(r));
+  }
+
+  // A window request cut a search below this node: its verdicts are not filed.
+  uint32_t cutMark = 0;
+  bool Cut() const { return wa->m_nCutVerdicts != cutMark; }
+  void Store(TVerdict verdict) {
+    if (!Cut()) StoreVerdict(p, verdict);
   }
 
   // Step 1: the global register. Returns a result, or -1 to go on.
@@ -379,6 +399,9 @@ struct TWhiteNode {
     }
     count = AllWhiteMoves(moves);
     if (!(p->m_nHeur & SH_USEBLOCKBLACKPAWNSLEVEL)) {
+      const uint8_t offered = count;
+      TMove all[MaxMoves];
+      std::memcpy(all, moves, sizeof(TMove) * offered);
       if (lightSort) {
         count = ScoreAndSortWhiteMoves(p, count, moves);
       } else {
@@ -387,6 +410,9 @@ struct TWhiteNode {
         count = SortWhiteMoves(p, count, moves, &mate, &sortDepth, sort, &retryWithoutGuards);
         if (mate) return 1;
       }
+      // Legal moves that a heuristic dropped are not searched: the node's "no mate" is then
+      // doubtful, never a proof filed under the plain key.
+      if (count < offered && p->m_nHeur != 0 && count < FilterLegalWhiteMoves(p, all, offered)) j = 1;
       if (!sort && wa->m_aZugzwangTriangle.m_bZugzwangTriangleValid && MatchesStoredPattern(p, &wa->m_aZugzwangTriangle))
         PutZugzwangTriangleMovesFirst(p, count, moves);
     }
@@ -404,6 +430,8 @@ struct TWhiteNode {
       uint8_t kept = 0;
       for (int i = 0; i < count; ++i)
         if (!IsPassiveWhiteMove(p, moves[i])) moves[kept++] = moves[i];
+      // A skipped move makes the node's "no mate" doubtful.
+      if (kept < count) j = 1;
       count = kept;
     }
     return count != 0 || moreBatches;
@@ -435,13 +463,17 @@ struct TWhiteNode {
       if (!inForce) {
         if (n < R) {
           R = std::max(R, Horizon(wa, n - 1));
+          LogVerdict(ResultRepetition);
           return ResultRepetition;
         }
         if (j == 0 && R == 0) {
-          if (resumeAtEntry <= 1) StoreVerdict(p, TVerdict::NoMate);
+          if (resumeAtEntry <= 1) Store(TVerdict::NoMate);
+          LogVerdict(ResultNoMate);
           return ResultNoMate;
         }
-        if (resumeAtEntry <= 1 && p->m_nHeur != 0) StoreVerdict(p, TVerdict::Doubtful);
+        if (resumeAtEntry <= 1 && p->m_nHeur != 0) Store(TVerdict::Doubtful);
+        // The doubtful line stays even when the node answers 0.
+        LogVerdict(ResultDoubtful);
         return p->m_nHeur != 0 || j != 0 ? ResultDoubtful : ResultNoMate;
       }
       uint8_t result = ResultNoMate;
@@ -452,7 +484,7 @@ struct TWhiteNode {
       } else if (j > 0) {
         result = ResultDoubtful;
       }
-      if (resumeAtEntry <= 1 && j == 0) StoreVerdict(p, TVerdict::NoMate);
+      if (resumeAtEntry <= 1 && j == 0) Store(TVerdict::NoMate);
       if (retryWithoutGuards && (p->m_nHeur & SH_DONTLETFIGUREUNBLOCK)) {
         retryWithoutGuards = false;
         p->m_nHeur &= ~SH_DONTLETFIGUREUNBLOCK;
@@ -462,6 +494,7 @@ struct TWhiteNode {
         first = 0;
         continue;
       }
+      LogVerdict(result);
       return result;
     }
   }
@@ -472,17 +505,17 @@ struct TWhiteNode {
     if (IsStopPendingForMe(p)) return static_cast<uint8_t>(r);
     if (resumeAtEntry > 1 && r <= 0) return static_cast<uint8_t>(r);
     if (r == 0) {
-      StoreVerdict(p, TVerdict::NoMate);
+      Store(TVerdict::NoMate);
       return ResultNoMate;
     }
     if (r > 0) {
       // The level's mate is filed with the node's own plies, without a slack.
       TRestoreSaved<uint8_t> accepted(&wa->m_bLongerMateAccepted, 0);
-      StoreVerdict(p, TVerdict::Mate);
+      Store(TVerdict::Mate);
       return static_cast<uint8_t>(r);
     }
     if (static_cast<uint8_t>(r) != ResultDoubtful && (!inForce || p->m_nHeur == 0)) return static_cast<uint8_t>(r);
-    StoreVerdict(p, TVerdict::Doubtful);
+    Store(TVerdict::Doubtful);
     return static_cast<uint8_t>(r);
   }
 
@@ -492,7 +525,15 @@ struct TWhiteNode {
       wa->m_aPlyMoveCount[n] = count;
       wa->m_apPlyMoveList[n] = moves;
       for (int i = first; i < count; ++i) {
-        switch (RunControlPoll(p, moves, count, &i, 100)) {
+        TPollAction action;
+        try {
+          action = RunControlPoll(p, moves, count, &i, 100);
+        } catch (const TUnwindToPly& unwind) {
+          // The node's own poll may raise the unwind aimed at this node.
+          if (unwind.m_shTarget == static_cast<int16_t>(n)) return RestartNode;
+          throw;
+        }
+        switch (action) {
           case TPollAction::ReturnNoMate: return ResultNoMate;
           case TPollAction::ReturnMate: return ResultMate;
           case TPollAction::Continue: break;
@@ -510,15 +551,24 @@ struct TWhiteNode {
         TMove made = move;
         if (!MakeWhiteMove(child, &made)) continue;
         uint16_t repeatedPlies = 0;
-        if (IsCountedRepetition(child, inForce, &repeatedPlies)) {
+        const bool repeated = IsCountedRepetition(child, inForce, &repeatedPlies);
+        if (FullLog()) LogMove(child, move, true);
+        if (repeated) {
           uint16_t& R = Horizon(wa, n);
           R = std::max<uint16_t>(R, repeatedPlies | 1);
           ++k;
+          if (FullLog()) LogResult(child, ResultRepetition);
           continue;
         }
-        if ((child->m_nHeur & PostMoveFilterBits) && p->m_nPass == 1 && !ApplyPostMoveFilters(child)) {
-          ++j;
-          continue;
+        if ((child->m_nHeur & PostMoveFilterBits) && p->m_nPass == 1) {
+          if (const uint32_t rejected = PostMoveFilterVerdict(child)) {
+            ++j;
+            if (FullLog()) {
+              wa->m_nDoubtfulReason = static_cast<int32_t>(rejected);
+              LogResult(child, ResultDoubtful);
+            }
+            continue;
+          }
         }
         wa->m_aPlyMoveIndexA[n] = static_cast<uint8_t>(i);
         wa->m_aPlyMoveIndexB[n] = static_cast<uint8_t>(i);
@@ -549,8 +599,9 @@ struct TWhiteNode {
           continue;
         }
         if (static_cast<int8_t>(r) > 0) {
+          if (r == ResultMate && Logging()) LogResult(child, ResultMate);
           if (p->m_nHeur & SH_ZUGZWANGTRIANGLES) wa->m_FoundMatingMove = move;
-          StoreMateWithPromotions(p, move);
+          if (!Cut()) StoreMateWithPromotions(p, move);
           return ResultMate;
         }
       }
@@ -652,6 +703,7 @@ uint8_t FindMateAtDepth(TChessboard* position, uint8_t bLookup) {
   const uint16_t n = position->m_shPliesLeft;
   if (!wa || !wa->m_pBoardStack || n == 0 || n >= BoardStackSize || !(n & 1)) return ResultNoMate;
   TWhiteNode node(position, wa->m_nResumeMode);
+  node.cutMark = wa->m_nCutVerdicts;
   const int global = node.ProbeGlobalRegister();
   if (global >= 0) return static_cast<uint8_t>(global);
   for (;;) {

@@ -9,6 +9,7 @@
 #include "board/BoardTables.h"
 #include "board/FirstAttackers.h"
 #include "board/Legality.h"
+#include "board/Lines.h"
 #include "board/MoveGen.h"
 #include "board/Pins.h"
 #include "search/moves/Trials.h"
@@ -338,19 +339,102 @@ bool HasUnpinnedBlackAttackerWithSquaresLifted(TChessboard* p, int file, int ran
   return found;
 }
 
+namespace {
+
+// The white king can take on t: one step away and t not attacked by Black with the king lifted.
+bool WhiteKingCanTake(TChessboard* p, int t) {
+  const int wk = p->WhiteKingSquare();
+  if (wk == NoSquare || KingDistance(wk, t) != 1) return false;
+  const PieceCode king = p->m_aBoard[wk];
+  p->m_aBoard[wk] = Empty;
+  const bool attacked = IsSquareAttackedByBlack(p, FileOf(t), RankOf(t));
+  p->m_aBoard[wk] = king;
+  return !attacked;
+}
+
+// The first occupied square from s stepping (df, dr); 255 at the edge.
+int FirstBeyond(const TChessboard* p, int s, int df, int dr) {
+  for (int f = FileOf(s) + df, r = RankOf(s) + dr; IsOnBoard(f, r); f += df, r += dr)
+    if (p->At(f, r) != Empty) return SquareOf(f, r);
+  return NoSquare;
+}
+
+// The capture from s to d (not en passant) uncovers a white slider onto the black king.
+bool CaptureUncoversBlackKing(const TChessboard* p, int s, int d) {
+  const int k = p->BlackKingSquare();
+  if (k == NoSquare || !AreOnOneLine(s, k) || !IsPathClear(p, s, k)) return false;
+  const int df = Sign(FileOf(s) - FileOf(k)), dr = Sign(RankOf(s) - RankOf(k));
+  if (df == 0 || dr == 0) {
+    const int behind = FirstBeyond(p, s, df, dr);
+    if (behind == NoSquare || !IsWhiteLineMover(p->m_aBoard[behind])) return false;
+    return df == 0 ? FileOf(d) != FileOf(k) : RankOf(d) != RankOf(k);
+  }
+  if (!IsWhiteDiagonalMoverOnRay(p, FileOf(s), RankOf(s), df, dr)) return false;
+  const int sf = FileOf(d) - FileOf(s), sr = RankOf(d) - RankOf(s);
+  const int kf = FileOf(d) - FileOf(k), kr = RankOf(d) - RankOf(k);
+  return !((sf == sr || sf == -sr) && (kf == kr || kf == -kr));
+}
+
+// Whether the capture by the man on s stays listed (d its destination, victim the square of
+// the man taken when that is not d).
+bool KeepsCapture(TChessboard* p, int s, int d, int victim) {
+  const int k = p->BlackKingSquare();
+  const bool enPassant = victim != d;
+  const bool uncovers = enPassant ? DoesMoveUncoverBlackKing(p, MakeMove(static_cast<uint8_t>(s), static_cast<uint8_t>(d)))
+                                  : CaptureUncoversBlackKing(p, s, d);
+  const PieceCode capturer = p->m_aBoard[s];
+  if (uncovers) {
+    if (k == NoSquare || KingDistance(k, d) != 1) return false;
+    p->m_aBoard[s] = Empty;
+    const bool covered = IsSquareCoveredByWhite(p, FileOf(d), RankOf(d));
+    p->m_aBoard[s] = capturer;
+    return !covered;
+  }
+  const PieceCode taken = p->m_aBoard[victim];
+  p->m_aBoard[s] = Empty;
+  if (enPassant) p->m_aBoard[victim] = Empty;
+  uint8_t attacker;
+  const bool recaptured = FindUnpinnedBlackPieceAttacker(p, FileOf(d), RankOf(d), &attacker);
+  if (enPassant) p->m_aBoard[victim] = taken;
+  p->m_aBoard[s] = capturer;
+  if (recaptured) return false;
+  if (k != NoSquare && KingDistance(k, d) <= 1) {
+    uint8_t list[AttackerListCapacity];
+    if (ListWhiteAttackersWithXRays(p, FileOf(d), RankOf(d), list) < 2) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 uint8_t ListLegalWhiteCapturers(TChessboard* p, int file, int rank, uint8_t* out) {
   const int target = SquareOf(file, rank);
-  uint8_t count = 0;
-  for (int s = 0; s < 64; ++s) {
-    if (!IsWhitePiece(p->m_aBoard[s])) continue;
-    TMove moves[PieceMoveCapacity];
-    const int n = LegalWhiteMovesOf(p, s, moves);
-    for (int i = 0; i < n; ++i)
-      if (moves[i].to == target) {
-        out[count++] = static_cast<uint8_t>(s);
-        break;
-      }
+  const uint8_t check = p->m_nWhiteCheck;
+  if (check != NoSquare && check != target) {
+    if (!WhiteKingCanTake(p, target)) return 0;
+    out[0] = p->WhiteKingSquare();
+    return 1;
   }
+  // Candidates with their destinations: free figures, the king, en passant pawns.
+  uint8_t from[AttackerListCapacity + 3], to[AttackerListCapacity + 3];
+  uint8_t list[AttackerListCapacity];
+  int n = 0;
+  const int pieces = ListUnpinnedWhitePieceAttackers(p, file, rank, list);
+  for (int i = 0; i < pieces; ++i) from[n] = list[i] & AttackerSquareMask, to[n++] = static_cast<uint8_t>(target);
+  if (WhiteKingCanTake(p, target)) from[n] = p->WhiteKingSquare(), to[n++] = static_cast<uint8_t>(target);
+  if (p->m_aBoard[target] == BP && rank == 4 && p->m_pParent && p->WhiteToMove() &&
+      p->m_LastMove.from == target + 16 && p->m_LastMove.to == target) {
+    for (int side = -1; side <= 1; side += 2) {
+      const int f = file + side;
+      if (!IsOnBoard(f, rank) || p->At(f, rank) != WP) continue;
+      const uint8_t s = static_cast<uint8_t>(SquareOf(f, rank));
+      if (IsWhiteEnPassantIllegal(p, MakeMove(s, static_cast<uint8_t>(target + 8)))) continue;
+      from[n] = s, to[n++] = static_cast<uint8_t>(target + 8);
+    }
+  }
+  uint8_t count = 0;
+  for (int i = 0; i < n; ++i)
+    if (KeepsCapture(p, from[i], to[i], target)) out[count++] = from[i];
   return count;
 }
 

@@ -69,7 +69,11 @@ bool DoesBlackPieceGuardKingZoneAfterMove(const TChessboard* position, int file,
 // FindUnpinnedBlackPieceAttacker with squares a and b emptied for the call.
 bool HasUnpinnedBlackAttackerWithSquaresLifted(TChessboard* position, int file, int rank, uint8_t* result, uint8_t a,
                                                uint8_t b);
-// Squares of the white pieces that can legally capture on (file, rank); returns the count.
+// Squares of the white men that can legally capture on (file, rank) without Black winning the
+// capturer back at once (no unpinned black piece retakes; next to the black king a second
+// white attacker is needed); a capture that uncovers a check stays only next to the black king
+// on a square no other white man covers. White in check and the target not the checker: at
+// most the king. Room for 48 squares; returns the count.
 uint8_t ListLegalWhiteCapturers(TChessboard* position, int file, int rank, uint8_t* out);
 // The legal white moves onto square (a pawn reaching the eighth rank as a knight).
 uint8_t ListWhiteMovesOntoSquareWithKnightPromotion(TChessboard* position, uint8_t square, TMove* out);

@@ -34,12 +34,60 @@ uint8_t GetBlackSafePromotionGain(TChessboard* position);
 // After a black reply that escapes a mate in one: the reply refutes the white move by the
 // unblock guard `guard` (index into m_aUnblockGuards).
 bool IsGuardReplyRefutation(TChessboard* position, uint8_t guard);
+
+// Black to move: exactly one reply escapes White's quick mate tests; that reply in *reply.
+bool FindSingleSafeReply(TChessboard* position, TMove* reply);
+
+// ---- Tests read by the white-move evaluation ----
+// White figures that cannot take part in the play.
+uint8_t CountInactiveWhiteFigures(const TChessboard* position);
+// A white figure stands in front of a black pawn it blocks.
+bool HasWhiteFigureBlockingBlackPawn(const TChessboard* position);
+// The value of a white heavy piece Black can win after White's move (0 none).
+uint8_t GetHangingHeavyPieceValue(TChessboard* child);
+// A white figure's move: whether it leaves material to be won, and the deflection flag.
+void AssessNonPawnWhiteMove(TChessboard* parent, TChessboard* child, bool* losesMaterial, bool* deflection);
+// The square is one of the guard squares of SH_DONTLETFIGUREUNBLOCK.
+bool IsListedGuardSquare(const TChessboard* position, uint8_t square);
+// White pieces cutting the black king off along lines.
+uint8_t CountWhiteLineCutters(const TChessboard* position);
+// After Black's move: a black pawn can step onto the square White's move left.
+bool CanBlackPawnEnterVacatedSquare(TChessboard* position);
+// The black king taking on (file, rank) walks into a trap.
+bool IsKingCaptureTrapped(TChessboard* position, int file, int rank);
+// The black figure on square attacks a white piece.
+bool DoesBlackFigureAttackWhitePiece(const TChessboard* position, uint8_t square);
+// The black piece on square covers, or can reach, a promotion square of a white seventh-rank pawn.
+bool DoesBlackPieceCoverPromotionSquare(TChessboard* position, uint8_t square);
+bool CanBlackPieceReachPromotionSquare(TChessboard* position, uint8_t square);
+// White can pin the black piece on square against its king (the move is not reported).
+bool CanWhitePinTarget(TChessboard* position, uint8_t square);
+// After a black interposition: White wins the interposed piece.
+bool IsInterposedPieceHanging(TChessboard* position);
+// White has a safe check that keeps the piece on from attacking target.
+bool HasSafeCheckKeepingAttack(TChessboard* position, uint8_t target, uint8_t from);
+// White wins the black unit on square at once.
+bool CanWhiteWinBlackUnit(TChessboard* position, uint8_t square);
+// After a White move: the other-figure exchange answer (0 none).
+uint8_t IsOtherWhiteFigureLeftHanging(TChessboard* position);
+// Before White's move: White could have put a piece safely between the attacker and target.
+bool CanWhiteInterposeBeforeAttack(TChessboard* position, uint8_t attacker, uint8_t target);
+bool CanWhiteInterposeAgainstLinePiece(TChessboard* position, uint8_t attacker, uint8_t target);
+// White to move: a short forced mate (below seven plies the five-ply search).
+bool HasShortForcedMate(TChessboard* position);
+
 // The white figure (not king or pawn) that has just moved can be captured by Black, in
 // positions with little white material.
 bool CanBlackCaptureLastMovedWhiteFigure(TChessboard* position);
 // After a black bishop move: White's queen mates after every reply of a move Black cannot
 // answer by a capture.
 bool HasQueenMateAfterBlackBishopMove(TChessboard* position);
+// After a white move: another white piece than the moved one is left to be won (1) or not (0).
+uint8_t IsAnotherWhitePieceHanging(TChessboard* position);
+// White, to move, can put a man on the line from the black man on `from` to `to` (any attack
+// line; the slider form only for bishop, rook and queen lines).
+bool CanWhiteInterposeOnAttackLine(TChessboard* position, uint8_t from, uint8_t to);
+bool CanWhiteInterposeOnSliderLine(TChessboard* position, uint8_t from, uint8_t to);
 // The figure that made the last move can be won by the other side.
 bool IsLastMovedFigureHanging(TChessboard* position);
 // The last move opened a diagonal on which White can capture Black's single queen.

@@ -237,7 +237,10 @@ TPollAction RunControlPoll(TChessboard* position, TMove* moves, int count, int* 
           continue;
         }
         // Nodes below the requested level return until the node at that level is reached.
-        if (plies < depth) return depth - plies == 1 ? TPollAction::ReturnMate : TPollAction::ReturnNoMate;
+        if (plies < depth) {
+          if (area) ++area->m_nCutVerdicts;
+          return depth - plies == 1 ? TPollAction::ReturnMate : TPollAction::ReturnNoMate;
+        }
         int i = *index;
         if (operation != RequestSkip && i > 0 && i < count) {
           if (operation == RequestSwap) {
@@ -265,6 +268,7 @@ TPollAction RunControlPoll(TChessboard* position, TMove* moves, int count, int* 
           platform::YieldThread();
         }
         if (operation == RequestSkip) {
+          if (area) ++area->m_nCutVerdicts;
           if (skipCount == 0) {
             for (int k = i + 1; k < count; ++k)
               if (moves[k].from == requestMove.from && moves[k].to == requestMove.to &&

@@ -80,20 +80,87 @@ bool HasWhiteMoveOffLine(const TChessboard* p, int file, int rank, int dx, int d
   }
 }
 
-uint8_t ListLegalWhiteAttackers(const TChessboard* p, int file, int rank, uint8_t* list) {
-  uint8_t all[AttackerListCapacity];
-  const uint8_t n = ListUnpinnedWhiteAttackersWithXRays(p, file, rank, all);
-  const int w = p->WhiteKingSquare();
-  uint8_t count = 0;
-  bool king = false;
-  for (int i = 0; i < n; ++i) {
-    if ((all[i] & AttackerSquareMask) == w && !(all[i] & AttackerXRay)) {
-      king = true;
-      continue;
-    }
-    list[count++] = all[i];
+namespace {
+
+// The white unit on square may capture on target as far as a pin against its king allows.
+bool CanCaptureDespitePin(const TChessboard* p, int square, int target) {
+  const int k = p->WhiteKingSquare();
+  if (k == NoSquare || !AreOnOneLine(k, square)) return true;
+  if (!IsPinnedAgainstWhiteKing(p, FileOf(square), RankOf(square))) return true;
+  // Pinned: the target must lie on the ray from the king through the unit.
+  const int df = Sign(FileOf(square) - FileOf(k)), dr = Sign(RankOf(square) - RankOf(k));
+  const int tf = FileOf(target) - FileOf(k), tr = RankOf(target) - RankOf(k);
+  if (df == 0 && tf != 0) return false;
+  if (dr == 0 && tr != 0) return false;
+  const int steps = df ? tf / df : tr / dr;
+  return steps > 0 && tf == steps * df && tr == steps * dr;
+}
+
+// Walks from (file, rank) in the direction, listing white units of the kind; the first one
+// plainly unless xrayFirst, the rest with the x-ray mark.
+void WalkLine(const TChessboard* p, int target, int file, int rank, int df, int dr, bool diagonal, bool xrayFirst,
+              uint8_t* list, uint8_t* count) {
+  bool xray = xrayFirst;
+  for (int f = file, r = rank; IsOnBoard(f, r); f += df, r += dr) {
+    const int s = SquareOf(f, r);
+    const PieceCode c = p->m_aBoard[s];
+    if (c == Empty) continue;
+    const bool mover = diagonal ? (c == WB || c == WQ) : (c == WR || c == WQ);
+    if (!mover || !CanCaptureDespitePin(p, s, target)) return;
+    list[(*count)++] = static_cast<uint8_t>(s | (xray ? AttackerXRay : 0));
+    xray = true;
   }
-  if (king && !IsSquareAttackedByBlack(p, file, rank)) list[count++] = static_cast<uint8_t>(w);
+}
+
+}  // namespace
+
+uint8_t ListLegalWhiteAttackers(const TChessboard* p, int file, int rank, uint8_t* list) {
+  const int target = SquareOf(file, rank);
+  uint8_t count = 0;
+  const uint8_t* counts = p->m_aCounts;
+  const bool diagonalMovers = counts[CntWhiteBishops] || counts[CntWhiteQueens];
+  const bool lineMovers = counts[CntWhiteRooks] || counts[CntWhiteQueens];
+  // Pawns, each with the bishops and queens behind it.
+  if (counts[CntWhitePawns] && rank >= 2)
+    for (int side : {-1, 1}) {
+      const int f = file + side;
+      if (f < 0 || f > 7) continue;
+      const int s = SquareOf(f, rank - 1);
+      if (p->m_aBoard[s] != WP || !CanCaptureDespitePin(p, s, target)) continue;
+      list[count++] = static_cast<uint8_t>(s);
+      if (diagonalMovers) WalkLine(p, target, f + side, rank - 2, side, -1, true, true, list, &count);
+    }
+  // Knights.
+  if (counts[CntWhiteKnights]) {
+    if (p->m_aTracked[TrkValid] == 1) {
+      for (int i = 0; i < 2 && i < counts[CntWhiteKnights]; ++i) {
+        const int s = p->m_aTracked[TrkKnight1 + i];
+        if (s >= 64 || p->m_aBoard[s] != WN) continue;
+        if (std::abs(FileOf(s) - file) * std::abs(RankOf(s) - rank) != 2) continue;
+        if (CanCaptureDespitePin(p, s, target) && !IsPinnedAgainstWhiteKing(p, FileOf(s), RankOf(s)))
+          list[count++] = static_cast<uint8_t>(s);
+      }
+    } else {
+      static constexpr int offsets[8][2] = {{-1, -2}, {1, -2}, {-2, -1}, {2, -1}, {-2, 1}, {2, 1}, {-1, 2}, {1, 2}};
+      for (const auto& o : offsets) {
+        const int f = file + o[0], r = rank + o[1];
+        if (!IsOnBoard(f, r) || p->At(f, r) != WN) continue;
+        const int s = SquareOf(f, r);
+        const int k = p->WhiteKingSquare();
+        if (k != NoSquare && AreOnOneLine(k, s) && IsPinnedAgainstWhiteKing(p, f, r)) continue;
+        list[count++] = static_cast<uint8_t>(s);
+      }
+    }
+  }
+  // Diagonals, then lines.
+  if (diagonalMovers) {
+    static constexpr int dirs[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+    for (const auto& d : dirs) WalkLine(p, target, file + d[0], rank + d[1], d[0], d[1], true, false, list, &count);
+  }
+  if (lineMovers) {
+    static constexpr int dirs[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
+    for (const auto& d : dirs) WalkLine(p, target, file + d[0], rank + d[1], d[0], d[1], false, false, list, &count);
+  }
   return count;
 }
 

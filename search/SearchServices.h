@@ -17,9 +17,9 @@ struct TSpecialHeuristicRecord;
 bool HasWhiteMoveOffLine(const TChessboard* position, int file, int rank, int dx, int dy);
 
 // ---- Sorter sub-searches ---------------------------------------------------------------------
-// Squares of the white units that can capture on the square, pawns first: pieces pinned off
-// the capture line are left out, the king only where Black does not attack the square, and a
-// white slider behind a listed unit on its line follows with AttackerXRay set.
+// Squares of the white units other than the king that can capture on the square: pawns (each
+// followed by the bishops and queens behind it), knights, diagonals, lines. Units pinned off the
+// capture line are left out; a slider behind a listed unit on its line carries AttackerXRay.
 uint8_t ListLegalWhiteAttackers(const TChessboard* position, int file, int rank, uint8_t* list);
 
 // ---- Search steps ------------------------------------------------------------------------------

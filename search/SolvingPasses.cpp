@@ -30,6 +30,7 @@
 #include "search/heuristics/PassHeuristics.h"
 #include "search/control/RootWorkerEntry.h"
 #include "search/predicates/EnPrise.h"
+#include "search/Unwind.h"
 #include "search/services/RegisterServices.h"
 #include "problems/SearchGlobals.h"
 #include "search/WhiteMoveSteps.h"
@@ -703,5 +704,12 @@ int32_t RunSolvingPasses(TChessboard* pPosition, int32_t nPlies, TMoveVector* pS
     ~TRestore() { wa->m_nRelaxationStep = value; }
   } restore{wa, savedRelaxationStep};
   TSolvingPassesRun run(pPosition, pSolutions, bEndAfterHeuristicPass, nFirstPass);
-  return run.Run(nPlies, bMayProposeThreads, bClearRegister, bPrepareOnly, bReportFirstMove);
+  try {
+    return run.Run(nPlies, bMayProposeThreads, bClearRegister, bPrepareOnly, bReportFirstMove);
+  } catch (const TUnwindToPly& unwind) {
+    // No node of the line took the unwind: the run proves nothing, and the engine thread
+    // gets an error it reports instead of losing the thread.
+    throw ChessException("The search was unwound to " + std::to_string(unwind.m_shTarget) +
+                         " plies, which no position of the line has; the run was abandoned");
+  }
 }

@@ -26,9 +26,10 @@
 #include "problems/WorkArea.h"
 #include "problems/Problem.h"
 #include "search/SearchServices.h"
+#include "search/sorters/ShortMates.h"
+#include "search/predicates/BestKingRoute.h"
 
 bool CanWhitePieceGetFree(const TChessboard*, int, int) { return true; }
-bool AreWhiteFiguresBlockedByDefendedPawns(const TChessboard*) { return false; }
 bool IsWhiteRookTrappedByPawns(const TChessboard*, uint8_t) { return false; }
 bool CanBlackBlockerStepAside(const TChessboard*, uint8_t) { return true; }
 // Sea-snake services: no pawn attack, no watched piece, Black always has an escape.
@@ -38,6 +39,9 @@ bool HasBlackEscapeExceptReturn(TChessboard*, uint32_t) { return true; }
 // Moved figures are taken to stand safe, and no queen pattern is recognised.
 bool CanWhiteWinLastMovedFigure(const TChessboard*) { return false; }
 bool HasQueenMateAfterBlackBishopMove(TChessboard*) { return false; }
+uint8_t IsAnotherWhitePieceHanging(TChessboard*) { return 0; }
+bool CanWhiteInterposeOnAttackLine(TChessboard*, uint8_t, uint8_t) { return false; }
+bool CanWhiteInterposeOnSliderLine(TChessboard*, uint8_t, uint8_t) { return false; }
 // No reply refutes by a guard: the shallow probes leave such white moves open.
 bool IsGuardReplyRefutation(TChessboard*, uint8_t) { return false; }
 
@@ -96,17 +100,8 @@ uint8_t PlayWhiteMoveAndTestSquare(TChessboard*, uint8_t, const TMove&) { return
 bool HasUncatchableSeventhRankPawn(TChessboard*) { return false; }
 bool CanWhiteWinPieceByPin(TChessboard*, uint8_t, uint8_t) { return false; }
 bool HasWhiteCheckDrivingKingFromSquare(TChessboard*, uint8_t, uint8_t) { return false; }
-bool ProbeShortMateAfterBlackMove(TChessboard*, TMove*) { return false; }
-
-bool LookForQuickerMate(TChessboard* position, int capPlies) {
-  if (IsMateInOne(position)) return true;
-  if (capPlies < 3 || position->m_shPliesLeft < 3) return false;
-  const uint16_t plies = position->m_shPliesLeft;
-  position->m_shPliesLeft = 3;
-  const bool mate = IsMateInTwo(position);
-  position->m_shPliesLeft = plies;
-  return mate;
-}
+// Black is not taken to open its king's zone: the king route keeps the first second square.
+bool CanBlackOpenKingZone(TChessboard*) { return false; }
 
 // ---- Callees of the mate search core --------------------------------------------------------
 namespace {
@@ -118,7 +113,9 @@ uint8_t AllWhiteMoves(TChessboard* position, TMove* out) {
 
 }  // namespace
 
-// Candidate stages: the legal checking moves at stage 0, every white move at the others.
+// Candidate stages of the forced-mate nodes: the legal checking moves at stage 0, every white
+// move at the others (the stage builders of search/moves/WhiteCandidates.h take over once the
+// nodes are ready for them).
 uint8_t GenerateWhiteCandidatesAtStage0(TChessboard* position, TMove* out) {
   const uint8_t n = GenerateWhiteCheckingMoves(position, out);
   return FilterLegalWhiteMoves(position, out, n);
@@ -153,18 +150,8 @@ bool IsBlackBishopSeparable(const TChessboard*, uint8_t) { return false; }
 bool AreBlackPawnsOffColour(const TChessboard*, int) { return false; }
 
 // Every white move is searched; no level is opened.
-bool ApplyPostMoveFilters(TChessboard*) { return true; }
 int LaunchFindMateLevelIfDue(TChessboard*, uint8_t, TMove*, uint8_t, uint8_t) { return -128; }
 bool TakeOverResumedMoves(TChessboard*, TMove*, uint8_t*, int*) { return false; }
-bool LookForQuickerMateBySetting(TChessboard*) { return false; }
-bool LookForQuickerMateUpTo2(TChessboard*) { return false; }
-bool LookForQuickerMateUpTo3(TChessboard*) { return false; }
-bool LookForQuickerMateUpTo4(TChessboard*) { return false; }
-bool LookForQuickerMateUpTo5(TChessboard*) { return false; }
-bool LookForQuickerMateUpTo6(TChessboard*) { return false; }
-bool LookForQuickerMateUpTo7(TChessboard*) { return false; }
-bool LookForQuickerMateUpTo8(TChessboard*) { return false; }
-bool LookForQuickerMateUpTo9(TChessboard*) { return false; }
 
 // White's moves get the light ordering.
 uint8_t SortWhiteMoves(TChessboard* position, uint8_t count, TMove* moves, int32_t* mate, uint8_t* sortDepth, bool,
@@ -182,7 +169,6 @@ bool IsGuardRerunPattern(TChessboard*) { return false; }
 uint8_t RerunWithKeepKingOnTheEdge(TChessboard*) { return 0; }
 bool TestMateWithBlackBishopOnEachSquare(TChessboard*) { return false; }
 
-uint8_t GetBlackSafePromotionGain(TChessboard*) { return 0; }
 
 // ---- Callees of the solving passes ---------------------------------------------------
 // No heuristics are selected or relaxed and nothing is proven in preparation, so every
@@ -192,7 +178,6 @@ uint8_t PrepareSolvingPass(TChessboard*, uint8_t count, TMove*, uint8_t* known) 
   *known = 0;
   return count;
 }
-void CountPossibleRelaxations(TChessboard*, int32_t out[2], int) { out[0] = out[1] = 0; }
 bool CollectSingleQueenMateMoves(TChessboard*, TMoveVector*) { return false; }
 void RelaxEdgeHeuristicsForPreliminaryFFM(TChessboard*) {}
 int32_t TryRelaxSpecialHeuristics(TChessboard* position) {
@@ -203,10 +188,9 @@ int32_t TryRelaxSpecialHeuristics(TChessboard* position) {
 void ClearFfmAndKeyFigureHeuristics(TChessboard*) {}
 bool SwitchEdgeToSurroundHeuristic(TChessboard*) { return false; }
 bool TryQueenPinnedRookPattern(TChessboard*, TMove* out) {
-  *out = TMove{0, 0, 0, 0};
+  if (out) *out = TMove{0, 0, 0, 0};
   return false;
 }
-uint32_t TestFirstMoveHeuristics(TChessboard*) { return 0; }
 // The root-worker entry node proves nothing yet.
 uint8_t RootWorkerEntryDispatcher(TChessboard*, uint8_t) { return 0; }
 bool IsMoveInProblemMoveSet(const TChessboard*, const TMove&) { return true; }
@@ -215,3 +199,40 @@ bool AreWhiteKnightsNearKing(const TChessboard*) { return false; }
 uint8_t CountPromisingFirstMoves(TChessboard*, uint8_t, const TMove*) { return 0; }
 uint8_t SearchSingleQueenMate(TChessboard*) { return 0; }
 uint8_t CountMobileWhitePawns(const TChessboard*) { return 0; }
+
+// ---- Callees of the white candidate categories -------------------------------------------
+// No single safe reply is claimed: the candidate lists then hold fewer restricting moves,
+// and nothing is proven from them.
+bool FindSingleSafeReply(TChessboard*, TMove*) { return false; }
+// Neutral answers for the white-move evaluation: nothing is taken as lost, blocked, trapped
+// or guarded, so the evaluation falls back on its reply counts alone.
+uint8_t CountInactiveWhiteFigures(const TChessboard*) { return 0; }
+bool HasWhiteFigureBlockingBlackPawn(const TChessboard*) { return false; }
+uint8_t GetHangingHeavyPieceValue(TChessboard*) { return 0; }
+void AssessNonPawnWhiteMove(TChessboard*, TChessboard*, bool* losesMaterial, bool* deflection) {
+  *losesMaterial = false;
+  *deflection = false;
+}
+bool IsListedGuardSquare(const TChessboard*, uint8_t) { return false; }
+uint8_t CountWhiteLineCutters(const TChessboard*) { return 0; }
+bool CanBlackPawnEnterVacatedSquare(TChessboard*) { return false; }
+bool IsKingCaptureTrapped(TChessboard*, int, int) { return false; }
+// A checking black piece is taken to keep its hold on the promotion squares, so the promotion
+// search examines every check.
+bool DoesBlackPieceCoverPromotionSquare(TChessboard*, uint8_t) { return true; }
+bool CanBlackPieceReachPromotionSquare(TChessboard*, uint8_t) { return true; }
+// No pin, hanging interposition or attack-keeping check is claimed: the
+// list of checks that win a piece stays short.
+bool CanWhitePinTarget(TChessboard*, uint8_t) { return false; }
+bool IsInterposedPieceHanging(TChessboard*) { return false; }
+bool HasSafeCheckKeepingAttack(TChessboard*, uint8_t, uint8_t) { return false; }
+// No black unit is taken as lost.
+bool CanWhiteWinBlackUnit(TChessboard*, uint8_t) { return false; }
+// No other figure is taken as hanging and no interposition is found.
+uint8_t IsOtherWhiteFigureLeftHanging(TChessboard*) { return 0; }
+bool CanWhiteInterposeBeforeAttack(TChessboard*, uint8_t, uint8_t) { return false; }
+bool CanWhiteInterposeAgainstLinePiece(TChessboard*, uint8_t, uint8_t) { return false; }
+// The short forced mate: the five-ply search below seven plies; deeper positions claim nothing.
+bool HasShortForcedMate(TChessboard* position) {
+  return position->m_shPliesLeft < 7 && IsMateWithinFivePlies(position);
+}

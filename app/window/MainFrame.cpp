@@ -34,6 +34,10 @@
 #include "app/window/Dialogs.h"
 #include "app/window/Icons.h"
 #include "app/window/Program.h"
+#include "problems/ProblemText.h"
+#include "registers/GlobalRegisterViews.h"
+#include "registers/PositionType.h"
+#include "search/generation/RegisterGeneration.h"
 #include "board/ChessException.h"
 #include "board/Chessboard.h"
 #include "board/Move.h"
@@ -982,6 +986,29 @@ void TMainFrame::RunCommand(int id) {
       return ChangeStipulation(+10);
     case 213:
       return ChangeStipulation(-10);
+    case 132:
+    case 298:
+    case 299:
+      return CopyProblemText(id == 132, id != 299);
+    case 133:
+      return PasteProblemText();
+    case 138:
+    case 139:
+    case 295:
+    case 296:
+    case 297:
+    case 305:
+      return TransformStartPosition(id);
+    case 175:
+    case 180:
+    case 181:
+    case 182:
+    case 205:
+      return GlobalRegisterView(id);
+    case 172:
+      return GeneratePrecalcForCurrent(false);
+    case 188:
+      return GeneratePrecalcForCurrent(true);
     case 232:
       return FindInDatabase('P');
     case 233:
@@ -1111,6 +1138,108 @@ void TMainFrame::CopyFen(bool boardOnly) {
   SetStatusText(fen);
 }
 
+
+// The global register's views of the displayed position.
+void TMainFrame::GlobalRegisterView(int id) {
+  auto box = [this](const std::string& text) {
+    if (!text.empty()) Dialogs().Box(this, text, "Information", TBoxKind::Information, TBoxButtons::Ok);
+  };
+  if (id == 180) return box(GlobalRegisterStatusText());
+  TChessProblem* problem = CurrentProblem();
+  if (!problem) return;
+  TChessboard* board = problem->GetCurrentPosition();
+  if (id == 181 || id == 182) box(ShowNeighbourIndexPosition(board, id == 181 ? +1 : -1));
+  if (id == 205) {
+    std::string text;
+    if (wxTheClipboard->Open()) {
+      wxTextDataObject data;
+      if (wxTheClipboard->GetData(data)) text = data.GetText().utf8_string();
+      wxTheClipboard->Close();
+    }
+    box(ShowPositionByIndex(board, text));
+  }
+  InvalidateBoard();
+  bool message = false;
+  const std::string info = PositionIndexAndValueText(board, &message);
+  if (message) box(info);
+  else SetStatusText(info);
+}
+
+// The board view's transforms of the current problem's start position.
+void TMainFrame::TransformStartPosition(int id) {
+  TChessProblem* problem = CurrentProblem();
+  if (!problem) return;
+  switch (id) {
+    case 138: problem->SwapColours(); break;
+    case 139: problem->RotatePosition90(); break;
+    case 295: problem->ShiftPosition(-1); break;
+    case 296: problem->ShiftPosition(+1); break;
+    case 297: problem->ShiftPosition(+8); break;
+    case 305: problem->ShiftPosition(-8); break;
+    default: return;
+  }
+  ShowProblem(m_nCurrentProblem);
+}
+
+// The problem as clipboard text, its number in front.
+void TMainFrame::CopyProblemText(bool variants, bool tags) {
+  TChessProblem* problem = CurrentProblem();
+  if (!problem) return;
+  const std::string text =
+      std::to_string(m_nCurrentProblem) + " " + ProblemToText(problem->GetStartPosition(), variants, true, tags);
+  if (wxTheClipboard->Open()) {
+    wxTheClipboard->SetData(new wxTextDataObject(W(text)));
+    wxTheClipboard->Close();
+  }
+}
+
+// A copied problem text read into the current problem; a leading number before " #" is dropped.
+void TMainFrame::PasteProblemText() {
+  TChessProblem* problem = CurrentProblem();
+  if (!problem || !wxTheClipboard->Open()) return;
+  wxTextDataObject data;
+  const bool got = wxTheClipboard->GetData(data);
+  wxTheClipboard->Close();
+  if (!got) return;
+  std::string text = data.GetText().utf8_string();
+  size_t digits = 0;
+  while (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits]))) ++digits;
+  if (digits && text.compare(digits, 2, " #") == 0) text.erase(0, digits + 1);
+  try {
+    problem->m_wsDescription = ParseProblemText(problem->GetStartPosition(), text);
+  } catch (const std::exception& ex) {
+    Dialogs().Box(this, ex.what(), CaptionError(g_nLanguageId), TBoxKind::Error, TBoxButtons::Ok);
+    return;
+  }
+  ShowProblem(m_nCurrentProblem);
+}
+
+// Generates (or verifies) the precalculated data of the current start position's type. Runs
+// on the window thread; the progress reaches the status line through the UI hook.
+void TMainFrame::GeneratePrecalcForCurrent(bool verify) {
+  TChessProblem* problem = CurrentProblem();
+  if (!problem) return;
+  const std::string type = GetPositionTypeName(problem->GetStartPosition());
+  wxBusyCursor busy;
+  std::string error;
+  uint8_t result;
+  if (verify) {
+    TVerificationResult v;
+    result = VerifyPositionType(type, std::max(1u, std::thread::hardware_concurrency()), true,
+                                "PrecalcFailures" + type + ".txt", &v, &error);
+    if (result == GenerationDone)
+      Dialogs().Box(this,
+                    "Checked " + std::to_string(v.checked) + " positions: " + std::to_string(v.faults) +
+                        " faults, " + std::to_string(v.fixed) + " fixed.",
+                    "Information", TBoxKind::Information, TBoxButtons::Ok);
+  } else {
+    TGenerationOptions options;
+    options.threads = std::max(1u, std::thread::hardware_concurrency());
+    result = GeneratePositionType(type, options, &error);
+    if (result == GenerationDone) Dialogs().Box(this, "Success", "Information", TBoxKind::Information, TBoxButtons::Ok);
+  }
+  SetStatusText(result == GenerationDone ? "" : result == GenerationCancelled ? "Cancelled" : "Failure");
+}
 
 void TMainFrame::FindInDatabase(char database) {
   TChessProblem* problem = CurrentProblem();

@@ -130,6 +130,11 @@ class TMainFrame : public wxFrame {
   void ShowTrayMenu();
   void RestoreFromTray();
   void CopyFen(bool boardOnly);
+  void GeneratePrecalcForCurrent(bool verify);
+  void TransformStartPosition(int id);
+  void GlobalRegisterView(int id);
+  void CopyProblemText(bool variants, bool tags);
+  void PasteProblemText();
   void NotAvailable(int id);
   TMenuStateInput MenuStateInput() const;
   void SnapshotSavedProblem();

@@ -11,9 +11,11 @@ struct TCountedMoveSet;
 // Root preparation of a pass (heuristic selection, probes, ordering): the new count; the
 // first *known entries of the list are proven key moves.
 uint8_t PrepareSolvingPass(TChessboard* root, uint8_t count, TMove* moves, uint8_t* known);
-// Steps of the relaxation that TryRelaxSpecialHeuristics would still take, on a saved copy:
-// out[0] all steps, out[1] the steps with a negative result.
-void CountPossibleRelaxations(TChessboard* position, int32_t out[2], int unused);
+// Steps of the relaxation that TryRelaxSpecialHeuristics would still take, as a dry run: out[0]
+// all steps, out[1] the steps with a negative result (a stage raised). With the flag the run
+// ends after a step that leaves neither edge heuristic on. The position record and the work
+// area's search state are as before the call.
+void CountPossibleRelaxations(TChessboard* position, int32_t out[2], int stopWhenEdgeHeuristicsOff);
 // With SH_SINGLEQUEENMATE: adds the moves of the single-queen-mate analysis; true when it did.
 bool CollectSingleQueenMateMoves(TChessboard* position, TMoveVector* solutions);
 // In the preliminary FindForcedMate mode replaces the edge heuristics by SH_KEEPKINGWITHINEXTEDGE.

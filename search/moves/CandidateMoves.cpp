@@ -69,11 +69,11 @@ uint8_t AddLegalWhiteEvasions(TChessboard* p, uint8_t n, TMove* list) {
     TMove made = m;
     if (!MakeWhiteMove(child, &made)) continue;
     bool append = child->m_nBlackCheck != NoSquare;
-    if (!append) {
+    if (!append && child->m_shPliesLeft >= 2) {  // a pass needs a ply, the promotion another
       TChessboard* pass = CopyToChildSlot(child);
       append = MakeBlackPass(pass) == BlackMoveMade && FindWhitePawnWithLegalPromotion(pass) != 0;
     }
-    if (append) list[n++] = m;
+    if (append && n < MaxMoves) list[n++] = m;
   }
   return n;
 }
@@ -115,7 +115,7 @@ uint8_t CollectWhitePawnMovesFromSixthRank(TChessboard* p, uint8_t n, TMove* lis
         threat = true;
       }
       const TMove m = MakeMove(static_cast<uint8_t>(s), static_cast<uint8_t>(t), 0, 0);
-      if (threat && !IsListed(list, original, m)) list[n++] = m;
+      if (threat && n < MaxMoves && !IsListed(list, original, m)) list[n++] = m;
     }
   }
   return n;
@@ -166,7 +166,7 @@ uint8_t AddWhiteBatteryRearMoves(TChessboard* p, uint8_t n, TMove* list) {
       if (nearKing && !IsSquareCoveredByWhiteIgnoring(p, f, r, bk)) continue;
       if (FindUnpinnedBlackPieceAttacker(p, f, r, &attacker)) continue;
       const TMove move = MakeMove(static_cast<uint8_t>(s), static_cast<uint8_t>(m), 0, 0);
-      if (!IsListed(list, original, move)) list[n++] = move;
+      if (n < MaxMoves && !IsListed(list, original, move)) list[n++] = move;
     }
   }
   return n;
@@ -187,7 +187,7 @@ uint8_t AddWhiteInterferenceMoves(TChessboard* p, uint8_t n, TMove* list) {
     count = GenerateWhiteEvasions(p, moves);
   }
   count = FilterLegalWhiteMoves(p, moves, static_cast<uint8_t>(count));
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < count && n < MaxMoves; ++i) {
     const TMove& d = moves[i];
     if (IsListed(list, original, d) || IsBlackPiece(p->m_aBoard[d.to])) continue;
     uint8_t attackers[32];

@@ -251,4 +251,5 @@ bool CanPieceGiveCheck(TChessboard* p, uint8_t square) { return Run(p, square, M
 
 bool IsPassiveKingStep(const TChessboard* p, const TMove& m) { return IsKingStep(p, m) && !KingStepUncovers(p, m); }
 bool IsSafeCheckChild(TChessboard* child, uint8_t to) { return IsSafeChild(child, to); }
+bool IsWhiteMoveSafeInPlace(TChessboard* p, const TMove& m) { return IsSafeInPlace(p, m); }
 bool RepeatsLinePosition(const TChessboard* child) { return RepeatsEarlierPosition(child); }

@@ -24,4 +24,7 @@ inline bool HasWhiteSafeDiscoveredCheckFull(TChessboard* position) { return HasW
 // position of the line through reversible moves, at a ply count where that counts.
 bool IsPassiveKingStep(const TChessboard* position, const TMove& move);
 bool IsSafeCheckChild(TChessboard* child, uint8_t to);
+// The legal white move leaves its man safe: Black cannot take it on its destination, nor take
+// the slider it uncovers onto the black king when the man itself gives no check.
+bool IsWhiteMoveSafeInPlace(TChessboard* position, const TMove& move);
 bool RepeatsLinePosition(const TChessboard* child);

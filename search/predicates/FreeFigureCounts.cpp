@@ -4,6 +4,7 @@
 #include "board/MoveGen.h"
 #include "search/moves/MakeMove.h"
 #include "search/moves/MateInOne.h"
+#include "search/predicates/BlackMobilityCounts.h"
 #include "search/predicates/LastMovedFigure.h"
 #include "search/predicates/TrialMoves.h"
 
@@ -75,18 +76,8 @@ uint8_t CountMobileWhiteFigures(TChessboard* position, int, TSquareList* squares
   return count;
 }
 
-bool HasBlackAnyLegalMove(TChessboard* position) {
-  for (int s = 0; s < 64; ++s) {
-    if (!IsBlackPiece(position->m_aBoard[s])) continue;
-    TMove moves[MaxMoves];
-    const uint8_t n = GenerateBlackPieceMoves(position, static_cast<uint8_t>(s), moves);
-    if (n && FilterLegalBlackMoves(position, moves, n)) return true;
-  }
-  return false;
-}
-
 bool HasBlackLegalMoveWithoutPiece(TChessboard* position, uint8_t square) {
-  if (square >= 64 || position->m_aBoard[square] == Empty) return HasBlackAnyLegalMove(position);
+  if (square >= 64 || position->m_aBoard[square] == Empty) return HasBlackAnyLegalMove(position) != 0;
   TLiftedManScope lifted(position, square);
-  return HasBlackAnyLegalMove(position);
+  return HasBlackAnyLegalMove(position) != 0;
 }

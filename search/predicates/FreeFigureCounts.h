@@ -16,5 +16,3 @@ uint8_t CountFreeBlackFigures(TChessboard* position);
 uint8_t CountMobileWhiteFigures(TChessboard* position, int unused, TSquareList* squares = nullptr);
 // Black has a legal move with the man on square taken off the board (put back before returning).
 bool HasBlackLegalMoveWithoutPiece(TChessboard* position, uint8_t square);
-// Black has a legal move.
-bool HasBlackAnyLegalMove(TChessboard* position);

@@ -24,22 +24,6 @@
 namespace {
 
 
-int BlackReplies(TChessboard* p, TMove* out) {
-  if (p->m_nBlackCheck != NoSquare) return GenerateBlackEvasions(p, out);
-  int n = 0;
-  for (int s = 0; s < 64; ++s) {
-    if (!IsBlackPiece(p->m_aBoard[s])) continue;
-    TMove moves[PieceMoveCapacity];
-    const uint8_t count = GenerateBlackPieceMoves(p, static_cast<uint8_t>(s), moves);
-    for (int i = 0; i < count && n < MaxMoves - 1; ++i) out[n++] = moves[i];
-  }
-  const uint8_t mode = p->m_nOneColourPlay & 3;
-  if (mode == 1 || mode == 2) {
-    const uint8_t k = p->BlackKingSquare();
-    out[n++] = MakeMove(k, k, 0);
-  }
-  return n;
-}
 
 bool MateInTwoMovesTest(TChessboard* c) {
   if (c->m_shPliesLeft <= 1) return IsMateInOne(c);
@@ -83,7 +67,7 @@ int32_t SolveNested(TChessboard* position, int32_t plies, TMoveVector* solutions
 TMove FindBestDefence(TChessboard* b, uint16_t n, const TMove* threat, std::vector<TDefenceCandidate>* candidates) {
   TChessProblem* problem = b->m_pProblem;
   TMove replies[MaxMoves];
-  const int count = BlackReplies(b, replies);
+  const int count = GenerateBlackReplies(b, replies);
   if (candidates) candidates->clear();
   int min = 255, chosen = -1, threatCount = 0;
   std::vector<TDefenceCandidate> local;
@@ -168,7 +152,7 @@ bool HasReplyWithUniqueMateLine(TChessboard* b) {
   TChessProblem* problem = b->m_pProblem;
   TSearchStateGuard guard(b);
   TMove replies[MaxMoves];
-  const int count = BlackReplies(b, replies);
+  const int count = GenerateBlackReplies(b, replies);
   for (int r = 0; r < count; ++r) {
     TChessboard* child = CopyToChildSlot(b);
     TMove m = replies[r];
@@ -210,7 +194,7 @@ bool IsMateInFiveMoves(TChessboard* w) {
     TMove m = moves[i];
     if (!MakeWhiteMove(c, &m)) continue;
     TMove replies[MaxMoves];
-    const int k = BlackReplies(c, replies);
+    const int k = GenerateBlackReplies(c, replies);
     bool legal = false, refuted = false;
     for (int j = 0; j < k && !refuted; ++j) {
       TChessboard* r = CopyToChildSlot(c);
@@ -234,7 +218,7 @@ bool IsMateInFiveMoves(TChessboard* w) {
 
 TMove ChooseDefenceByElimination(TChessboard* b, bool withWindow) {
   TMove replies[MaxMoves];
-  int count = BlackReplies(b, replies);
+  int count = GenerateBlackReplies(b, replies);
   count = FilterLegalBlackMoves(b, replies, static_cast<uint8_t>(count));
   if (count == 0) return TMove{0, 0, 0, 0};
   if (count == 1) return replies[0];

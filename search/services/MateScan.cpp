@@ -348,6 +348,16 @@ struct TFirstMate {
   }
 };
 
+struct TRecordedMate {
+  TMove* m_pOut;
+  bool m_bFound = false;
+  bool Found(const TMove& move) {
+    *m_pOut = move;
+    m_bFound = true;
+    return true;
+  }
+};
+
 struct TMateList {
   TMove* m_pOut;
   int m_nCount = 0;
@@ -360,41 +370,18 @@ struct TMateList {
   }
 };
 
-// Black's replies: the evasions in check, else every piece's moves, and the pass in
-// one-colour play.
-int CollectBlackReplies(TChessboard* p, TMove* out) {
-  if (p->m_nBlackCheck != NoSquare) return GenerateBlackEvasions(p, out);
-  int n = 0;
-  for (int s = 0; s < 64; ++s) {
-    if (!IsBlackPiece(p->m_aBoard[s])) continue;
-    TMove moves[PieceMoveCapacity];
-    const uint8_t count = GenerateBlackPieceMoves(p, static_cast<uint8_t>(s), moves);
-    for (int i = 0; i < count && n < MaxMoves - 1; ++i) out[n++] = moves[i];
-  }
-  if (p->m_nOneColourPlay & 3) {
-    const uint8_t k = p->BlackKingSquare();
-    out[n++] = MakeMove(k, k, 0);
-  }
-  return n;
-}
-
-int CollectWhiteMoves(TChessboard* p, TMove* out) {
-  if (p->m_nWhiteCheck != NoSquare) return GenerateWhiteEvasions(p, out);
-  int n = 0;
-  for (int s = 0; s < 64; ++s) {
-    if (!IsWhitePiece(p->m_aBoard[s])) continue;
-    TMove moves[PieceMoveCapacity];
-    const uint8_t count = GenerateWhitePieceMoves(p, static_cast<uint8_t>(s), moves);
-    for (int i = 0; i < count && n < MaxMoves; ++i) out[n++] = moves[i];
-  }
-  return n;
-}
 
 }  // namespace
 
 bool TestMateInOne(TChessboard* position) {
   TFirstMate sink;
   TMateScan<TFirstMate>(position, sink).Run();
+  return sink.m_bFound;
+}
+
+bool FindFirstMateInOne(TChessboard* position, TMove* out) {
+  TRecordedMate sink{out};
+  TMateScan<TRecordedMate>(position, sink).Run();
   return sink.m_bFound;
 }
 
@@ -406,13 +393,13 @@ uint8_t ListMatesInOne(TChessboard* position, TMove* out) {
 
 bool IsMateInTwoPlain(TChessboard* p) {
   TMove moves[MaxMoves];
-  const int n = CollectWhiteMoves(p, moves);
+  const int n = GenerateWhiteMovesOrEvasions(p, moves);
   for (int i = 0; i < n; ++i) {
     TChessboard* child = CopyToChildSlot(p);
     TMove move = moves[i];
     if (!MakeWhiteMove(child, &move)) continue;
     TMove replies[MaxMoves];
-    const int k = CollectBlackReplies(child, replies);
+    const int k = GenerateBlackReplies(child, replies);
     bool legal = false, refuted = false;
     for (int j = 0; j < k && !refuted; ++j) {
       TChessboard* after = CopyToChildSlot(child);

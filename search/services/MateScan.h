@@ -11,5 +11,7 @@ bool TestMateInOne(TChessboard* position);
 // The same scan, listing every distinct mating move into out (room for MaxMoves moves);
 // returns their number (0 where TestMateInOne is false).
 uint8_t ListMatesInOne(TChessboard* position, TMove* out);
+// The same scan up to its first mate: true with that move in *out (from, to and flags).
+bool FindFirstMateInOne(TChessboard* position, TMove* out);
 // White to move: White mates in at most two moves (a mate in one included).
 bool IsMateInTwoPlain(TChessboard* position);

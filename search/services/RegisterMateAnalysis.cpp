@@ -10,22 +10,6 @@
 namespace {
 
 
-int BlackMoves(TChessboard* p, TMove* out) {
-  if (p->m_nBlackCheck != NoSquare) return GenerateBlackEvasions(p, out);
-  int n = 0;
-  for (int s = 0; s < 64; ++s) {
-    if (!IsBlackPiece(p->m_aBoard[s])) continue;
-    TMove moves[PieceMoveCapacity];
-    const uint8_t count = GenerateBlackPieceMoves(p, static_cast<uint8_t>(s), moves);
-    for (int i = 0; i < count && n < MaxMoves - 1; ++i) out[n++] = moves[i];
-  }
-  const uint8_t mode = p->m_nOneColourPlay & 3;
-  if (mode == 1 || mode == 2) {
-    const uint8_t k = p->BlackKingSquare();
-    out[n++] = MakeMove(k, k, 0);
-  }
-  return n;
-}
 
 bool OnEdge(uint8_t square) {
   const int f = FileOf(square), r = RankOf(square);
@@ -61,7 +45,7 @@ uint16_t LookUpRegisterMateValue(const TChessboard* position) {
 uint16_t EvaluateBlackMovesByRegister(TChessboard* b) {
   if (b->m_shPliesLeft == 0) return 0xFFFF;
   TMove moves[MaxMoves];
-  const int n = BlackMoves(b, moves);
+  const int n = GenerateBlackReplies(b, moves);
   if (n == 0) return b->m_nBlackCheck != NoSquare ? 1 : 0;
   uint16_t value = 1;
   bool legal = false;

@@ -19,22 +19,6 @@
 namespace {
 
 
-int BlackReplies(TChessboard* p, TMove* out) {
-  if (p->m_nBlackCheck != NoSquare) return GenerateBlackEvasions(p, out);
-  int n = 0;
-  for (int s = 0; s < 64; ++s) {
-    if (!IsBlackPiece(p->m_aBoard[s])) continue;
-    TMove moves[PieceMoveCapacity];
-    const uint8_t count = GenerateBlackPieceMoves(p, static_cast<uint8_t>(s), moves);
-    for (int i = 0; i < count && n < MaxMoves - 1; ++i) out[n++] = moves[i];
-  }
-  const uint8_t mode = p->m_nOneColourPlay & 3;
-  if (mode == 1 || mode == 2) {
-    const uint8_t k = p->BlackKingSquare();
-    out[n++] = MakeMove(k, k, 0);
-  }
-  return n;
-}
 
 // The temporary register's answer for c: the mate length, 0 for no mate within limit, -1 unknown.
 int RegisterAnswer(TChessboard* c, uint16_t limit) {
@@ -75,7 +59,7 @@ int UnitCount(const TChessboard* p) {
 int16_t ProbeBlackRepliesMateLength(TChessboard* b, uint16_t limit) {
   if (limit == 0) limit = static_cast<uint16_t>(b->m_shPliesLeft - 1);
   TMove replies[MaxMoves];
-  const int n = BlackReplies(b, replies);
+  const int n = GenerateBlackReplies(b, replies);
   int16_t longest = 1;
   bool allKnown = true, anyLegal = false;
   for (int i = 0; i < n; ++i) {

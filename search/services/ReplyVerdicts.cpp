@@ -22,22 +22,6 @@ namespace {
 
 constexpr int16_t Refuted = 0x7FFF;
 
-int BlackReplies(TChessboard* p, TMove* out) {
-  if (p->m_nBlackCheck != NoSquare) return GenerateBlackEvasions(p, out);
-  int n = 0;
-  for (int s = 0; s < 64; ++s) {
-    if (!IsBlackPiece(p->m_aBoard[s])) continue;
-    TMove moves[PieceMoveCapacity];
-    const uint8_t count = GenerateBlackPieceMoves(p, static_cast<uint8_t>(s), moves);
-    for (int i = 0; i < count && n < MaxMoves - 1; ++i) out[n++] = moves[i];
-  }
-  const uint8_t mode = p->m_nOneColourPlay & 3;
-  if (mode == 1 || mode == 2) {
-    const uint8_t k = p->BlackKingSquare();
-    out[n++] = MakeMove(k, k, 0);
-  }
-  return n;
-}
 
 const TChessboard* RootOf(const TChessboard* p) {
   const TChessboard* q = p;
@@ -158,7 +142,7 @@ bool IsReplyKnownMated(TChessboard* b, const TMove& reply) {
 
 uint8_t FindOnlyReplyPreventingShortMate(TChessboard* b, TMove* out) {
   TMove replies[MaxMoves];
-  const int n = BlackReplies(b, replies);
+  const int n = GenerateBlackReplies(b, replies);
   int found = -1;
   for (int i = 0; i < n; ++i) {
     TChessboard* c = CopyToChildSlot(b);
@@ -188,7 +172,7 @@ int16_t AnalyseRepliesWithGlobalRegister(TChessboard* b, std::vector<TPlayedMove
   const TSolverWorkArea* area = b->m_pWorkArea;
   if (men > 7 && (!area || area->m_aSingleQueenVariants[0] == 255)) return -1;
   TMove replies[MaxMoves];
-  int n = BlackReplies(b, replies);
+  int n = GenerateBlackReplies(b, replies);
   n = FilterLegalBlackMoves(b, replies, static_cast<uint8_t>(n));
   int16_t best = -1;
   int chosen = -1;

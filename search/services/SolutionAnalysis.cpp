@@ -22,22 +22,6 @@ namespace {
 
 constexpr int16_t Undecided = -2;
 
-int BlackReplies(TChessboard* p, TMove* out) {
-  if (p->m_nBlackCheck != NoSquare) return GenerateBlackEvasions(p, out);
-  int n = 0;
-  for (int s = 0; s < 64; ++s) {
-    if (!IsBlackPiece(p->m_aBoard[s])) continue;
-    TMove moves[PieceMoveCapacity];
-    const uint8_t count = GenerateBlackPieceMoves(p, static_cast<uint8_t>(s), moves);
-    for (int i = 0; i < count && n < MaxMoves - 1; ++i) out[n++] = moves[i];
-  }
-  const uint8_t mode = p->m_nOneColourPlay & 3;
-  if (mode == 1 || mode == 2) {
-    const uint8_t k = p->BlackKingSquare();
-    out[n++] = MakeMove(k, k, 0);
-  }
-  return n;
-}
 
 int WhiteMoves(TChessboard* p, TMove* out) {
   if (p->m_nWhiteCheck != NoSquare) return GenerateWhiteEvasions(p, out);
@@ -75,7 +59,7 @@ enum class TSource { Registers, RegistersOrMateInOne, TempRegister, TwoLevels };
 
 uint16_t EvaluateReplies(TChessboard* b, uint16_t depth, TSource source) {
   TMove replies[MaxMoves];
-  const int n = BlackReplies(b, replies);
+  const int n = GenerateBlackReplies(b, replies);
   if (n == 0) return b->m_nBlackCheck != NoSquare ? 1 : 0;
   if (depth == 0) depth = static_cast<uint16_t>(b->m_shPliesLeft - 1);
   uint16_t u = 1;

@@ -102,6 +102,11 @@ struct TNode {
   uint16_t moves;
   uint16_t r;
   uint16_t bound;
+  // A window request cut a search below this node: its mates are not filed.
+  uint32_t cutMark = p->m_pWorkArea->m_nCutVerdicts;
+  void Store(uint16_t count) {
+    if (p->m_pWorkArea->m_nCutVerdicts == cutMark) StoreMate(p, count);
+  }
 
   uint8_t Candidates(TMove* out) {
     uint8_t stage = Stage;
@@ -162,7 +167,7 @@ struct TNode {
         }
       }
       if (QuickerMate()) {
-        StoreMate(p, std::min<uint16_t>(r, std::min<uint16_t>(std::min<uint16_t>(bound - 2, r), 11)));
+        Store(std::min<uint16_t>(r, std::min<uint16_t>(std::min<uint16_t>(bound - 2, r), 11)));
         return TRun::Mate;
       }
     }
@@ -176,7 +181,15 @@ struct TNode {
       wa->m_aPlyMoveCount[r] = static_cast<uint8_t>(count);
     }
     for (int i = 0; i < count; ++i) {
-      switch (RunControlPoll(p, list, count, &i)) {
+      TPollAction action;
+      try {
+        action = RunControlPoll(p, list, count, &i);
+      } catch (const TUnwindToPly& unwind) {
+        // The node's own poll may raise the unwind aimed at this node.
+        if (unwind.m_shTarget != static_cast<int16_t>(r)) throw;
+        return TRun::Restart;
+      }
+      switch (action) {
         case TPollAction::ReturnNoMate: return TRun::NoMate;
         case TPollAction::ReturnMate: return TRun::Mate;
         case TPollAction::Continue: break;
@@ -192,7 +205,7 @@ struct TNode {
       int total;
       if (check) {
         if (!CanBlackEscapeCheck(c)) {
-          StoreMate(p, std::min(r, bound));
+          Store(std::min(r, bound));
           return TRun::Mate;
         }
         total = GenerateBlackEvasions(c, replies);
@@ -239,7 +252,7 @@ struct TNode {
       }
       if (fails) continue;
       if (!check && !legalSeen) continue;  // stalemate
-      StoreMate(p, std::min(r, bound));
+      Store(std::min(r, bound));
       return TRun::Mate;
     }
     return TRun::NoMate;

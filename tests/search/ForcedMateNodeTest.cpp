@@ -166,8 +166,9 @@ TEST(ForcedMateNode, RestartsOnAnUnwindAimedAtItsPly) {
     EXPECT_EQ(wa->m_nHeuristicsStage, stage);
   }
   EXPECT_GT(restarts, 30);
-  // Aimed at a ply above the root: it leaves the node.
-  auto root = MakeRoot("k7/8/1K6/8/8/8/8/7R w - -", 7);
+  // Aimed at a ply above the root: it leaves the node. The position has no mate that the
+  // node's quicker-mate pre-test finds, so the search reaches the reporting plies.
+  auto root = MakeRoot("8/8/8/3k4/8/8/8/K6R w - -", 7);
   root->problem.m_SolveControlState.ResetForRun();
   TProgressHook hook(15);
   EXPECT_THROW(ForcedMateWhiteNode<TForcedMateMember::Stage3>(&root->board, 4), TUnwindToPly);

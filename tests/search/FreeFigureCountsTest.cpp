@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "search/predicates/BlackMobilityCounts.h"
 #include "search/predicates/FreeFigureCounts.h"
 #include "search/predicates/TrialMoves.h"
 #include "tests/search/PositionTable.h"

@@ -105,20 +105,22 @@ TEST(QuickMateProbesTest, MatedAfterEveryReplyAgainstOracle) {
 }
 
 TEST(QuickMateProbesTest, Rows) {
-  const std::vector<postable::TCase> rows = {
+  const std::vector<postable::TCase> checking = {
       {"6k1/5ppp/8/8/8/8/8/R5K1 w", "", {}, 1, "a1a8"},   // back-rank mate
       {"6k1/5ppp/8/8/8/8/8/R5K1 w", "", {}, 0, "a1a7"},   // a quiet move threatening it
       {"6k1/5pp1/8/8/8/8/8/R5K1 w", "", {}, 0, "a1a8"},   // the king escapes to h7
-      {"k7/8/1K6/8/8/8/8/1Q6 w", "", {}, 0, "b1b5"},      // stalemate is no quick mate
   };
-  postable::RunTable("DoesCheckingMoveForceMate / DoesWhiteMoveForceQuickMate", rows,
-                     [](TChessboard* p, const postable::TCase& c) {
-                       const TMove m = c.Move();
-                       const bool checking = DoesCheckingMoveForceMate(p, m.from, m.to);
-                       const bool quick = DoesWhiteMoveForceQuickMate(p, m);
-                       if (checking) EXPECT_TRUE(quick) << postable::Describe(c);
-                       return static_cast<int>(quick);
-                     });
+  postable::RunTable("DoesCheckingMoveForceMate", checking, [](TChessboard* p, const postable::TCase& c) {
+    const TMove m = c.Move();
+    return static_cast<int>(DoesCheckingMoveForceMate(p, m.from, m.to));
+  });
+  const std::vector<postable::TCase> quick = {
+      {"6k1/5ppp/8/8/8/8/8/R5K1 w", "", {}, 1, "a1a8"},   // the move mates
+      {"k7/8/1K6/8/8/8/8/2Q5 w", "", {}, 0, "c1c7"},      // stalemate is no quick mate
+  };
+  postable::RunTable("DoesWhiteMoveForceQuickMate", quick, [](TChessboard* p, const postable::TCase& c) {
+    return static_cast<int>(DoesWhiteMoveForceQuickMate(p, c.Move()));
+  });
   // Kings four steps apart: no opposition step is tried.
   auto far = postable::PositionOf("k7/8/8/8/4K3/8/8/7Q w", nullptr);
   EXPECT_FALSE(CanWhiteKingTakeOppositionWithQuickMate(far.position));

@@ -99,11 +99,24 @@ TEST(SearchServicesTest, BishopsAndLegalAttackers) {
   bool rookXRay = false;
   for (int i = 0; i < n; ++i) rookXRay = rookXRay || list[i] == (Sq("e1") | AttackerXRay);
   EXPECT_TRUE(rookXRay);
-  // The king is listed only where Black does not attack the square.
+  // The king is never listed, whether Black attacks the square or not.
   const TChessboard k = Pos("4k3/8/8/8/8/8/3r4/4K3");
-  EXPECT_EQ(ListLegalWhiteAttackers(&k, 3, 1, list), 1);
+  EXPECT_EQ(ListLegalWhiteAttackers(&k, 3, 1, list), 0);
   const TChessboard kd = Pos("4k3/8/8/8/8/1n6/3r4/4K3");
   EXPECT_EQ(ListLegalWhiteAttackers(&kd, 3, 1, list), 0);
+  // Queen behind bishop behind pawn: the pawn plainly, the bishop and the queen as x-rays.
+  const TChessboard battery = Pos("4k3/8/8/3r4/4P3/5B2/6Q1/K7");
+  ASSERT_EQ(ListLegalWhiteAttackers(&battery, 3, 4, list), 3);
+  EXPECT_EQ(list[0], Sq("e4"));
+  EXPECT_EQ(list[1], Sq("f3") | AttackerXRay);
+  EXPECT_EQ(list[2], Sq("g2") | AttackerXRay);
+  // A rook pinned on the e-file captures along it, not along a rank.
+  const TChessboard pinned = Pos("4r1k1/8/8/8/8/8/r3R3/4K3");
+  EXPECT_EQ(ListLegalWhiteAttackers(&pinned, 4, 7, list), 1);
+  EXPECT_EQ(ListLegalWhiteAttackers(&pinned, 0, 1, list), 0);
+  // A pinned knight never; three knights found without tracked squares.
+  const TChessboard knight = Pos("4r1k1/8/8/8/8/4N3/8/4K3");
+  EXPECT_EQ(ListLegalWhiteAttackers(&knight, 3, 4, list), 0);
 }
 
 TEST(SearchServicesTest, MovesNearSquareAndRoutes) {

@@ -96,7 +96,8 @@ TEST_F(ToolsTest, ARunStoppedByTheTimeLimitIsReportedStoppedInEveryMode) {
     ASSERT_GE(mate.size(), 5u) << lines[1];
     EXPECT_EQ(nomate[2], "stopped") << mode;
     EXPECT_EQ(nomate[3], "keys=") << mode;
-    // Single mode proves the mate at once; the others are stopped before all keys are found.
+    // Single mode proves the mate at once; the others are stopped before the run ends (the
+    // quicker-mate look-ups may have proven every key by then, the king moves are still open).
     const bool single = std::string(mode) == "single";
     EXPECT_EQ(mate[2], single ? "mate" : "stopped") << mode;
     std::istringstream keys(mate[3].substr(5));
@@ -106,7 +107,7 @@ TEST_F(ToolsTest, ARunStoppedByTheTimeLimitIsReportedStoppedInEveryMode) {
       ++count;
     }
     EXPECT_GE(count, 1) << mode;
-    if (!single) EXPECT_LT(count, 14) << mode;
+    if (!single) EXPECT_LE(count, 14) << mode;
     EXPECT_EQ(lines[2].rfind(single ? "solved 1 of 2 problems" : "solved 0 of 2 problems", 0), 0u) << lines[2];
     EXPECT_EQ(run.status, 3) << mode;
   }

@@ -1,0 +1,971 @@
+#include "search/generation/RegisterGeneration.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "board/ChessException.h"
+#include "board/Perft.h"
+#include "board/Validation.h"
+#include "platform/AtomicFile.h"
+#include "platform/UiHook.h"
+#include "problems/Fen.h"
+#include "problems/Problem.h"
+#include "problems/SetUp.h"
+#include "problems/WorkArea.h"
+#include "registers/PositionType.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint8_t Undecided = 127;
+constexpr uint8_t BlackLostBit = 128;
+constexpr uint32_t FinishedIter = 255;
+const char* const LetterOrder = "QRBNXPqrbnxp";
+
+std::mutex g_ErrorLock;
+std::vector<std::string> g_Errors;
+
+void AddError(const std::string& text) {
+  std::lock_guard<std::mutex> g(g_ErrorLock);
+  g_Errors.push_back(text);
+}
+
+uint8_t Load(const uint8_t* p) { return std::atomic_ref<const uint8_t>(*p).load(std::memory_order_relaxed); }
+void Store(uint8_t* p, uint8_t v) { std::atomic_ref<uint8_t>(*p).store(v, std::memory_order_relaxed); }
+
+std::string Canonical(std::string name) {
+  std::sort(name.begin(), name.end(),
+            [](char a, char b) { return std::strchr(LetterOrder, a) < std::strchr(LetterOrder, b); });
+  return name;
+}
+
+bool ValidName(const std::string& name) {
+  if (name.empty() || name.size() > 5) return false;
+  for (char c : name)
+    if (!std::strchr(LetterOrder, c) || c == 0) return false;
+  return true;
+}
+
+// Material that cannot mate: nothing white, or a lone white minor piece against the bare king.
+bool CannotMate(const std::string& name) {
+  size_t white = 0, black = 0, minors = 0;
+  for (char c : name) {
+    if (c >= 'A' && c <= 'Z') ++white, minors += (c == 'B' || c == 'N');
+    else ++black;
+  }
+  return white == 0 || (white == 1 && minors == 1 && black == 0);
+}
+
+bool CannotMate(const TChessboard* b) {
+  const uint8_t* c = b->m_aCounts;
+  const int white = c[CntWhiteQueens] + c[CntWhiteRooks] + c[CntWhiteBishops] + c[CntWhiteKnights] + c[CntWhitePawns];
+  const int black = c[CntBlackQueens] + c[CntBlackRooks] + c[CntBlackBishops] + c[CntBlackKnights] + c[CntBlackPawns];
+  const int minors = c[CntWhiteBishops] + c[CntWhiteKnights];
+  return white == 0 || (white == 1 && minors == 1 && black == 0);
+}
+
+bool HasBothPawnColours(const std::string& name) {
+  return name.find('P') != std::string::npos && name.find('p') != std::string::npos;
+}
+
+int PromotionLetters(const std::string& name) {
+  return static_cast<int>(std::count(name.begin(), name.end(), 'X') + std::count(name.begin(), name.end(), 'x'));
+}
+
+std::string ReasonOfName(const std::string& name) {
+  if (!ValidName(name))
+    return "Unknown position type \"" + name + "\" (letters Q R B N P q r b n p, X x for a pawn on its promotion square, at most five)";
+  if (HasBothPawnColours(name)) return "Types with pawns of both colours are not generated yet: " + name;
+  if (PromotionLetters(name) > 1) return "Only positions with maximum one pawn on promotion square are supported";
+  if (name.size() > 3)
+    return "Types of six or more pieces need the 2-bit layout, which is not generated yet: " + name;
+  return "";
+}
+
+// The material after the promotion of the X or x pawn to kind (Q R B N).
+std::string Promoted(const std::string& name, char kind) {
+  std::string out = name;
+  for (char& c : out)
+    if (c == 'X') c = kind;
+    else if (c == 'x') c = static_cast<char>(kind | 0x20);
+  return out;
+}
+
+// A position record with a work area of its own, for one generator thread.
+struct TThreadBoard {
+  TChessProblem problem;
+  TChessboard board;
+  TThreadBoard() {
+    std::memset(static_cast<void*>(&board), 0, sizeof board);
+    InitChessboard(&board, true);
+    board.m_pProblem = &problem;
+    bool white = true;
+    std::string error;
+    if (!ReadFenIntoTaskRoot(&board, &problem, "4k3/8/8/8/8/8/8/4K3 w - -", &white, &error))
+      throw std::string("Cannot set up a generator board: " + error);
+    std::memset(board.m_aTracked, 255, sizeof board.m_aTracked);
+    SetUpStartPosition(&board, 7, true);
+  }
+  TThreadBoard(const TThreadBoard&) = delete;
+  TThreadBoard& operator=(const TThreadBoard&) = delete;
+  ~TThreadBoard() { ReleaseBoardStack(&board); }
+};
+
+// Finished registers of the successor types, loaded before the threads start and only read.
+class TSuccessorRegisters {
+ public:
+  bool Load(const std::string& name, std::string* error) {
+    const uint64_t key = PositionTypeKeyOfName(name);
+    if (m_Map.count(key)) return true;
+    auto reg = std::make_unique<TGlobalRegister>(key);
+    if (reg->LoadSubregister(false, true, false) != 1) {
+      *error = "No global register found for position type " + name;
+      return false;
+    }
+    reg->m_bLoaded = 1;
+    uint16_t longest = 0;
+    for (uint64_t i = 1; i < reg->GetPositionCount(); ++i) {
+      const uint16_t v = reg->IsMateByIndex(i);
+      if (v != GlobalRegisterNoValue && v > longest) longest = v;
+    }
+    m_nLongest = std::max<uint16_t>(m_nLongest, static_cast<uint16_t>((longest + 1) / 2));
+    m_Map.emplace(key, std::move(reg));
+    return true;
+  }
+  // White-to-move moves to mate of a position of another type; 0 for none.
+  int Moves(TChessboard* g) const {
+    if (CannotMate(g)) return 0;
+    const uint64_t key = GetPositionTypeKey(g);
+    const auto it = m_Map.find(key);
+    if (key == 0 || it == m_Map.end())
+      throw std::string("No global register found for position type " + GetPositionTypeName(g));
+    const uint16_t v = it->second->IsMate(g);
+    if (v == 0 || v == GlobalRegisterNoValue) return 0;
+    return (v + 1) / 2;
+  }
+  uint16_t Longest() const { return m_nLongest; }
+
+ private:
+  std::map<uint64_t, std::unique_ptr<TGlobalRegister>> m_Map;
+  uint16_t m_nLongest = 0;
+};
+
+int UnitCount(const TChessboard* b) {
+  int n = 0;
+  for (uint8_t c : b->m_aCounts) n += c;
+  return n;
+}
+
+bool IsPromotion(const TChessboard* p, const TMove& m) {
+  return KindOf(p->m_aBoard[m.from]) == KindPawn && (RankOf(m.to) == 0 || RankOf(m.to) == 7);
+}
+
+// The position of an index with the side to move; false when the index stands for no legal
+// placement.
+bool SetUpIndex(const TGlobalRegister& reg, uint64_t i, const TChessboard& model, TChessboard* b, bool white) {
+  *b = model;
+  std::memset(b->m_aBoard, Empty, 64);
+  const bool ok = reg.UsesPawnLayout() ? reg.IndexToBoardWithPawns(i, b) : reg.IndexToBoardWithoutPawns(i, b);
+  if (!ok) return false;
+  b->m_pParent = nullptr;
+  b->m_LastMove = TMove{};
+  b->m_shPliesLeft = b->m_shPliesAtRoot = white ? 7 : 6;
+  return CheckPositionValid(b, true);
+}
+
+// One pass over the indexes of a type for one thread.
+struct TLevel {
+  TGlobalRegister* reg = nullptr;
+  uint8_t* data = nullptr;
+  // Per index: 1 no White-to-move step needed, 2 no Black-to-move step (illegal placements,
+  // the side not to move in check). Each thread writes only its own indexes.
+  uint8_t* skip = nullptr;
+  uint64_t count = 0;
+  int level = 0;
+  int maxMoves = MaxByteLayoutMoves;
+  int16_t atLeast = 0;
+  const TSuccessorRegisters* successors = nullptr;
+  const TGenerationOptions* options = nullptr;
+  std::atomic<bool> error{false}, overflow{false}, allDecided{true};
+  std::atomic<uint64_t> newPositions{0};
+  std::atomic<int64_t> lastProgress{0};
+};
+
+class TWorker {
+ public:
+  TWorker(TLevel* level) : m_L(*level) {}
+
+  // The index after a legal move that neither captures nor promotes: squares and kings only.
+  uint64_t IndexAfterQuietMove(const TChessboard* p, const TMove& m) {
+    std::memcpy(m_Scratch.m_aBoard, p->m_aBoard, 64);
+    m_Scratch.m_nWhiteKingFile = p->m_nWhiteKingFile;
+    m_Scratch.m_nWhiteKingRank = p->m_nWhiteKingRank;
+    m_Scratch.m_nBlackKingFile = p->m_nBlackKingFile;
+    m_Scratch.m_nBlackKingRank = p->m_nBlackKingRank;
+    const PieceCode moving = m_Scratch.m_aBoard[m.from];
+    m_Scratch.m_aBoard[m.to] = moving;
+    m_Scratch.m_aBoard[m.from] = Empty;
+    if (moving == WK) {
+      m_Scratch.m_nWhiteKingFile = static_cast<uint8_t>(FileOf(m.to));
+      m_Scratch.m_nWhiteKingRank = static_cast<uint8_t>(RankOf(m.to));
+    } else if (moving == BK) {
+      m_Scratch.m_nBlackKingFile = static_cast<uint8_t>(FileOf(m.to));
+      m_Scratch.m_nBlackKingRank = static_cast<uint8_t>(RankOf(m.to));
+    }
+    const uint64_t index = m_L.reg->PositionToIndex(&m_Scratch);
+    if (index >= m_L.count) throw std::string("Position index out of range in the generation of " + m_L.reg->m_sTypeName);
+    return index;
+  }
+
+  static bool IsQuiet(const TChessboard* p, const TMove& m) {
+    return p->m_aBoard[m.to] == Empty && !IsPromotion(p, m) &&
+           !(KindOf(p->m_aBoard[m.from]) == KindPawn && FileOf(m.from) != FileOf(m.to));
+  }
+
+  // White mates within plies (odd) from p; children of the same type read bit 7.
+  bool WhiteWins(TChessboard* p, int plies) {
+    TMove moves[LegalMoveCapacity];
+    const int n = GenerateLegalMovesByGenerators(p, moves);
+    for (int k = 0; k < n; ++k) {
+      if (plies > 1 && IsQuiet(p, moves[k])) {
+        if (Load(&m_L.data[IndexAfterQuietMove(p, moves[k])]) & BlackLostBit) return true;
+        continue;
+      }
+      const bool sameType = !IsPromotion(p, moves[k]);
+      const int before = UnitCount(p);
+      TChessboard* c = MakeChildByGenerators(p, moves[k]);
+      if (plies == 1) {
+        if (c->m_nBlackCheck == NoSquare) continue;
+        TMove replies[LegalMoveCapacity];
+        if (GenerateLegalMovesByGenerators(c, replies) == 0) return true;
+        continue;
+      }
+      if (sameType && UnitCount(c) == before) {
+        if (Load(&m_L.data[m_L.reg->PositionToIndex(c)]) & BlackLostBit) return true;
+      } else if (BlackLostElsewhere(c, plies - 1)) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // Black, to move in a position of the type, loses within plies (even).
+  bool BlackLoses(TChessboard* p, int plies) {
+    TMove moves[LegalMoveCapacity];
+    const int n = GenerateLegalMovesByGenerators(p, moves);
+    if (n == 0) return p->m_nBlackCheck != NoSquare;
+    for (int k = 0; k < n; ++k) {
+      int v;
+      if (IsQuiet(p, moves[k])) {
+        v = Load(&m_L.data[IndexAfterQuietMove(p, moves[k])]) & Undecided;
+        if (v == Undecided) return false;
+      } else {
+        v = m_L.successors->Moves(MakeChildByGenerators(p, moves[k]));
+      }
+      if (v == 0 || 2 * v - 1 > plies - 1) return false;
+    }
+    return true;
+  }
+
+  // Black, to move after a capture or promotion, loses within plies: every child's value
+  // comes from the successor registers.
+  bool BlackLostElsewhere(TChessboard* c, int plies) {
+    TMove moves[LegalMoveCapacity];
+    const int n = GenerateLegalMovesByGenerators(c, moves);
+    if (n == 0) return c->m_nBlackCheck != NoSquare;
+    for (int k = 0; k < n; ++k) {
+      const int v = m_L.successors->Moves(MakeChildByGenerators(c, moves[k]));
+      if (v == 0 || 2 * v - 1 > plies - 1) return false;
+    }
+    return true;
+  }
+
+  uint8_t Run(uint64_t first, uint64_t stride) {
+    TThreadBoard tb;
+    TChessboard b;
+    const int L = m_L.level;
+    const bool white = (L & 1) != 0;
+    const int moves = (L + 1) / 2;
+    for (uint64_t i = first; i < m_L.count; i += stride) {
+      if (m_L.options->stop && m_L.options->stop->load(std::memory_order_relaxed)) return GenerationCancelled;
+      if (m_L.error.load(std::memory_order_relaxed)) return GenerationFailed;
+      if (i == 0) continue;  // the header element
+      uint8_t* e = &m_L.data[i];
+      const uint8_t value = Load(e);
+      try {
+        if (white) {
+          if ((value & Undecided) != Undecided || (m_L.skip[i] & 1)) continue;
+          if (!SetUpIndex(*m_L.reg, i, tb.board, &b, true)) {
+            Store(e, 0);
+            m_L.skip[i] = 3;
+            continue;
+          }
+          if (b.m_nBlackCheck != NoSquare) {  // settled as 0 by the final pass
+            m_L.skip[i] |= 1;
+            continue;
+          }
+          if (WhiteWins(&b, L)) {
+            if (moves > m_L.maxMoves) {
+              m_L.overflow.store(true);
+              continue;
+            }
+            Store(e, static_cast<uint8_t>((value & BlackLostBit) | moves));
+            m_L.newPositions.fetch_add(1, std::memory_order_relaxed);
+          } else {
+            m_L.allDecided.store(false, std::memory_order_relaxed);
+          }
+        } else {
+          if ((value & BlackLostBit) || (m_L.skip[i] & 2)) continue;
+          if (!SetUpIndex(*m_L.reg, i, tb.board, &b, false)) {
+            Store(e, 0);
+            m_L.skip[i] = 3;
+            continue;
+          }
+          if (b.m_nWhiteCheck != NoSquare) {
+            m_L.skip[i] |= 2;
+            continue;
+          }
+          if (BlackLoses(&b, L)) {
+            Store(e, static_cast<uint8_t>(value | BlackLostBit));
+            m_L.newPositions.fetch_add(1, std::memory_order_relaxed);
+          } else {
+            m_L.allDecided.store(false, std::memory_order_relaxed);
+          }
+        }
+      } catch (const std::string& text) {
+        AddError(text);
+        return GenerationFailed;
+      } catch (const std::exception& ex) {
+        AddError(ex.what());
+        return GenerationFailed;
+      }
+      if ((i & 1023) == 0 && m_L.options->progress) Progress(i);
+    }
+    return GenerationDone;
+  }
+
+ private:
+  void Progress(uint64_t i) {
+    const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+    int64_t last = m_L.lastProgress.load();
+    if (now - last < 1000 || !m_L.lastProgress.compare_exchange_strong(last, now)) return;
+    TGenerationProgress p;
+    p.moveNumber = static_cast<uint16_t>((m_L.level - 1) / 2 + 1);
+    p.percent = static_cast<double>(i) * 100.0 / static_cast<double>(m_L.count);
+    p.blackToMove = (m_L.level & 1) == 0;
+    p.atLeast = static_cast<int16_t>(m_L.atLeast / 2 + 1);
+    m_L.options->progress(p);
+  }
+
+  TLevel& m_L;
+  TChessboard m_Scratch{};
+};
+
+uint8_t RunLevel(TLevel* level, unsigned threads) {
+  if (threads < 1) threads = 1;
+  std::vector<uint8_t> results(threads, 254);
+  std::vector<std::thread> pool;
+  for (unsigned t = 0; t < threads; ++t)
+    pool.emplace_back([&, t] {
+      uint8_t r = GenerationFailed;
+      try {
+        TWorker worker(level);
+        r = worker.Run(t, threads);
+      } catch (const std::string& text) {
+        AddError(text);
+      } catch (const std::exception& ex) {
+        AddError(ex.what());
+      }
+      if (r == GenerationFailed) level->error.store(true);
+      results[t] = r;
+    });
+  for (auto& th : pool) th.join();
+  uint8_t result = GenerationDone;
+  for (uint8_t r : results)
+    if (r != GenerationDone) result = r;
+  return result;
+}
+
+bool ReadIter(const std::string& path, uint32_t* level) {
+  std::string bytes;
+  if (!platform::ReadWholeFile(path, bytes, 64) || bytes.size() < 4) return false;
+  *level = static_cast<uint32_t>(static_cast<uint8_t>(bytes[0])) | static_cast<uint32_t>(static_cast<uint8_t>(bytes[1])) << 8 |
+           static_cast<uint32_t>(static_cast<uint8_t>(bytes[2])) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(bytes[3])) << 24;
+  return true;
+}
+
+// Replaces the data file and then its ".iter" file, each whole, inside the save marker.
+bool SaveLevel(const std::string& path, const uint8_t* data, uint64_t count, uint32_t level, std::string* error) {
+  const std::string marker = path + ".SAVE_PENDING";
+  { std::ofstream(marker).put('\0'); }
+  std::string why;
+  if (!platform::WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(data), count), &why)) {
+    *error = "Error writing to file: " + path + (why.empty() ? "" : " (" + why + ")");
+    std::error_code ec;
+    fs::remove(marker, ec);
+    return false;
+  }
+  const char iter[4] = {static_cast<char>(level & 0xFF), static_cast<char>((level >> 8) & 0xFF),
+                        static_cast<char>((level >> 16) & 0xFF), static_cast<char>((level >> 24) & 0xFF)};
+  if (!platform::WriteFileAtomically(path + ".iter", std::string_view(iter, 4), &why)) {
+    *error = "Error writing to file: " + path + ".iter" + (why.empty() ? "" : " (" + why + ")");
+    std::error_code ec;
+    fs::remove(marker, ec);
+    return false;
+  }
+  std::error_code ec;
+  fs::remove(marker, ec);
+  return true;
+}
+
+struct TSettingsGuard {
+  uint8_t packed = g_nUseDataPackedForRandomAccess, disk = g_bGlobalRegisterForceDiskAccess;
+  ~TSettingsGuard() {
+    g_nUseDataPackedForRandomAccess = packed;
+    g_bGlobalRegisterForceDiskAccess = disk;
+  }
+};
+
+// The two settings that slow a generation down: asked about; false when the user declines.
+bool AskSlowSettings() {
+  if (g_nUseDataPackedForRandomAccess) {
+    const auto a = platform::Ui().Ask(
+        "Option to use compressed data \"random access\" (ini: UseDataPackedForRandomAccess) is on - it slows down data "
+        "generation process.\nDo you want to continue?\n\nNOTE: Select CANCEL, to continue with changed setting to force "
+        "unpack data to memory (for better performance)",
+        "Question", true, platform::Answer::Cancel);
+    if (a == platform::Answer::No) return false;
+    if (a == platform::Answer::Cancel) g_nUseDataPackedForRandomAccess = 0;
+  }
+  if (g_bGlobalRegisterForceDiskAccess) {
+    const auto a = platform::Ui().Ask(
+        "There is an option on to use data from disk (ini: GlobalRegisterForceDiskAccess) that significatly slows down "
+        "data generation.\nDo you want to continue?\n\nSelect CANCEL to continue with adjusted value of the parameter (to "
+        "load data into memory)",
+        "Question", true, platform::Answer::Cancel);
+    if (a == platform::Answer::No) return false;
+    if (a == platform::Answer::Cancel) g_bGlobalRegisterForceDiskAccess = 0;
+  }
+  return true;
+}
+
+// Every type reachable by captures and promotions that needs data, bottom-up (successors first).
+void CollectSuccessors(const std::string& name, std::vector<std::string>* order, std::set<std::string>* seen) {
+  for (const std::string& s : SuccessorTypesNeedingData(name)) {
+    if (seen->count(s)) continue;
+    seen->insert(s);
+    CollectSuccessors(s, order, seen);
+    order->push_back(s);
+  }
+}
+
+bool DataFinished(const TGlobalRegister& reg) {
+  uint32_t v = 0;
+  const std::string path = reg.GetDataFileName(DataFileRaw, false, false);
+  return fs::exists(path) && ReadIter(path + ".iter", &v) && v == FinishedIter;
+}
+
+uint8_t Fail(const std::string& text, std::string* error) {
+  *error = text;
+  platform::Ui().ShowMessage(text, "Error", platform::MessageKind::Error);
+  return GenerationFailed;
+}
+
+uint8_t GeneratePromotionType(const std::string& name, const TGenerationOptions& options, std::string* error);
+
+uint8_t GenerateOne(const std::string& name, const TGenerationOptions& options, std::string* error) {
+  if (PromotionLetters(name)) return GeneratePromotionType(name, options, error);
+  const uint64_t key = PositionTypeKeyOfName(name);
+  TGlobalRegister reg(key);
+  reg.m_bGeneration = 1;
+  const uint64_t count = reg.GetPositionCount();
+  const std::string path = reg.GetDataFileName(DataFileRaw, false, false);
+  std::error_code ec;
+  fs::create_directories(fs::path(path).parent_path(), ec);
+  if (fs::exists(path + ".SAVE_PENDING")) {
+    platform::Ui().ShowMessage("The following file exists: " + path + ".SAVE_PENDING" +
+                                   "\n\nThis indicates a failure during save.\nGeneration cannot be continued.",
+                               "Information", platform::MessageKind::Info);
+    *error = "Unfinished save of " + path;
+    return GenerationCancelled;
+  }
+
+  TSuccessorRegisters successors;
+  for (const std::string& s : SuccessorTypesNeedingData(name)) {
+    std::vector<std::string> closure{s};
+    std::set<std::string> seen;
+    CollectSuccessors(s, &closure, &seen);
+    for (const std::string& t : closure)
+      if (!successors.Load(t, error)) return Fail(*error, error);
+  }
+  const int atLeast = 2 * successors.Longest() - 1;
+
+  std::vector<uint8_t> data(count, Undecided), skip(count, 0);
+  const uint8_t header = reg.m_bHasPawns && reg.m_bPawns48 ? PrecalcHeaderPawns48 : 0;
+  int level = 1;
+  bool rerun = false;
+  if (fs::exists(path)) {
+    uint32_t done = 0;
+    if (!ReadIter(path + ".iter", &done))
+      return Fail("The data file " + path + " exists without its .iter file: it is left as it is.", error);
+    if (done == FinishedIter) return GenerationDone;
+    std::string bytes;
+    if (!platform::ReadWholeFile(path, bytes, size_t(1) << 40) || bytes.size() != count || done == 0 ||
+        done >= 2u * options.maxMoves + 2)
+      return Fail("The data file " + path + " does not hold a level of this generation.", error);
+    const auto a = platform::Ui().Ask("File already exists and contains up to #" + std::to_string(done / 2 + 1) +
+                                          ".\nTo continue filling in the data from the next level, select 'Yes' or to "
+                                          "fill in the contents from the current #n select 'No'.",
+                                      "Question", true, platform::Answer::Yes);
+    if (a == platform::Answer::Cancel) return GenerationCancelled;
+    std::memcpy(data.data(), bytes.data(), count);
+    level = a == platform::Answer::Yes ? static_cast<int>(done) + 1 : static_cast<int>(done);
+    rerun = a == platform::Answer::No;
+  }
+
+  const int lastLevel = 2 * options.maxMoves + 1;  // finds nothing, or the run fails
+  for (;; ++level) {
+    TLevel L;
+    L.reg = &reg;
+    L.data = data.data();
+    L.skip = skip.data();
+    L.count = count;
+    L.level = level;
+    L.maxMoves = options.maxMoves;
+    L.atLeast = static_cast<int16_t>(atLeast);
+    L.successors = &successors;
+    L.options = &options;
+    L.lastProgress = -100000;
+    const uint8_t r = RunLevel(&L, options.threads);
+    if (r == GenerationCancelled) {
+      *error = "Cancelled";
+      return GenerationCancelled;
+    }
+    if (r == GenerationFailed) {
+      std::string text = "An error occurred during data generation.\n";
+      {
+        std::lock_guard<std::mutex> g(g_ErrorLock);
+        if (!g_Errors.empty()) text += g_Errors.front() + "\n";
+      }
+      return Fail(text, error);
+    }
+    if (L.overflow.load()) {
+      std::string text = "Position type " + name + " has mates longer than " + std::to_string(options.maxMoves) +
+                         " moves, which the byte layout cannot store: no data file was finished.";
+      if (level > 1 &&
+          platform::Ui().Ask(text + "\nShould partially generated file(s) be removed from disk?", "Question", false,
+                             platform::Answer::Yes) == platform::Answer::Yes) {
+        fs::remove(path, ec);
+        fs::remove(path + ".iter", ec);
+      }
+      return Fail(text, error);
+    }
+    data[0] = header;
+    if (!SaveLevel(path, data.data(), count, static_cast<uint32_t>(level), error)) return Fail(*error, error);
+    const bool nothingNew = L.newPositions.load() == 0;
+    const bool ends = (nothingNew && level >= 2 && level > atLeast + 2 && !rerun) || level >= lastLevel;
+    rerun = false;
+    if (ends) break;
+  }
+
+  // Final pass: undecided White-to-move placements have no mate; the lost marks go.
+  for (uint64_t i = 1; i < count; ++i) {
+    const uint8_t e = data[i];
+    data[i] = (e & Undecided) == Undecided ? 0 : static_cast<uint8_t>(e & Undecided);
+  }
+  data[0] = header;
+  if (!SaveLevel(path, data.data(), count, FinishedIter, error)) return Fail(*error, error);
+  fs::remove(path + ".lz4", ec);
+  if (!WriteCompressedDataFile(data.data(), count, path + ".lz4"))
+    platform::Ui().ShowMessage("Error compressing to " + path + ".lz4, but the main file created.", "Error",
+                               platform::MessageKind::Warning);
+  return GenerationDone;
+}
+
+// Restores the promotion letters' piece codes on every return.
+struct TPromotionCodesGuard {
+  ~TPromotionCodesGuard() { PieceLetterCodes[static_cast<uint8_t>('X')] = PieceLetterCodes[static_cast<uint8_t>('x')] = 0; }
+};
+
+// The data of a type with a pawn on its promotion square: the value after the best promotion
+// of that pawn (White: the shortest mate; Black: no mate when any promotion escapes, else the
+// longest), read from the registers of the promoted materials. No levels, no resume.
+uint8_t GeneratePromotionType(const std::string& name, const TGenerationOptions& options, std::string* error) {
+  const bool white = name.find('X') != std::string::npos;
+  TPromotionCodesGuard guard;
+  PieceLetterCodes[static_cast<uint8_t>('X')] = WP;  // a unique mark of the promotion square while decoding
+  PieceLetterCodes[static_cast<uint8_t>('x')] = BP;
+  TGlobalRegister reg(PositionTypeKeyOfName(name));
+  reg.m_bGeneration = 1;
+  const std::string path = reg.GetDataFileName(DataFileRaw, false, false);
+  std::error_code ec;
+  fs::create_directories(fs::path(path).parent_path(), ec);
+  if (fs::exists(path)) return Fail("File already exists: " + path, error);
+  TSuccessorRegisters successors;
+  for (const std::string& s : SuccessorTypesNeedingData(name))
+    if (!successors.Load(s, error)) return Fail("Error loading subregister.\n" + *error, error);
+  const uint64_t count = reg.GetPositionCount();
+  std::vector<uint8_t> data(count, 0);
+  const PieceCode pieces[4] = {KindQueen, KindRook, KindBishop, KindKnight};
+  std::atomic<bool> failed{false};
+  std::mutex lock;
+  std::string firstError;
+  const unsigned threads = std::max(1u, options.threads);
+  std::vector<std::thread> pool;
+  for (unsigned t = 0; t < threads; ++t)
+    pool.emplace_back([&, t] {
+      try {
+        TThreadBoard tb;
+        TChessboard b;
+        for (uint64_t i = 1 + t; i < count && !failed.load(std::memory_order_relaxed); i += threads) {
+          if (options.stop && options.stop->load(std::memory_order_relaxed)) return;
+          *static_cast<TChessboard*>(&b) = tb.board;
+          std::memset(b.m_aBoard, Empty, 64);
+          if (!reg.IndexToBoardWithPawns(i, &b)) continue;
+          int square = -1;
+          for (int s = white ? 56 : 0; s < (white ? 64 : 8); ++s)
+            if (b.m_aBoard[s] == (white ? WP : BP)) square = s;
+          if (square < 0) continue;
+          int best = 0;
+          for (int g = 0; g < 4; ++g) {
+            b.m_aBoard[square] = static_cast<PieceCode>((white ? WhiteBit : BlackBit) | pieces[g]);
+            b.m_pParent = nullptr;
+            b.m_LastMove = TMove{};
+            b.m_shPliesLeft = b.m_shPliesAtRoot = 7;
+            int f = 0;
+            if (CheckPositionValid(&b, true) && b.m_nBlackCheck == NoSquare) f = successors.Moves(&b);
+            if (f > MaxByteLayoutMoves) throw std::string("Mate lengths above " + std::to_string(MaxByteLayoutMoves) +
+                                                          " moves do not fit the byte layout of " + name);
+            if (g == 0) best = f;
+            else if (white && f > 0 && (best == 0 || best > f)) best = f;
+            else if (!white && best != 0 && (f == 0 || f > best)) best = f;
+          }
+          data[i] = static_cast<uint8_t>(best);
+        }
+      } catch (const std::string& text) {
+        std::lock_guard<std::mutex> g(lock);
+        if (firstError.empty()) firstError = text;
+        failed = true;
+      } catch (const std::exception& ex) {
+        std::lock_guard<std::mutex> g(lock);
+        if (firstError.empty()) firstError = ex.what();
+        failed = true;
+      }
+    });
+  for (auto& th : pool) th.join();
+  if (failed) return Fail("An error occurred during data generation.\n" + firstError, error);
+  if (options.stop && options.stop->load()) return GenerationCancelled;
+  data[0] = reg.m_bHasPawns && reg.m_bPawns48 ? PrecalcHeaderPawns48 : 0;
+  if (!SaveLevel(path, data.data(), count, FinishedIter, error)) return Fail(*error, error);
+  if (!WriteCompressedDataFile(data.data(), count, path + ".lz4"))
+    platform::Ui().ShowMessage("Error creating compressed file " + path + ".lz4, but the main file created: " + path,
+                               "Information", platform::MessageKind::Info);
+  return GenerationDone;
+}
+
+}  // namespace
+
+std::string GenerationProgressText(const TGenerationProgress& p) {
+  char text[160];
+  if (static_cast<uint16_t>(p.atLeast) & 0x8000)
+    std::snprintf(text, sizeof text, "Searching for #%d%s: %0.2f%%", p.moveNumber, p.blackToMove ? " (b)" : "",
+                  p.percent);
+  else
+    std::snprintf(text, sizeof text, "Searching for #%d%s (of at least #%d) : %0.2f%%", p.moveNumber,
+                  p.blackToMove ? " (b)" : "", p.atLeast, p.percent);
+  return text;
+}
+
+uint64_t PositionTypeKeyOfName(const std::string& typeName) {
+  uint64_t v = 0;
+  for (char c : typeName) {
+    const char* at = c ? std::strchr(PositionTypeLetters, c) : nullptr;
+    if (!at) return 0;
+    v = v * 16 + static_cast<uint64_t>(at - PositionTypeLetters + 1);
+  }
+  return v * 2;
+}
+
+std::vector<std::string> SuccessorTypesNeedingData(const std::string& typeName) {
+  std::set<std::string> out;
+  const std::string name = Canonical(typeName);
+  auto add = [&](std::string s) {
+    s = Canonical(s);
+    if (!s.empty() && !CannotMate(s)) out.insert(s);
+  };
+  if (PromotionLetters(name)) {
+    for (char kind : std::string("QRBN")) add(Promoted(name, kind));
+    return {out.begin(), out.end()};
+  }
+  for (size_t i = 0; i < name.size(); ++i) {
+    std::string captured = name;
+    captured.erase(i, 1);
+    add(captured);
+  }
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (name[i] != 'P' && name[i] != 'p') continue;
+    for (char to : std::string(name[i] == 'P' ? "QRBN" : "qrbn")) {
+      std::string promoted = name;
+      promoted[i] = to;
+      add(promoted);
+      // Promotion with a capture of an enemy unit.
+      for (size_t j = 0; j < promoted.size(); ++j) {
+        const bool enemy = name[i] == 'P' ? (promoted[j] >= 'a') : (promoted[j] < 'a');
+        if (j == i || !enemy) continue;
+        std::string both = promoted;
+        both.erase(j, 1);
+        add(both);
+      }
+    }
+  }
+  return {out.begin(), out.end()};
+}
+
+std::vector<std::string> GenerationErrors() {
+  std::lock_guard<std::mutex> g(g_ErrorLock);
+  return g_Errors;
+}
+
+uint8_t GeneratePositionType(const std::string& typeName, const TGenerationOptions& options, std::string* error) {
+  std::string dummy;
+  if (!error) error = &dummy;
+  error->clear();
+  {
+    std::lock_guard<std::mutex> g(g_ErrorLock);
+    g_Errors.clear();
+  }
+  const std::string name = Canonical(typeName);
+  if (const std::string why = ReasonOfName(name); !why.empty()) return Fail(why, error);
+  if (CannotMate(name) && !PromotionLetters(name))
+    return Fail("Position type " + name + " holds no mate: nothing to generate.", error);
+  if (options.maxMoves < 1 || options.maxMoves > MaxByteLayoutMoves)
+    return Fail("Mate lengths up to " + std::to_string(MaxByteLayoutMoves) + " moves fit the byte layout.", error);
+  TSettingsGuard settings;
+  if (!AskSlowSettings()) return GenerationCancelled;
+  if (!g_sPrecalcPath.empty() &&
+      platform::Ui().Ask("There is an additional PrecalcPath = " + g_sPrecalcPath + "\nDo you want to continue?", "Question",
+                         false, platform::Answer::Yes) != platform::Answer::Yes)
+    return GenerationCancelled;
+  // Without a progress callback the status line shows the progress.
+  TGenerationOptions withStatus = options;
+  if (!withStatus.progress)
+    withStatus.progress = [](const TGenerationProgress& p) {
+      platform::Ui().SetStatus(GenerationProgressText(p));
+      platform::Ui().Invalidate();
+    };
+
+  std::vector<std::string> order;
+  if (options.successors) {
+    std::set<std::string> seen;
+    CollectSuccessors(name, &order, &seen);
+  }
+  order.push_back(name);
+  for (const std::string& t : order) {
+    if (const std::string why = ReasonOfName(t); !why.empty()) return Fail(why, error);
+    if (t != name && DataFinished(TGlobalRegister(PositionTypeKeyOfName(t)))) continue;
+    const uint8_t r = GenerateOne(t, withStatus, error);
+    if (r != GenerationDone) return r;
+  }
+  return GenerationDone;
+}
+
+// ---- Verification ----
+
+namespace {
+
+// Moves to mate of a White-to-move index recomputed from the stored values of its children's
+// children; 0 for no mate or no legal placement.
+class TRecompute {
+ public:
+  TRecompute(TGlobalRegister* reg, const uint8_t* data, const TSuccessorRegisters* successors)
+      : m_pReg(reg), m_pData(data), m_pSuccessors(successors) {}
+
+  int Value(uint64_t i, TThreadBoard* tb) {
+    TChessboard b;
+    if (!SetUpIndex(*m_pReg, i, tb->board, &b, true) || b.m_nBlackCheck != NoSquare) return 0;
+    int best = 0;
+    TMove moves[LegalMoveCapacity];
+    const int n = GenerateLegalMovesByGenerators(&b, moves);
+    for (int k = 0; k < n; ++k) {
+      const bool sameType = !IsPromotion(&b, moves[k]);
+      const int before = UnitCount(&b);
+      TChessboard* c = MakeChildByGenerators(&b, moves[k]);
+      const bool childSame = sameType && UnitCount(c) == before;
+      TMove replies[LegalMoveCapacity];
+      const int m = GenerateLegalMovesByGenerators(c, replies);
+      int worst = 0;
+      if (m == 0) {
+        if (c->m_nBlackCheck == NoSquare) continue;
+      } else {
+        bool saved = false;
+        for (int j = 0; j < m && !saved; ++j) {
+          const bool replySame = childSame && !IsPromotion(c, replies[j]);
+          const int units = UnitCount(c);
+          TChessboard* g = MakeChildByGenerators(c, replies[j]);
+          int v;
+          if (replySame && UnitCount(g) == units) {
+            v = Load(&m_pData[m_pReg->PositionToIndex(g)]);
+            if (v > MaxByteLayoutMoves) v = 0;
+          } else {
+            v = m_pSuccessors->Moves(g);
+          }
+          if (v == 0) saved = true;
+          worst = std::max(worst, v);
+        }
+        if (saved) continue;
+      }
+      if (best == 0 || worst + 1 < best) best = worst + 1;
+    }
+    return best;
+  }
+
+ private:
+  TGlobalRegister* m_pReg;
+  const uint8_t* m_pData;
+  const TSuccessorRegisters* m_pSuccessors;
+};
+
+}  // namespace
+
+namespace {
+
+uint8_t VerifyOrRepair(const std::string& typeName, unsigned threads, bool firstPass, bool fix,
+                       const std::string& failuresFile, TVerificationResult* result, std::string* error) {
+  std::string dummy;
+  if (!error) error = &dummy;
+  TVerificationResult local;
+  if (!result) result = &local;
+  *result = {};
+  const std::string name = Canonical(typeName);
+  if (const std::string why = ReasonOfName(name); !why.empty()) return Fail(why, error);
+  if (PromotionLetters(name)) return Fail("Promotion types are not verified: their values are read, not computed", error);
+  TGlobalRegister reg(PositionTypeKeyOfName(name));
+  const std::string path = reg.GetDataFileName(DataFileRaw, false, false);
+  if (!DataFinished(reg)) return Fail("No finished data file " + path, error);
+  std::string bytes;
+  const uint64_t count = reg.GetPositionCount();
+  if (!platform::ReadWholeFile(path, bytes, size_t(1) << 40) || bytes.size() != count)
+    return Fail("The data file " + path + " does not have one byte per position of " + name, error);
+  std::vector<uint8_t> data(bytes.begin(), bytes.end());
+  if (reg.m_bHasPawns) reg.m_bPawns48 = (data[0] & PrecalcHeaderPawns48) ? 1 : 0;
+  TSuccessorRegisters successors;
+  {
+    std::vector<std::string> order;
+    std::set<std::string> seen;
+    CollectSuccessors(name, &order, &seen);
+    for (const std::string& t : order)
+      if (!successors.Load(t, error)) return Fail(*error, error);
+  }
+  TRecompute recompute(&reg, data.data(), &successors);
+
+  // First pass over every index.
+  if (threads < 1) threads = 1;
+  if (firstPass) {
+    std::vector<std::vector<uint64_t>> faults(threads);
+    std::vector<std::string> errors(threads);
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < threads; ++t)
+      pool.emplace_back([&, t] {
+        try {
+          TThreadBoard tb;
+          for (uint64_t i = 1 + t; i < count; i += threads)
+            if (recompute.Value(i, &tb) != data[i]) faults[t].push_back(i);
+        } catch (const std::string& text) {
+          errors[t] = text;
+        } catch (const std::exception& ex) {
+          errors[t] = ex.what();
+        }
+      });
+    for (auto& th : pool) th.join();
+    for (const auto& e : errors)
+      if (!e.empty()) return Fail("An error occurred during verification.\n" + e, error);
+    std::vector<uint64_t> all;
+    for (const auto& f : faults) all.insert(all.end(), f.begin(), f.end());
+    std::sort(all.begin(), all.end());
+    result->checked = count - 1;
+    result->faults = all.size();
+    {
+      std::string text;
+      for (uint64_t i : all) text += std::to_string(i) + "\n";
+      if (!platform::WriteFileAtomically(failuresFile, text, error)) return Fail("Cannot write " + failuresFile, error);
+    }
+    if (!fix || all.empty()) return GenerationDone;
+  }
+
+  // Second pass: the indexes listed in the failures file, each checked before use.
+  std::string listed;
+  if (!platform::ReadWholeFile(failuresFile, listed)) return Fail("Cannot read " + failuresFile, error);
+  std::vector<uint64_t> indexes;
+  std::istringstream lines(listed);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || line == "\r") continue;
+    char* end = nullptr;
+    const unsigned long long v = std::strtoull(line.c_str(), &end, 10);
+    if (end == line.c_str() || (*end && *end != '\r') || line[0] == '-' || v == 0 || v >= count) {
+      ++result->badFailureLines;
+      continue;
+    }
+    indexes.push_back(v);
+  }
+  try {
+    TThreadBoard tb;
+    std::set<uint64_t> changedAny;
+    for (int round = 0; round < 256; ++round) {
+      bool changed = false;
+      for (uint64_t i : indexes) {
+        const int v = recompute.Value(i, &tb);
+        if (v != data[i]) {
+          data[i] = static_cast<uint8_t>(v);
+          changed = true;
+          changedAny.insert(i);
+        }
+      }
+      if (!changed) break;
+    }
+    result->fixed = changedAny.size();
+    // What still differs after the repair goes to the second failures file.
+    std::string remaining;
+    for (uint64_t i : indexes)
+      if (recompute.Value(i, &tb) != data[i]) remaining += std::to_string(i) + "\n";
+    std::string second = failuresFile;
+    const size_t dot = second.rfind(".txt");
+    second = dot != std::string::npos && dot + 4 == second.size() ? second.substr(0, dot) + "_pass2.txt" : second + "_pass2";
+    if (!platform::WriteFileAtomically(second, remaining, error)) return Fail("Cannot write " + second, error);
+  } catch (const std::string& text) {
+    return Fail("An error occurred during verification.\n" + text, error);
+  } catch (const std::exception& ex) {
+    return Fail(std::string("An error occurred during verification.\n") + ex.what(), error);
+  }
+  if (!SaveLevel(path, data.data(), count, FinishedIter, error)) return Fail(*error, error);
+  std::error_code ec;
+  fs::remove(path + ".lz4", ec);
+  WriteCompressedDataFile(data.data(), count, path + ".lz4");
+  return GenerationDone;
+}
+
+}  // namespace
+
+uint8_t VerifyPositionType(const std::string& typeName, unsigned threads, bool fix, const std::string& failuresFile,
+                           TVerificationResult* result, std::string* error) {
+  return VerifyOrRepair(typeName, threads, true, fix, failuresFile, result, error);
+}
+
+uint8_t RepairPositionType(const std::string& typeName, const std::string& failuresFile, TVerificationResult* result,
+                           std::string* error) {
+  return VerifyOrRepair(typeName, 1, false, true, failuresFile, result, error);
+}

@@ -1,0 +1,74 @@
+// Generation of the global register's data: for a position type, level by level, the
+// moves to mate of every White-to-move position (one byte per index: bits 0-6 White's
+// moves to mate, 127 undecided; bit 7 the Black-to-move placement is lost), the data file
+// saved after every level together with its ".iter" file, resumable; and the verification
+// that recomputes every value from the values of its successor positions.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "registers/GlobalRegister.h"
+
+// Results of the generation and verification operations.
+enum : uint8_t { GenerationFailed = 0, GenerationDone = 1, GenerationCancelled = 255 };
+
+// Largest mate length (moves) the byte layout stores: 127 is the undecided mark.
+constexpr uint16_t MaxByteLayoutMoves = 126;
+
+struct TGenerationProgress {
+  uint16_t moveNumber = 0;  // the mate length being searched for
+  double percent = 0;
+  bool blackToMove = false;
+  int16_t atLeast = 0;  // the longest mate of the successor types, moves
+};
+
+struct TGenerationOptions {
+  unsigned threads = 1;
+  // Mate lengths above this fail the run (at most MaxByteLayoutMoves; tests lower it).
+  uint16_t maxMoves = MaxByteLayoutMoves;
+  // Generate missing successor types (captures and promotions) first.
+  bool successors = true;
+  // Called at most once a second per level from any generator thread.
+  std::function<void(const TGenerationProgress&)> progress;
+  // Set from outside to stop the run (result GenerationCancelled).
+  const std::atomic<bool>* stop = nullptr;
+};
+
+// The status text of a progress report.
+std::string GenerationProgressText(const TGenerationProgress& p);
+
+// The key of a plain type name ("Q", "KRk" style names are given without kings: "R").
+uint64_t PositionTypeKeyOfName(const std::string& typeName);
+
+// Generates the data of a position type (pawnless types and types whose pawns are all of
+// one colour) into the register's data file under the precalc folder
+// (g_sPrecalcStartDirectory). Prompts (resume Yes/No/Cancel) go through the UI hook.
+// Errors are in *error (and shown through the hook). The file is never left half written:
+// every save replaces the data file and its ".iter" file whole.
+uint8_t GeneratePositionType(const std::string& typeName, const TGenerationOptions& options, std::string* error);
+
+// The successor types (one capture or one promotion away) that need data of their own.
+std::vector<std::string> SuccessorTypesNeedingData(const std::string& typeName);
+
+// The errors collected by the generator threads of the last run.
+std::vector<std::string> GenerationErrors();
+
+struct TVerificationResult {
+  uint64_t checked = 0;  // indexes recomputed
+  uint64_t faults = 0;   // values that differ from their recomputation
+  uint64_t fixed = 0;    // values corrected by the second pass
+  uint64_t badFailureLines = 0;  // lines of the failures file that named no index of the type
+};
+
+// Recomputes every value of a generated type from its successors' values (first pass) and
+// lists the indexes that differ in failuresFile; with fix, a second pass reads that file
+// (every index checked against the type's position count), recomputes the listed values
+// until they agree and saves the corrected data file.
+uint8_t VerifyPositionType(const std::string& typeName, unsigned threads, bool fix, const std::string& failuresFile,
+                           TVerificationResult* result, std::string* error);
+// The second pass alone over the indexes of an existing failures file.
+uint8_t RepairPositionType(const std::string& typeName, const std::string& failuresFile, TVerificationResult* result,
+                           std::string* error);

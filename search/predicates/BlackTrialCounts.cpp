@@ -1,0 +1,126 @@
+#include "search/predicates/BlackTrialCounts.h"
+
+#include "board/Legality.h"
+#include "board/MoveGen.h"
+#include "problems/WorkArea.h"
+#include "search/moves/MakeMove.h"
+#include "search/moves/MateInOne.h"
+#include "search/predicates/BlackMobilityCounts.h"
+#include "search/predicates/EnPrise.h"
+#include "search/predicates/LastMovedFigure.h"
+#include "search/predicates/SquareReach.h"
+#include "search/predicates/TrialMoves.h"
+#include "search/solvers/SmallDepthSolvers.h"
+
+namespace {
+
+using blackscan::TMen;
+
+enum class TTrial : uint8_t { NoMateInOne, NoShortMate, Safe, NoLoss, NoMateNoLoss };
+enum class TOutcome : uint8_t { None, Counts, Half };
+
+struct TMember {
+  TMen men;
+  bool legalOnly;
+  TTrial trial;
+  int limit;  // 0: none
+  bool halfCredits;
+  bool record;
+};
+
+// Tries the man's moves in generated order until one settles him.
+TOutcome TryMan(TChessboard* p, uint8_t s, const TMember& m) {
+  TMove moves[PieceMoveCapacity];
+  uint8_t n = GenerateBlackPieceMoves(p, s, moves);
+  if (m.legalOnly) n = FilterLegalBlackMoves(p, moves, n);
+  bool hanging = false;
+  for (int i = 0; i < n; ++i) {
+    TChessboard* child = CopyToChildSlot(p);
+    const uint8_t made = MakeBlackMove(child, moves[i], 0);
+    if (made == 0) continue;
+    if (made == 255) return m.halfCredits ? TOutcome::Half : TOutcome::Counts;
+    switch (m.trial) {
+      case TTrial::NoMateInOne:
+        if (!IsMateInOne(child)) return TOutcome::Counts;
+        break;
+      case TTrial::NoShortMate:
+        if (!FindMateInFewMovesDeep(child)) return TOutcome::Counts;
+        break;
+      case TTrial::Safe:
+        if (!IsLastMovedFigureHanging(child) && !CanWhiteWinBlackQueenOnOpenedDiagonal(child) &&
+            !IsMovedBlackPieceEnPrise(child) && !IsMateInOne(child))
+          return TOutcome::Counts;
+        break;
+      case TTrial::NoLoss:
+        if (!IsLastMovedFigureHanging(child)) return TOutcome::Counts;
+        hanging = true;
+        break;
+      case TTrial::NoMateNoLoss:
+        if (IsMateInOne(child)) break;
+        if (!IsLastMovedFigureHanging(child)) return TOutcome::Counts;
+        hanging = true;
+        break;
+    }
+  }
+  return hanging && m.halfCredits ? TOutcome::Half : TOutcome::None;
+}
+
+uint8_t TrialScan(TChessboard* p, const TMember& m, TSquareSet* set) {
+  if (p->WhiteToMove()) return TrialScan(PassOnChildCopyInCheck(p), m, set);
+  const uint8_t credit = blackscan::CheckerCreditSquare(p);
+  int count = 0;
+  bool halfKept = false;
+  for (uint8_t s = 0; s < 64; ++s) {
+    const PieceCode c = p->m_aBoard[s];
+    if (!IsBlackPiece(c) || !blackscan::IsInSet(c, m.men)) continue;
+    TOutcome outcome;
+    if (s == credit)
+      outcome = TOutcome::Counts;
+    else if (credit != NoSquare)
+      outcome = blackscan::IsBlackManMobile(p, s, false) ? TOutcome::Counts : TOutcome::None;
+    else
+      outcome = TryMan(p, s, m);
+    if (outcome == TOutcome::Half) {
+      if (!halfKept) {
+        halfKept = true;
+        continue;
+      }
+      outcome = TOutcome::Counts;
+    }
+    if (outcome != TOutcome::Counts) continue;
+    blackscan::AddOnce(set, s);
+    if (m.record && p->m_pWorkArea) p->m_pWorkArea->m_nLastDefendingBlackSquare = s;
+    if (++count == m.limit) break;
+  }
+  return static_cast<uint8_t>(count);
+}
+
+}  // namespace
+
+uint8_t HasBlackFigureWithSafeMove(TChessboard* p) {
+  return TrialScan(p, {TMen::NonKing, false, TTrial::Safe, 1, false, false}, nullptr);
+}
+uint8_t CountBlackDefendingPieces(TChessboard* p) {
+  return TrialScan(p, {TMen::Figures, true, TTrial::NoMateInOne, 127, false, false}, nullptr);
+}
+uint8_t HasBlackDefendingPiece(TChessboard* p) {
+  return TrialScan(p, {TMen::Figures, true, TTrial::NoMateInOne, 1, false, false}, nullptr);
+}
+uint8_t CountBlackDefendingNonPawns(TChessboard* p) {
+  return TrialScan(p, {TMen::NonPawn, true, TTrial::NoMateInOne, 2, false, false}, nullptr);
+}
+uint8_t CountAndRecordBlackDefendingNonPawns(TChessboard* p) {
+  return TrialScan(p, {TMen::NonPawn, true, TTrial::NoMateInOne, 2, false, true}, nullptr);
+}
+uint8_t ListBlackDefendingMen(TChessboard* p, TSquareSet* set) {
+  return TrialScan(p, {TMen::All, false, TTrial::NoMateInOne, 0, false, false}, set);
+}
+uint8_t HasBlackPieceRefutingShortMate(TChessboard* p) {
+  return TrialScan(p, {TMen::Figures, true, TTrial::NoShortMate, 1, false, false}, nullptr);
+}
+uint8_t HasBlackPieceMovingWithoutLoss(TChessboard* p) {
+  return TrialScan(p, {TMen::Figures, true, TTrial::NoLoss, 1, true, false}, nullptr);
+}
+uint8_t CountBlackNonPawnsMovingWithoutLoss(TChessboard* p) {
+  return TrialScan(p, {TMen::NonPawn, true, TTrial::NoMateNoLoss, 3, true, false}, nullptr);
+}

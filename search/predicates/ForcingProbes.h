@@ -1,0 +1,22 @@
+// Tests over White's moves for the search nodes and the solver: a few safe white moves, the mate
+// threat behind a black pass, a forcing white move onto a square.
+#pragma once
+#include <cstdint>
+
+#include "board/Chessboard.h"
+
+// The sorting tests keep a list of every safe white move (sorting::ListSafeWhiteMoves); the node
+// tests only ask whether there are none, one or more, so their list stops at two.
+namespace nodetests {
+// White to move: up to two white moves whose moved man, or the man giving check, Black cannot
+// take at once (in check: the evasions that check the black king themselves or by discovery).
+// The count, 0 to 2.
+uint8_t ListSafeWhiteMoves(TChessboard* position, TMove* out);
+}  // namespace nodetests
+
+// Black to move and not in check: after a black pass White mates in one (false in check).
+bool ThreatensMateAfterBlackPass(TChessboard* position);
+// White to move with more than one ply left: a legal white move onto square whose man Black
+// cannot take at once, which threatens mate in one when it gives no check, and after which
+// every black reply is mated.
+bool HasForcingWhiteMoveToSquare(TChessboard* position, uint8_t square);

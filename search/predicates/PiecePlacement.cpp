@@ -1,0 +1,151 @@
+#include "search/predicates/PiecePlacement.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "board/Attacks.h"
+#include "board/BoardTables.h"
+#include "board/LineGeometry.h"
+#include "board/MoveGen.h"
+#include "search/moves/SafeChecks.h"
+
+namespace {
+
+constexpr int kCentreDistance[8] = {3, 2, 1, 0, 0, 1, 2, 3};
+constexpr int kEdgeDistance[8] = {0, 1, 2, 3, 3, 2, 1, 0};
+
+int ValueOf(PieceCode c) {
+  switch (KindOf(c)) {
+    case KindKing: return 10;
+    case KindPawn: return 1;
+    case KindRook: return 5;
+    case KindQueen: return 9;
+    case KindBishop:
+    case KindKnight: return 3;
+    default: return 0;
+  }
+}
+
+bool AllEmpty(const TChessboard* p, int file, int rank, int df, int dr, int steps) {
+  for (int i = 0; i < steps; ++i, file += df, rank += dr)
+    if (p->At(file, rank) != Empty) return false;
+  return true;
+}
+
+void Add(TSquareSet* set, uint8_t s, int* added) {
+  if (IsSquareInSet(set, s) || set->m_nCount >= TSquareSet::Capacity) return;
+  AddSquareToSet(set, s);
+  ++*added;
+}
+
+}  // namespace
+
+uint8_t ListActiveBlackPieces(const TChessboard* p, TSquareSet* list) {
+  const uint8_t* c = p->m_aCounts;
+  if (!(c[CntBlackBishops] || c[CntBlackRooks] || c[CntBlackQueens] || c[CntBlackKnights])) return 0;
+  int added = 0;
+  constexpr uint8_t centre[4] = {SquareOf(4, 3), SquareOf(4, 4), SquareOf(3, 3), SquareOf(3, 4)};
+  for (uint8_t s = 0; s < 64; ++s) {
+    const PieceCode code = p->m_aBoard[s];
+    if (code != BB && code != BR && code != BQ && code != BN) continue;
+    const int f = FileOf(s), r = RankOf(s);
+    const int cd = std::max(kCentreDistance[f], kCentreDistance[r]);
+    bool active = false;
+    if (cd >= 2) {
+      if (code == BB || code == BQ) {
+        for (uint8_t t : centre) active = active || DoesPieceAttackSquare(p, t, s);
+      } else if (code == BR) {
+        if ((f == 3 || f == 4) && r >= 5) active = AllEmpty(p, f, 5, 0, 1, r - 5);
+        else if ((f == 3 || f == 4) && r <= 2) active = AllEmpty(p, f, 2, 0, -1, 2 - r);
+        else if ((r == 3 || r == 4) && f >= 5) active = AllEmpty(p, 5, r, 1, 0, f - 5);
+        else if ((r == 3 || r == 4) && f <= 2) active = AllEmpty(p, 2, r, -1, 0, 2 - f);
+      } else {
+        active = cd == 2 && !(kEdgeDistance[f] == 1 && kEdgeDistance[r] == 1);
+      }
+    } else {
+      active = !(code == BR && kEdgeDistance[f] == 2 && kEdgeDistance[r] == 2);
+    }
+    if (active) Add(list, s, &added);
+  }
+  return static_cast<uint8_t>(added);
+}
+
+uint8_t ListWhitePiecesWithSafeCheck(TChessboard* p, TSquareSet* set) {
+  int added = 0;
+  for (uint8_t s = 0; s < 64; ++s) {
+    const PieceCode c = p->m_aBoard[s];
+    if ((c == WB || c == WR || c == WQ || c == WN) && HasSafeCheckByPiece(p, s)) Add(set, s, &added);
+  }
+  return static_cast<uint8_t>(added);
+}
+
+bool IsSquareNextToMarkedEqualOrBetterMan(const TChessboard* p, uint8_t square, const uint8_t marks[64]) {
+  const int v = ValueOf(p->m_aBoard[square]);
+  for (int s = 0; s < 64; ++s) {
+    if (s == square || !marks[s]) continue;
+    const PieceCode c = p->m_aBoard[s];
+    if (c == Empty || KindOf(c) == KindPawn || ValueOf(c) < v) continue;
+    const int df = std::abs(FileOf(s) - FileOf(square)), dr = std::abs(RankOf(s) - RankOf(square));
+    bool next = false;
+    switch (KindOf(c)) {
+      case KindKing:
+      case KindQueen: next = df <= 1 && dr <= 1; break;
+      case KindBishop: next = df == 1 && dr == 1; break;
+      case KindRook: next = df + dr == 1; break;
+      case KindKnight: next = df * dr == 2; break;
+      default: break;
+    }
+    if (next) return true;
+  }
+  return false;
+}
+
+uint8_t FindKingApproachSquare(TChessboard* p, uint8_t square) {
+  const uint8_t wk = p->WhiteKingSquare();
+  if (wk >= 64 || square >= 64) return NoSquare;
+  for (int df = -1; df <= 1; ++df)
+    for (int dr = -1; dr <= 1; ++dr) {
+      const int f = FileOf(square) + df, r = RankOf(square) + dr;
+      if ((!df && !dr) || !IsOnBoard(f, r)) continue;
+      const uint8_t x = SquareOf(f, r);
+      if (IsBlackPiece(p->m_aBoard[x])) continue;
+      if (std::max(std::abs(f - FileOf(wk)), std::abs(r - RankOf(wk))) != 2) continue;
+      if (!DoesPieceAttackSquare(p, x, square)) continue;
+      TSquareSet common{};
+      const uint8_t n = GetCommonNeighbourSquares(x, wk, &common);
+      // A square holding a black man (the man on square itself, next to the king) is no approach.
+      for (int i = 0; i < n; ++i) {
+        const uint8_t a = common.m_aSquares[i];
+        if (!IsBlackPiece(p->m_aBoard[a]) && !IsSquareAttackedByBlack(p, FileOf(a), RankOf(a))) return a;
+      }
+    }
+  return NoSquare;
+}
+
+bool IsPawnBetween(const TChessboard* p, uint8_t a, uint8_t b) {
+  if (a >= 64 || b >= 64 || a == b || !AreOnOneLine(a, b)) return false;
+  const int df = Sign(FileOf(b) - FileOf(a)), dr = Sign(RankOf(b) - RankOf(a));
+  for (int f = FileOf(a) + df, r = RankOf(a) + dr; SquareOf(f, r) != b; f += df, r += dr)
+    if (KindOf(p->At(f, r)) == KindPawn) return true;
+  return false;
+}
+
+bool IsEdgeSquareNearBlackKingOpenToBishop(const TChessboard* p, uint8_t bishop, const TSquareSet* candidates) {
+  const uint8_t king = p->BlackKingSquare();
+  if (king >= 64 || bishop >= 64 || !candidates) return false;
+  for (int i = 0; i < candidates->m_nCount && i < TSquareSet::Capacity; ++i) {
+    const uint8_t c = candidates->m_aSquares[i];
+    if (c >= 64 || SquareRingTable[c] != 0) continue;
+    const int df = std::abs(FileOf(c) - FileOf(bishop)), dr = std::abs(RankOf(c) - RankOf(bishop));
+    if (df != dr || df == 0 || IsPawnBetween(p, bishop, c)) continue;
+    uint8_t target;
+    if (FileOf(c) == FileOf(king))
+      target = SquareOf(FileOf(c), RankOf(c) > RankOf(king) ? 7 : 0);
+    else
+      target = SquareOf(FileOf(c) < FileOf(king) ? 0 : 7, RankOf(c));
+    // The king's walk toward a target off its lines has no end: such a target counts as closed.
+    if (target == king || !AreOnOneLine(king, target)) continue;
+    if (!IsPawnBetween(p, king, target)) return true;
+  }
+  return false;
+}

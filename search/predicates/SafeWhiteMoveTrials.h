@@ -1,0 +1,18 @@
+// Move trials of the heuristics tests and the sorters: the white moves Black cannot answer by
+// taking the moved unit (or a discovering checker), and Black's single defence.
+#pragma once
+#include <cstdint>
+
+#include "board/Chessboard.h"
+
+// The pseudo-legal white moves (castling included; a king step only when it discovers check)
+// that are legal and after which neither the moved unit nor a discovering checker can be taken
+// at once. With Black to move White's moves are listed after a black pass; with Black in check
+// no pass exists and the list is empty. The count.
+uint8_t ListUncapturableWhiteMoves(TChessboard* position, TMove* out);
+
+// Black to move: 1 when Black has exactly one defence (written to *out), 2 when Black has none
+// while in check or with a legal reply, 0 when more than one, when the king has more than one
+// flight (two with an excluded square), when Black has no legal move out of check, or when a
+// reply ends White's mating chances. Replies onto excluded (255: none) are not looked at.
+uint8_t FindSingleBlackDefence(TChessboard* position, TMove* out, uint8_t excluded);

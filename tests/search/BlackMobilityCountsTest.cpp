@@ -1,0 +1,192 @@
+// Black mobility and move-trial counts against brute counts over the legal moves, and the
+// edge rows of the pass, the checker credit and the half credits.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "board/SquareSets.h"
+#include "problems/WorkArea.h"
+#include "search/predicates/BlackMobilityCounts.h"
+#include "search/predicates/BlackTrialCounts.h"
+#include "search/predicates/TrialMoves.h"
+#include "tests/search/MateOracle.h"
+#include "tests/search/PositionTable.h"
+
+namespace {
+
+using postable::TCase;
+using testboards::Sq;
+
+enum Men { All, NonKing, NonPawn, Figures };
+
+bool InMen(PieceCode c, Men men) {
+  const int k = KindOf(c);
+  return men == All || (men == NonKing && k != KindKing) || (men == NonPawn && k != KindPawn) ||
+         (men == Figures && k != KindKing && k != KindPawn);
+}
+
+// The position Black moves in (after White's pass when White is to move) and the square of
+// the man that could take the white king after that pass (255 none).
+struct TBlackSide {
+  TChessboard* position;
+  int credit;
+};
+
+TBlackSide BlackSideOf(TChessboard* p) {
+  if (!p->WhiteToMove()) return {p, 255};
+  TChessboard* child = PassOnChildCopyInCheck(p);
+  return {child, p->m_nWhiteCheck < 64 ? p->m_nWhiteCheck : 255};
+}
+
+// The mobile men of the set in square order, by the oracle's legal moves.
+std::vector<int> BruteMobile(TChessboard* p, Men men, bool capturesOnly) {
+  const TBlackSide side = BlackSideOf(p);
+  const std::vector<TMove> legal = postable::OracleLegalMoves(side.position);
+  std::vector<int> out;
+  for (int s = 0; s < 64; ++s) {
+    const PieceCode c = side.position->m_aBoard[s];
+    if (!IsBlackPiece(c) || !InMen(c, men)) continue;
+    bool mobile = s == side.credit;
+    for (const TMove& m : legal) {
+      if (m.from != s) continue;
+      const bool capture = side.position->m_aBoard[m.to] != Empty || FileOf(m.to) != FileOf(m.from);
+      if (!capturesOnly || KindOf(c) != KindPawn || capture) mobile = true;
+    }
+    if (mobile) out.push_back(s);
+  }
+  return out;
+}
+
+int Capped(const std::vector<int>& v, int limit) { return limit ? std::min<int>(static_cast<int>(v.size()), limit) : static_cast<int>(v.size()); }
+
+TEST(BlackMobilityCounts, EqualBruteCountsOnPlayouts) {
+  int positions = 0, credited = 0;
+  postable::ForEachPlayoutPosition(5309, 6000, [&](TChessboard* p) {
+    ++positions;
+    if (p->WhiteToMove() && p->m_nWhiteCheck < 64) ++credited;
+    const std::vector<int> all = BruteMobile(p, All, false), nonKing = BruteMobile(p, NonKing, false);
+    const std::vector<int> nonPawn = BruteMobile(p, NonPawn, false), figures = BruteMobile(p, Figures, false);
+    const std::vector<int> captures = BruteMobile(p, All, true);
+    const std::string fen = GetFen(p, true);
+    const auto same = [&](const char* name, auto op, int expected) {
+      EXPECT_EQ(postable::Unchanged(p, name, op), expected) << name << ": " << fen;
+    };
+    same("HasBlackAnyLegalMove", [&] { return int(HasBlackAnyLegalMove(p)); }, Capped(all, 1));
+    same("BlackHasNonKingMove", [&] { return int(BlackHasNonKingMove(p)); }, Capped(nonKing, 1));
+    same("HasMobileBlackFigure", [&] { return int(HasMobileBlackFigure(p)); }, Capped(figures, 1));
+    same("CountMobileBlackFigures", [&] { return int(CountMobileBlackFigures(p)); }, Capped(nonKing, 0));
+    same("CountMobileBlackMen", [&] { return int(CountMobileBlackMen(p, true)); }, Capped(all, 0));
+    same("CountMobileBlackMen captures", [&] { return int(CountMobileBlackMen(p, false)); }, Capped(captures, 0));
+    same("CountMobileBlackMenPawnCapturesOnly", [&] { return int(CountMobileBlackMenPawnCapturesOnly(p)); }, Capped(captures, 0));
+    same("CountMobileBlackNonPawnMen", [&] { return int(CountMobileBlackNonPawnMen(p)); }, Capped(nonPawn, 2));
+    same("CountMobileBlackPiecesUpToTwo", [&] { return int(CountMobileBlackPiecesUpToTwo(p)); }, Capped(figures, 2));
+    TSquareSet set{};
+    same("ListMobileBlackFigures", [&] { return int(ListMobileBlackFigures(p, &set)); }, Capped(nonKing, 2));
+    EXPECT_EQ(std::vector<int>(set.m_aSquares, set.m_aSquares + set.m_nCount),
+              std::vector<int>(nonKing.begin(), nonKing.begin() + Capped(nonKing, 2)))
+        << fen;
+    TSquareSet listed{};
+    same("ListMobileBlackMenPawnCapturesOnly", [&] { return int(ListMobileBlackMenPawnCapturesOnly(p, &listed)); }, Capped(captures, 0));
+    EXPECT_EQ(listed.m_nCount, std::min<int>(static_cast<int>(captures.size()), TSquareSet::Capacity));
+  });
+  EXPECT_GE(positions, 6000);
+  EXPECT_GT(credited, 100);
+}
+
+TEST(BlackMobilityCounts, PassCreditAndPawnRows) {
+  using Op = uint8_t (*)(TChessboard*);
+  struct TRow {
+    const char* name;
+    Op op;
+    std::vector<TCase> rows;
+  };
+  const std::vector<TRow> tables = {
+      // White in check by a knight: it counts, also when pinned against its king.
+      {"CountMobileBlackFigures", CountMobileBlackFigures,
+       {{"4r2k/8/8/8/4n3/8/3K4/4R3 w - - 0 1", "", {}, 2},
+        {"4k3/8/8/8/8/4n3/8/4RK2 w - - 0 1", "", {}, 1},
+        // Double check: no credit; the pinned knight has no move, the rook has.
+        {"4r3/8/8/5k2/8/3n4/2B5/4K3 w - - 0 1", "", {}, 1}}},
+      // A bare black king: no figures; the king itself counts for the men.
+      {"HasMobileBlackFigure", HasMobileBlackFigure, {{"7k/8/8/8/8/8/8/K7 b - - 0 1", "", {}, 0}}},
+      {"CountMobileBlackPiecesUpToTwo", CountMobileBlackPiecesUpToTwo,
+       {{"7k/8/8/8/8/8/8/K7 b - - 0 1", "", {}, 0}, {"n2bk2r/8/8/8/8/8/8/K7 b - - 0 1", "", {}, 2}}},
+      {"HasBlackAnyLegalMove", HasBlackAnyLegalMove,
+       {{"7k/8/8/8/8/8/8/K7 b - - 0 1", "", {}, 1},
+        // Stalemate.
+        {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "", {}, 0}}},
+      // A pawn that can only push counts with pushes, not with captures only; en passant does.
+      {"BlackHasNonKingMove", BlackHasNonKingMove, {{"k7/8/8/8/8/3p4/8/K7 b - - 0 1", "", {}, 1}}},
+      {"CountMobileBlackMenPawnCapturesOnly", CountMobileBlackMenPawnCapturesOnly,
+       {{"k7/P7/1K6/8/8/3p4/8/8 b - - 0 1", "", {}, 0},
+        {"k7/P7/1K6/8/4p3/8/3P4/8 w - - 0 1", "d2d4", {}, 1}}},
+  };
+  for (const TRow& t : tables)
+    postable::RunTable(t.name, t.rows, [&](TChessboard* p, const TCase&) { return int(t.op(p)); });
+}
+
+// The man has a legal move after which White has no mate in one (checked by the plain oracle);
+// after White's pass out of check every man but the checker needs only a legal move.
+std::vector<int> BruteDefenders(TChessboard* p, Men men) {
+  const TBlackSide side = BlackSideOf(p);
+  TChessboard* b = side.position;
+  const std::vector<TMove> legal = postable::OracleLegalMoves(b);
+  std::vector<int> out;
+  for (int s = 0; s < 64; ++s) {
+    const PieceCode c = b->m_aBoard[s];
+    if (!IsBlackPiece(c) || !InMen(c, men)) continue;
+    bool counts = s == side.credit;
+    for (const TMove& m : legal) {
+      if (counts) break;
+      if (m.from != s) continue;
+      counts = side.credit != 255 || !oracle::WhiteMates(MakeChildByGenerators(b, m), 1);
+    }
+    if (counts) out.push_back(s);
+  }
+  return out;
+}
+
+TEST(BlackTrialCounts, DefenderCountsEqualBruteCountsOnPlayouts) {
+  int positions = 0, some = 0;
+  postable::ForEachPlayoutPosition(6131, 1500, [&](TChessboard* p) {
+    ++positions;
+    const std::vector<int> figures = BruteDefenders(p, Figures), nonPawn = BruteDefenders(p, NonPawn);
+    const std::vector<int> all = BruteDefenders(p, All);
+    if (!all.empty()) ++some;
+    const std::string fen = GetFen(p, true);
+    const auto same = [&](const char* name, auto op, int expected) {
+      EXPECT_EQ(postable::Unchanged(p, name, op), expected) << name << ": " << fen;
+    };
+    same("CountBlackDefendingPieces", [&] { return int(CountBlackDefendingPieces(p)); }, Capped(figures, 127));
+    same("HasBlackDefendingPiece", [&] { return int(HasBlackDefendingPiece(p)); }, Capped(figures, 1));
+    same("CountBlackDefendingNonPawns", [&] { return int(CountBlackDefendingNonPawns(p)); }, Capped(nonPawn, 2));
+    TSquareSet set{};
+    same("ListBlackDefendingMen", [&] { return int(ListBlackDefendingMen(p, &set)); }, Capped(all, 0));
+    const int listed = std::min<int>(static_cast<int>(all.size()), TSquareSet::Capacity);
+    EXPECT_EQ(std::vector<int>(set.m_aSquares, set.m_aSquares + set.m_nCount), std::vector<int>(all.begin(), all.begin() + listed));
+    TSolverWorkArea* wa = p->m_pWorkArea;
+    wa->m_nLastDefendingBlackSquare = 200;
+    const int recorded = CountAndRecordBlackDefendingNonPawns(p);
+    EXPECT_EQ(recorded, Capped(nonPawn, 2));
+    EXPECT_EQ(wa->m_nLastDefendingBlackSquare, recorded ? nonPawn[recorded - 1] : 200) << fen;
+  });
+  EXPECT_GE(positions, 1500);
+  EXPECT_GT(some, 1000);
+}
+
+TEST(BlackTrialCounts, HalfCreditRows) {
+  // Knights that can only step into a rook's capture: one gives no credit, two count as one.
+  postable::RunTable("HasBlackPieceMovingWithoutLoss",
+                     {{"n6k/8/8/8/8/8/8/1RR1K3 b - - 0 1", "", {}, 0},
+                      {"n6k/8/8/8/8/8/8/nRR2K2 b - - 0 1", "", {}, 1},
+                      {"n6k/8/8/8/8/8/8/1RR1K3 w - - 0 1", "", {}, 0}},
+                     [](TChessboard* p, const TCase&) { return int(HasBlackPieceMovingWithoutLoss(p)); });
+  // One free rook and two knights that can only give themselves up: 2.
+  postable::RunTable("CountBlackNonPawnsMovingWithoutLoss",
+                     {{"n6k/8/8/8/8/8/6r1/nRR2K2 b - - 0 1", "", {}, 3},
+                      {"n6k/8/8/8/8/8/8/nRR2K2 b - - 0 1", "", {}, 2}},
+                     [](TChessboard* p, const TCase&) { return int(CountBlackNonPawnsMovingWithoutLoss(p)); });
+}
+
+}  // namespace

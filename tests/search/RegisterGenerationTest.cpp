@@ -1,0 +1,488 @@
+// Generation of the global register's data: every value of the three-piece types against an
+// independent retrograde count written here (its own move rules, no board code), identical
+// bytes on 1 and 15 threads, verification and its repair, resuming, the byte layout's limit
+// and refused inputs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <vector>
+
+#include "platform/UiHook.h"
+#include "problems/Fen.h"
+#include "registers/GlobalRegister.h"
+#include "registers/GlobalRegisterViews.h"
+#include "registers/PositionType.h"
+#include "search/generation/RegisterGeneration.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---- Independent oracle: K + one white unit (Q, R or P) against the bare king ----
+namespace oracle {
+
+int F(int s) { return s & 7; }
+int R(int s) { return s >> 3; }
+bool Adjacent(int a, int b) { return a != b && std::abs(F(a) - F(b)) <= 1 && std::abs(R(a) - R(b)) <= 1; }
+
+// Whether the white unit of kind c ('Q', 'R', 'P') on x attacks t; blockers are wk and bk.
+bool Attacks(char c, int x, int t, int wk, int bk) {
+  if (x == t) return false;
+  if (c == 'P') return R(t) == R(x) + 1 && std::abs(F(t) - F(x)) == 1;
+  const int df = F(t) - F(x), dr = R(t) - R(x);
+  const bool straight = df == 0 || dr == 0, diagonal = std::abs(df) == std::abs(dr);
+  if (!(straight || (c == 'Q' && diagonal))) return false;
+  const int sf = (df > 0) - (df < 0), sr = (dr > 0) - (dr < 0);
+  for (int f = F(x) + sf, r = R(x) + sr; f != F(t) || r != R(t); f += sf, r += sr)
+    if (f + 8 * r == wk || f + 8 * r == bk) return false;
+  return true;
+}
+
+// Moves to mate with White to move (0: none or illegal) and Black-to-move loss depth
+// (-1: not lost) of one type, indexed wk * 4096 + bk * 64 + x.
+struct Table {
+  std::vector<int> white, black;
+};
+
+bool Legal(char c, int wk, int bk, int x) {
+  if (wk == bk || wk == x || bk == x || Adjacent(wk, bk)) return false;
+  return c != 'P' || (R(x) >= 1 && R(x) <= 6);
+}
+
+// dtm of the queen and rook types, read when a pawn promotes.
+Table Solve(char c, const Table* queen, const Table* rook) {
+  const int n = 64 * 64 * 64;
+  Table t{std::vector<int>(n, 0), std::vector<int>(n, -1)};
+  // Children: white moves -> black-to-move positions (own type, or promotions), black moves.
+  struct WhiteChild {
+    int index;
+    char type;  // c, 'Q' or 'R'
+  };
+  std::vector<std::vector<WhiteChild>> wchildren(n);
+  std::vector<std::vector<int>> bchildren(n);  // -1: a capture (no mate)
+  std::vector<char> legalW(n, 0), legalB(n, 0);
+  for (int wk = 0; wk < 64; ++wk)
+    for (int bk = 0; bk < 64; ++bk)
+      for (int x = 0; x < 64; ++x) {
+        if (!Legal(c, wk, bk, x)) continue;
+        const int i = wk * 4096 + bk * 64 + x;
+        const bool bInCheck = Attacks(c, x, bk, wk, bk);
+        if (!bInCheck) {
+          legalW[i] = 1;
+          for (int k = 0; k < 64; ++k)
+            if (Adjacent(wk, k) && k != x && !Adjacent(k, bk)) wchildren[i].push_back({k * 4096 + bk * 64 + x, c});
+          if (c == 'P') {
+            const int one = x + 8, two = x + 16;
+            if (one != wk && one != bk) {
+              if (R(one) == 7) {
+                wchildren[i].push_back({wk * 4096 + bk * 64 + one, 'Q'});
+                wchildren[i].push_back({wk * 4096 + bk * 64 + one, 'R'});
+              } else {
+                wchildren[i].push_back({wk * 4096 + bk * 64 + one, 'P'});
+                if (R(x) == 1 && two != wk && two != bk) wchildren[i].push_back({wk * 4096 + bk * 64 + two, 'P'});
+              }
+            }
+          } else {
+            for (int to = 0; to < 64; ++to)
+              if (to != bk && to != wk && Attacks(c, x, to, wk, bk)) wchildren[i].push_back({wk * 4096 + bk * 64 + to, c});
+          }
+        }
+        {  // Black, with the bare king, never gives check: every placement is legal with Black to move
+          legalB[i] = 1;
+          for (int k = 0; k < 64; ++k) {
+            if (!Adjacent(bk, k) || Adjacent(k, wk) || Attacks(c, x, k, wk, k) || k == wk) continue;
+            bchildren[i].push_back(k == x ? -1 : wk * 4096 + k * 64 + x);
+          }
+          if (bchildren[i].empty() && bInCheck) t.black[i] = 0;
+        }
+      }
+  auto lostWithin = [&](const WhiteChild& ch, int moves) {
+    const Table& tab = ch.type == c ? t : ch.type == 'Q' ? *queen : *rook;
+    const int d = tab.black[ch.index];
+    return d >= 0 && d <= moves;
+  };
+  int external = 0;
+  for (const Table* other : {queen, rook})
+    if (other) external = std::max(external, *std::max_element(other->black.begin(), other->black.end()));
+  for (int moves = 1;; ++moves) {
+    bool changed = false;
+    for (int i = 0; i < n; ++i)
+      if (legalW[i] && t.white[i] == 0)
+        for (const auto& ch : wchildren[i])
+          if (lostWithin(ch, moves - 1)) {
+            t.white[i] = moves;
+            changed = true;
+            break;
+          }
+    for (int i = 0; i < n; ++i) {
+      if (!legalB[i] || t.black[i] >= 0 || bchildren[i].empty()) continue;
+      bool lost = true;
+      for (int ch : bchildren[i])
+        if (ch < 0 || t.white[ch] == 0 || t.white[ch] > moves) {
+          lost = false;
+          break;
+        }
+      if (lost) t.black[i] = moves, changed = true;
+    }
+    // Without change the own table is settled; promotions may still reach deeper lost positions
+    // of the queen and rook tables.
+    if (!changed && moves > external + 1) break;
+  }
+  return t;
+}
+
+}  // namespace oracle
+
+// Answers questions from a script (then the given default), records messages.
+class TScriptedUi : public platform::UiHook {
+ public:
+  void ShowMessage(const std::string& text, const std::string&, platform::MessageKind) override {
+    std::lock_guard<std::mutex> g(m_Lock);
+    messages.push_back(text);
+  }
+  platform::Answer Ask(const std::string& text, const std::string&, bool, platform::Answer def) override {
+    std::lock_guard<std::mutex> g(m_Lock);
+    questions.push_back(text);
+    if (answers.empty()) return def;
+    const auto a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+  void Invalidate() override {}
+  void SetStatus(const std::string&) override {}
+  void RunOnUiThread(std::function<void()> fn) override { fn(); }
+  std::deque<platform::Answer> answers;
+  std::vector<std::string> messages, questions;
+
+ private:
+  std::mutex m_Lock;
+};
+
+class RegisterGeneration : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_Dir = fs::temp_directory_path() / ("tavrel_gen_" + std::to_string(::getpid()) + "_" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(m_Dir);
+    fs::create_directories(m_Dir);
+    UseFolder(m_Dir);
+    m_Saved = {g_nUseDataPackedForRandomAccess, g_bGlobalRegisterForceDiskAccess};
+    g_nUseDataPackedForRandomAccess = 0;
+    g_bGlobalRegisterForceDiskAccess = 0;
+    m_pPrevious = platform::SetUiHook(&ui);
+    SetGlobalRegisterManager(&m_Manager);
+  }
+  void TearDown() override {
+    m_Manager.UnloadRegisters(false, 0);
+    SetGlobalRegisterManager(nullptr);
+    platform::SetUiHook(m_pPrevious);
+    g_nUseDataPackedForRandomAccess = m_Saved.first;
+    g_bGlobalRegisterForceDiskAccess = m_Saved.second;
+    g_sPrecalcStartDirectory.clear();
+    ResetPrecalcDirectoryCache();
+    fs::remove_all(m_Dir);
+  }
+  static void UseFolder(const fs::path& dir) {
+    g_sPrecalcStartDirectory = dir.string();
+    ResetPrecalcDirectoryCache();
+  }
+  std::string Data(const std::string& name) const { return (m_Dir / "Precalc" / (name + ".precalc")).string(); }
+  static std::vector<char> Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  static TGenerationOptions Options(unsigned threads) {
+    TGenerationOptions o;
+    o.threads = threads;
+    return o;
+  }
+
+  TScriptedUi ui;
+  TGlobalRegisterManager m_Manager;
+  fs::path m_Dir;
+  platform::UiHook* m_pPrevious = nullptr;
+  std::pair<uint8_t, uint8_t> m_Saved;
+};
+
+TChessboard Placement(int wk, int bk, int x, PieceCode code) {
+  TChessboard b{};
+  b.m_aBoard[wk] = WK;
+  b.m_aBoard[bk] = BK;
+  b.m_aBoard[x] = code;
+  b.m_nWhiteKingFile = static_cast<uint8_t>(wk & 7);
+  b.m_nWhiteKingRank = static_cast<uint8_t>(wk >> 3);
+  b.m_nBlackKingFile = static_cast<uint8_t>(bk & 7);
+  b.m_nBlackKingRank = static_cast<uint8_t>(bk >> 3);
+  ++b.m_aCounts[CounterIndexOf(code)];
+  return b;
+}
+
+TEST_F(RegisterGeneration, ThreePieceTypesEqualAnIndependentRetrogradeCount) {
+  std::string error;
+  ASSERT_EQ(GeneratePositionType("P", Options(8), &error), GenerationDone) << error;  // Q and R first
+  for (const char* n : {"Q", "R", "P"}) EXPECT_TRUE(fs::exists(Data(n))) << n;
+
+  const oracle::Table queen = oracle::Solve('Q', nullptr, nullptr);
+  const oracle::Table rook = oracle::Solve('R', nullptr, nullptr);
+  const oracle::Table pawn = oracle::Solve('P', &queen, &rook);
+  struct Case {
+    char letter;
+    PieceCode code;
+    const oracle::Table* table;
+    int longest;
+  } cases[] = {{'Q', WQ, &queen, 10}, {'R', WR, &rook, 16}, {'P', WP, &pawn, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.letter);
+    TGlobalRegister reg(PositionTypeKeyOfName(std::string(1, c.letter)));
+    ASSERT_EQ(reg.LoadSubregister(false, true, false), 1);
+    reg.m_bLoaded = 1;
+    int longest = 0, compared = 0, mismatches = 0;
+    for (int wk = 0; wk < 64; ++wk)
+      for (int bk = 0; bk < 64; ++bk)
+        for (int x = 0; x < 64; ++x) {
+          if (!oracle::Legal(c.letter, wk, bk, x) || oracle::Attacks(c.letter, x, bk, wk, bk)) continue;
+          const int expected = c.table->white[wk * 4096 + bk * 64 + x];
+          TChessboard b = Placement(wk, bk, x, c.code);
+          const uint16_t plies = reg.IsMate(&b);
+          const int got = plies == 0 ? 0 : (plies + 1) / 2;
+          ++compared;
+          if (got != expected && ++mismatches < 5)
+            ADD_FAILURE() << "wk " << wk << " bk " << bk << " x " << x << ": " << got << " vs " << expected;
+          longest = std::max(longest, got);
+        }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_GT(compared, 20000);
+    if (c.longest) EXPECT_EQ(longest, c.longest);
+  }
+}
+
+TEST_F(RegisterGeneration, OneAndFifteenThreadsWriteIdenticalBytes) {
+  std::string error;
+  ASSERT_EQ(GeneratePositionType("Q", Options(1), &error), GenerationDone) << error;
+  const auto one = Bytes(Data("Q"));
+  UseFolder(m_Dir / "second");
+  ASSERT_EQ(GeneratePositionType("Q", Options(15), &error), GenerationDone) << error;
+  const auto fifteen = Bytes((m_Dir / "second" / "Precalc" / "Q.precalc").string());
+  ASSERT_EQ(one.size(), 40960u);
+  EXPECT_TRUE(one == fifteen);
+}
+
+TEST_F(RegisterGeneration, VerificationFindsAndRepairsACorruptedValue) {
+  std::string error;
+  ASSERT_EQ(GeneratePositionType("R", Options(8), &error), GenerationDone) << error;
+  const auto original = Bytes(Data("R"));
+  const std::string failures = (m_Dir / "failures.txt").string();
+  TVerificationResult v;
+  ASSERT_EQ(VerifyPositionType("R", 8, false, failures, &v, &error), GenerationDone) << error;
+  EXPECT_EQ(v.checked, original.size() - 1);
+  EXPECT_EQ(v.faults, 0u);
+
+  // A mate length changed on purpose, and a mate turned into "no mate".
+  auto corrupt = original;
+  size_t a = 0, b = 0;
+  for (size_t i = 1; i < corrupt.size() && (!a || !b); ++i) {
+    if (!a && corrupt[i] == 7) a = i;
+    else if (!b && corrupt[i] == 12) b = i;
+  }
+  ASSERT_TRUE(a && b);
+  corrupt[a] = 9;
+  corrupt[b] = 0;
+  {
+    std::ofstream out(Data("R"), std::ios::binary | std::ios::trunc);
+    out.write(corrupt.data(), static_cast<std::streamsize>(corrupt.size()));
+  }
+  ASSERT_EQ(VerifyPositionType("R", 8, true, failures, &v, &error), GenerationDone) << error;
+  EXPECT_GE(v.faults, 2u);
+  EXPECT_GE(v.fixed, 2u);
+  EXPECT_EQ(v.badFailureLines, 0u);
+  EXPECT_TRUE(Bytes(Data("R")) == original);
+  EXPECT_TRUE(Bytes((m_Dir / "failures_pass2.txt").string()).empty());  // nothing left after the repair
+  ASSERT_EQ(VerifyPositionType("R", 8, false, failures, &v, &error), GenerationDone);
+  EXPECT_EQ(v.faults, 0u);
+
+  // A failures file edited by hand: indexes outside the type, text and the header index are
+  // refused line by line; the listed index that is wrong is repaired.
+  corrupt = original;
+  corrupt[a] = 3;
+  {
+    std::ofstream out(Data("R"), std::ios::binary | std::ios::trunc);
+    out.write(corrupt.data(), static_cast<std::streamsize>(corrupt.size()));
+  }
+  {
+    std::ofstream out(failures, std::ios::trunc);
+    out << "0\n" << original.size() << "\n99999999999999999999\n-5\nabc\n" << a << "\n";
+  }
+  ASSERT_EQ(RepairPositionType("R", failures, &v, &error), GenerationDone) << error;
+  EXPECT_EQ(v.badFailureLines, 5u);
+  EXPECT_EQ(v.fixed, 1u);
+  EXPECT_TRUE(Bytes(Data("R")) == original);
+}
+
+TEST_F(RegisterGeneration, LongerMatesThanTheLayoutHoldsFailWithoutAFinishedFile) {
+  // The byte layout's limit lowered to 8 moves: KRK needs 16.
+  TGenerationOptions o = Options(8);
+  o.maxMoves = 8;
+  ui.answers = {platform::Answer::Yes};  // remove the partial files
+  std::string error;
+  EXPECT_EQ(GeneratePositionType("R", o, &error), GenerationFailed);
+  EXPECT_NE(error.find("longer than 8 moves"), std::string::npos) << error;
+  EXPECT_FALSE(fs::exists(Data("R")));
+  EXPECT_FALSE(fs::exists(Data("R") + ".iter"));
+  // The limit itself: 127 is the undecided mark, so 126 moves is the most.
+  o.maxMoves = 127;
+  EXPECT_EQ(GeneratePositionType("R", o, &error), GenerationFailed);
+}
+
+TEST_F(RegisterGeneration, ResumedGenerationGivesIdenticalFiles) {
+  std::string error;
+  ASSERT_EQ(GeneratePositionType("Q", Options(4), &error), GenerationDone) << error;
+  const auto reference = Bytes(Data("Q"));
+  for (const platform::Answer resume : {platform::Answer::Yes, platform::Answer::No}) {
+    fs::remove_all(m_Dir / "Precalc");
+    // An interrupted run: the limit stops it after level 10; its files are kept.
+    TGenerationOptions cut = Options(4);
+    cut.maxMoves = 5;
+    ui.answers = {platform::Answer::No};
+    ASSERT_EQ(GeneratePositionType("Q", cut, &error), GenerationFailed);
+    ASSERT_TRUE(fs::exists(Data("Q") + ".iter"));
+    ASSERT_FALSE(fs::exists(Data("Q") + ".SAVE_PENDING"));
+    ui.answers = {resume};
+    ui.questions.clear();
+    ASSERT_EQ(GeneratePositionType("Q", Options(4), &error), GenerationDone) << error;
+    ASSERT_FALSE(ui.questions.empty());
+    EXPECT_NE(ui.questions.back().find("contains up to #6"), std::string::npos) << ui.questions.back();
+    EXPECT_TRUE(Bytes(Data("Q")) == reference);
+  }
+  // Cancel leaves everything as it was.
+  fs::remove_all(m_Dir / "Precalc");
+  TGenerationOptions cut = Options(4);
+  cut.maxMoves = 5;
+  ui.answers = {platform::Answer::No};
+  ASSERT_EQ(GeneratePositionType("Q", cut, &error), GenerationFailed);
+  const auto partial = Bytes(Data("Q"));
+  ui.answers = {platform::Answer::Cancel};
+  EXPECT_EQ(GeneratePositionType("Q", Options(4), &error), GenerationCancelled);
+  EXPECT_TRUE(Bytes(Data("Q")) == partial);
+}
+
+TEST_F(RegisterGeneration, RefusedInputsLeaveFilesAlone) {
+  std::string error;
+  EXPECT_EQ(GeneratePositionType("Pp", Options(2), &error), GenerationFailed);
+  EXPECT_NE(error.find("both colours"), std::string::npos);
+  EXPECT_EQ(GeneratePositionType("Kz", Options(2), &error), GenerationFailed);
+  EXPECT_EQ(GeneratePositionType("B", Options(2), &error), GenerationFailed);  // no mate to generate
+  EXPECT_EQ(GeneratePositionType("QRrb", Options(2), &error), GenerationFailed);
+  EXPECT_NE(error.find("2-bit layout"), std::string::npos);
+  // A data file without its .iter file is never overwritten.
+  fs::create_directories(m_Dir / "Precalc");
+  { std::ofstream(Data("Q"), std::ios::binary) << "user data"; }
+  EXPECT_EQ(GeneratePositionType("Q", Options(2), &error), GenerationFailed);
+  EXPECT_NE(error.find(".iter"), std::string::npos);
+  EXPECT_EQ(Bytes(Data("Q")).size(), 9u);
+  // A save marker left by a broken save blocks the run.
+  fs::remove(Data("Q"));
+  { std::ofstream(Data("Q") + ".SAVE_PENDING"); }
+  EXPECT_EQ(GeneratePositionType("Q", Options(2), &error), GenerationCancelled);
+  EXPECT_FALSE(fs::exists(Data("Q")));
+}
+
+TEST_F(RegisterGeneration, PromotionTypesTakeTheBestPromotion) {
+  std::string error;
+  ASSERT_EQ(GeneratePositionType("X", Options(8), &error), GenerationDone) << error;
+  ASSERT_EQ(GeneratePositionType("x", Options(8), &error), GenerationDone) << error;
+  TGlobalRegister q(PositionTypeKeyOfName("Q")), r(PositionTypeKeyOfName("R")), x(PositionTypeKeyOfName("X"));
+  for (TGlobalRegister* reg : {&q, &r}) {
+    ASSERT_EQ(reg->LoadSubregister(false, true, false), 1);
+    reg->m_bLoaded = 1;
+  }
+  const auto data = Bytes(Data("X"));
+  ASSERT_EQ(data.size(), x.GetPositionCount());
+  // White takes the shortest mate over the promotions; a bishop or knight never mates alone.
+  PieceLetterCodes[static_cast<uint8_t>('X')] = WP;
+  int compared = 0, rookOnly = 0;
+  for (uint64_t i = 1; i < data.size(); ++i) {
+    TChessboard b{};
+    if (!x.IndexToBoardWithPawns(i, &b)) {
+      EXPECT_EQ(data[i], 0);
+      continue;
+    }
+    int square = 56;
+    while (b.m_aBoard[square] != WP) ++square;
+    auto moves = [&](TGlobalRegister* reg, PieceCode code) {
+      TChessboard c = b;
+      c.m_aBoard[square] = code;
+      c.m_aCounts[CounterIndexOf(code)] = 1;
+      const uint16_t v = reg->IsMate(&c);
+      return v == 0 || v == GlobalRegisterNoValue ? 0 : (v + 1) / 2;
+    };
+    const int viaQueen = moves(&q, WQ), viaRook = moves(&r, WR);
+    int expected = viaQueen && viaRook ? std::min(viaQueen, viaRook) : std::max(viaQueen, viaRook);
+    // (A promotion that checks the black king reads 0: such placements hold 0 in the registers.)
+    EXPECT_EQ(data[i], expected) << i;
+    ++compared;
+    if (viaQueen == 0 && viaRook > 0) ++rookOnly;
+  }
+  PieceLetterCodes[static_cast<uint8_t>('X')] = 0;
+  EXPECT_GT(compared, static_cast<int>(data.size()) / 2);
+  EXPECT_GT(rookOnly, 0);  // the queen stalemates where the rook mates
+  const auto black = Bytes(Data("x"));
+  EXPECT_TRUE(std::all_of(black.begin() + 1, black.end(), [](char c) { return c == 0; }));
+  // Two pawns on their promotion squares are refused.
+  EXPECT_EQ(GeneratePositionType("Xx", Options(2), &error), GenerationFailed);
+}
+
+TEST_F(RegisterGeneration, WindowViewsOfTheGeneratedData) {
+  std::string error;
+  ASSERT_EQ(GeneratePositionType("Q", Options(8), &error), GenerationDone) << error;
+  EXPECT_EQ(GlobalRegisterStatusText(), "Current size of global register in memory: 0 MB");
+  TChessboard b{};
+  ASSERT_TRUE(ParseFen(&b, "8/8/8/8/8/2k5/8/3QK3 w - - 0 1", nullptr, nullptr, true));
+  b.m_shPliesLeft = b.m_shPliesAtRoot = 1;
+  bool message = true;
+  const std::string info = PositionIndexAndValueText(&b, &message);
+  EXPECT_FALSE(message);
+  EXPECT_EQ(info.substr(0, 27), "#6 (index of this position:") << info;
+  EXPECT_NE(GlobalRegisterStatusText().find("\n\nDetails:\nQ 0 MB LastAccess"), std::string::npos) << GlobalRegisterStatusText();
+
+  // By index, then the neighbours of the same type.
+  EXPECT_EQ(ShowPositionByIndex(&b, " 40500 "), "");
+  EXPECT_NE(PositionIndexAndValueText(&b, &message).find("index of this position: 40500)"), std::string::npos);
+  EXPECT_EQ(ShowNeighbourIndexPosition(&b, +1), "");
+  EXPECT_NE(PositionIndexAndValueText(&b, &message).find("index of this position: 40501)"), std::string::npos);
+  EXPECT_EQ(ShowPositionByIndex(&b, "12a"), "Expected an integer number (position index)");
+  EXPECT_EQ(ShowPositionByIndex(&b, "99999999999999999999999"), "Expected an integer number (position index)");
+  EXPECT_NE(ShowPositionByIndex(&b, "0"), "");  // kings on one square
+  b.m_shPliesLeft = 2;
+  EXPECT_EQ(PositionIndexAndValueText(&b, &message), "No information about positions before Black's move");
+  EXPECT_TRUE(message);
+  TChessboard rook{};
+  ASSERT_TRUE(ParseFen(&rook, "8/8/8/8/8/2k5/8/3RK3 w - - 0 1", nullptr, nullptr, true));
+  rook.m_shPliesLeft = 1;
+  EXPECT_EQ(PositionIndexAndValueText(&rook, &message), "No information about positions of this type");
+}
+
+TEST(RegisterGenerationNames, SuccessorsAndProgressText) {
+  EXPECT_EQ(SuccessorTypesNeedingData("P"), (std::vector<std::string>{"Q", "R"}));
+  EXPECT_EQ(SuccessorTypesNeedingData("QR"), (std::vector<std::string>{"Q", "R"}));
+  EXPECT_EQ(SuccessorTypesNeedingData("Rb"), (std::vector<std::string>{"R"}));
+  EXPECT_EQ(SuccessorTypesNeedingData("BN"), (std::vector<std::string>{}));
+  EXPECT_EQ(SuccessorTypesNeedingData("X"), (std::vector<std::string>{"Q", "R"}));
+  EXPECT_EQ(SuccessorTypesNeedingData("Xr"), (std::vector<std::string>{"Br", "Nr", "Qr", "Rr"}));
+  TGenerationProgress p;
+  p.moveNumber = 5;
+  p.percent = 12.5;
+  p.blackToMove = true;
+  p.atLeast = 16;
+  EXPECT_EQ(GenerationProgressText(p), "Searching for #5 (b) (of at least #16) : 12.50%");
+  p.atLeast = static_cast<int16_t>(0x8000);
+  p.blackToMove = false;
+  EXPECT_EQ(GenerationProgressText(p), "Searching for #5: 12.50%");
+}
+
+}  // namespace

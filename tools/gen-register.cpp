@@ -1,0 +1,86 @@
+// Generates the global-register data of position types headless, successor types first.
+// Usage: gen-register [-t THREADS] [-d FOLDER] [--verify | --fix] TYPE...
+// TYPE is the material besides the kings, white letters first (Q, R, P, QR, Rb, BN, ...).
+// Data files go to FOLDER/Precalc/ (default: the current directory); a progress line is
+// printed on standard error; times per type on standard output. --verify recomputes every
+// value from its successors and lists the differing indexes in PrecalcFailures<TYPE>.txt in
+// the current directory; --fix also repairs them (what stays wrong goes to ..._pass2.txt). Resume prompts get
+// their default answer (continue from the next level).
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+#include <algorithm>
+
+#include "registers/GlobalRegister.h"
+#include "search/generation/RegisterGeneration.h"
+
+int main(int argc, char** argv) {
+  unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+  std::string folder;
+  bool verify = false, fix = false;
+  std::vector<std::string> types;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "-t" && i + 1 < argc) threads = static_cast<unsigned>(std::max(1, std::atoi(argv[++i])));
+    else if (a == "-d" && i + 1 < argc) folder = argv[++i];
+    else if (a == "--verify") verify = true;
+    else if (a == "--fix") verify = fix = true;
+    else if (a == "-h" || a == "--help") {
+      std::fprintf(stderr, "usage: gen-register [-t THREADS] [-d FOLDER] [--verify | --fix] TYPE...\n");
+      return 0;
+    } else types.push_back(a);
+  }
+  if (types.empty()) {
+    std::fprintf(stderr, "usage: gen-register [-t THREADS] [-d FOLDER] [--verify | --fix] TYPE...\n");
+    return 2;
+  }
+  g_sPrecalcStartDirectory = folder;
+  ResetPrecalcDirectoryCache();
+  TGenerationOptions options;
+  options.threads = threads;
+  options.progress = [](const TGenerationProgress& p) {
+    std::fprintf(stderr, "\r%s   ", GenerationProgressText(p).c_str());
+    std::fflush(stderr);
+  };
+  int status = 0;
+  for (const std::string& type : types) {
+    const auto start = std::chrono::steady_clock::now();
+    std::string error;
+    const uint8_t r = GeneratePositionType(type, options, &error);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::fprintf(stderr, "\r%60s\r", "");
+    if (r != GenerationDone) {
+      std::printf("%s: %s\n", type.c_str(), r == GenerationCancelled ? "cancelled" : error.c_str());
+      status = 1;
+      continue;
+    }
+    // The longest mate stored (the data file holds moves, one byte per index after the header).
+    TGlobalRegister reg(PositionTypeKeyOfName(type));
+    int longest = 0;
+    if (std::FILE* f = std::fopen(reg.GetDataFileName(DataFileRaw, false, false).c_str(), "rb")) {
+      std::fgetc(f);
+      for (int c; (c = std::fgetc(f)) != EOF;)
+        if (c < 127) longest = std::max(longest, c);
+      std::fclose(f);
+    }
+    std::printf("%s: generated in %.3f s on %u threads, longest mate %d\n", type.c_str(), seconds, threads, longest);
+    if (verify) {
+      TVerificationResult v;
+      const std::string failures = "PrecalcFailures" + type + ".txt";
+      if (VerifyPositionType(type, threads, fix, failures, &v, &error) != GenerationDone) {
+        std::printf("%s: verification failed: %s\n", type.c_str(), error.c_str());
+        status = 1;
+      } else {
+        std::printf("%s: verified %llu indexes, %llu faults, %llu fixed\n", type.c_str(),
+                    static_cast<unsigned long long>(v.checked), static_cast<unsigned long long>(v.faults),
+                    static_cast<unsigned long long>(v.fixed));
+        if (v.faults > v.fixed) status = 1;
+      }
+    }
+  }
+  return status;
+}
