@@ -247,6 +247,8 @@ struct TWorkAreaFixedBlock {
   uint8_t m_bSingleQueenMateActive;
   // Mating root moves equal to one already in m_vecFoundMoves are not added again.
   uint8_t m_bFoundRootMovesUnique;
+  // King routes may be longer than the moves left would allow.
+  uint8_t m_bKingRouteUnlimited;
 };
 static_assert(std::is_trivially_copyable_v<TWorkAreaFixedBlock>);
 

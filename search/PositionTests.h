@@ -12,11 +12,11 @@ struct TSpecialHeuristicRecord;
 bool CanWhitePieceGetFree(const TChessboard* position, int file, int rank);
 // Every white figure but the queens stands below a black pawn defended by a black figure.
 bool AreWhiteFiguresBlockedByDefendedPawns(const TChessboard* position);
-// The white bishop / rook on square is trapped behind pawns.
-bool IsWhiteBishopTrappedByPawns(const TChessboard* position, uint8_t square);
+// The white rook on square is trapped behind pawns (the bishop's test: search/predicates/TrappedPieces.h).
 bool IsWhiteRookTrappedByPawns(const TChessboard* position, uint8_t square);
-// Checking white captures onto square, as moves; returns the count.
-uint8_t ListWhiteCheckingCapturesOn(TChessboard* position, uint8_t square, TMove* out);
+// White captures of the black man on square that give check, as moves (a pawn reaching the
+// last rank: the checking queen, rook and bishop promotions, then the knight's); the count.
+uint8_t ListWhiteCheckingCapturesOfSquare(TChessboard* position, uint8_t square, TMove* out);
 // The black piece on square has a legal move after which Black attacks target.
 bool CanBlackFigureGuardSquare(TChessboard* position, uint8_t square, uint8_t target, TMove* buffer);
 // Records the queen's square in squares; true when each neighbour holds a black man

@@ -433,7 +433,7 @@ uint8_t ListBlackMovesAttackingSquare(TChessboard* p, int file, int rank, TMove*
   return count;
 }
 
-int FindKingRoute(int fromFile, int fromRank, int toFile, int toRank, const bool* usable, uint8_t* route) {
+int FindShortestKingWalk(int fromFile, int fromRank, int toFile, int toRank, const bool* usable, uint8_t* route) {
   if (!IsOnBoard(fromFile, fromRank) || !IsOnBoard(toFile, toRank)) return 0;
   const int start = SquareOf(fromFile, fromRank), goal = SquareOf(toFile, toRank);
   int previous[64];

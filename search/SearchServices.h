@@ -92,7 +92,7 @@ uint8_t ListBlackMovesAttackingSquare(TChessboard* position, int file, int rank,
 // ---- Search control -----------------------------------------------------------------------------------
 // A shortest king route over the usable squares, start square first, written into route
 // (64 squares); the number of squares in it, or 0 when there is none.
-int FindKingRoute(int fromFile, int fromRank, int toFile, int toRank, const bool* usable, uint8_t* route);
+int FindShortestKingWalk(int fromFile, int fromRank, int toFile, int toRank, const bool* usable, uint8_t* route);
 
 // ---- White-move filter ----------------------------------------------------------------------------------
 // The white pawn on (file, rank) runs to promotion unhindered.

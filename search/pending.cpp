@@ -30,9 +30,7 @@
 #include "search/predicates/BestKingRoute.h"
 
 bool CanWhitePieceGetFree(const TChessboard*, int, int) { return true; }
-bool IsWhiteBishopTrappedByPawns(const TChessboard*, uint8_t) { return false; }
 bool IsWhiteRookTrappedByPawns(const TChessboard*, uint8_t) { return false; }
-uint8_t ListWhiteCheckingCapturesOn(TChessboard*, uint8_t, TMove*) { return 0; }
 bool CanBlackBlockerStepAside(const TChessboard*, uint8_t) { return true; }
 // Sea-snake services: no pawn attack, no watched piece, Black always has an escape.
 bool CanMovedBlackPawnAttackWhiteFigure(TChessboard*) { return true; }
@@ -40,7 +38,6 @@ uint8_t FindSeaSnakePiece(const TChessboard*, const TSpecialHeuristicRecord*) { 
 bool HasBlackEscapeExceptReturn(TChessboard*, uint32_t) { return true; }
 // Moved figures are taken to stand safe, and no queen pattern is recognised.
 bool CanWhiteWinLastMovedFigure(const TChessboard*) { return false; }
-bool CanBlackCaptureLastMovedWhiteFigure(TChessboard*) { return false; }
 bool HasQueenMateAfterBlackBishopMove(TChessboard*) { return false; }
 uint8_t IsAnotherWhitePieceHanging(TChessboard*) { return 0; }
 bool CanWhiteInterposeOnAttackLine(TChessboard*, uint8_t, uint8_t) { return false; }

@@ -115,7 +115,7 @@ int8_t FindBestKingRoute(TChessboard* p, int startFile, int startRank, int targe
       if (x != target) {
         const bool wasUsable = usable[x];
         usable[x] = true;
-        n = FindKingRoute(xf, xr, targetFile, targetRank, usable, rest);
+        n = FindShortestKingWalk(xf, xr, targetFile, targetRank, usable, rest);
         usable[x] = wasUsable;
       }
       if (n <= 0 || 1 + n >= best) continue;

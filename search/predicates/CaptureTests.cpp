@@ -265,7 +265,7 @@ bool CanWhiteCaptureOnSafelyWithCheck(TChessboard* p, int tf, int tr) {
   }
   if (p->m_nWhiteCheck != 255 && p->m_nWhiteCheck != t) return false;
   TMove moves[PieceMoveCapacity];
-  const uint8_t n = ListWhiteCheckingCapturesOn(p, static_cast<uint8_t>(t), moves);
+  const uint8_t n = ListWhiteCheckingCapturesOfSquare(p, static_cast<uint8_t>(t), moves);
   uint8_t list[64];
   int count = 0;
   for (int i = 0; i < n && i < 64; ++i) {

@@ -6,6 +6,7 @@
 #include "board/BoardTables.h"
 #include "board/SquareSets.h"
 #include "search/SearchServices.h"
+#include "search/control/KingRouteSearch.h"
 #include "problems/WorkArea.h"
 
 namespace {
@@ -45,11 +46,11 @@ bool IsUsable(TChessboard* p, int s, bool pawnException) {
 uint8_t RouteFirstStep(TChessboard* p, bool pawnException) {
   const int w = p->WhiteKingSquare(), k = p->BlackKingSquare();
   if (w >= 64 || k >= 64) return NoSquare;
-  bool usable[64];
-  for (int s = 0; s < 64; ++s) usable[s] = IsUsable(p, s, pawnException);
+  uint8_t map[64];
+  for (int s = 0; s < 64; ++s) map[s] = IsUsable(p, s, pawnException) ? 1 : KingRouteClosed;
   uint8_t route[64];
-  const int length = FindKingRoute(FileOf(w), RankOf(w), FileOf(k), RankOf(k), usable, route);
-  return length <= 1 ? NoSquare : route[1];
+  const uint8_t length = FindKingRoute(p, FileOf(w), RankOf(w), FileOf(k), RankOf(k), map, route, 0, nullptr, NoKingRoute);
+  return length <= 1 || length >= 128 ? NoSquare : route[1];
 }
 
 }  // namespace

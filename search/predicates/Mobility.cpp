@@ -6,6 +6,7 @@
 #include "board/Attacks.h"
 #include "board/BoardTables.h"
 #include "search/predicates/CaptureTests.h"
+#include "search/predicates/TrappedPieces.h"
 #include "board/KingZone.h"
 #include "board/Legality.h"
 #include "board/MoveGen.h"
@@ -265,7 +266,7 @@ uint8_t CountTrappedWhitePieces(const TChessboard* p) {
   for (int s = 0; s < 64; ++s) {
     switch (p->m_aBoard[s]) {
       case WB:
-        if (IsWhiteBishopTrappedByPawns(p, static_cast<uint8_t>(s))) ++count;
+        if (IsWhiteBishopCaughtOnEdge(p, static_cast<uint8_t>(s))) ++count;
         break;
       case WR:
         if (IsWhiteRookTrappedByPawns(p, static_cast<uint8_t>(s))) ++count;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "search/control/KingRouteSearch.h"
 #include "search/predicates/OpenLines.h"
 #include "platform/CriticalSection.h"
 
@@ -14,7 +15,7 @@ platform::CriticalSection& KingReachSection() {
   return section;
 }
 
-std::atomic<TKingRouteMeasure> g_pRouteMeasure{&ShortestKingRoute};
+std::atomic<TKingRouteMeasure> g_pRouteMeasure{&SearchKingRoute};
 
 bool InList(const uint8_t* list, int count, uint8_t square) {
   for (int i = 0; i < count; ++i)
@@ -117,8 +118,21 @@ int8_t ShortestKingRoute(TChessboard* position, int file, int rank, int targetFi
   return 0;
 }
 
+int8_t SearchKingRoute(TChessboard* position, int file, int rank, int targetFile, int targetRank,
+                       TKingReachRecord* record, uint8_t* route) {
+  uint8_t map[64];
+  for (int s = 0; s < 64; ++s) {
+    const int8_t c = record->m_aClasses[s];
+    map[s] = c > 0 ? 1 : c == KingReachGuarded ? KingRoutePawnGuarded : KingRouteClosed;
+  }
+  const int target = SquareOf(targetFile, targetRank);
+  if (map[target] == KingRouteClosed) map[target] = 1;
+  const uint8_t squares = FindKingRoute(position, file, rank, targetFile, targetRank, map, route, 0, nullptr, NoKingRoute);
+  return squares < 128 ? static_cast<int8_t>(squares - 1) : 0;
+}
+
 TKingRouteMeasure SetKingRouteMeasure(TKingRouteMeasure measure) {
-  return g_pRouteMeasure.exchange(measure ? measure : &ShortestKingRoute);
+  return g_pRouteMeasure.exchange(measure ? measure : &SearchKingRoute);
 }
 
 void EnumerateKingReach(const TChessboard* position, uint8_t visited[65], int file, int rank,

@@ -51,10 +51,14 @@ struct TKingReachHeuristic {
 // record's classes (positive when there is one), the route's squares in route[0..length].
 using TKingRouteMeasure = int8_t (*)(TChessboard* position, int file, int rank, int targetFile, int targetRank,
                                      TKingReachRecord* record, uint8_t* route);
-// The default measure: the shortest king walk over the squares the walk may enter.
+// A plain measure: the shortest king walk over the squares the walk may enter, without limit.
 int8_t ShortestKingRoute(TChessboard* position, int file, int rank, int targetFile, int targetRank,
                          TKingReachRecord* record, uint8_t* route);
-// Installs the route search (null restores the default); returns the previous one.
+// The measure the cache uses unless another is installed: the king route search over the
+// record's classes (guarded squares follow the pawn rule), bounded by the moves left.
+int8_t SearchKingRoute(TChessboard* position, int file, int rank, int targetFile, int targetRank,
+                       TKingReachRecord* record, uint8_t* route);
+// Installs the route search (null restores SearchKingRoute); returns the previous one.
 TKingRouteMeasure SetKingRouteMeasure(TKingRouteMeasure measure);
 
 // The 64 square classes for a position (the square-map builder of the active heuristic).

@@ -59,12 +59,17 @@ TEST(GuardMovesTest, UncoveredGuards) {
 }
 
 TEST(KingRouteTest, FirstSteps) {
+  // Routes count against the moves left: eight plies give the king the seven steps to h8.
   TChessboard open = Pos("7k/8/8/8/8/8/8/K7");
+  open.m_shPliesLeft = 5;
+  EXPECT_EQ(WhiteKingRouteFirstStep(&open), NoSquare);
+  open.m_shPliesLeft = 15;
   EXPECT_EQ(WhiteKingSafeRouteFirstStep(&open), Sq("b2"));
   EXPECT_EQ(WhiteKingRouteFirstStep(&open), Sq("b2"));
 
   // b2 attacked by a black pawn: the route goes round it.
   TChessboard pawn = Pos("7k/8/8/8/8/2p5/8/K7");
+  pawn.m_shPliesLeft = 15;
   const uint8_t step = WhiteKingRouteFirstStep(&pawn);
   EXPECT_TRUE(step == Sq("a2") || step == Sq("b1")) << int(step);
 
@@ -79,6 +84,7 @@ TEST(KingRouteTest, BarredSquaresAreNeverUsed) {
   InitChessboard(&board, true);
   TChessboard p = Pos("7k/8/8/8/8/8/8/K7");
   p.m_pWorkArea = board.m_pWorkArea;
+  p.m_shPliesLeft = 15;
   AddSquareToList(&p.m_pWorkArea->m_lstWhiteKingBarredSquares, Sq("b2"));
   const uint8_t step = WhiteKingRouteFirstStep(&p);
   EXPECT_TRUE(step == Sq("a2") || step == Sq("b1")) << int(step);

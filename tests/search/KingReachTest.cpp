@@ -113,6 +113,12 @@ void WallOnTheDFile(int8_t classes[64]) {
 }
 
 TEST(KingReachTest, RecordsExtendAndRebuild) {
+  // The record mechanics, measured by the plain walk (no limit from the moves left).
+  const TKingRouteMeasure previous = SetKingRouteMeasure(&ShortestKingRoute);
+  struct Restore {
+    TKingRouteMeasure m;
+    ~Restore() { SetKingRouteMeasure(m); }
+  } restore{previous};
   TKingReachCache cache;
   TKingReachHeuristic h;
   h.m_nTarget = Sq("a8");

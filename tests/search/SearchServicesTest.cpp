@@ -129,16 +129,16 @@ TEST(SearchServicesTest, MovesNearSquareAndRoutes) {
   bool usable[64];
   for (bool& u : usable) u = true;
   uint8_t route[64];
-  EXPECT_EQ(FindKingRoute(0, 0, 7, 7, usable, route), 8);
+  EXPECT_EQ(FindShortestKingWalk(0, 0, 7, 7, usable, route), 8);
   EXPECT_EQ(route[0], Sq("a1"));
   EXPECT_EQ(route[1], Sq("b2"));
   EXPECT_EQ(route[7], Sq("h8"));
   for (int r = 0; r < 7; ++r) usable[SquareOf(4, r)] = false;  // a wall on the e-file below e8
-  const int length = FindKingRoute(0, 0, 7, 0, usable, route);
+  const int length = FindShortestKingWalk(0, 0, 7, 0, usable, route);
   EXPECT_EQ(length, 15);  // seven steps up to e8 and seven down again
   EXPECT_EQ(route[7], Sq("e8"));
   usable[SquareOf(4, 7)] = false;
-  EXPECT_EQ(FindKingRoute(0, 0, 7, 0, usable, route), 0);
+  EXPECT_EQ(FindShortestKingWalk(0, 0, 7, 0, usable, route), 0);
 }
 
 TEST(SearchServicesTest, SoleCapturerAnswers) {

@@ -1,0 +1,59 @@
+#include "search/predicates/ShortSolves.h"
+
+#include "board/Legality.h"
+#include "board/MoveGen.h"
+#include "search/MateProbes.h"
+#include "search/moves/MakeMove.h"
+#include "search/moves/MateInOne.h"
+#include "search/predicates/QuickMateProbes.h"
+#include "search/solvers/SmallDepthSolvers.h"
+
+namespace {
+
+// White mates within three plies: on the position itself, or on a copy capped at three plies.
+bool MateWithinThreePlies(TChessboard* p) {
+  if (p->m_shPliesLeft <= 3) return IsMateInTwo(p);
+  TChessboard* copy = CopyToChildSlot(p);
+  copy->m_pParent = p->m_pParent;
+  copy->m_shPliesLeft = 3;
+  return IsMateInTwo(copy);
+}
+
+bool IsReplySolved(TChessboard* position, const TMove& reply) {
+  TChessboard* child = CopyToChildSlot(position);
+  TMove move = reply;
+  if (MakeBlackMove(child, &move) != BlackMoveMade) return true;
+  const bool mate = child->m_shPliesLeft <= 1 ? IsMateInOne(child) : MateWithinThreePlies(child);
+  return mate || FindMateInFewMoves(child);
+}
+
+}  // namespace
+
+uint8_t CountUnsolvedBlackReplies(TChessboard* position, TMove* replies, uint8_t count) {
+  uint8_t kept = 0;
+  for (int i = 0; i < count; ++i) {
+    const TMove reply = replies[i];
+    if (!IsReplySolved(position, reply)) replies[kept++] = reply;
+  }
+  return kept;
+}
+
+bool HasWhiteMoveLeavingOnlyGivenEscape(TChessboard* position, uint8_t from, uint8_t to) {
+  TMove moves[MaxMoves];
+  const uint8_t n = GenerateWhiteMoves(position, moves);
+  for (int i = 0; i < n; ++i) {
+    TChessboard* child = CopyToChildSlot(position);
+    TMove move = moves[i];
+    if (!MakeWhiteMove(child, &move)) continue;
+    TMove replies[MaxMoves];
+    uint8_t count = ListBlackFullReplies(child, replies);
+    count = FilterLegalBlackMoves(child, replies, count);
+    if (!count) {
+      if (child->m_nBlackCheck != NoSquare) return true;
+      continue;
+    }
+    if (CountUnsolvedBlackReplies(child, replies, count) == 1 && replies[0].from == from && replies[0].to == to)
+      return true;
+  }
+  return false;
+}

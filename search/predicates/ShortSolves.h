@@ -1,0 +1,14 @@
+// Short solves of a search step: a white move that leaves Black one given escape, and the black
+// replies that escape White's quick mates.
+#pragma once
+#include <cstdint>
+
+#include "board/Chessboard.h"
+#include "board/Move.h"
+
+// White to move: a legal white move mates at once, or leaves Black exactly one reply that
+// escapes the quick mates, and that reply goes from `from` to `to`.
+bool HasWhiteMoveLeavingOnlyGivenEscape(TChessboard* position, uint8_t from, uint8_t to);
+// Black to move: removes from the list (in place, order kept) the replies that are refused, give
+// up the mate, or after which White mates quickly; returns the number left.
+uint8_t CountUnsolvedBlackReplies(TChessboard* position, TMove* replies, uint8_t count);

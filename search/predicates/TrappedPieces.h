@@ -1,0 +1,12 @@
+// White pieces shut in by blocked white pawns.
+#pragma once
+#include <cstdint>
+
+#include "board/Chessboard.h"
+
+// A white pawn with a black man right in front of it and none diagonally in front of it.
+bool IsBlockedWhitePawn(const PieceCode board[64], int square);
+// The white bishop on square cannot leave the border: every diagonal neighbour is a corner, a
+// blocked white pawn, or a border square whose reflected square is a blocked pawn or from which
+// the bishop is caught in turn.
+bool IsWhiteBishopCaughtOnEdge(const TChessboard* position, uint8_t square);

@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "search/predicates/QuickMateProbes.h"
+#include "search/predicates/ShortSolves.h"
+#include "tests/search/MateOracle.h"
+#include "tests/search/PositionTable.h"
+
+namespace {
+
+using postable::Sq;
+
+// A random small position: both kings, white queen and rook, up to two black men.
+std::string RandomFen(std::mt19937& rng, bool whiteToMove) {
+  char board[64];
+  std::fill(std::begin(board), std::end(board), '.');
+  const char men[] = {'K', 'k', 'Q', 'R', 'n', 'p'};
+  const int count = 4 + static_cast<int>(rng() % 3);
+  for (int i = 0; i < count; ++i) {
+    int s;
+    do {
+      s = static_cast<int>(rng() % 64);
+    } while (board[s] != '.' || (men[i] == 'p' && (s < 8 || s >= 56)));
+    board[s] = men[i];
+  }
+  std::string fen;
+  for (int r = 7; r >= 0; --r) {
+    int empty = 0;
+    for (int f = 0; f < 8; ++f) {
+      const char c = board[f + 8 * r];
+      if (c == '.') {
+        ++empty;
+        continue;
+      }
+      if (empty) fen += std::to_string(empty), empty = 0;
+      fen += c;
+    }
+    if (empty) fen += std::to_string(empty);
+    if (r) fen += '/';
+  }
+  return fen + (whiteToMove ? " w" : " b");
+}
+
+std::unique_ptr<perftboards::TRoot> TryRoot(const std::string& fen, int plies) {
+  try {
+    auto root = perftboards::MakeRoot(fen, plies);
+    root->board.m_shPliesLeft = root->board.m_shPliesAtRoot = static_cast<uint16_t>(plies);
+    return root;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+// Every white move of small random positions: a checking move reported as forcing mate is
+// mated within two more plies by the plain oracle; with one ply left the probe is exact.
+TEST(QuickMateProbesTest, CheckingMovesAgainstOracle) {
+  std::mt19937 rng(19106);
+  int positions = 0, proofs = 0, mates = 0;
+  while (positions < 60) {
+    const std::string fen = RandomFen(rng, true);
+    for (const int plies : {1, 3}) {
+      auto engine = TryRoot(fen, plies), plain = TryRoot(fen, plies);
+      if (!engine || !plain || engine->board.m_nBlackCheck != NoSquare) break;
+      if (plies == 1) ++positions;
+      TMove moves[LegalMoveCapacity];
+      const int n = GenerateLegalMovesByGenerators(&plain->board, moves);
+      for (int i = 0; i < n; ++i) {
+        const TMove m = moves[i];
+        if (m.flags) continue;
+        const bool probe = DoesCheckingMoveForceMate(&engine->board, m.from, m.to);
+        TChessboard* child = MakeChildByGenerators(&plain->board, m);
+        const bool checks = child->m_nBlackCheck != NoSquare;
+        const bool mateNow = checks && oracle::BlackIsMated(child, 0);
+        if (plies == 1) {
+          EXPECT_EQ(probe, mateNow) << fen << " " << int(m.from) << "-" << int(m.to);
+        } else {
+          if (probe) EXPECT_TRUE(checks && oracle::BlackIsMated(child, 2)) << fen << " " << int(m.from) << "-" << int(m.to);
+          if (mateNow) EXPECT_TRUE(probe) << fen;
+        }
+        proofs += probe && plies == 3;
+        mates += mateNow;
+      }
+    }
+  }
+  EXPECT_GT(proofs, mates);  // some checks force mate one move later
+  EXPECT_GT(mates, 0);
+}
+
+// Black to move with two plies left: mated after every reply exactly when the oracle says so.
+TEST(QuickMateProbesTest, MatedAfterEveryReplyAgainstOracle) {
+  std::mt19937 rng(19109);
+  int positions = 0, mated = 0;
+  while (positions < 300) {
+    const std::string fen = RandomFen(rng, false);
+    auto engine = TryRoot(fen, 2), plain = TryRoot(fen, 2);
+    if (!engine || !plain || engine->board.m_nWhiteCheck != NoSquare) continue;
+    ++positions;
+    const bool expected = oracle::BlackIsMated(&plain->board, 2);
+    EXPECT_EQ(IsBlackMatedQuicklyAfterEveryReply(&engine->board), expected) << fen;
+    mated += expected;
+  }
+  EXPECT_GT(mated, 0);
+}
+
+TEST(QuickMateProbesTest, Rows) {
+  const std::vector<postable::TCase> checking = {
+      {"6k1/5ppp/8/8/8/8/8/R5K1 w", "", {}, 1, "a1a8"},   // back-rank mate
+      {"6k1/5ppp/8/8/8/8/8/R5K1 w", "", {}, 0, "a1a7"},   // a quiet move threatening it
+      {"6k1/5pp1/8/8/8/8/8/R5K1 w", "", {}, 0, "a1a8"},   // the king escapes to h7
+  };
+  postable::RunTable("DoesCheckingMoveForceMate", checking, [](TChessboard* p, const postable::TCase& c) {
+    const TMove m = c.Move();
+    return static_cast<int>(DoesCheckingMoveForceMate(p, m.from, m.to));
+  });
+  const std::vector<postable::TCase> quick = {
+      {"6k1/5ppp/8/8/8/8/8/R5K1 w", "", {}, 1, "a1a8"},   // the move mates
+      {"k7/8/1K6/8/8/8/8/2Q5 w", "", {}, 0, "c1c7"},      // stalemate is no quick mate
+  };
+  postable::RunTable("DoesWhiteMoveForceQuickMate", quick, [](TChessboard* p, const postable::TCase& c) {
+    return static_cast<int>(DoesWhiteMoveForceQuickMate(p, c.Move()));
+  });
+  // Kings four steps apart: no opposition step is tried.
+  auto far = postable::PositionOf("k7/8/8/8/4K3/8/8/7Q w", nullptr);
+  EXPECT_FALSE(CanWhiteKingTakeOppositionWithQuickMate(far.position));
+  // Stalemated Black is not mated.
+  auto stale = postable::PositionOf("k7/2Q5/1K6/8/8/8/8/8 b", nullptr);
+  EXPECT_FALSE(IsBlackMatedQuicklyAfterEveryReply(stale.position));
+  auto mate = postable::PositionOf("k7/1Q6/1K6/8/8/8/8/8 b", nullptr);
+  EXPECT_TRUE(IsBlackMatedQuicklyAfterEveryReply(mate.position));
+}
+
+// Black to move with four plies left: the replies left are exactly those after which the plain
+// oracle finds no mate within three plies.
+TEST(ShortSolvesTest, UnsolvedRepliesAgainstOracle) {
+  std::mt19937 rng(19108);
+  int positions = 0, removed = 0, kept = 0;
+  while (positions < 40) {
+    const std::string fen = RandomFen(rng, false);
+    auto engine = TryRoot(fen, 4), plain = TryRoot(fen, 4);
+    if (!engine || !plain || engine->board.m_nWhiteCheck != NoSquare) continue;
+    TMove replies[LegalMoveCapacity];
+    const int n = GenerateLegalMovesByGenerators(&plain->board, replies);
+    if (!n) continue;
+    ++positions;
+    std::vector<TMove> expected;
+    for (int i = 0; i < n; ++i)
+      if (!oracle::WhiteMates(MakeChildByGenerators(&plain->board, replies[i]), 3)) expected.push_back(replies[i]);
+    TMove list[LegalMoveCapacity];
+    std::copy(replies, replies + n, list);
+    const uint8_t left = CountUnsolvedBlackReplies(&engine->board, list, static_cast<uint8_t>(n));
+    ASSERT_EQ(left, expected.size()) << fen;
+    for (size_t i = 0; i < expected.size(); ++i)
+      EXPECT_TRUE(list[i].from == expected[i].from && list[i].to == expected[i].to) << fen;  // order kept
+    removed += n - left;
+    kept += left;
+  }
+  EXPECT_GT(removed, 0);
+  EXPECT_GT(kept, 0);
+}
+
+// White to move with five plies left: the answer for each black move equals the oracle's: a mate
+// at once, or a white move after which that move is Black's only escape from a mate in two.
+TEST(ShortSolvesTest, OnlyGivenEscapeAgainstOracle) {
+  std::mt19937 rng(19118);
+  int positions = 0, escapes = 0;
+  while (positions < 12) {
+    const std::string fen = RandomFen(rng, true);
+    auto engine = TryRoot(fen, 5), plain = TryRoot(fen, 5);
+    if (!engine || !plain || engine->board.m_nBlackCheck != NoSquare) continue;
+    ++positions;
+    bool mateNow = false;
+    std::vector<std::pair<int, int>> only;
+    TMove moves[LegalMoveCapacity];
+    const int n = GenerateLegalMovesByGenerators(&plain->board, moves);
+    for (int i = 0; i < n && !mateNow; ++i) {
+      TChessboard* child = MakeChildByGenerators(&plain->board, moves[i]);
+      TMove replies[LegalMoveCapacity];
+      const int r = GenerateLegalMovesByGenerators(child, replies);
+      if (!r) {
+        mateNow = child->m_nBlackCheck != NoSquare;
+        continue;
+      }
+      std::vector<std::pair<int, int>> unsolved;
+      for (int j = 0; j < r && unsolved.size() < 2; ++j)
+        if (!oracle::WhiteMates(MakeChildByGenerators(child, replies[j]), 3)) unsolved.emplace_back(replies[j].from, replies[j].to);
+      if (unsolved.size() == 1) only.push_back(unsolved[0]);
+    }
+    for (const auto& [from, to] : only)
+      EXPECT_TRUE(HasWhiteMoveLeavingOnlyGivenEscape(&engine->board, static_cast<uint8_t>(from), static_cast<uint8_t>(to))) << fen;
+    // A move no black man can make is an escape only when White mates at once.
+    EXPECT_EQ(HasWhiteMoveLeavingOnlyGivenEscape(&engine->board, 63, 63), mateNow) << fen;
+    escapes += static_cast<int>(only.size());
+  }
+  EXPECT_GT(escapes, 0);
+}
+
+}  // namespace
