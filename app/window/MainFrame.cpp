@@ -693,20 +693,6 @@ void TMainFrame::ShowProblem(int number) {
   InvalidateBoard();
 }
 
-void TMainFrame::NavigateBy(int step) {
-  const auto& problems = g_ProblemCollection.m_mapProblems;
-  auto it = problems.find(m_nCurrentProblem);
-  if (it == problems.end()) return;
-  if (step > 0) {
-    ++it;
-    while (it != problems.end() && it->first == HiddenProblemNumber) ++it;
-    if (it != problems.end()) ShowProblem(it->first);
-  } else if (it != problems.begin()) {
-    --it;
-    ShowProblem(it->first);
-  }
-}
-
 void TMainFrame::OnProblemsLoaded(bool) {
   auto& problems = g_ProblemCollection.m_mapProblems;
   CollectAllTags(g_ProblemCollection, g_setAllTags);
@@ -723,26 +709,6 @@ void TMainFrame::OnProblemsLoaded(bool) {
     g_ProblemCollection.m_strPath.clear();
   }
   ShowProblem(problems.begin()->first);
-}
-
-void TMainFrame::OpenProblemFile(const std::string& path) {
-  if (path.empty()) return;
-  if (!Program().running.Numbers().empty()) {
-    SetStatusText("Stop solving first.");
-    return;
-  }
-  TProblemCollection loaded;
-  try {
-    LoadProblemFile(path, loaded, false, false);
-  } catch (const ChessException& e) {
-    Dialogs().Box(this, e.m_strMessage, "An error occurred", TBoxKind::Warning, TBoxButtons::Ok);
-    return;  // the open collection stays as it was
-  }
-  g_ProblemCollection.Clear();
-  g_ProblemCollection.m_mapProblems.swap(loaded.m_mapProblems);
-  g_ProblemCollection.SetFileName(path);
-  OnProblemsLoaded(false);
-  SetStatusText(ProblemCountStatus(g_nLanguageId, g_ProblemCollection.m_mapProblems.size(), false));
 }
 
 bool TMainFrame::SaveProblemFile() { return SaveCollectionFile(); }
@@ -919,17 +885,6 @@ void TMainFrame::RunCommand(int id) {
   if (RunBoardViewCommand(this, id)) return;
   if (RunCollectionCommand(id)) return;
   switch (id) {
-    case 120:
-      return OpenProblemFile((StartDirectory() / "myChessProblems.cp").string());
-    case 121: {
-      std::filesystem::path sample = StartDirectory() / "sample_problems.cp";
-      std::error_code ec;
-      if (!std::filesystem::exists(sample, ec)) sample = std::filesystem::path(TAVREL_RESOURCE_DIR) / "sample_problems.cp";
-      return OpenProblemFile(sample.string());
-    }
-    case 122:
-    case 637:
-      return OpenProblemFile(Dialogs().AskOpenFileName(this, "cp"));
     case 123:
     case 148:
     case 638:
@@ -955,22 +910,6 @@ void TMainFrame::RunCommand(int id) {
       return StartSolving(true);
     case 142:
       return StopSolving();
-    case 145:
-    case 688:
-      return NavigateBy(+1);
-    case 146:
-    case 689:
-      return NavigateBy(-1);
-    case 159:
-    case 685:
-      if (!g_ProblemCollection.m_mapProblems.empty()) ShowProblem(g_ProblemCollection.m_mapProblems.begin()->first);
-      return;
-    case 160:
-    case 686: {
-      const int32_t last = GetLastProblemNumber(g_ProblemCollection);
-      if (last >= 0) ShowProblem(last);
-      return;
-    }
     case 190:
       m_bBoardRotated = !m_bBoardRotated;
       return InvalidateBoard();

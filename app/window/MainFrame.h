@@ -112,8 +112,6 @@ class TMainFrame : public wxFrame {
   void OnIconize(wxIconizeEvent& event);
   void RunCommand(int id);
   void ShowProblem(int number);
-  void NavigateBy(int step);
-  void OpenProblemFile(const std::string& path);
   bool SaveProblemFile();
   bool SaveProblemFileAs();
   void StartSolving(bool allSolutions);
