@@ -17,6 +17,7 @@
 #include "tests/board/TestBoards.h"
 #include "tests/search/MateOracle.h"
 #include "tests/search/SearchRoots.h"
+#include "tests/search/MemoMateOracle.h"
 
 using searchtest::MakeRoot;
 
@@ -54,50 +55,7 @@ std::vector<std::string> SparseFens(int count, unsigned seed, int whiteMax, int 
   return fens;
 }
 
-// The oracle's minimax with a table of answers keyed by board, plies and an open en-passant
-// file (the positions hold no castling rights).
-class TMemoOracle {
- public:
-  bool WhiteMates(TChessboard* p, int plies) {
-    const std::string key = Key(p, plies);
-    if (auto it = m_Known.find(key); it != m_Known.end()) return it->second;
-    TMove moves[LegalMoveCapacity];
-    const int n = GenerateLegalMovesByGenerators(p, moves);
-    bool mate = false;
-    for (int i = 0; i < n && !mate; ++i) {
-      TChessboard* child = MakeChildByGenerators(p, moves[i]);
-      if (plies == 1 && child->m_nBlackCheck == NoSquare) continue;
-      mate = BlackIsMated(child, plies - 1);
-    }
-    return m_Known[key] = mate;
-  }
-  bool BlackIsMated(TChessboard* p, int plies) {
-    const std::string key = Key(p, plies);
-    if (auto it = m_Known.find(key); it != m_Known.end()) return it->second;
-    TMove moves[LegalMoveCapacity];
-    const int n = GenerateLegalMovesByGenerators(p, moves);
-    bool mated;
-    if (n == 0) {
-      mated = p->m_nBlackCheck != NoSquare;
-    } else {
-      mated = plies > 0;
-      for (int i = 0; i < n && mated; ++i) mated = WhiteMates(MakeChildByGenerators(p, moves[i]), plies - 1);
-    }
-    return m_Known[key] = mated;
-  }
-
- private:
-  static std::string Key(const TChessboard* p, int plies) {
-    std::string key(reinterpret_cast<const char*>(p->m_aBoard), 64);
-    key += static_cast<char>(plies);
-    const TMove& last = p->m_LastMove;
-    const bool doubleStep = last.from < 64 && last.to < 64 && KindOf(p->m_aBoard[last.to]) == KindPawn &&
-                            std::abs(int(last.from) - int(last.to)) == 16;
-    key += static_cast<char>(doubleStep ? last.to : 64);
-    return key;
-  }
-  std::unordered_map<std::string, bool> m_Known;
-};
+using oracle::TMemoOracle;
 
 bool OracleMatesWithin(TChessboard* p, int plies) { return TMemoOracle().WhiteMates(p, plies); }
 
