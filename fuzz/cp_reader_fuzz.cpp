@@ -68,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 }
 
 #ifdef TAVREL_FUZZ_STANDALONE
+#include "fuzz/StandaloneDriver.h"
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -103,41 +104,14 @@ std::string Mutate(std::string s, std::mt19937& rng) {
   return s;
 }
 
-void AddFile(const std::filesystem::path& path, std::vector<std::string>& corpus) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  corpus.push_back(s.str());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  long runs = 10000;
-  unsigned seed = 12345;
-  std::vector<std::string> corpus;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg.rfind("-runs=", 0) == 0) {
-      runs = std::atol(arg.c_str() + 6);
-    } else if (arg.rfind("-seed=", 0) == 0) {
-      seed = static_cast<unsigned>(std::atol(arg.c_str() + 6));
-    } else if (std::filesystem::is_directory(arg)) {
-      for (const auto& entry : std::filesystem::directory_iterator(arg))
-        if (entry.is_regular_file()) AddFile(entry.path(), corpus);
-    } else {
-      AddFile(arg, corpus);
-    }
-  }
+  fuzzdriver::TOptions o = fuzzdriver::ParseArguments(argc, argv, 10000);
+  std::vector<std::string>& corpus = o.corpus;
   if (corpus.empty()) corpus.push_back("UTF-8\n1 #2 { FEN: 4k3/8/8/8/8/8/8/4K3 }\n");
-  for (const std::string& input : corpus)
-    LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(input.data()), input.size());
-  std::mt19937 rng(seed);
-  for (long i = 0; i < runs; ++i) {
-    const std::string input = Mutate(corpus[rng() % corpus.size()], rng);
-    LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(input.data()), input.size());
-  }
-  std::printf("%zu corpus inputs and %ld mutations read without a fault\n", corpus.size(), runs);
+  fuzzdriver::Run(o, Mutate);
+  std::printf("%zu corpus inputs and %ld mutations read without a fault\n", corpus.size(), o.runs);
   return 0;
 }
 #endif

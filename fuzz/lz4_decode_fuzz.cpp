@@ -53,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 }
 
 #ifdef TAVREL_FUZZ_STANDALONE
+#include "fuzz/StandaloneDriver.h"
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -97,45 +98,18 @@ std::string Compressed(const std::string& raw, int how) {
   return s;
 }
 
-void AddFile(const std::filesystem::path& path, std::vector<std::string>& corpus) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  corpus.push_back(s.str());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  long runs = 100000;
-  unsigned seed = 12345;
-  std::vector<std::string> corpus;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg.rfind("-runs=", 0) == 0) {
-      runs = std::atol(arg.c_str() + 6);
-    } else if (arg.rfind("-seed=", 0) == 0) {
-      seed = static_cast<unsigned>(std::atol(arg.c_str() + 6));
-    } else if (std::filesystem::is_directory(arg)) {
-      for (const auto& entry : std::filesystem::directory_iterator(arg))
-        if (entry.is_regular_file()) AddFile(entry.path(), corpus);
-    } else {
-      AddFile(arg, corpus);
-    }
-  }
+  fuzzdriver::TOptions o = fuzzdriver::ParseArguments(argc, argv, 100000);
+  std::vector<std::string>& corpus = o.corpus;
   // Valid blocks and containers of both variants as seeds.
   std::string text;
   for (int i = 0; i < 300; ++i) text += "Kh1 a2 b3 " + std::to_string(i % 17);
   for (const std::string& raw : {std::string(), std::string("abc"), std::string(100, 'a'), text})
     for (int how = 0; how < 3; ++how) corpus.push_back(Compressed(raw, how));
-  for (const std::string& input : corpus)
-    LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(input.data()), input.size());
-  std::mt19937 rng(seed);
-  for (long i = 0; i < runs; ++i) {
-    const std::string input = Mutate(corpus[rng() % corpus.size()], rng);
-    LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(input.data()), input.size());
-  }
-  std::printf("%zu corpus inputs and %ld mutations decoded without a fault\n", corpus.size(), runs);
+  fuzzdriver::Run(o, Mutate);
+  std::printf("%zu corpus inputs and %ld mutations decoded without a fault\n", corpus.size(), o.runs);
   return 0;
 }
 #endif

@@ -130,6 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 }
 
 #ifdef TAVREL_FUZZ_STANDALONE
+#include "fuzz/StandaloneDriver.h"
 #include <random>
 #include <sstream>
 
@@ -181,29 +182,8 @@ std::string Mutate(std::string s, std::mt19937& rng) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  long runs = 2000;
-  unsigned seed = 12345;
-  std::vector<std::string> corpus;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg.rfind("-runs=", 0) == 0) {
-      runs = std::atol(arg.c_str() + 6);
-    } else if (arg.rfind("-seed=", 0) == 0) {
-      seed = static_cast<unsigned>(std::atol(arg.c_str() + 6));
-    } else {
-      std::vector<fs::path> files;
-      if (fs::is_directory(arg))
-        for (const auto& entry : fs::directory_iterator(arg)) files.push_back(entry.path());
-      else
-        files.push_back(arg);
-      for (const auto& f : files) {
-        std::ifstream in(f, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        corpus.push_back(s.str());
-      }
-    }
-  }
+  fuzzdriver::TOptions o = fuzzdriver::ParseArguments(argc, argv, 2000);
+  std::vector<std::string>& corpus = o.corpus;
   if (corpus.empty()) {
     const std::string packed = PackedSeed(40000, 1);
     corpus.push_back(std::string(1, '\x01') + packed);
@@ -211,15 +191,9 @@ int main(int argc, char** argv) {
     corpus.push_back(std::string(1, '\x42') + std::string(40960, '\0'));  // Q, plain
     corpus.push_back(std::string(1, '\xC0') + packed.substr(40, 400));
   }
-  for (const std::string& input : corpus)
-    LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(input.data()), input.size());
-  std::mt19937 rng(seed);
-  for (long i = 0; i < runs; ++i) {
-    const std::string input = Mutate(corpus[rng() % corpus.size()], rng);
-    LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(input.data()), input.size());
-  }
+  fuzzdriver::Run(o, Mutate);
   fs::remove_all(WorkDir());
-  std::printf("%zu corpus inputs and %ld mutations loaded or refused without a fault\n", corpus.size(), runs);
+  std::printf("%zu corpus inputs and %ld mutations loaded or refused without a fault\n", corpus.size(), o.runs);
   return 0;
 }
 #endif

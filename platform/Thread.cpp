@@ -45,7 +45,7 @@ bool Thread::Start(std::size_t stackBytes, std::function<void()> fn) {
   impl->fn = std::move(fn);
   pthread_attr_t attr;
   if (pthread_attr_init(&attr) != 0) return false;
-  if (stackBytes < PTHREAD_STACK_MIN) stackBytes = PTHREAD_STACK_MIN;
+  if (stackBytes < static_cast<size_t>(PTHREAD_STACK_MIN)) stackBytes = static_cast<size_t>(PTHREAD_STACK_MIN);
   const bool sized = pthread_attr_setstacksize(&attr, stackBytes) == 0;
   const bool started = sized && pthread_create(&impl->id, &attr, &Trampoline, impl.get()) == 0;
   pthread_attr_destroy(&attr);

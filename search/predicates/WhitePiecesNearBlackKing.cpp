@@ -20,8 +20,6 @@ bool Geometry(const TChessboard* p, int file, int rank, TGeometry* g) {
   return true;
 }
 
-bool IsKnightJump(int a, int b) { return std::abs((FileOf(a) - FileOf(b)) * (RankOf(a) - RankOf(b))) == 2; }
-
 // Slides from the piece toward the king by (df, dr); stop(f, r) decides each square: 1 true,
 // -1 false, 0 go on.
 template <class Stop>

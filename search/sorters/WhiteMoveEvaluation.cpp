@@ -116,14 +116,10 @@ int16_t EvaluateWhiteMoveForSort(WhiteMoveEvaluationMember member, TChessboard* 
   const uint32_t heur = parent->m_nHeur;
 
   // 1. Line flags.
+  const int figures = WhiteFigures(parent);
   const TChessboard* grand = parent->m_pParent;
   const bool blackCaptured = grand && parent->m_LastMove.from != parent->m_LastMove.to &&
                              grand->m_aBoard[parent->m_LastMove.to] != Empty;
-  const int figures = WhiteFigures(parent);
-  const bool fewFigures =
-      figures <= 2 || (figures == 3 && 3 - CountInactiveWhiteFigures(parent) -
-                                               (HasWhiteFigureBlockingBlackPawn(parent) ? 1 : 0) <=
-                                           2);
 
   // 2. Make the move.
   TChessboard* child = CopyToChildSlot(parent);
@@ -161,10 +157,6 @@ int16_t EvaluateWhiteMoveForSort(WhiteMoveEvaluationMember member, TChessboard* 
   } else {
     AssessNonPawnWhiteMove(parent, child, &e->m_bLosesMaterial, &e->m_bDeflectionFlag);
   }
-
-  // 7. Tempo indicators.
-  const uint16_t tempoA = TempoIndicator(child, false);
-  const uint16_t tempoB = tempoA == 0 && grand ? TempoIndicator(grand, true) : 0;
 
   // 8. Black's replies.
   TMove replies[MaxMoves];
