@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "search/services/ReplyVerdicts.h"
 #include "board/Evasions.h"
 #include "search/moves/MakeMove.h"
 #include "search/moves/MateInOne.h"
@@ -17,8 +18,6 @@
 #include "search/predicates/TrialMoves.h"
 
 namespace {
-
-
 
 bool OnEdge(uint8_t square) {
   const int f = FileOf(square), r = RankOf(square);
@@ -189,17 +188,6 @@ bool MirroredCopy(const TChessboard* p, TChessboard* copy) {
   return CheckPositionValid(copy, true);
 }
 
-// The two-move test of a Black-to-move classification: with 1 ply IsMateInOne, else IsMateInTwo
-// (on a copy with 3 plies when more are left).
-bool ShortMateTest(TChessboard* p) {
-  if (p->m_shPliesLeft <= 1) return IsMateInOne(p);
-  if (p->m_shPliesLeft <= 3) return IsMateInTwoPlain(p);
-  TChessboard* copy = CopyToChildSlot(p);
-  *copy = *p;
-  copy->m_shPliesLeft = 3;
-  return IsMateInTwoPlain(copy);
-}
-
 enum class TMateChance { Yes, No, NoByJudgement };
 
 // After Black's move: whether White may still mate by material. NoByJudgement: the material could
@@ -246,10 +234,10 @@ TMateChance CanWhiteStillMate(TChessboard* c, bool blackCaptured) {
     return TMateChance::Yes;
   };
   if (blackFigures >= 2 && light > 0) return yesWhen(true);
-  if (blackFigures >= 2 && n[CntBlackRooks] > 0) return yesWhen(OnEdge(bk) && ShortMateTest(c));
+  if (blackFigures >= 2 && n[CntBlackRooks] > 0) return yesWhen(OnEdge(bk) && MateInTwoMovesTest(c));
   if (blackFigures >= 1 && heavy == blackFigures && n[CntBlackRooks] == 0) return yesWhen(OnEdge(bk) && IsMateInOne(c));
   if (light == 1) return yesWhen(true);
-  if (n[CntBlackRooks] == 1) return yesWhen(OnEdge(bk) && ShortMateTest(c));
+  if (n[CntBlackRooks] == 1) return yesWhen(OnEdge(bk) && MateInTwoMovesTest(c));
   // A bare black king: a mate needs Black's help, so only right after a capture on the edge.
   const TChessboard* parent = c->m_pParent;
   const bool whiteCaptured = parent && parent->m_pParent && parent->m_pParent->m_aBoard[parent->m_LastMove.to] != Empty &&

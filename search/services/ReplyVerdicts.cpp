@@ -28,7 +28,6 @@ namespace {
 
 constexpr int16_t Refuted = 0x7FFF;
 
-
 const TChessboard* RootOf(const TChessboard* p) {
   const TChessboard* q = p;
   for (int guard = 0; q->m_pParent && guard < 1024; ++guard) q = q->m_pParent;
@@ -86,16 +85,6 @@ struct TPhantomBishop {
   TPhantomBishop& operator=(const TPhantomBishop&) = delete;
 };
 
-// The two-move mate test on a child with White to move.
-bool MateInTwoMovesTest(TChessboard* c) {
-  if (c->m_shPliesLeft <= 1) return IsMateInOne(c);
-  if (c->m_shPliesLeft <= 3) return IsMateInTwo(c);
-  TChessboard* copy = CopyToChildSlot(c);
-  *copy = *c;
-  copy->m_shPliesLeft = 3;
-  return IsMateInTwo(copy);
-}
-
 // A white move after which Black is mated or the precalculated data shows a mate within
 // plies - 2 (plies 0: the position's own).
 bool HasQuickMatingMove(TChessboard* c, uint16_t plies) {
@@ -131,6 +120,15 @@ void AddReply(std::vector<TPlayedMove>* list, const TMove& reply, const TChessbo
 }
 
 }  // namespace
+
+bool MateInTwoMovesTest(TChessboard* c) {
+  if (c->m_shPliesLeft <= 1) return IsMateInOne(c);
+  if (c->m_shPliesLeft <= 3) return IsMateInTwo(c);
+  TChessboard* copy = CopyToChildSlot(c);
+  *copy = *c;
+  copy->m_shPliesLeft = 3;
+  return IsMateInTwo(copy);
+}
 
 bool RightsFollowFromBoard(const TChessboard* q) {
   if (!q->m_pParent) return true;

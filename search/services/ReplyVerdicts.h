@@ -11,6 +11,9 @@
 
 // The position's castling and en-passant state is the one its 64 squares suggest.
 bool RightsFollowFromBoard(const TChessboard* position);
+// White to move: a mate within two moves (with one ply left a mate in one), on a copy limited to
+// 3 plies when more are left.
+bool MateInTwoMovesTest(TChessboard* position);
 // White to move: the temporary register records a mate for the position.
 bool IsKnownMateInRegister(TChessboard* position);
 // Black to move: after the reply the temporary register records a mate.

@@ -197,4 +197,33 @@ TEST(ReplyVerdictsTest, TemporaryRegisterAnalysisEdges) {
   EXPECT_EQ(list[0].m_strText, "a7-a6");
 }
 
+// Lengths filed for the three king moves of a bare king (no quick mate after any of them).
+uint8_t AnalyseWithFiledLengths(int plies, int a7, int b7, int b8, bool all, std::vector<TPlayedMove>* list) {
+  auto root = BlackRoot("k7/8/8/8/8/8/8/K6R b - - 0 1", plies);
+  searchtest::SizeRegister(root.get());
+  TChessboard* b = &root->board;
+  for (const auto& [move, length] : {std::pair<const char*, int>{"a8a7", a7}, {"a8b7", b7}, {"a8b8", b8}}) {
+    TChessboard* c = CopyToChildSlot(b);
+    TMove m = copymake::Move(move);
+    EXPECT_EQ(MakeBlackMove(c, &m, 0), BlackMoveMade);
+    EXPECT_TRUE(root->problem.m_TempRegister.InsertPosition(c, static_cast<uint16_t>(length), true));
+  }
+  return AnalyseRepliesWithTemporaryRegister(b, list, all);
+}
+
+TEST(ReplyVerdictsTest, TemporaryRegisterLengths) {
+  std::vector<TPlayedMove> list;
+  // The longest resistance is kept when no shorter mate is found for it.
+  EXPECT_EQ(AnalyseWithFiledLengths(10, 9, 7, 7, false, &list), 1);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].m_strText, "Ka8-a7");
+  // Two long lengths only two plies apart cannot be told apart: no verdict, in either mode.
+  EXPECT_EQ(AnalyseWithFiledLengths(18, 17, 15, 15, false, &list), 254);
+  EXPECT_TRUE(list.empty());
+  EXPECT_EQ(AnalyseWithFiledLengths(18, 17, 15, 15, true, &list), 254);
+  // One length: every reply is listed.
+  EXPECT_EQ(AnalyseWithFiledLengths(18, 15, 15, 15, false, &list), 1);
+  EXPECT_EQ(list.size(), 3u);
+}
+
 }  // namespace
