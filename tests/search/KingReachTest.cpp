@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <set>
+#include <thread>
+#include <vector>
 
 #include "search/services/KingReach.h"
 #include "tests/board/PositionFixtures.h"
@@ -202,6 +204,17 @@ TEST(KingReachTest, TheProblemOwnsItsCache) {
   TKingReachCache* cache = KingReachCacheOf(&problem);
   ASSERT_NE(cache, nullptr);
   EXPECT_EQ(KingReachCacheOf(&problem), cache);  // made once
+  {
+    // Threads asking at once for the cache of a fresh problem all get the same one.
+    auto fresh = searchtest::MakeRoot("8/8/8/8/3k4/8/8/K7 w - - 0 1", 5);
+    std::vector<TKingReachCache*> got(8, nullptr);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < got.size(); ++i)
+      threads.emplace_back([&, i] { got[i] = KingReachCacheOf(&fresh->problem); });
+    for (std::thread& t : threads) t.join();
+    for (TKingReachCache* c : got) EXPECT_EQ(c, got[0]);
+    EXPECT_NE(got[0], nullptr);
+  }
   int8_t classes[64];
   std::memset(classes, 1, sizeof classes);
   cache->Store(&root->board, classes, NoSquare, NoSquare, 27, {}, TKingReachHeuristic{});
