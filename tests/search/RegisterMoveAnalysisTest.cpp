@@ -13,6 +13,10 @@
 #include "registers/GlobalRegister.h"
 #include "search/generation/RegisterGeneration.h"
 #include "search/services/RegisterMateAnalysis.h"
+#include "search/services/SolutionAnalysis.h"
+#include "online/Tablebase.h"
+#include "problems/Fen.h"
+#include "problems/Problem.h"
 #include "tests/search/MateOracle.h"
 #include "tests/search/SearchRoots.h"
 
@@ -175,6 +179,40 @@ TEST_F(RegisterMoveAnalysis, PositionsWithoutAnswer) {
   auto castling = copymake::Root("k7/3p4/8/4P3/8/8/P7/4K2R w K - 0 1", 7);
   AnalyseMovesByGlobalRegister(&castling->board, nullptr, &map);
   EXPECT_EQ(KeyOf(map, copymake::Move("a2a3")), RegisterMoveUndetermined);
+}
+
+TEST_F(RegisterMoveAnalysis, ExtendedProbeRuleAndTheTablebaseFilter) {
+  ASSERT_TRUE(s_bGenerated);
+  // Deep enough for the register look-up: the register decides and is named.
+  auto deep = copymake::Root("k7/8/1K6/8/8/8/8/2Q5 w - - 0 1", 11);
+  deep->board.m_shFlags = static_cast<uint16_t>(deep->board.m_shFlags & ~PF_GlobalRegisterProbe);
+  EXPECT_TRUE(ApplyExtendedGlobalRegisterProbeRule(&deep->board));
+  EXPECT_NE(deep->board.m_shFlags & PF_GlobalRegisterProbe, 0);
+  // A material without data: no register, the switch off.
+  auto none = copymake::Root("k7/8/1K6/8/8/8/8/2B5 w - - 0 1", 11);
+  EXPECT_FALSE(ApplyExtendedGlobalRegisterProbeRule(&none->board));
+  EXPECT_EQ(none->board.m_shFlags & PF_GlobalRegisterProbe, 0);
+  // A position the precalculated data covers is not filtered by a cached tablebase answer.
+  ClearTablebaseCache();
+  std::string key = GetFen(&deep->board, false);
+  for (char& c : key)
+    if (c == ' ') c = '_';
+  TablebaseAnswer answer;
+  answer.m_shMoveCount = 1;
+  TablebaseMove only;
+  only.m_nFrom = copymake::Move("c1c8").from;
+  only.m_nTo = copymake::Move("c1c8").to;
+  only.m_nWdl = -1;
+  only.m_shDtm = -1;
+  answer.m_Moves.push_back(only);
+  TablebaseAnswerMap()[key] = answer;
+  deep->problem.m_shLichessLevelsOption = 2;
+  TMove moves[] = {copymake::Move("c1c2"), copymake::Move("c1c8")};
+  bool shorter = true;
+  EXPECT_EQ(FilterByOnlineTablebase(&deep->board, moves, 2, &shorter), 2);
+  EXPECT_FALSE(shorter);
+  EXPECT_EQ(MoveToCoordinates(moves[0]), "c1c2");
+  ClearTablebaseCache();
 }
 
 }  // namespace
