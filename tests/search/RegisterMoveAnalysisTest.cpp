@@ -183,8 +183,10 @@ TEST_F(RegisterMoveAnalysis, PositionsWithoutAnswer) {
 
 TEST_F(RegisterMoveAnalysis, ExtendedProbeRuleAndTheTablebaseFilter) {
   ASSERT_TRUE(s_bGenerated);
-  // Deep enough for the register look-up: the register decides and is named.
+  // Deep enough for the register look-up: the register (loaded by the window's look-up; the
+  // search's own look-up does not load one) decides and is named.
   auto deep = copymake::Root("k7/8/1K6/8/8/8/8/2Q5 w - - 0 1", 11);
+  ASSERT_NE(LookUpRegisterMateValue(&deep->board), 0xFFFF);
   deep->board.m_shFlags = static_cast<uint16_t>(deep->board.m_shFlags & ~PF_GlobalRegisterProbe);
   EXPECT_TRUE(ApplyExtendedGlobalRegisterProbeRule(&deep->board));
   EXPECT_NE(deep->board.m_shFlags & PF_GlobalRegisterProbe, 0);
