@@ -8,11 +8,13 @@
 
 #include "app/shell/BoardView.h"
 #include "app/shell/CollectionSearch.h"
+#include "app/shell/PositionDetails.h"
 #include "board/ChessException.h"
 #include "board/Validation.h"
 #include "problems/Fen.h"
 #include "problems/Problem.h"
 #include "problems/ProblemFile.h"
+#include "problems/ProblemText.h"
 #include "problems/Variant.h"
 #include "problems/WorkArea.h"
 #include "search/boardview/BoardViewMoves.h"
@@ -25,6 +27,10 @@ std::string CopyProblemText(TChessProblem& problem) {
   std::string text = WriteProblemText(problem, true);
   while (!text.empty() && (text.front() == '\n' || text.front() == '\r')) text.erase(text.begin());
   return text;
+}
+
+std::string CopyPositionText(int32_t number, TChessboard* position, bool variants, bool tags) {
+  return std::to_string(number) + " " + ProblemToText(position, variants, true, tags);
 }
 
 bool VariantsHaveComments(const TChessProblem& problem) {
@@ -255,6 +261,55 @@ TPasteOutcome PasteText(TBoardView& view, const std::string& raw, bool mirror, b
   outcome.castlingOrEnPassantNote = narrowed || enPassant;
   view.positionConfirmed = false;
   return outcome;
+}
+
+namespace {
+
+// Castling value read from the squares alone: 2 for the queen-side rook, 1 for the
+// king-side rook, with the king on its start square; -1 when the king is not there.
+int CastlingAlone(const TChessboard* p, bool white) {
+  const int rank = white ? 0 : 7;
+  if (p->m_aBoard[SquareOf(4, rank)] != (white ? WK : BK)) return -1;
+  const PieceCode rook = white ? WR : BR;
+  return (p->m_aBoard[SquareOf(0, rank)] == rook ? 2 : 0) + (p->m_aBoard[SquareOf(7, rank)] == rook ? 1 : 0);
+}
+
+}  // namespace
+
+bool ReadsDifferentlyAlone(const TChessboard* position, const TChessProblem& problem) {
+  if (!position || !position->m_pParent) return false;
+  if (!LegalEnPassantCaptures(position).empty()) return true;
+  const TChessboard* root = position;
+  std::vector<uint8_t> targets;
+  for (; root->m_pParent; root = root->m_pParent) targets.push_back(root->m_LastMove.to);
+  auto untouched = [&](uint8_t square) {
+    return !problem.IsSquareMovedBeforeRoot(square) && std::find(targets.begin(), targets.end(), square) == targets.end();
+  };
+  for (bool white : {true, false}) {
+    const int alone = CastlingAlone(position, white);
+    if (alone <= 0) continue;
+    const int rank = white ? 0 : 7;
+    const PieceCode rook = white ? WR : BR;
+    int line = 0;
+    if (root->m_aBoard[SquareOf(4, rank)] == (white ? WK : BK) && untouched(SquareOf(4, rank))) {
+      for (const auto& [file, value] : {std::pair{0, 2}, std::pair{7, 1}}) {
+        const uint8_t corner = SquareOf(file, rank);
+        if (position->m_aBoard[corner] == rook && root->m_aBoard[corner] == rook && untouched(corner)) line += value;
+      }
+    }
+    if (line != alone) return true;
+  }
+  return false;
+}
+
+std::string ReadsDifferentlyQuestion() {
+  return SelectLanguageText(
+      "Bieżąca pozycja traktowana niezależnie może być interpretowana odmiennie niż oryginalny problem (kwestie bicia "
+      "w przelocie i/lub roszady)\nCzy chcesz mimo to kontynuować?",
+      "Current position treated independently can be interpreted in another way than the original/starting position "
+      "(castling and/or en-passant issues)\nDo you want to continue?",
+      "Поточна позиція, розглянута окремо, може трактуватися інакше, ніж початкова позиція (питання рокіровки та/або "
+      "взяття на проході)\nПродовжити?");
 }
 
 }  // namespace tavrel::app

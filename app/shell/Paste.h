@@ -13,6 +13,17 @@ class TBoardView;
 
 // The problem as its file text: "N #n", tags, variants, description, FEN.
 std::string CopyProblemText(TChessProblem& problem);
+// The copy command's text of position (the start or a position reached by moves):
+// the problem's number, a blank and the problem text of that position, with or
+// without variants and tags.
+std::string CopyPositionText(int32_t number, TChessboard* position, bool variants, bool tags);
+
+// A position reached by moves that would read differently as a problem of its own: an
+// en-passant capture the last double step allows, or castling rights that the
+// position alone gives but its line has lost (or the other way round).
+bool ReadsDifferentlyAlone(const TChessboard* position, const TChessProblem& problem);
+// The question asked before such a position is copied.
+std::string ReadsDifferentlyQuestion();
 
 // The variants of the problem as text, the main variant first and the others grouped by
 // the number of leading moves they share with it (most first), then by name; base (the

@@ -5,6 +5,10 @@
 #include <wx/arrstr.h>
 #include <wx/window.h>
 
+#include <optional>
+#include <vector>
+
+#include "app/shell/PositionDetails.h"
 #include "app/window/ClipboardWindow.h"
 #include "app/window/CollectionWindow.h"
 #include "app/window/Dialogs.h"
@@ -14,6 +18,7 @@
 #include "app/window/MainFrame.h"
 #include "app/window/Program.h"
 #include "board/ChessException.h"
+#include "online/Tablebase.h"
 #include "problems/Problem.h"
 #include "search/boardview/BoardViewMoves.h"
 
@@ -69,7 +74,6 @@ TBoardView& WindowBoardView() {
   static bool wired = false;
   if (!wired) {
     wired = true;
-    InstallClipboardServices();
     InstallHeuristicsPrompt();
     InstallBoardViewMoveServices();
     view.isRunning = [] { return Running(); };
@@ -195,11 +199,80 @@ void PaintBoardButtons(wxDC& dc) {
   }
 }
 
+namespace {
+
+// The details of the shown board: its cached tablebase answer, in play and while
+// nothing is solved.
+std::optional<TPositionDetails> ShownBoardDetails(TBoardView& view, bool running) {
+  if (running || !view.Shown() || view.PositionSettingMode()) return std::nullopt;
+  const std::optional<TablebaseAnswer> entry = FindTablebaseCacheEntry(view.Shown());
+  TTablebaseMoveMap map;
+  if (!entry || !BuildTablebaseMoveMap(*entry, map, view.Shown())) return std::nullopt;
+  return LayOutPositionDetails(map, true, false, view.Shown());
+}
+
+}  // namespace
+
+bool PaintPanelTabs(wxDC& dc) {
+  TBoardView& view = BoundView();
+  if (!ShownBoardDetails(view, Running())) {
+    view.panelMode = 0;
+    return false;
+  }
+  dc.SetPen(*wxWHITE_PEN);
+  dc.SetBrush(*wxWHITE_BRUSH);
+  dc.DrawRectangle(429, 30, 195, 56);
+  dc.SetFont(wxFontInfo(8).FaceName("DejaVu Sans"));
+  for (int tab = 0; tab < 2; ++tab) {
+    const int left = tab == 0 ? 430 : 527, right = tab == 0 ? 526 : 622;
+    const bool active = view.panelMode == tab;
+    dc.SetPen(wxPen(active ? wxColour(62, 176, 247) : wxColour(160, 174, 184)));
+    if (active) {
+      dc.DrawLine(left, 77, left, 37);
+      dc.DrawLine(left, 37, right, 37);
+      dc.DrawLine(right, 37, right, 78);
+    } else {
+      dc.SetBrush(*wxTRANSPARENT_BRUSH);
+      dc.DrawRectangle(left, 37, right - left + 1, 41);
+    }
+    dc.SetTextForeground(active ? wxColour(247, 176, 62) : wxColour(184, 174, 160));
+    // Word-wrapped and centred, 2 pixels below the tab's top.
+    std::vector<wxString> lines;
+    for (const wxString& word : wxSplit(W(PanelTabText(tab)), ' ')) {
+      if (!lines.empty() && dc.GetTextExtent(lines.back() + " " + word).x <= right - left - 6)
+        lines.back() += " " + word;
+      else
+        lines.push_back(word);
+    }
+    int y = 39;
+    for (const wxString& line : lines) {
+      const wxSize extent = dc.GetTextExtent(line);
+      dc.DrawText(line, left + (right - left - extent.x) / 2, y);
+      y += extent.y;
+    }
+  }
+  return true;
+}
+
 void PaintMovesPanel(wxDC& dc) {
   TBoardView& view = BoundView();
-  TMainFrame* frame = Program().Frame();
-  const bool running = frame && Program().running.Contains(frame->CurrentProblemNumber());
+  const bool running = Running();
   if (running) return;
+  if (view.panelMode == 1) {
+    if (const std::optional<TPositionDetails> details = ShownBoardDetails(view, running)) {
+      dc.SetFont(wxFontInfo(8).FaceName("DejaVu Sans"));
+      for (const TDetailsCell& cell : details->cells) {
+        dc.SetTextForeground(wxColour(cell.red, cell.green, cell.blue));
+        const int dy = (cell.bottom - cell.top + 1 - dc.GetTextExtent("I").y) / 2;
+        dc.DrawText(W(cell.text), cell.left, cell.top + dy);
+      }
+      if (!details->emptyText.empty()) {
+        dc.SetTextForeground(*wxBLACK);
+        dc.DrawText(W(details->emptyText), 440, 130);
+      }
+      return;
+    }
+  }
   const TMoveListLayout layout = view.MoveList(running);
   dc.SetFont(wxFontInfo(layout.rowHeight > 16 ? 10 : 8).FaceName("DejaVu Sans"));
   for (const TMoveCell& cell : layout.cells) {
@@ -255,7 +328,16 @@ bool BoardMouseUp(wxWindow* panel, int x, int y, bool rotated) {
       case TBoardButton::HandTool:
         return RunBoardViewCommand(frame, 137);
       case TBoardButton::None:
-        served = view.ClickMoveList(x, y, running);
+        if (const int tab = PanelTabAt(x, y); tab >= 0 && ShownBoardDetails(view, running)) {
+          view.panelMode = tab;
+          served = true;
+        } else if (view.panelMode == 1) {
+          const std::optional<TPositionDetails> details = ShownBoardDetails(view, running);
+          TMove move{};
+          served = details && DetailsMoveAt(*details, x, y, &move) && view.PlayUserMove(move);
+        } else {
+          served = view.ClickMoveList(x, y, running);
+        }
         break;
     }
   }

@@ -32,6 +32,7 @@
 #include "app/window/BoardViewWindow.h"
 #include "app/window/CollectionWindow.h"
 #include "app/window/Dialogs.h"
+#include "app/window/dialogs/AboutWindow.h"
 #include "app/window/Icons.h"
 #include "app/window/Program.h"
 #include "problems/ProblemText.h"
@@ -208,12 +209,14 @@ class TBoardPanel : public wxPanel {
 
     // Piece palette at x 430..623, y 30..95.
     const PieceCode palette[2][6] = {{WK, WQ, WR, WB, WN, WP}, {BK, BQ, BR, BB, BN, BP}};
-    dc.SetPen(wxPen(wxColour(195, 227, 235)));
-    dc.SetBrush(wxBrush(wxColour(245, 250, 252)));
-    dc.DrawRectangle(430, 30, 193, 65);
-    for (int row = 0; row < 2; ++row)
-      for (int i = 0; i < 6; ++i) DrawPiece(dc, palette[row][i], 432 + 32 * i, 31 + 32 * row, 32);
-    PaintPaletteMark(dc);
+    if (!PaintPanelTabs(dc)) {
+      dc.SetPen(wxPen(wxColour(195, 227, 235)));
+      dc.SetBrush(wxBrush(wxColour(245, 250, 252)));
+      dc.DrawRectangle(430, 30, 193, 65);
+      for (int row = 0; row < 2; ++row)
+        for (int i = 0; i < 6; ++i) DrawPiece(dc, palette[row][i], 432 + 32 * i, 31 + 32 * row, 32);
+      PaintPaletteMark(dc);
+    }
 
     // Right panel heading.
     dc.SetFont(normal);
@@ -978,8 +981,7 @@ void TMainFrame::RunCommand(int id) {
       return;
     }
     case 185:
-      Dialogs().Box(this, MainWindowTitle() + "\n\n" + (g_nLanguageId == 0 ? "Rozwiązywanie problemów szachowych (#n)." : g_nLanguageId == 2 ? "Розв’язування шахових задач (#n)." : "Solver of direct-mate chess problems (#n)."),
-                    CaptionInformation(g_nLanguageId), TBoxKind::Information, TBoxButtons::Ok);
+      ShowAboutWindow(this);
       return;
     case 285:
     case 286:

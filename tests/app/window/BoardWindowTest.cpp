@@ -25,6 +25,7 @@
 #include "app/window/MainFrame.h"
 #include "app/window/Program.h"
 #include "board/ChessException.h"
+#include "online/Tablebase.h"
 #include "problems/Fen.h"
 #include "problems/Problem.h"
 #include "search/RunControl.h"
@@ -52,8 +53,9 @@ class TQuietDialogs : public TDialogs {
  public:
   TBoxAnswer Box(wxWindow*, const std::string& text, const std::string&, TBoxKind, TBoxButtons) override {
     texts.push_back(text);
-    return TBoxAnswer::Ok;
+    return answer;
   }
+  TBoxAnswer answer = TBoxAnswer::Ok;
   std::string AskOpenFileName(wxWindow*, const std::string&) override { return std::string(); }
   std::string AskSaveFileName(wxWindow*, const std::string&) override { return std::string(); }
   std::vector<std::string> texts;
@@ -248,7 +250,9 @@ TEST_F(BoardWindowTest, ClipboardRoundTripsThroughXclip) {
   // Copy: another program reads the problem text.
   ASSERT_TRUE(frame->DispatchCommand(132));
   PumpMs(50);
-  EXPECT_EQ(RunWhilePumping("xclip -selection clipboard -o"), original);
+  const std::string onClipboard = RunWhilePumping("xclip -selection clipboard -o");
+  EXPECT_EQ(onClipboard, CopyPositionText(frame->CurrentProblemNumber(), problem->GetStartPosition(), true, true));
+  EXPECT_EQ(onClipboard.rfind(std::to_string(frame->CurrentProblemNumber()) + " #3", 0), 0u) << onClipboard;
 
   // A FEN pasted from another program replaces the start position.
   const fs::path fen = dir / "fen.txt";
@@ -295,6 +299,85 @@ TEST_F(BoardWindowTest, EngineThreadCopiesItsLineThroughTheGuiThread) {
   PumpMs(100);  // the GUI thread puts the text on the clipboard
   EXPECT_EQ(RunWhilePumping("xclip -selection clipboard -o"), "1. e2-e4 ");
   (void)frame;
+}
+
+// A board with a cached tablebase answer shows the two tabs; the details list plays a move.
+TEST_F(BoardWindowTest, PositionDetailsFromTheTablebaseCache) {
+  TMainFrame* frame = Start("7k/8/6K1/8/8/8/8/R7", 2);
+  TBoardView& view = WindowBoardView();
+  std::string key = GetFen(view.Shown(), false);
+  for (char& c : key)
+    if (c == ' ') c = '_';
+  TablebaseAnswer answer;
+  TablebaseMove mate;
+  mate.m_nFrom = Sq("a1");
+  mate.m_nTo = Sq("a8");
+  mate.m_nWdl = -1;
+  mate.m_shDtm = 0;
+  TablebaseMove quiet = mate;
+  quiet.m_nTo = Sq("a2");
+  quiet.m_shDtm = -5;
+  answer.m_Moves = {mate, quiet};
+  answer.m_shMoveCount = 2;
+  TablebaseAnswerMap()[key] = answer;
+  frame->InvalidateBoard();
+  PumpMs(50);
+  wxImage image = Shot(frame, "board_tabs_en.png");
+  // The active tab's frame: the left edge of "Moves made so far".
+  EXPECT_TRUE(SameColour(image, 430, 55 + MenuBarHeight, {62, 176, 247}));
+  EXPECT_TRUE(SameColour(image, 527, 55 + MenuBarHeight, {160, 174, 184}));
+  wxWindow* panel = frame->GetChildren().GetFirst()->GetData();
+  ASSERT_TRUE(BoardMouseUp(panel, 570, 55, false));
+  EXPECT_EQ(view.panelMode, 1);
+  image = Shot(frame, "board_details_en.png");
+  EXPECT_TRUE(SameColour(image, 527, 55 + MenuBarHeight, {62, 176, 247}));
+  // The first cell is "Ra1-a2 #3" in blue (longer than the stipulation), the second "Ra1-a8 Win" in dark green.
+  // (Text is smoothed: pixels are counted by their dominant channel.)
+  auto inkOf = [&](int top, bool blue) {
+    int n = 0;
+    for (int y = top; y <= top + 15; ++y)
+      for (int x = 440; x <= 535; ++x) {
+        const int r = image.GetRed(x, y + MenuBarHeight), g = image.GetGreen(x, y + MenuBarHeight),
+                  b = image.GetBlue(x, y + MenuBarHeight);
+        n += blue ? (b > r + 30 && b > g + 30) : (g > r + 20 && g > b + 20);
+      }
+    return n;
+  };
+  EXPECT_GT(inkOf(130, true), 10);
+  EXPECT_GT(inkOf(146, false), 10);
+  EXPECT_EQ(inkOf(146, true), 0);
+  // A click on the second cell plays Ra1-a8.
+  ASSERT_TRUE(BoardMouseUp(panel, 450, 150, false));
+  EXPECT_EQ(view.Shown()->m_aBoard[Sq("a8")], WR);
+  EXPECT_EQ(view.MovesMadeTexts(), std::vector<std::string>{"Ra8"});
+  // No answer for the new board: the palette is back and the moves panel chosen.
+  Shot(frame, "board_after_details_move.png");
+  EXPECT_EQ(view.panelMode, 0);
+  ClearTablebaseCache();
+}
+
+// Bulk paste through the real X clipboard: a sound #1 is taken and the file saved.
+TEST_F(BoardWindowTest, BulkPasteThroughXclip) {
+  TMainFrame* frame = Start("4k3/8/8/8/8/8/8/4K2R", 2);
+  const std::string text =
+      "Award\n\\begin{diagram}\n% PDB-ID: P1000001\n%\\fen{7k/8/6K1/8/8/8/8/5R2}\n\\author{Abc, Def}\n\\year{1999}\n"
+      "\\stip{\\#1}\n\\end{diagram}\n\\begin{diagram}\n% PDB-ID: P1000002\n%\\fen{7k/8/6K1/8/8/8/8/RR6}\n"
+      "\\author{Abc, Def}\n\\year{1999}\n\\stip{\\#1}\n\\end{diagram}\n";
+  const fs::path file = dir / "bulk.txt";
+  std::ofstream(file) << text;
+  OfferFile(file, nullptr);
+  dialogs.answer = TBoxAnswer::Yes;
+  ASSERT_TRUE(frame->DispatchCommand(248));
+  ASSERT_FALSE(dialogs.texts.empty());
+  EXPECT_NE(dialogs.texts.front().find("(number of candidate problems to verify: 2)"), std::string::npos);
+  EXPECT_EQ(dialogs.texts.back(), "1 new problem(s) added.");
+  TChessProblem* problem = frame->CurrentProblem();
+  ASSERT_NE(problem, nullptr);
+  EXPECT_EQ(GetFen(problem->GetStartPosition(), true), "7k/8/6K1/8/8/8/8/5R2");
+  std::ifstream saved(dir / "board.cp");
+  const std::string written((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+  EXPECT_NE(written.find("P1000001"), std::string::npos) << written;
+  EXPECT_NE(written.find("Rf1-f8"), std::string::npos) << written;
 }
 
 TEST_F(BoardWindowTest, BoardPicturePastedThroughXclip) {
