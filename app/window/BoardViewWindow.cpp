@@ -17,6 +17,7 @@
 #include "app/window/dialogs/SmallDialogs.h"
 #include "app/window/MainFrame.h"
 #include "app/window/Program.h"
+#include "app/window/TmpRegCommands.h"
 #include "board/ChessException.h"
 #include "online/Tablebase.h"
 #include "problems/Problem.h"
@@ -353,6 +354,7 @@ bool BoardMouseUp(wxWindow* panel, int x, int y, bool rotated) {
 bool RunBoardViewCommand(TMainFrame* frame, int id) {
   TBoardView& view = BoundView();
   if (RunClipboardCommand(frame, id)) return true;
+  if (RunTmpRegCommand(frame, id)) return true;
   switch (id) {
     case 137: {
       std::string error;

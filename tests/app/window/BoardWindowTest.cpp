@@ -19,6 +19,9 @@
 #include <wx/uiaction.h>
 
 #include "app/shell/Paste.h"
+#include <wx/textctrl.h>
+#include "registers/TmpRegFile.h"
+#include "app/window/dialogs/SmallDialogs.h"
 #include "app/window/BoardViewWindow.h"
 #include "app/window/ClipboardWindow.h"
 #include "app/window/Dialogs.h"
@@ -56,8 +59,9 @@ class TQuietDialogs : public TDialogs {
     return answer;
   }
   TBoxAnswer answer = TBoxAnswer::Ok;
-  std::string AskOpenFileName(wxWindow*, const std::string&) override { return std::string(); }
-  std::string AskSaveFileName(wxWindow*, const std::string&) override { return std::string(); }
+  std::string AskOpenFileName(wxWindow*, const std::string&) override { return openPath; }
+  std::string AskSaveFileName(wxWindow*, const std::string&) override { return savePath; }
+  std::string openPath, savePath;
   std::vector<std::string> texts;
 };
 
@@ -378,6 +382,54 @@ TEST_F(BoardWindowTest, BulkPasteThroughXclip) {
   const std::string written((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
   EXPECT_NE(written.find("P1000001"), std::string::npos) << written;
   EXPECT_NE(written.find("Rf1-f8"), std::string::npos) << written;
+}
+
+// The register commands: save and pin through the size dialog, refused while solving, unpin, load.
+TEST_F(BoardWindowTest, TemporaryRegisterSavedPinnedAndLoaded) {
+  TMainFrame* frame = Start("7k/8/6K1/8/8/8/8/R7", 2);
+  TChessProblem* problem = frame->CurrentProblem();
+  ASSERT_NE(problem, nullptr);
+  const fs::path file = dir / "saved.tmpReg";
+  dialogs.savePath = file.string();
+  dialogs.openPath = file.string();
+  dialogs.answer = TBoxAnswer::Yes;
+  auto* timer = new wxTimer();
+  int shown = 0;
+  timer->Bind(wxEVT_TIMER, [&shown, timer](wxTimerEvent&) {
+    for (wxWindow* w : wxTopLevelWindows)
+      if (auto* d = dynamic_cast<TLineDialog*>(w); d && d->IsModal()) {
+        ++shown;
+        EXPECT_EQ(d->Field()->GetValue(), "32");
+        d->Field()->SetValue("5");
+        d->Accept();
+        timer->Stop();
+        return;
+      }
+  });
+  timer->Start(30);
+  ASSERT_TRUE(frame->DispatchCommand(238));
+  delete timer;
+  EXPECT_EQ(shown, 1);
+  EXPECT_TRUE(fs::exists(file));
+  EXPECT_EQ(problem->m_wsPinnedRegisterPath, file.string());
+  EXPECT_EQ(problem->m_nPinnedRegisterNumber, 5);
+  EXPECT_EQ(g_nTmpRegSaveMB, 5u);
+
+  // While the problem is solved (not paused) nothing is asked and nothing written.
+  dialogs.texts.clear();
+  Program().running.Add(frame->CurrentProblemNumber());
+  ASSERT_TRUE(frame->DispatchCommand(178));
+  Program().running.Remove(frame->CurrentProblemNumber());
+  ASSERT_EQ(dialogs.texts.size(), 1u);
+  EXPECT_EQ(dialogs.texts[0], "Analysis pending. Stop it or pause it before trying to save temporary data");
+
+  ASSERT_TRUE(frame->DispatchCommand(242));
+  EXPECT_TRUE(problem->m_wsPinnedRegisterPath.empty());
+  EXPECT_EQ(problem->m_nPinnedRegisterNumber, 0);
+  dialogs.texts.clear();
+  ASSERT_TRUE(frame->DispatchCommand(194));
+  PumpMs(50);
+  ASSERT_TRUE(frame->DispatchCommand(177));
 }
 
 TEST_F(BoardWindowTest, BoardPicturePastedThroughXclip) {
