@@ -14,6 +14,10 @@
 #include "search/boardview/BoardViewMoves.h"
 #include "search/moves/MakeMove.h"
 #include "search/moves/MateInOne.h"
+#include "search/HeurParams.h"
+#include "search/predicates/EnPassantAndCastling.h"
+#include "search/services/RegisterMateAnalysis.h"
+#include "search/services/ThreatLists.h"
 
 namespace tavrel::app {
 
@@ -291,10 +295,56 @@ bool TBoardView::ButtonUp(int x, int y) {
 
 // ---- User moves ------------------------------------------------------------
 
+namespace {
+
+// "threat: Qh5, Qg4 (#2)Rd8 (#3)": White's mates after a black pass, shortest first.
+std::string ThreatText(TChessboard* child) {
+  child->m_nHeur = 0;
+  child->m_nHeurParams = ComputeHeurParams(child);
+  TThreatMap threats;
+  if (ListThreatMatingMoves(child, 7, &threats) <= 0 || threats.empty()) return std::string();
+  std::string text = SelectLanguageText("grozi ", "threat: ", "загроза: ");
+  for (const auto& [plies, moves] : threats) {
+    for (size_t i = 0; i < moves.size(); ++i) text += (i ? ", " : "") + moves[i].m_strText;
+    text += " (#" + std::to_string(plies / 2 + 1) + ")";
+  }
+  return text;
+}
+
+int CountUnits(const TChessboard* board) {
+  int n = 0;
+  for (int s = 0; s < 64; ++s) n += board->m_aBoard[s] != Empty;
+  return n;
+}
+
+// The global register's verdict on a position with White to move; false when no register answers.
+bool RegisterVerdictText(TChessboard* child, std::string* text) {
+  if (CountUnits(child) > 7 || !HasNoCastlingOrEnPassant(child)) return false;
+  const uint16_t value = LookUpRegisterMateValue(child);
+  if (value == 0xFFFF) return false;
+  const int16_t plies = static_cast<int16_t>(value);
+  if (plies == 0) {
+    *text = SelectLanguageText("Brak mata w bieżącej pozycji", "No mate in this position", "На поточній позиції немає мата ");
+  } else if (plies > 0) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer,
+                  SelectLanguageText("#%d w bieżącej pozycji", "#%d in current position", "#%d на поточній позиції"),
+                  plies / 2 + 1);
+    *text = buffer;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::string TBoardView::WhiteMoveText(TChessboard* child, bool withMateStep) {
   std::string text;
-  if (m_pProblem && m_pProblem->m_nKind == ProblemDirectMate && IsBlackStalemateOnBoard(child))
-    text = SelectLanguageText("Pat", "Stalemate", "Патова ситуація");
+  if (m_pProblem && m_pProblem->m_nKind == ProblemDirectMate) {
+    if (IsBlackStalemateOnBoard(child))
+      text = SelectLanguageText("Pat", "Stalemate", "Патова ситуація");
+    else
+      text = ThreatText(child);
+  }
   if (text.empty() && withMateStep) {
     const uint8_t kind = IsMateOnBoard(child, true);
     text = kind >= 2 ? MateKindText(kind) : std::string();
@@ -347,8 +397,11 @@ bool TBoardView::PlayUserMove(const TMove& move) {
   const uint8_t result = white ? MakeWhiteMovePlain(*child, made) : MakeBlackMovePlain(*child, made);
   if (!result) return false;
   child->m_shFlags2 &= static_cast<uint16_t>(~0x4);
+  std::string verdict;
   if (white) {
     status = WhiteMoveText(child, true);
+  } else if (RegisterVerdictText(child, &verdict)) {
+    if (!verdict.empty()) status = verdict;
   } else if (IsMateInOne(child)) {
     status = SelectLanguageText("#1 w bieżącej pozycji", "#1 in current position", "#1 на поточній позиції");
   } else {

@@ -269,6 +269,15 @@ TEST(BoardViewMoves, StatusTexts) {
   view.MoveBack(true);
   EXPECT_TRUE(view.PlayUserMove(MakeMove(SquareOf(6, 0), SquareOf(6, 5))));
   EXPECT_EQ(view.status, "Stalemate");
+
+  // A quiet white move: the threats after a black pass, shortest first, with their lengths.
+  auto quiet = ProblemFromFen("k7/8/1K6/8/8/8/8/7R w - -", 3);
+  view.SetProblem(quiet.get());
+  EXPECT_TRUE(view.PlayUserMove(MakeMove(SquareOf(7, 0), SquareOf(7, 1))));
+  EXPECT_EQ(view.status, "threat: Rh2-h8 (#1)");
+  // Black's answer: White mates in one now.
+  EXPECT_TRUE(view.PlayUserMove(MakeMove(SquareOf(0, 7), SquareOf(1, 7))));
+  EXPECT_EQ(view.status, "#1 in current position");
 }
 
 }  // namespace
