@@ -10,6 +10,7 @@
 #include "problems/BoardViewMoves.h"
 #include "problems/Problem.h"
 #include "problems/SetUp.h"
+#include "problems/Variant.h"
 #include "problems/WorkArea.h"
 #include "search/boardview/BoardViewMoves.h"
 #include "search/moves/MakeMove.h"
@@ -165,6 +166,39 @@ TMoveListLayout TBoardView::MoveList(bool running) const {
     squares[m.from] = Empty;
     items.push_back(cell);
   }
+  // Agreement with the stored variants; a failure leaves the cells without it.
+  try {
+    TNextMoveList further;
+    further.m_vecMoves = next;
+    const int main = m_pProblem->CountMainVariantMovesPlayed(shown, &further);
+    const TVariant* mainVariant = m_pProblem->FindMainVariant();
+    const TVariant* best = nullptr;
+    const int matching = m_pProblem->FindBestMatchingVariant(shown, &further, &best);
+    for (size_t i = 0; i < items.size(); ++i) {
+      const TVariant* source = nullptr;
+      if (static_cast<int>(i) < main && mainVariant) {
+        items[i].tone = TMoveTone::MainVariant;
+        source = mainVariant;
+      } else if (static_cast<int>(i) < matching && best) {
+        items[i].tone = TMoveTone::BestVariant;
+        source = best;
+      }
+      if (source && i < source->m_Moves.size()) items[i].comment = source->m_Moves[i].m_wsComment;
+    }
+    TPositionVariantMap leaving, following;
+    TMoveTextVariantMap branches;
+    m_pProblem->CollectVariantsAlongPath(shown, leaving, following, branches);
+    for (size_t k = 0; k < line.size(); ++k) {
+      const auto l = leaving.find(line[k]), f = following.find(line[k]);
+      items[k].variantMarker = (l != leaving.end() && !l->second.empty()) || (f != following.end() && !f->second.empty());
+    }
+  } catch (...) {
+    for (TMoveCell& cell : items) {
+      cell.tone = TMoveTone::Other;
+      cell.comment.clear();
+      cell.variantMarker = false;
+    }
+  }
   const int n = static_cast<int>(items.size());
   if (n == 0) return layout;
   const int capacity = 42;
@@ -184,6 +218,15 @@ TMoveListLayout TBoardView::MoveList(bool running) const {
     if (cell.next) ++layout.nextShown;
   }
   return layout;
+}
+
+void MoveCellColour(const TMoveCell& cell, uint8_t rgb[3]) {
+  static const uint8_t colours[2][3][3] = {{{0, 0, 0}, {0, 64, 0}, {0, 0, 64}},
+                                           {{186, 186, 186}, {166, 240, 166}, {166, 166, 240}}};
+  const uint8_t* c = colours[cell.next ? 1 : 0][static_cast<int>(cell.tone)];
+  rgb[0] = c[0];
+  rgb[1] = c[1];
+  rgb[2] = c[2];
 }
 
 bool TBoardView::ClickMoveList(int x, int y, bool running) {

@@ -42,12 +42,20 @@ enum class TBoardButton { None, Back, Redo, HandTool };
 TBoardButton BoardButtonAt(int x, int y);
 
 // ---- The moves list of the right panel ----
+// Which stored variant a cell's move agrees with (counted from the root): the main
+// variant, else the variant that follows the moves longest, else none.
+enum class TMoveTone { Other, MainVariant, BestVariant };
 struct TMoveCell {
   int row = 0, column = 0;
   std::string number;  // "12." in column 0, else empty
   std::string text;
   bool next = false;  // a move of the redo list (greyed)
+  TMoveTone tone = TMoveTone::Other;
+  std::string comment;  // the agreeing variant's comment of this move
+  bool variantMarker = false;  // variants leave the line at this move's board
 };
+// Text colour of a cell (red, green, blue).
+void MoveCellColour(const TMoveCell& cell, uint8_t rgb[3]);
 struct TMoveListLayout {
   int rowHeight = 25;
   int lastRow = -1, lastColumn = -1;  // the last drawn cell

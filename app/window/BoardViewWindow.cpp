@@ -282,8 +282,25 @@ void PaintMovesPanel(wxDC& dc) {
     const int dy = (layout.rowHeight - dc.GetTextExtent("I").y) / 2;
     dc.SetTextForeground(*wxBLACK);
     if (!cell.number.empty()) dc.DrawText(W(cell.number), MoveListLeft, y + dy);
-    dc.SetTextForeground(cell.next ? wxColour(186, 186, 186) : *wxBLACK);
-    dc.DrawText(W(cell.text), 475 + 80 * cell.column, y + dy);
+    uint8_t rgb[3];
+    MoveCellColour(cell, rgb);
+    dc.SetTextForeground(wxColour(rgb[0], rgb[1], rgb[2]));
+    const int left = 475 + 80 * cell.column;
+    dc.DrawText(W(cell.text), left, y + dy);
+    if (!cell.comment.empty()) {
+      // The comment mark: a small note left of the move.
+      dc.SetPen(wxPen(wxColour(120, 120, 60)));
+      dc.SetBrush(wxBrush(wxColour(255, 240, 150)));
+      dc.DrawRectangle(left - 18, y + (layout.rowHeight - 15) / 2, 15, 12);
+    }
+    if (cell.variantMarker) {
+      // The variant marker: a small blue diamond.
+      dc.SetPen(wxPen(wxColour(0, 0, 160)));
+      dc.SetBrush(wxBrush(wxColour(90, 120, 230)));
+      const int cx = left - 8, cy = y + 2 + 6;
+      const wxPoint diamond[4] = {wxPoint(cx, cy - 6), wxPoint(cx + 6, cy), wxPoint(cx, cy + 6), wxPoint(cx - 6, cy)};
+      dc.DrawPolygon(4, diamond);
+    }
   }
 }
 
