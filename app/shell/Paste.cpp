@@ -7,6 +7,9 @@
 #include <memory>
 
 #include "app/shell/BoardView.h"
+#include "app/shell/TextUtils.h"
+#include "app/shell/CollectionState.h"
+#include "problems/PrizeCompositions.h"
 #include "app/shell/CollectionSearch.h"
 #include "app/shell/PositionDetails.h"
 #include "board/ChessException.h"
@@ -169,7 +172,8 @@ std::unique_ptr<TChessProblem> ReadPastedProblem(const std::string& text) {
 
 }  // namespace
 
-TPasteOutcome PasteText(TBoardView& view, const std::string& raw, bool mirror, bool running) {
+TPasteOutcome PasteText(TBoardView& view, const std::string& raw, bool mirror, bool running,
+                        const std::set<std::string>* knownTags) {
   TPasteOutcome outcome;
   TChessProblem* problem = view.Problem();
   if (!problem) return outcome;
@@ -233,13 +237,30 @@ TPasteOutcome PasteText(TBoardView& view, const std::string& raw, bool mirror, b
       throw ChessException(error.empty() ? "Unrecognised clipboard text" : error);
     }
   } catch (const ChessException& e) {
-    outcome.kind = TPasteOutcome::Kind::Failed;
-    outcome.message = std::string(SelectLanguageText("Operacja nie powiodła się:", "Operation failed:", "Операція не вдалася:")) +
-                      "\n" + e.what() + (movesError.empty() ? "" : " or " + movesError);
+    outcome.message = e.what();
   } catch (const std::exception& e) {
+    outcome.message = e.what();
+  }
+  if (!outcome.message.empty()) {
+    // Not a position: a composition of a listing, else known tag names.
     outcome.kind = TPasteOutcome::Kind::Failed;
-    outcome.message = std::string(SelectLanguageText("Operacja nie powiodła się:", "Operation failed:", "Операція не вдалася:")) +
-                      "\n" + e.what() + (movesError.empty() ? "" : " or " + movesError);
+    TImportedComposition composition;
+    ParsePrizedCompositionText(start, composition, raw);
+    if (composition.m_bRecognised && ApplyImportedComposition(start, composition)) {
+      outcome.kind = TPasteOutcome::Kind::Composition;
+      outcome.message.clear();
+    } else if (knownTags) {
+      for (const std::string& tag : CollectKnownTags(TrimSpaces(raw), *knownTags))
+        if (!problem->m_Tags.count(tag)) outcome.offeredTags.push_back(tag);
+      if (!outcome.offeredTags.empty()) {
+        outcome.kind = TPasteOutcome::Kind::Tags;
+        outcome.message.clear();
+        return outcome;
+      }
+    }
+    if (outcome.kind == TPasteOutcome::Kind::Failed)
+      outcome.message = std::string(SelectLanguageText("Operacja nie powiodła się:", "Operation failed:", "Операція не вдалася:")) +
+                        "\n" + outcome.message + (movesError.empty() ? "" : " or " + movesError);
   }
   if (outcome.kind == TPasteOutcome::Kind::Failed) {
     if (view.popUndo) view.popUndo();
@@ -253,6 +274,7 @@ TPasteOutcome PasteText(TBoardView& view, const std::string& raw, bool mirror, b
       outcome.message = e.what();
     }
   }
+  if (mirror && problemText && !problem->m_Variants.empty()) outcome.variantsNotMirrored = !MirrorVariants(problem->m_Variants);
   if (problemText && !description.empty()) {
     if (mirror)
       description = description.rfind("Mirror: ", 0) == 0 ? description.substr(8) : "Mirror: " + description;
@@ -300,6 +322,29 @@ bool ReadsDifferentlyAlone(const TChessboard* position, const TChessProblem& pro
     if (line != alone) return true;
   }
   return false;
+}
+
+std::set<std::string> CollectKnownTags(const std::string& text, const std::set<std::string>& known) {
+  std::set<std::string> found;
+  std::vector<std::string> parts;
+  SplitWideString(text, parts, ',');
+  for (const std::string& part : parts) {
+    const std::string tag = TrimChars(part, ' ');
+    if (!tag.empty() && known.count(tag)) found.insert(tag);
+  }
+  return found;
+}
+
+std::string AddTagsQuestion(const std::vector<std::string>& tags, int language) {
+  std::string text = tags.size() == 1 ? (language == 0 ? "Czy dodać etykietę '" : "Do you want to add tag/label '")
+                                      : (language == 0 ? "Czy dodać etykiety '" : "Do you want to add tags/labels '");
+  for (size_t i = 0; i < tags.size(); ++i) text += (i ? ", " : "") + tags[i];
+  return text + "' ?";
+}
+
+std::string TagsAddedText(size_t count, int language) {
+  if (count == 1) return language == 0 ? "Etykieta dodana." : "Label added.";
+  return language == 0 ? "Etykiety dodane." : "Labels added.";
 }
 
 std::string ReadsDifferentlyQuestion() {

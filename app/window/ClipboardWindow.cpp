@@ -89,8 +89,24 @@ void Paste(TMainFrame* frame, bool mirror) {
   const bool picture = TrimSpaces(text).empty() && ReadClipboardPicture(&width, &height, &pixels);
   wxTheClipboard->Close();
   if (!TrimSpaces(text).empty()) {
-    const TPasteOutcome outcome = PasteText(view, text, mirror, false);
+    const TPasteOutcome outcome = PasteText(view, text, mirror, false, &g_setAllTags);
+    if (outcome.kind == TPasteOutcome::Kind::Tags) {
+      TChessProblem* problem = view.Problem();
+      if (Dialogs().Box(frame, AddTagsQuestion(outcome.offeredTags, g_nLanguageId), CaptionQuestion(g_nLanguageId),
+                        TBoxKind::Question, TBoxButtons::YesNo) == TBoxAnswer::Yes) {
+        for (const std::string& tag : outcome.offeredTags) problem->m_Tags.insert(tag);
+        view.status = TagsAddedText(outcome.offeredTags.size(), g_nLanguageId);
+      } else {
+        if (view.popUndo) view.popUndo();
+        view.status.clear();
+      }
+      return;
+    }
     if (!outcome.message.empty()) Inform(frame, outcome.message);
+    if (outcome.variantsNotMirrored)
+      Inform(frame, SelectLanguageText("Nie wszystkie zawarte w pozycji warianty zostały poprawnie obrócone (roszada).",
+                                       "Some variants that position contains were not rotated properly (castling)",
+                                       "Не всі варіанти, включені в позицію, були правильно повернені (рокірування)."));
     if (outcome.mirrorCastlingNote)
       Inform(frame, SelectLanguageText("Uwaga: w lustrzanym odbiciu zmieniają się możliwości roszowalności",
                                        "Note: in the mirror position possibilities of castling are changed",

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "app/shell/BoardView.h"
@@ -160,9 +161,44 @@ TEST(PasteTexts, ProblemTextDetailsAndMirror) {
   EXPECT_EQ(GetFen(view.Start(), true), "k7/8/8/8/8/8/8/1R5K");
   PasteText(view, "#3\n{\n\tDescription: x\n\tFEN: 7k/8/8/8/8/8/8/K5R1\n}", true, false);
   EXPECT_EQ(problem->m_wsDescription, "Mirror: x");
-  // "a1 #3" is not cut to a problem text.
+  // "a1 #3" is not cut to a problem text: the listing reader takes its FEN line.
   const TPasteOutcome outcome = PasteText(view, "a1 #3\n{\n\tFEN: 7k/8/8/8/8/8/8/K5R1\n}", false, false);
+  EXPECT_EQ(outcome.kind, TPasteOutcome::Kind::Composition);
+  EXPECT_EQ(GetFen(view.Start(), true), "7k/8/8/8/8/8/8/K5R1");
+}
+
+// The last resorts: a composition of a database listing, then known tag names.
+TEST(PasteTexts, CompositionAndTagFallbacks) {
+  g_nLanguageId = 1;
+  auto problem = ProblemFromFen("4k3/8/8/8/8/8/4P3/4K3 w - -", 2);
+  problem->m_Tags.insert("miniature");
+  TBoardView view;
+  int pushed = 0, popped = 0;
+  view.pushUndo = [&](TChessboard*) { ++pushed; };
+  view.popUndo = [&] { ++popped; };
+  view.SetProblem(problem.get());
+  TPasteOutcome outcome =
+      PasteText(view, "% PDB-ID: P1000001\n%\\fen{7k/8/6K1/8/8/8/8/R7}\n\\author{Abc, Def}\n\\year{1999}\n\\stip{\\#2}\n",
+                false, false);
+  EXPECT_EQ(outcome.kind, TPasteOutcome::Kind::Composition) << outcome.message;
+  EXPECT_EQ(GetFen(view.Start(), true), "7k/8/6K1/8/8/8/8/R7");
+  EXPECT_EQ(problem->m_shPlies, 3);
+  EXPECT_EQ(problem->m_wsDescription, "Def Abc, 1999, P1000001");
+
+  const std::set<std::string> known = {"miniature", "twomover", "Zagoruiko"};
+  outcome = PasteText(view, " twomover,Zagoruiko,miniature,unknown ", false, false, &known);
+  EXPECT_EQ(outcome.kind, TPasteOutcome::Kind::Tags);
+  EXPECT_EQ(outcome.offeredTags, (std::vector<std::string>{"Zagoruiko", "twomover"}));
+  EXPECT_EQ(AddTagsQuestion(outcome.offeredTags, 1), "Do you want to add tags/labels 'Zagoruiko, twomover' ?");
+  EXPECT_EQ(AddTagsQuestion({"twomover"}, 0), "Czy dodać etykietę 'twomover' ?");
+  EXPECT_EQ(TagsAddedText(2, 1), "Labels added.");
+  EXPECT_EQ(GetFen(view.Start(), true), "7k/8/6K1/8/8/8/8/R7");  // the position is kept
+  EXPECT_EQ(popped, 0);  // the caller drops the snapshot on Cancel
+  // Nothing known: a failure, the snapshot dropped.
+  outcome = PasteText(view, "unknown,other", false, false, &known);
   EXPECT_EQ(outcome.kind, TPasteOutcome::Kind::Failed);
+  EXPECT_EQ(popped, 1);
+  EXPECT_EQ(pushed, 3);
 }
 
 TEST(PasteTexts, CopiedProblemPastesBackEqual) {

@@ -31,6 +31,7 @@
 #include "online/Tablebase.h"
 #include "problems/Fen.h"
 #include "problems/Problem.h"
+#include "problems/ProblemCollection.h"
 #include "search/RunControl.h"
 #include "search/boardview/MadeMoves.h"
 
@@ -382,6 +383,25 @@ TEST_F(BoardWindowTest, BulkPasteThroughXclip) {
   const std::string written((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
   EXPECT_NE(written.find("P1000001"), std::string::npos) << written;
   EXPECT_NE(written.find("Rf1-f8"), std::string::npos) << written;
+}
+
+// Known tag names pasted from another program are offered and added on Yes.
+TEST_F(BoardWindowTest, TagNamesPastedThroughXclip) {
+  TMainFrame* frame = Start("7k/8/6K1/8/8/8/8/R7", 2);
+  TChessProblem* problem = frame->CurrentProblem();
+  ASSERT_NE(problem, nullptr);
+  g_setAllTags = {"twomover", "miniature"};
+  const fs::path file = dir / "tags.txt";
+  std::ofstream(file) << "twomover,miniature";
+  OfferFile(file, nullptr);
+  dialogs.answer = TBoxAnswer::Yes;
+  ASSERT_TRUE(frame->DispatchCommand(133));
+  ASSERT_EQ(dialogs.texts.size(), 1u);
+  EXPECT_EQ(dialogs.texts[0], "Do you want to add tags/labels 'miniature, twomover' ?");
+  EXPECT_TRUE(problem->m_Tags.count("twomover"));
+  EXPECT_TRUE(problem->m_Tags.count("miniature"));
+  EXPECT_EQ(GetFen(problem->GetStartPosition(), true), "7k/8/6K1/8/8/8/8/R7");
+  g_setAllTags.clear();
 }
 
 // The register commands: save and pin through the size dialog, refused while solving, unpin, load.
