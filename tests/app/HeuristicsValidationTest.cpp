@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/shell/HeuristicsValidation.h"
+#include "problems/Heuristics.h"
 #include "board/ChessException.h"
 #include "board/HeuristicBits.h"
 #include "problems/Fen.h"
@@ -159,6 +160,36 @@ TEST(HeuristicsValidation, KeyFigureFindsTheHeldPiece) {
   auto bishop = ProblemFromFen("7k/8/8/8/3b4/8/8/R3K3 w - -", 3);
   EXPECT_FALSE(ValidateHeuristics(bishop->GetStartPosition(), c, &s, &messages));
   EXPECT_EQ(s.keyFigureSquare, 255);
+}
+
+// "Show": nothing selected is refused; otherwise the first pass is described, and a
+// preliminary FindForcedMate pass keeps the king within the extended edge.
+TEST(HeuristicsValidation, ShowDescribesThePasses) {
+  g_nLanguageId = 1;
+  auto problem = ProblemFromFen("7k/8/8/8/8/8/R7/K7 w - -", 3);
+  TChessboard* p = problem->GetStartPosition();
+  THeuristicsSettings s;
+  std::vector<std::string> messages;
+  std::string text;
+  EXPECT_FALSE(DescribeSelectedHeuristics(p, Base(), &s, &text, &messages));
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.back(), "No heuristics selected.");
+
+  THeuristicsControls c = Base();
+  c.checked = {{1020, true}};
+  messages.clear();
+  ASSERT_TRUE(DescribeSelectedHeuristics(p, c, &s, &text, &messages)) << (messages.empty() ? "" : messages.front());
+  EXPECT_EQ(text.rfind("Pass 1: ", 0), 0u) << text;
+  EXPECT_NE(text.size(), std::string("Pass 1: ").size());
+
+  c.checked = {{1020, true}, {1600, true}, {1601, true}, {1623, true}};
+  c.text[1631] = "0";
+  messages.clear();
+  ASSERT_TRUE(DescribeSelectedHeuristics(p, c, &s, &text, &messages)) << (messages.empty() ? "" : messages.front());
+  EXPECT_TRUE(p->m_nHeur & SH_KEEPKINGWITHINEXTEDGE);
+  EXPECT_FALSE(p->m_nHeur & SH_KEEPKINGONTHEEDGE);
+  EXPECT_EQ(text, "Pass 1: " + DescribeHeuristics(p, true));
+  EXPECT_NE(text.find("SH_KEEPKINGWITHINEXTEDGE"), std::string::npos) << text;
 }
 
 }  // namespace

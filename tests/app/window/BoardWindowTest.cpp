@@ -518,6 +518,12 @@ TEST_F(BoardWindowTest, HeuristicsPromptFromAnEngineThread) {
       c.text[1420] = "0";
       c.text[1440] = "0";
       dialog->SetControls(c);
+      if (step == 1) {
+        // "Show" with the corrected entries lists the passes.
+        wxCommandEvent show(wxEVT_BUTTON, 1256);
+        show.SetEventObject(dialog->FindWindow(1256));
+        dialog->ProcessWindowEvent(show);
+      }
       ++step;
       dialog->Accept();
       return;
@@ -532,8 +538,9 @@ TEST_F(BoardWindowTest, HeuristicsPromptFromAnEngineThread) {
   EXPECT_EQ(answer.load(), 1);
   EXPECT_TRUE(onGui.load());
   EXPECT_EQ(step, 2);
-  ASSERT_EQ(dialogs.texts.size(), 1u);
+  ASSERT_EQ(dialogs.texts.size(), 2u);
   EXPECT_EQ(dialogs.texts[0].rfind("Conflict of heuristics", 0), 0u);
+  EXPECT_EQ(dialogs.texts[1].rfind("Pass 1: ", 0), 0u) << dialogs.texts[1];
   EXPECT_EQ(position->m_nHeur & SH_KEEPKINGONTHEEDGE, SH_KEEPKINGONTHEEDGE);
   EXPECT_TRUE(DialogHeuristicsSettings().edgeStrict);
   // The later prompt of the same run takes the confirmed choice without a dialog.
