@@ -1110,6 +1110,24 @@ void TMainFrame::GlobalRegisterView(int id) {
 void TMainFrame::TransformStartPosition(int id) {
   TChessProblem* problem = CurrentProblem();
   if (!problem) return;
+  if (Program().running.Contains(m_nCurrentProblem) ||
+      m_pCollectionUi->animation.State() != TVariantAnimation::TState::Idle) {
+    Dialogs().Box(this,
+                  SelectLanguageText("Analiza problemu w toku - modyfikacja pozycji nie jest możliwa.",
+                    "Analysis pending - position modification is not possible", "Аналіз очікується - зміна позиції неможлива"),
+                  CaptionInformation(g_nLanguageId), TBoxKind::Information, TBoxButtons::Ok);
+    return;
+  }
+  TBoardView& view = WindowBoardView();
+  if (view.Shown() != view.Start() &&
+      Dialogs().Box(this,
+                    SelectLanguageText("Operacja będzie wykonana na pozycji startowej problemu. Czy chcesz kontynuować?",
+                      "Operation will be performed on a starting position of the problem. Do you want to continue?",
+                      "Операція буде виконана на початковій позиції проблеми. Ви хочете продовжити?"),
+                    CaptionQuestion(g_nLanguageId), TBoxKind::Question, TBoxButtons::YesNo) != TBoxAnswer::Yes)
+    return;
+  view.ResetToStartingPosition(true, true);
+  m_pCollectionUi->undo.Push(*problem, true);
   switch (id) {
     case 138: problem->SwapColours(); break;
     case 139: problem->RotatePosition90(); break;

@@ -24,6 +24,7 @@
 #include "app/window/dialogs/SmallDialogs.h"
 #include "app/window/BoardViewWindow.h"
 #include "app/window/ClipboardWindow.h"
+#include "app/window/CollectionWindow.h"
 #include "app/window/Dialogs.h"
 #include "app/window/MainFrame.h"
 #include "app/window/Program.h"
@@ -383,6 +384,37 @@ TEST_F(BoardWindowTest, BulkPasteThroughXclip) {
   const std::string written((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
   EXPECT_NE(written.find("P1000001"), std::string::npos) << written;
   EXPECT_NE(written.find("Rf1-f8"), std::string::npos) << written;
+}
+
+// Shift, rotation and colour swap act on the start position after a question, with an undo state.
+TEST_F(BoardWindowTest, StartPositionTransforms) {
+  TMainFrame* frame = Start("8/7k/8/6K1/8/8/R7/8", 2);
+  TChessProblem* problem = frame->CurrentProblem();
+  TBoardView& view = WindowBoardView();
+  // Refused while solving.
+  Program().running.Add(frame->CurrentProblemNumber());
+  ASSERT_TRUE(frame->DispatchCommand(296));
+  Program().running.Remove(frame->CurrentProblemNumber());
+  ASSERT_EQ(dialogs.texts.size(), 1u);
+  EXPECT_EQ(dialogs.texts[0], "Analysis pending - position modification is not possible");
+  EXPECT_EQ(GetFen(problem->GetStartPosition(), true), "8/7k/8/6K1/8/8/R7/8");
+  // Away from the start: No keeps everything.
+  ASSERT_TRUE(view.PlayUserMove(MakeMove(Sq("a2"), Sq("a3"))));
+  dialogs.texts.clear();
+  dialogs.answer = TBoxAnswer::No;
+  ASSERT_TRUE(frame->DispatchCommand(297));
+  ASSERT_EQ(dialogs.texts.size(), 1u);
+  EXPECT_EQ(dialogs.texts[0], "Operation will be performed on a starting position of the problem. Do you want to continue?");
+  EXPECT_EQ(GetFen(problem->GetStartPosition(), true), "8/7k/8/6K1/8/8/R7/8");
+  // Yes: the start position one rank up, shown, and undone by the undo command.
+  dialogs.answer = TBoxAnswer::Yes;
+  const size_t undo = frame->Collection().undo.UndoCount();
+  ASSERT_TRUE(frame->DispatchCommand(297));
+  EXPECT_EQ(GetFen(problem->GetStartPosition(), true), "7k/8/6K1/8/8/R7/8/8");
+  EXPECT_EQ(frame->Collection().undo.UndoCount(), undo + 1);
+  EXPECT_EQ(WindowBoardView().Shown(), frame->CurrentProblem()->GetStartPosition());
+  ASSERT_TRUE(frame->DispatchCommand(208));
+  EXPECT_EQ(GetFen(frame->CurrentProblem()->GetStartPosition(), true), "8/7k/8/6K1/8/8/R7/8");
 }
 
 // Known tag names pasted from another program are offered and added on Yes.
