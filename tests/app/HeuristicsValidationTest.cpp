@@ -192,4 +192,15 @@ TEST(HeuristicsValidation, ShowDescribesThePasses) {
   EXPECT_NE(text.find("SH_KEEPKINGWITHINEXTEDGE"), std::string::npos) << text;
 }
 
+TEST(HeuristicsValidation, DialogTips) {
+  ASSERT_NE(HeuristicsDialogTip(1010), nullptr);
+  EXPECT_EQ(std::string(HeuristicsDialogTip(1010)).rfind("In a pass with this heuristics on checkmate is considered doubtful", 0), 0u);
+  ASSERT_NE(HeuristicsDialogTip(1300), nullptr);
+  ASSERT_NE(HeuristicsDialogTip(1320), nullptr);
+  EXPECT_STREQ(HeuristicsDialogTip(1300), HeuristicsDialogTip(1320));
+  ASSERT_NE(HeuristicsDialogTip(1255), nullptr);
+  EXPECT_STREQ(HeuristicsDialogTip(1255), "Sort indications sometimes help to speed up solving.");
+  EXPECT_EQ(HeuristicsDialogTip(1), nullptr);
+}
+
 }  // namespace

@@ -202,6 +202,9 @@ THeuristicsDialog::THeuristicsDialog(wxWindow* owner, TChessboard* position, THe
   top->Add(buttons, 0, wxEXPAND | wxALL, 8);
   SetSizerAndFit(top);
   SetControls(HeuristicsControlsFor(position, *settings));
+  // English tooltips; the buttons have theirs too.
+  for (wxWindow* child : GetChildren())
+    if (const char* tip = HeuristicsDialogTip(child->GetId())) child->SetToolTip(W(tip));
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Accept(); }, wxID_OK);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowPasses(); }, 1256);
   // The problem's own sort indications, changed at once (Cancel does not undo them).

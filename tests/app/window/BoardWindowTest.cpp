@@ -544,6 +544,10 @@ TEST_F(BoardWindowTest, HeuristicsPromptFromAnEngineThread) {
       auto* dialog = dynamic_cast<THeuristicsDialog*>(w);
       if (!dialog || !dialog->IsModal()) continue;
       onGui = wxThread::IsMain();
+      if (step == 0) {
+        wxWindow* edge = dialog->FindWindow(1010);
+        EXPECT_TRUE(edge && edge->GetToolTipText().utf8_string() == HeuristicsDialogTip(1010));
+      }
       THeuristicsControls c = dialog->Controls();
       c.checked[1010] = true;
       c.checked[1020] = step == 0;  // a conflict first
