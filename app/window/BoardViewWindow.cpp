@@ -373,6 +373,26 @@ bool RunBoardViewCommand(TMainFrame* frame, int id) {
   if (RunClipboardCommand(frame, id)) return true;
   if (RunTmpRegCommand(frame, id)) return true;
   switch (id) {
+    case 165:
+      Dialogs().Box(
+          frame,
+          SelectLanguageText(
+              "Kliknij przycisk z ikoną wątku w jego dolnej części, aby zmniejszyć liczbę wątków silnika, lub w górnej "
+              "części, aby ją zwiększyć.\n\nOkno Opcji pozwala zmienić także liczbę poziomów wielowątkowości (domyślnie "
+              "równolegle analizowane są tylko różne możliwości pierwszego ruchu, chyba że procesor ma co najmniej 6 "
+              "rdzeni - wtedy domyślnie wybierane są dwa poziomy wielowątkowości). Kolor liczby wątków: zielony - "
+              "liczba wybrana automatycznie, czerwony - liczba zmieniona przez użytkownika.",
+              "Click the button with the thread icon at its bottom to decrease number of engine threads or at its top in "
+              "order to increase number of engine threads.\n\nOpen Options dialog box to be able to change also number "
+              "of levels of multithreading (by default only various possibilities of the first move are analyzed in "
+              "parallel, unless your processor has at least 6 cores - in such case two levels of multithreading are "
+              "selected by default)",
+              "Клацніть кнопку зі значком потоку в її нижній частині, щоб зменшити кількість потоків рушія, або у "
+              "верхній частині, щоб її збільшити.\n\nУ вікні параметрів можна змінити також кількість рівнів "
+              "багатопотоковості (типово паралельно аналізуються лише різні можливості першого ходу, якщо процесор не "
+              "має щонайменше 6 ядер - тоді типово вибираються два рівні багатопотоковості)"),
+          CaptionInformation(g_nLanguageId), TBoxKind::Information, TBoxButtons::Ok);
+      return true;
     case 137: {
       std::string error;
       view.TogglePositionSettingMode(&error);

@@ -415,6 +415,9 @@ TEST_F(BoardWindowTest, StartPositionTransforms) {
   EXPECT_EQ(WindowBoardView().Shown(), frame->CurrentProblem()->GetStartPosition());
   ASSERT_TRUE(frame->DispatchCommand(208));
   EXPECT_EQ(GetFen(frame->CurrentProblem()->GetStartPosition(), true), "8/7k/8/6K1/8/8/R7/8");
+  // The help of the threads button.
+  ASSERT_TRUE(frame->DispatchCommand(165));
+  EXPECT_EQ(dialogs.texts.back().rfind("Click the button with the thread icon at its bottom", 0), 0u);
 }
 
 // Known tag names pasted from another program are offered and added on Yes.
