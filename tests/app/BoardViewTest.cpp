@@ -15,22 +15,13 @@
 #include "problems/SetUp.h"
 #include "problems/Variant.h"
 #include "search/boardview/BoardViewMoves.h"
+#include "tests/app/ProblemFromFen.h"
 
 using namespace tavrel::app;
 
-namespace {
+using apptest::ProblemFromFen;
 
-std::unique_ptr<TChessProblem> ProblemFromFen(const std::string& fen, int moves) {
-  auto problem = std::make_unique<TChessProblem>();
-  problem->SetStipulationMoves(moves);
-  TChessboard* start = problem->GetStartPosition();
-  bool white = true;
-  std::string error;
-  if (!ReadFenIntoTaskRoot(start, problem.get(), fen, &white, &error)) throw std::runtime_error(error);
-  SetUpStartPosition(start, static_cast<uint16_t>(white ? 2 * moves - 1 : 2 * moves), true);
-  problem->m_pCurrent = start;
-  return problem;
-}
+namespace {
 
 // Client point at the centre of a square (unrotated unless said).
 std::pair<int, int> Centre(const char* square, bool rotated = false) {

@@ -12,21 +12,13 @@
 #include "problems/Fen.h"
 #include "problems/Problem.h"
 #include "problems/SetUp.h"
+#include "tests/app/ProblemFromFen.h"
 
 using namespace tavrel::app;
 
-namespace {
+using apptest::ProblemFromFen;
 
-std::unique_ptr<TChessProblem> ProblemFromFen(const std::string& fen, int moves) {
-  auto problem = std::make_unique<TChessProblem>();
-  problem->SetStipulationMoves(moves);
-  TChessboard* start = problem->GetStartPosition();
-  bool white = true;
-  std::string error;
-  if (!ReadFenIntoTaskRoot(start, problem.get(), fen, &white, &error)) throw std::runtime_error(error);
-  SetUpStartPosition(start, static_cast<uint16_t>(2 * moves - 1), true);
-  return problem;
-}
+namespace {
 
 // Controls with every box clear and the number fields at "0".
 THeuristicsControls Base() {

@@ -20,25 +20,16 @@
 #include "tests/TestSquares.h"
 #include "search/RunControl.h"
 #include "platform/UiHook.h"
+#include "tests/app/ProblemFromFen.h"
 #include <mutex>
 #include <thread>
 #include <vector>
 
 using namespace tavrel::app;
 
-namespace {
+using apptest::ProblemFromFen;
 
-std::unique_ptr<TChessProblem> ProblemFromFen(const std::string& fen, int moves) {
-  auto problem = std::make_unique<TChessProblem>();
-  problem->SetStipulationMoves(moves);
-  TChessboard* start = problem->GetStartPosition();
-  bool white = true;
-  std::string error;
-  if (!ReadFenIntoTaskRoot(start, problem.get(), fen, &white, &error)) throw std::runtime_error(error);
-  SetUpStartPosition(start, static_cast<uint16_t>(2 * moves - 1), true);
-  problem->m_pCurrent = start;
-  return problem;
-}
+namespace {
 
 const char* const kInitial = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 

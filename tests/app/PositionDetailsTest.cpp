@@ -14,22 +14,13 @@
 #include "problems/Problem.h"
 #include "problems/SetUp.h"
 #include "tests/TestSquares.h"
+#include "tests/app/ProblemFromFen.h"
 
 using namespace tavrel::app;
 
-namespace {
+using apptest::ProblemFromFen;
 
-std::unique_ptr<TChessProblem> Problem(const std::string& fen, int moves) {
-  auto problem = std::make_unique<TChessProblem>();
-  problem->SetStipulationMoves(moves);
-  TChessboard* start = problem->GetStartPosition();
-  bool white = true;
-  std::string error;
-  if (!ReadFenIntoTaskRoot(start, problem.get(), fen, &white, &error)) throw std::runtime_error(error);
-  SetUpStartPosition(start, static_cast<uint16_t>(white ? 2 * moves - 1 : 2 * moves), true);
-  problem->m_pCurrent = start;
-  return problem;
-}
+namespace {
 
 TablebaseMove Tb(const char* from, const char* to, int8_t wdl, int16_t dtm, uint8_t promotion = 0) {
   TablebaseMove m;
@@ -48,7 +39,7 @@ std::vector<std::string> Texts(const TPositionDetails& d) {
 }
 
 TEST(PositionDetails, MoveTexts) {
-  auto p = Problem("r3k2r/1P6/8/8/8/8/8/R3K2R w KQkq -", 3);
+  auto p = ProblemFromFen("r3k2r/1P6/8/8/8/8/8/R3K2R w KQkq -", 3);
   const TChessboard* b = p->GetStartPosition();
   struct Case {
     const char* from;
@@ -63,7 +54,7 @@ TEST(PositionDetails, MoveTexts) {
 }
 
 TEST(PositionDetails, TablebaseValuesInKeyOrder) {
-  auto p = Problem("7k/8/6K1/8/8/8/8/R7 w - -", 2);
+  auto p = ProblemFromFen("7k/8/6K1/8/8/8/8/R7 w - -", 2);
   const TChessboard* b = p->GetStartPosition();
   TablebaseAnswer answer;
   TTablebaseMoveMap empty;
@@ -99,7 +90,7 @@ TEST(PositionDetails, TablebaseValuesInKeyOrder) {
 
 TEST(PositionDetails, ColumnsBlackOrderEnPassantAndEmpty) {
   // 23 moves: the 22nd opens the second column.
-  auto p = Problem("7k/8/6K1/8/8/8/8/R7 w - -", 3);
+  auto p = ProblemFromFen("7k/8/6K1/8/8/8/8/R7 w - -", 3);
   TTablebaseMoveMap many;
   for (uint8_t to = 1; to <= 23; ++to) many[static_cast<uint16_t>(2 * to + 1)].insert({MakeMove(0, to), "m", 255});
   const TPositionDetails d = LayOutPositionDetails(many, true, false, p->GetStartPosition());
@@ -110,7 +101,7 @@ TEST(PositionDetails, ColumnsBlackOrderEnPassantAndEmpty) {
   EXPECT_EQ(d.cells[22].right, 631);
 
   // Black to move after a double step: descending keys, the en-passant capture listed (n.a.).
-  auto q = Problem("4k3/8/8/8/3p4/8/4P3/4K3 w - -", 3);
+  auto q = ProblemFromFen("4k3/8/8/8/3p4/8/4P3/4K3 w - -", 3);
   std::string error;
   TChessboard* after = ApplyPastedMoveText(q->GetStartPosition(), "e4", &error);
   ASSERT_NE(after, nullptr) << error;
@@ -133,7 +124,7 @@ TEST(PositionDetails, ColumnsBlackOrderEnPassantAndEmpty) {
 
   // Nothing listed with one ply left.
   g_nLanguageId = 1;
-  auto last = Problem("7k/8/6K1/8/8/8/8/R7 w - -", 1);
+  auto last = ProblemFromFen("7k/8/6K1/8/8/8/8/R7 w - -", 1);
   EXPECT_EQ(LayOutPositionDetails({}, true, false, last->GetStartPosition()).emptyText, "Last move - details unavailable");
   EXPECT_TRUE(LayOutPositionDetails({}, true, false, q->GetStartPosition()).emptyText.empty());
 
