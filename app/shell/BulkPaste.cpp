@@ -12,6 +12,7 @@
 #include "problems/PrizeCompositions.h"
 #include "problems/Problem.h"
 #include "problems/ProblemCollection.h"
+#include "problems/ProblemFile.h"
 #include "problems/SetUp.h"
 #include "problems/Variant.h"
 #include "search/boardview/MadeMoves.h"
@@ -106,6 +107,19 @@ bool BulkRecordHoldsPosition(const std::string& record) {
   for (size_t i = 1; i + 15 <= record.size(); ++i)
     if (IsFenText(record.substr(i))) return true;
   return record.find("white: [") != std::string::npos && record.find("black: [") != std::string::npos;
+}
+
+std::unique_ptr<TChessProblem> CopyForSolving(TChessProblem& problem) {
+  TProblemMap copy;
+  ReadProblemFileText("UTF-8\n" + WriteProblemText(problem, true), "bulk paste", copy);
+  if (copy.empty()) throw ChessException("Empty problem");
+  std::unique_ptr<TChessProblem> solved = std::move(copy.begin()->second);
+  solved->m_nOptions = problem.m_nOptions;
+  solved->MaterialisePosition();
+  TChessboard* start = solved->GetStartPosition();
+  start->m_pParent = nullptr;
+  SetUpStartPosition(start, solved->m_shPlies, true);
+  return solved;
 }
 
 std::vector<TMove> SolveCompositionByBruteForce(TChessProblem& problem, uint8_t threads) {

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,9 @@ TBulkPasteResult RunBulkPaste(TBoardView& view, TProblemCollection& collection, 
                               bool prizedOnly, uint32_t maxStipulation, int language,
                               const TBulkPasteServices& services);
 
+// A copy of the problem (read back from its file text, option bits kept) for a solver
+// thread, so the engine never works on the shown problem. Throws ChessException.
+std::unique_ptr<TChessProblem> CopyForSolving(TChessProblem& problem);
 // The solver of a bulk paste: one exhaustive brute-force run of the problem on
 // threads threads (0: the problem's own setting). Throws ChessException when the run
 // was stopped before a second key, so a cut-short run never counts as "one key".

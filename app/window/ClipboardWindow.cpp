@@ -7,10 +7,12 @@
 #include <wx/image.h>
 #include <wx/thread.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -149,15 +151,17 @@ bool ReadBulkPasteText(std::string* text) {
   return true;
 }
 
-// Solves on a thread of its own while the GUI thread keeps the window painted; the
-// other windows take no input meanwhile.
+// Solves a copy of the problem on a thread of its own while the GUI thread keeps the
+// window painted; the other windows take no input meanwhile.
 std::vector<TMove> SolveWhilePumping(TChessProblem& problem) {
   std::vector<TMove> keys;
   std::exception_ptr error;
   std::atomic<bool> done{false};
-  std::thread solver([&] {
+  std::shared_ptr<TChessProblem> copy = CopyForSolving(problem);
+  copy->m_nRequestedThreads = static_cast<uint8_t>(std::min(64u, std::max(1u, Program().ThreadCount())));
+  std::thread solver([&, copy] {
     try {
-      keys = SolveCompositionByBruteForce(problem, 0);
+      keys = SolveCompositionByBruteForce(*copy, 0);
     } catch (...) {
       error = std::current_exception();
     }

@@ -224,7 +224,12 @@ TEST_F(BulkPasteTest, BruteForceSolverDecides) {
   const std::string text =
       Diagrams({Latex("7k/8/6K1/8/8/8/8/5R2", 1, 1), Latex("7k/8/6K1/8/8/8/8/RR6", 1, 2)});
   TBulkPasteServices s = Services();
-  s.solve = [](TChessProblem& p) { return SolveCompositionByBruteForce(p, 1); };
+  s.solve = [](TChessProblem& p) {
+    const std::unique_ptr<TChessProblem> copy = CopyForSolving(p);
+    EXPECT_TRUE(copy->m_nOptions & OPT_StopOnDual);
+    EXPECT_EQ(GetFen(copy->GetStartPosition(), true), GetFen(p.GetStartPosition(), true));
+    return SolveCompositionByBruteForce(*copy, 1);
+  };
   const TBulkPasteResult r = RunBulkPaste(view, collection, text, false, 6, 1, s);
   EXPECT_EQ(r.kind, TBulkPasteResult::Kind::Added);
   EXPECT_EQ(r.accepted, 1u);
