@@ -1,5 +1,6 @@
 #include "app/shell/BoardView.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -227,6 +228,35 @@ void MoveCellColour(const TMoveCell& cell, uint8_t rgb[3]) {
   rgb[0] = c[0];
   rgb[1] = c[1];
   rgb[2] = c[2];
+}
+
+std::string VariantSwitchHintText() {
+  return SelectLanguageText(
+      "Kliknij, aby przełączyć warianty, lub kliknij prawym przyciskiem, aby wyświetlić menu kontekstowe wariantów/odgałęzień",
+      "Click to switch variants or right click to display context menu with variants/branches",
+      "Клацніть, щоб перемкнути варіанти, або клацніть правою кнопкою, щоб відкрити контекстне меню варіантів/гілок");
+}
+
+std::string MoveCommentHintText() {
+  return SelectLanguageText(
+      "Naciśnij prawy przycisk myszy, aby dodać komentarz do ruchu (możliwe tylko, gdy ruch jest już częścią wariantu). "
+      "Naciśnij lewy przycisk myszy, aby wykonać ten ruch na szachownicy.",
+      "Press the right mouse button to add a comment to the move (available only if the move is already a part of a "
+      "variant). Press the left mouse button to make this move on the chessboard.",
+      "Натисніть праву кнопку миші, щоб додати коментар до ходу (можливо лише, якщо хід уже є частиною варіанту). "
+      "Натисніть ліву кнопку миші, щоб зробити цей хід на шахівниці.");
+}
+
+std::string MoveListTooltipAt(const TMoveListLayout& layout, int x, int y) {
+  for (const TMoveCell& cell : layout.cells) {
+    const int left = 475 + 80 * cell.column, top = MoveListTop + cell.row * layout.rowHeight;
+    const int bottom = top + layout.rowHeight - 1;
+    if (y < top || y > bottom) continue;
+    if (cell.variantMarker && x >= left - 14 && x <= left - 1 && y >= top + 2) return VariantSwitchHintText();
+    const int right = std::max(left + 15, left + 75 - 15);
+    if (x >= left && x < right) return cell.comment.empty() ? MoveCommentHintText() : cell.comment;
+  }
+  return std::string();
 }
 
 bool TBoardView::ClickMoveList(int x, int y, bool running) {

@@ -62,6 +62,12 @@ struct TMoveListLayout {
   int nextShown = 0;
   std::vector<TMoveCell> cells;
 };
+// The tooltip at a point of the moves list: over a variant marker the hint to switch
+// variants; over a cell's text its comment, or the hint how to comment or play it. Empty
+// elsewhere.
+std::string MoveListTooltipAt(const TMoveListLayout& layout, int x, int y);
+std::string VariantSwitchHintText();
+std::string MoveCommentHintText();
 // Cells of the list: number at x 440, text at x 475 + 80 * column, y 130 + row * rowHeight.
 inline constexpr int MoveListLeft = 440, MoveListTop = 130;
 

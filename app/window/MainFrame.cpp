@@ -311,6 +311,20 @@ class TBoardPanel : public wxPanel {
   void OnMotion(wxMouseEvent& event) {
     const wxPoint p = event.GetPosition();
     if (BoardMouseMove(this, p.x, p.y, m_pFrame->m_bBoardRotated)) return;
+    // The moves list's cells and markers have tooltips of their own.
+    const bool running = Program().running.Contains(m_pFrame->CurrentProblemNumber());
+    const std::string cellTip =
+        running || WindowBoardView().panelMode != 0 ? std::string()
+                                                    : MoveListTooltipAt(WindowBoardView().MoveList(false), p.x, p.y);
+    if (!cellTip.empty()) {
+      if (cellTip != m_strCellTip) {
+        m_strCellTip = cellTip;
+        m_nTool = -2;
+        SetToolTip(W(cellTip));
+      }
+      return;
+    }
+    m_strCellTip.clear();
     const int tool = ToolAt(p, GetClientSize().y);
     bool overLink = false;
     for (const TLinkArea& link : m_Links) overLink |= link.rect.Contains(p);
@@ -351,6 +365,7 @@ class TBoardPanel : public wxPanel {
   TMainFrame* m_pFrame;
   std::vector<TLinkArea> m_Links;
   int m_nTool = -1;
+  std::string m_strCellTip;  // the tooltip of the moves list shown now
 };
 
 // ---------------------------------------------------------------------------

@@ -306,6 +306,11 @@ TEST(BoardViewMoves, MoveListFollowsTheStoredVariants) {
   EXPECT_EQ(std::vector<int>(rgb, rgb + 3), std::vector<int>({166, 240, 166}));
   MoveCellColour(list.cells[0], rgb);
   EXPECT_EQ(std::vector<int>(rgb, rgb + 3), std::vector<int>({0, 64, 0}));
+  // Tooltips: the comment over its cell, the hint over a cell without one.
+  EXPECT_EQ(MoveListTooltipAt(list, 475 + 80 + 5, MoveListTop + 5), "the usual reply");
+  EXPECT_EQ(MoveListTooltipAt(list, 480, MoveListTop + 5), MoveCommentHintText());
+  EXPECT_EQ(MoveListTooltipAt(list, 475 + 70, MoveListTop + 5), "");  // the right edge is pulled in
+  EXPECT_EQ(MoveListTooltipAt(list, 480, MoveListTop + 60), "");
   // Another reply: the other variant follows it.
   ASSERT_TRUE(view.PlayUserMove(MakeMove(SquareOf(3, 6), SquareOf(3, 4))));
   list = view.MoveList(false);
@@ -315,6 +320,7 @@ TEST(BoardViewMoves, MoveListFollowsTheStoredVariants) {
   EXPECT_TRUE(list.cells[1].comment.empty());
   EXPECT_TRUE(list.cells[0].variantMarker);  // the main variant left the line after 1. e4
   EXPECT_FALSE(list.cells[1].variantMarker);
+  EXPECT_EQ(MoveListTooltipAt(list, 475 - 8, MoveListTop + 8), VariantSwitchHintText());
   // A move of no variant.
   ASSERT_TRUE(view.MoveBack(true));
   ASSERT_TRUE(view.PlayUserMove(MakeMove(SquareOf(2, 6), SquareOf(2, 4))));

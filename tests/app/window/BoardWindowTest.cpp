@@ -189,6 +189,11 @@ TEST_F(BoardWindowTest, RealMouseDragMovesAPawn) {
   EXPECT_EQ(WindowBoardView().MovesMadeTexts(), std::vector<std::string>{"e4"});
   const wxImage image = Shot(frame, "board_after_drag.png");
   EXPECT_GT(InkPixels(image, Sq("e4"), PlainColour(Sq("e4"))), 40);
+  // The move's cell in the list has the hint how to comment it as its tooltip.
+  wxMouseEvent over(wxEVT_MOTION);
+  over.SetPosition(wxPoint(480, MoveListTop + 10));
+  panel->ProcessWindowEvent(over);
+  EXPECT_EQ(panel->GetToolTipText().utf8_string(), MoveCommentHintText());
   EXPECT_EQ(InkPixels(image, Sq("e2"), PlainColour(Sq("e2"))), 0);
   // The back and redo buttons beside the board, clicked with the mouse.
   sim.MouseMove(panel->ClientToScreen(wxPoint(444, 109)));
