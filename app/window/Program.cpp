@@ -15,6 +15,7 @@
 #include "app/shell/CrashHandler.h"
 #include "app/shell/FileUtils.h"
 #include "app/shell/Processes.h"
+#include "app/window/ClipboardWindow.h"
 #include "app/window/Dialogs.h"
 #include "app/window/MainFrame.h"
 #include "app/window/SiteMessages.h"
@@ -197,6 +198,8 @@ class TWxUiHook : public platform::UiHook {
       wxTheApp->CallAfter(std::move(fn));
     }
   }
+
+  bool CopyText(const std::string& text) override { return WriteClipboardText(text); }
 };
 
 TWxUiHook g_hook;

@@ -55,6 +55,8 @@ class TProgram {
   bool SecondInstance() const { return m_bSecondInstance; }
   bool ResumeAutoSave() const { return m_bResumeAutoSave; }
   unsigned ThreadCount() const { return m_nThreadCount; }
+  // The options dialog's thread count (1 to 64) for the next analyses.
+  void SetThreadCount(unsigned threads) { m_nThreadCount = threads < 1 ? 1 : threads > 64 ? 64 : threads; }
   const std::string& ExecutablePath() const { return m_strExePath; }
   std::filesystem::path ProgramLogPath() const;
 
