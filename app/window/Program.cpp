@@ -20,6 +20,7 @@
 #include "app/window/MainFrame.h"
 #include "app/window/SiteMessages.h"
 #include "board/ChessException.h"
+#include "online/Tablebase.h"
 #include "platform/Platform.h"
 #include "platform/UiHook.h"
 #include "problems/Problem.h"
@@ -94,6 +95,10 @@ bool TProgram::Start(const TStartArgs& args) {
   m_nThreadCount = rule.threads;
   m_Options.MultithreadingLevels = rule.levels;
   ApplyOptionsToEngine(m_Options);
+  if (args.onlineTablebase)
+    LoadTablebaseServerSetting(iniPath);
+  else
+    SetTablebaseServer("");
   for (const TOptionsNotice& n : notices) Dialogs().Box(nullptr, n.text, n.caption, TBoxKind::Information, TBoxButtons::Ok);
 
   AppendProgramLog(ProgramLogPath(), "Program opened", m_strExePath);

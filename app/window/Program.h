@@ -20,6 +20,7 @@ struct TStartArgs {
   std::string commandLine;               // the whole command line: a problem file to open
   std::filesystem::path instanceLockPath;  // empty: the user's default lock
   unsigned minimumStartMs = 1000;          // the initial window state lasts this long without a file
+  bool onlineTablebase = true;             // false: the tablebase client gets no server (tests)
 };
 
 // Holds the per-user single-instance lock while it lives.

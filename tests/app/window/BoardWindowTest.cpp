@@ -92,6 +92,7 @@ class BoardWindowTest : public ::testing::Test {
     const fs::path file = dir / "board.cp";
     std::ofstream(file) << "UTF-8\n\n1 #" << moves << "\n{\n\tFEN: " << fen << "\n}\n";
     TStartArgs args;
+    args.onlineTablebase = false;
     args.startDirectory = dir;
     args.commandLine = file.string();
     args.instanceLockPath = dir / "instance.lock";

@@ -102,6 +102,7 @@ class MainWindowTest : public ::testing::Test {
 
   TMainFrame* Start(const std::string& commandLine = "", unsigned minimumStartMs = 0) {
     TStartArgs args;
+    args.onlineTablebase = false;
     args.startDirectory = dir;
     args.commandLine = commandLine;
     args.instanceLockPath = dir / "instance.lock";
@@ -133,6 +134,7 @@ class MainWindowTest : public ::testing::Test {
 
 TEST_F(MainWindowTest, StartInAnEmptyFolderCreatesTheFileAndTheLog) {
   TStartArgs args;
+  args.onlineTablebase = false;
   args.startDirectory = dir;
   args.instanceLockPath = dir / "instance.lock";
   args.minimumStartMs = 300;
