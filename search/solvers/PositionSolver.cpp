@@ -19,6 +19,10 @@
 #include "search/moves/MateInOne.h"
 #include "search/predicates/CaptureTests.h"
 #include "search/predicates/MateImpossible.h"
+#include "search/predicates/BareKingPromotion.h"
+#include "search/predicates/LastMovedFigure.h"
+#include "search/predicates/PawnStructure.h"
+#include "board/FirstAttackers.h"
 
 namespace {
 
@@ -155,6 +159,61 @@ bool IsLastMoverPromotedBlackPawn(const TChessboard* p) {
          KindOf(p->m_aBoard[m.to]) != KindPawn;
 }
 
+// The reply is the black queen's check repeated from the square it checked from before, and
+// White cannot win the queen for it.
+bool IsQueenCheckRepeated(TChessboard* p) {
+  const TMove& last = p->m_LastMove;
+  if (p->m_nWhiteCheck == NoSquare || p->m_aBoard[last.to] != BQ) return false;
+  const TChessboard* before = p->m_pParent ? p->m_pParent->m_pParent : nullptr;
+  if (!before || !before->m_pParent || before->m_nWhiteCheck == NoSquare) return false;
+  if (before->m_nWhiteCheck != DoubleCheck && before->m_nWhiteCheck != last.from) return false;
+  if (IsEdgeSquare(last.to) && KingDistance(last.from, last.to) <= 1) return false;
+  const int queens = p->m_aCounts[CntWhiteQueens];
+  if (queens > 1 || KingDistance(p->WhiteKingSquare(), p->BlackKingSquare()) <= 2) {
+    // A third check running is needed.
+    const TChessboard* earlier = before->m_pParent->m_pParent;
+    if (!earlier || !earlier->m_pParent || earlier->m_nWhiteCheck == NoSquare) return false;
+  }
+  if (IsQueenPawnMatePatternOnSeventh(p) && !HasBlackQueenCheckedThreeTimes(p)) return false;
+  if (CanWhiteWinLastMovedFigure(p)) return false;
+  uint8_t attacker;
+  return queens <= 1 || !FindUnpinnedWhitePieceAttacker(p, FileOf(last.to), RankOf(last.to), &attacker);
+}
+
+// The kings-near rule: NoVerdict when it does not judge, else 1 or 0xFE.
+int8_t JudgeKingsNear(TChessboard* p, TSolverWorkArea* area) {
+  if (p->m_pParent && p->m_pParent->m_LastMove.Promotion() != 0) return NoVerdict;
+  const uint8_t* n = p->m_aCounts;
+  if (n[CntWhiteQueens] != 0) {
+    if (n[CntWhiteQueens] != 1 || n[CntWhiteRooks] + n[CntWhiteBishops] + n[CntWhiteKnights] != 0) return NoVerdict;
+    if (HasSafeSeventhRankQueenPromotion(p)) return NoVerdict;
+  }
+  const uint8_t bk = p->BlackKingSquare(), wk = p->WhiteKingSquare();
+  if (bk >= 64 || wk >= 64) return NoVerdict;
+  // The cut of a running quicker-mate run (in plies, the larger allowance) widens the reach.
+  const int budget = area ? area->m_shQuickerMateRun : 0;
+  if (KingDistance(wk, bk) <= budget + 1 + (p->m_shPliesLeft + 1) / 2) return NoVerdict;
+  if (CanWhiteWinBareKingByPromotion(p)) return NoVerdict;
+  const int kf = FileOf(bk), kr = RankOf(bk);
+  if (IsEdgeSquare(bk) && kr >= 2 &&
+      HasWhitePawnInBox(p, std::max(kf - 1, 0), kr > 5 ? kr - 3 : 1, std::min(kf + 1, 7), kr - 1) &&
+      CollectBlackKingZoneGuards(p) >= 3)
+    return NoVerdict;
+  const bool corner = IsCornerSquare(bk);
+  if (n[CntWhiteQueens] != 0 && n[CntBlackRooks] == 1 && n[CntBlackQueens] + n[CntBlackBishops] + n[CntBlackKnights] == 0) {
+    const int rook = FirstSquareHolding(p, [](PieceCode c) { return c == BR; });
+    const bool rookNext = rook >= 0 && KingDistance(rook, bk) <= 1;
+    if (corner) {
+      if (rookNext) return NoVerdict;
+    } else if (IsEdgeSquare(bk)) {
+      if (!IsMateInOne(p)) return SolverDoubtful;
+      if (rookNext) return SolverSettled;
+    }
+  }
+  if (!corner && HasBlackKingFlightSquare(p, kf, kr)) return SolverDoubtful;
+  return IsMateInOne(p) ? SolverSettled : SolverDoubtful;
+}
+
 // The rules of the active heuristics, in the order of the table: key line, key diagonal, king
 // near the corner, sea snake, one-colour play. NoVerdict lets the global rules run. The rules of
 // the other heuristics pass every reply on (the reply is searched), which never decides a line.
@@ -180,6 +239,17 @@ int8_t ApplyHeuristicRules(TChessboard* p, int32_t* reason) {
         IsBlackPiece(p->m_aBoard[last.to]) && (p->m_aBoard[last.to] & KindBishop)) {
       *reason = static_cast<int32_t>(SH_KEYDIAGONAL);
       return SolverDoubtful;
+    }
+  }
+  if ((heur & SH_DONTLETBLACKQUEENCHECKTWICE) && moved && IsQueenCheckRepeated(p)) {
+    *reason = static_cast<int32_t>(SH_DONTLETBLACKQUEENCHECKTWICE);
+    return SolverDoubtful;
+  }
+  if (heur & SH_AREKINGSNEAR) {
+    const int8_t verdict = JudgeKingsNear(p, area);
+    if (verdict != NoVerdict) {
+      *reason = static_cast<int32_t>(SH_AREKINGSNEAR);
+      return verdict;
     }
   }
   if ((heur & SH_KEEPKINGNEARCORNER) && area && bk < 64) {

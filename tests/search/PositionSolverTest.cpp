@@ -17,6 +17,7 @@
 #include "registers/AggregatedRegister.h"
 #include "registers/RegisterStorage.h"
 #include "search/control/ControlSettings.h"
+#include "search/predicates/BareKingPromotion.h"
 #include "search/predicates/MateImpossible.h"
 #include "search/solvers/PositionSolver.h"
 #include "search/solvers/ShortMateSolvers.h"
@@ -123,6 +124,24 @@ TEST(PositionSolver, VerdictsByRule) {
       {"8/8/8/8/8/8/2k5/K6Q w - -", 5, 9, SH_KEEPKINGNEARCORNER, SolverSearch, NoReason, 3},
       // ... but a mate in one (Ra8) excuses a king beyond the limit (g8 against limit 0).
       {"6k1/5ppp/8/8/8/8/8/R5K1 w - -", 5, 9, SH_KEEPKINGNEARCORNER, SolverSearch, NoReason, 0},
+      // SH_AREKINGSNEAR: kings exactly m + 1 apart are near enough; one square more and a
+      // black king with a flight is doubtful.
+      {"8/8/8/8/k7/8/8/1R2K3 w - -", 5, 9, SH_AREKINGSNEAR, SolverSearch, NoReason},
+      {"8/8/8/8/k7/8/8/1R3K2 w - -", 5, 9, SH_AREKINGSNEAR, SolverDoubtful, int32_t(SH_AREKINGSNEAR)},
+      // A cornered king without flights: settled by a mate in one (Nc7), else doubtful.
+      {"kn6/pp6/8/3N4/8/8/8/7K w - -", 5, 9, SH_AREKINGSNEAR, SolverSettled, NoReason},
+      {"kn6/pp6/8/8/3N4/8/8/7K w - -", 5, 9, SH_AREKINGSNEAR, SolverDoubtful, int32_t(SH_AREKINGSNEAR)},
+      // Queen against a lone rook next to the cornered king: no verdict.
+      {"kr6/8/8/8/8/8/8/2Q4K w - -", 5, 9, SH_AREKINGSNEAR, SolverSearch, NoReason},
+      // ... the rook away from the king on the edge: doubtful without a mate in one.
+      {"1k6/8/8/8/8/8/r7/2Q4K w - -", 5, 9, SH_AREKINGSNEAR, SolverDoubtful, int32_t(SH_AREKINGSNEAR)},
+      // The lone queen's 7th-rank pawn takes on f8 and queens safely: no verdict.
+      {"5n2/k5P1/8/8/8/8/8/1Q5K w - -", 5, 9, SH_AREKINGSNEAR, SolverSearch, NoReason},
+      // A queen and a second figure: the rule does not judge.
+      {"k7/8/8/8/8/8/8/1Q4RK w - -", 5, 9, SH_AREKINGSNEAR, SolverSearch, NoReason},
+      // Two rooks and a pawn that queens in time against the bare king: no verdict.
+      {"k7/8/8/8/8/P7/8/1R4RK w - -", 11, 13, SH_AREKINGSNEAR, SolverSearch, NoReason},
+      {"k7/8/8/8/8/P7/8/1R4RK w - -", 7, 13, SH_AREKINGSNEAR, SolverDoubtful, int32_t(SH_AREKINGSNEAR)},
       // SH_SEASNAKE inside a quicker-mate run: searched, the global rules not asked.
       {"8/8/8/3k4/8/8/8/K7 w - -", 5, 9, SH_SEASNAKE, SolverSearch, NoReason, 0, 1},
       {"8/8/8/3k4/8/8/8/K7 w - -", 5, 9, SH_SEASNAKE, SolverNoMate, ReasonRookOrNothing, 0, 0},
@@ -189,6 +208,103 @@ TEST(PositionSolver, KeyLineAndKeyDiagonalReplies) {
     EXPECT_EQ(SolvePositionDispatcher(p, nullptr), row.verdict) << row.fen << " " << row.reply;
     EXPECT_EQ(SolvePositionDispatcherLogged(p, nullptr), row.verdict) << row.reply;
     EXPECT_EQ(p->m_pWorkArea->m_nDoubtfulReason, row.verdict == SolverDoubtful ? int32_t(row.heur) : NoReason);
+  }
+}
+
+TEST(PositionSolver, RepeatedQueenCheckReplies) {
+  // The black queen checks from d5, the king steps aside and the queen checks again from d4;
+  // a check repeated from a neighbouring edge square, one White wins the queen for, or one
+  // whose first check came from another piece is let through.
+  struct TRow {
+    const char* fen;
+    std::initializer_list<const char*> line;
+    int8_t verdict;
+  };
+  const TRow rows[] = {
+      {"k2q4/8/8/8/8/8/P7/1R5K b - - 0 1", {"d8d5", "h1g1", "d5d4"}, SolverDoubtful},
+      {"k2q4/8/8/8/8/8/P7/7K b - - 0 1", {"d8d5", "h1g1", "d5d4"}, SolverDoubtful},
+      {"k2q4/8/8/8/1R6/8/P7/7K b - - 0 1", {"d8d5", "h1g1", "d5d4"}, SolverSearch},
+      {"k7/8/8/8/8/8/7K/q7 b - - 0 1", {"a1h8", "h2g3", "h8g8"}, SolverSearch},
+      {"k2r4/8/8/8/8/8/P3q3/7K b - - 0 1", {"d8h8", "h1g1", "e2e3"}, SolverSearch},
+      // One white queen attacks the defended queen: no gain, still doubtful.
+      {"k5q1/3r4/8/8/2Q5/8/P7/7K b - - 0 1", {"g8d5", "h1g1", "d5d4"}, SolverDoubtful},
+  };
+  for (const TRow& row : rows) {
+    auto root = copymake::Root(row.fen, 10);
+    root->board.m_nHeur = SH_DONTLETBLACKQUEENCHECKTWICE;
+    TChessboard* p = searchtest::PlayLine(&root->board, row.line, false);
+    ASSERT_NE(p->m_nWhiteCheck, NoSquare) << row.fen;
+    TSolverWorkArea* area = p->m_pWorkArea;
+    const uint8_t nesting = area->m_nDispatcherNesting;
+    area->m_nDoubtfulReason = NoReason;
+    EXPECT_EQ(SolvePositionDispatcher(p, nullptr), row.verdict) << row.fen;
+    EXPECT_EQ(SolvePositionDispatcherLogged(p, nullptr), row.verdict) << row.fen;
+    EXPECT_EQ(area->m_nDoubtfulReason, row.verdict == SolverDoubtful ? int32_t(SH_DONTLETBLACKQUEENCHECKTWICE) : NoReason)
+        << row.fen;
+    EXPECT_EQ(area->m_nDispatcherNesting, nesting);
+  }
+}
+
+TEST(PositionSolver, KingsNearIgnoresRepliesAfterAPromotion) {
+  // White's previous move promoted: the kings-near rule does not judge the reply.
+  auto root = copymake::Root("k7/6P1/8/8/8/8/1p6/7K w - - 0 1", 11);
+  root->board.m_nHeur = SH_AREKINGSNEAR;
+  TChessboard* p = searchtest::PlayLine(&root->board, {"g7g8q", "a8a7"}, false);
+  EXPECT_EQ(SolvePositionDispatcher(p, nullptr), SolverSearch);
+  TChessboard* q = searchtest::PlayLine(&root->board, {"h1h2", "a8a7"}, false);
+  EXPECT_EQ(SolvePositionDispatcher(q, nullptr), SolverDoubtful);
+}
+
+TEST(KingsNearPredicates, BareKingPromotionsAndSafeQueening) {
+  struct TRow {
+    const char* fen;
+    int plies;
+    bool againstBareKing, byPromotion;
+  };
+  const TRow rows[] = {
+      // Two rooks and a pawn on a2 against a bare king: six moves to queen.
+      {"8/8/8/8/8/k7/P7/RR5K w - -", 11, true, true},
+      {"8/8/8/8/8/k7/P7/RR5K w - -", 9, false, false},
+      // One figure only.
+      {"8/8/8/8/8/k7/P7/R6K w - -", 11, false, false},
+      // One black unit that a rook takes first (the pawn then queens in five moves).
+      {"8/8/8/8/k7/P7/4n3/R3R2K w - -", 11, false, true},
+      // ... not when no white man takes it.
+      {"8/8/8/8/k7/P7/3n4/R3R2K w - -", 11, false, false},
+      // Two black units: never.
+      {"8/8/8/8/k7/P7/p3n3/R3R2K w - -", 11, false, false},
+  };
+  for (const TRow& row : rows) {
+    auto root = RootOf(row.fen, row.plies, 13);
+    TChessboard* p = &root->board;
+    EXPECT_EQ(postable::Unchanged(p, "bare", [&] { return CanWhitePawnPromoteAgainstBareKing(p); }), row.againstBareKing)
+        << row.fen;
+    EXPECT_EQ(postable::Unchanged(p, "win", [&] { return CanWhiteWinBareKingByPromotion(p); }), row.byPromotion)
+        << row.fen;
+  }
+  struct TQueening {
+    const char* fen;
+    bool safe;
+  };
+  const TQueening queening[] = {
+      // The capture on f8 with nothing to retake.
+      {"5n2/k5P1/8/8/8/8/8/1Q5K w - -", true},
+      // The black king retakes on f8 and no second pawn defends it.
+      {"5nk1/6P1/8/8/8/8/8/1Q5K w - -", false},
+      // A second pawn on e7 defends f8 and only the king attacks it.
+      {"5nk1/4P1P1/8/8/8/8/8/1Q5K w - -", true},
+      // The pawn is pinned along the 7th rank.
+      {"5n2/r5PK/k7/8/8/8/8/1Q6 w - -", false},
+      // In check from a rook on f8: the pawn takes it and the new queen is safe.
+      {"k4r1K/6P1/8/8/8/8/8/1Q6 w - -", true},
+      // The push uncovers the rook on h7 onto the black king on a7.
+      {"8/k5PR/8/8/8/8/8/1Q5K w - -", true},
+  };
+  for (const TQueening& row : queening) {
+    auto root = RootOf(row.fen, 5, 9);
+    TChessboard* p = &root->board;
+    EXPECT_EQ(postable::Unchanged(p, "queening", [&] { return HasSafeSeventhRankQueenPromotion(p); }), row.safe)
+        << row.fen;
   }
 }
 
