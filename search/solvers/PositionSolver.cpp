@@ -2,27 +2,31 @@
 
 #include <algorithm>
 
+#include "board/Attacks.h"
 #include "board/BoardTables.h"
 #include "board/Evasions.h"
+#include "board/FirstAttackers.h"
 #include "board/HeuristicBits.h"
-#include "problems/Problem.h"
-#include "search/FixedDepthSolvers.h"
-#include "search/predicates/LinesAndPins.h"
-#include "search/solvers/SolverMoves.h"
-#include "board/KingZone.h"
 #include "board/KingFlight.h"
-#include "board/Attacks.h"
+#include "board/KingZone.h"
+#include "board/LineGeometry.h"
 #include "board/MoveGen.h"
+#include "problems/Problem.h"
 #include "problems/WorkArea.h"
+#include "search/FixedDepthSolvers.h"
+#include "search/HeurParams.h"
 #include "search/PositionProbes.h"
 #include "search/control/ControlSettings.h"
 #include "search/moves/MateInOne.h"
-#include "search/predicates/CaptureTests.h"
-#include "search/predicates/MateImpossible.h"
+#include "search/moves/SafeChecks.h"
+#include "search/nodes/MateSearchCore.h"
 #include "search/predicates/BareKingPromotion.h"
+#include "search/predicates/CaptureTests.h"
 #include "search/predicates/LastMovedFigure.h"
+#include "search/predicates/LinesAndPins.h"
+#include "search/predicates/MateImpossible.h"
 #include "search/predicates/PawnStructure.h"
-#include "board/FirstAttackers.h"
+#include "search/solvers/SolverMoves.h"
 
 namespace {
 
@@ -190,7 +194,7 @@ int8_t JudgeKingsNear(TChessboard* p, TSolverWorkArea* area) {
   }
   const uint8_t bk = p->BlackKingSquare(), wk = p->WhiteKingSquare();
   if (bk >= 64 || wk >= 64) return NoVerdict;
-  // The cut of a running quicker-mate run (in plies, the larger allowance) widens the reach.
+  // The moves a running quicker-mate run has cut widen the reach.
   const int budget = area ? area->m_shQuickerMateRun : 0;
   if (KingDistance(wk, bk) <= budget + 1 + (p->m_shPliesLeft + 1) / 2) return NoVerdict;
   if (CanWhiteWinBareKingByPromotion(p)) return NoVerdict;
@@ -214,10 +218,113 @@ int8_t JudgeKingsNear(TChessboard* p, TSolverWorkArea* area) {
   return IsMateInOne(p) ? SolverSettled : SolverDoubtful;
 }
 
+// A quicker-mate look-up with SH_KEEPKINGONTHEEDGE (lenient, corner squares b2, g2, b7, g7
+// included) switched on while the black king stands on the rim or one of those squares; the
+// heuristic words, the deferred-check bit and the edge options are put back afterwards.
+template <bool (*LookUp)(TChessboard*)>
+bool LookForQuickerMateWithEdgeHeuristic(TChessboard* p) {
+  TSolverWorkArea* area = p->m_pWorkArea;
+  if (!area) return false;
+  struct TSaved {
+    TChessboard* p;
+    TSolverWorkArea* area;
+    uint32_t heur, params;
+    uint16_t flags2;
+    uint8_t strict, almost, option, optionAlmost, corner;
+    ~TSaved() {
+      p->m_nHeur = heur;
+      p->m_nHeurParams = params;
+      p->m_shFlags2 = static_cast<uint16_t>((p->m_shFlags2 & ~PF2_EdgeCheckDeferred) | (flags2 & PF2_EdgeCheckDeferred));
+      area->m_bEdgeStrict = strict;
+      area->m_bEdgeAlmostStrict = almost;
+      area->m_bKeepKingOnTheEdgeOption = option;
+      area->m_bKeepKingOnTheEdgeAlmostStrict = optionAlmost;
+      area->m_bEdgeInclCorner = corner;
+    }
+  } saved{p, area, p->m_nHeur, p->m_nHeurParams, p->m_shFlags2, area->m_bEdgeStrict, area->m_bEdgeAlmostStrict,
+          area->m_bKeepKingOnTheEdgeOption, area->m_bKeepKingOnTheEdgeAlmostStrict, area->m_bEdgeInclCorner};
+  const uint8_t bk = p->BlackKingSquare();
+  if (bk < 64 && (IsEdgeSquare(bk) || (LineRingTable[FileOf(bk)] == 1 && LineRingTable[RankOf(bk)] == 1))) {
+    p->m_nHeur |= SH_KEEPKINGONTHEEDGE;
+    area->m_bEdgeInclCorner = 1;
+    area->m_bEdgeStrict = area->m_bEdgeAlmostStrict = 0;
+    area->m_bKeepKingOnTheEdgeOption = area->m_bKeepKingOnTheEdgeAlmostStrict = 0;
+    p->m_shFlags2 = static_cast<uint16_t>(p->m_shFlags2 & ~PF2_EdgeCheckDeferred);
+    p->m_nHeurParams = ComputeHeurParams(p);
+  }
+  return LookUp(p);
+}
+
+// White takes the lone black figure on s at once (a piece other than the king only where it
+// also answers a check).
+bool CanWhiteTakeLoneFigure(TChessboard* p, uint8_t s) {
+  const uint8_t wk = p->WhiteKingSquare(), check = p->m_nWhiteCheck;
+  const bool kingTakes = wk < 64 && KingDistance(wk, s) == 1 && !IsSquareAttackedByBlackIgnoring(p, FileOf(s), RankOf(s), wk);
+  if (kingTakes) return true;
+  if (check != NoSquare && check != s && (check == DoubleCheck || wk >= 64 || !IsSquareBetween(s, wk, check))) return false;
+  uint8_t attacker;
+  return FindUnpinnedWhitePieceAttacker(p, FileOf(s), RankOf(s), &attacker);
+}
+
+// The rule of SH_DONTLOSEANYFIGURES: NoVerdict when it does not judge, else 1 or 0xFE; marks
+// the reply where White's attack is judged strong enough.
+int8_t JudgeFigureLoss(TChessboard* p, TSolverWorkArea* area, TMove* reply) {
+  const uint8_t bk = p->BlackKingSquare();
+  if (bk >= 64) return NoVerdict;
+  if (p->m_shFlags2 & PF2_FigureLostToBlack)
+    return HasBlackKingFlightSquare(p, FileOf(bk), RankOf(bk)) ? SolverDoubtful : NoVerdict;
+  const TMove& last = p->m_LastMove;
+  if (!p->m_pParent || last.to >= 64) return NoVerdict;
+  const PieceCode captured = p->m_pParent->m_aBoard[last.to];
+  if (!IsWhitePiece(captured)) return NoVerdict;
+  const uint8_t* n = p->m_aCounts;
+  const int option = area ? area->m_nDontLosePawns : 0;
+  const int figures = n[CntWhiteQueens] + n[CntWhiteRooks] + n[CntWhiteBishops] + n[CntWhiteKnights];
+  const int start = p->m_pProblem ? p->m_pProblem->m_aStartMaterial[2] : 0;
+  const int allowed = area ? area->m_nAllowedFigureLosses : 0;
+  if (option == 0 && figures >= start - allowed - 1) return NoVerdict;
+  const bool pawn = KindOf(captured) == KindPawn;
+  if (pawn && !(option == 1 || (option >= 2 && last.to >= 40))) return NoVerdict;
+  // An exchange: the white unit had itself just taken a black figure there.
+  if (const TChessboard* before = p->m_pParent->m_pParent) {
+    const PieceCode c = before->m_aBoard[last.to];
+    if (IsBlackPiece(c) && KindOf(c) != KindKing && KindOf(c) != KindPawn) return NoVerdict;
+  }
+  if (IsMateInOne(p)) return SolverSettled;
+  const int blackFigures = n[CntBlackQueens] + n[CntBlackRooks] + n[CntBlackBishops] + n[CntBlackKnights];
+  bool probed = false, mate = false;
+  if (pawn) {
+    if (n[CntWhiteRooks] + n[CntWhiteQueens] != 0) {
+      if (blackFigures == 0) return NoVerdict;
+      probed = true;
+      mate = LookForQuickerMateWithEdgeHeuristic<LookForQuickerMateUpTo6>(p);
+    }
+  } else if (blackFigures == 0) {
+    probed = true;
+    mate = LookForQuickerMateWithEdgeHeuristic<LookForQuickerMateUpTo5>(p);
+  } else if (blackFigures == 1) {
+    const int s = FirstSquareHolding(p, IsBlackFigureCode);
+    if (s >= 0 && CanWhiteTakeLoneFigure(p, static_cast<uint8_t>(s))) {
+      probed = true;
+      mate = LookForQuickerMateWithEdgeHeuristic<LookForQuickerMateUpTo5>(p);
+    }
+  }
+  if (probed && mate) return SolverSettled;
+  auto mark = [&] {
+    if (reply) reply->flags |= MoveMarkLowScore;
+    return NoVerdict;
+  };
+  const bool strong = n[CntWhiteRooks] + n[CntWhiteQueens] != 0 || n[CntWhiteBishops] + n[CntWhiteKnights] >= 2 ||
+                      n[CntWhitePawns] >= 2;
+  if (!HasBlackKingFlightSquare(p, FileOf(bk), RankOf(bk)) && figures >= 1 && strong) return mark();
+  if (CountBlackKingFlightSquares(p) > 1 || figures <= 1 || !HasWhiteSafeDiscoveredCheckFull(p)) return SolverDoubtful;
+  return mark();
+}
+
 // The rules of the active heuristics, in the order of the table: key line, key diagonal, king
 // near the corner, sea snake, one-colour play. NoVerdict lets the global rules run. The rules of
 // the other heuristics pass every reply on (the reply is searched), which never decides a line.
-int8_t ApplyHeuristicRules(TChessboard* p, int32_t* reason) {
+int8_t ApplyHeuristicRules(TChessboard* p, TMove* reply, int32_t* reason) {
   const uint32_t heur = p->m_nHeur;
   TSolverWorkArea* area = p->m_pWorkArea;
   const uint8_t bk = p->BlackKingSquare();
@@ -244,6 +351,13 @@ int8_t ApplyHeuristicRules(TChessboard* p, int32_t* reason) {
   if ((heur & SH_DONTLETBLACKQUEENCHECKTWICE) && moved && IsQueenCheckRepeated(p)) {
     *reason = static_cast<int32_t>(SH_DONTLETBLACKQUEENCHECKTWICE);
     return SolverDoubtful;
+  }
+  if (heur & SH_DONTLOSEANYFIGURES) {
+    const int8_t verdict = JudgeFigureLoss(p, area, reply);
+    if (verdict != NoVerdict) {
+      *reason = static_cast<int32_t>(SH_DONTLOSEANYFIGURES);
+      return verdict;
+    }
   }
   if (heur & SH_AREKINGSNEAR) {
     const int8_t verdict = JudgeKingsNear(p, area);
@@ -281,7 +395,7 @@ int8_t ApplyHeuristicRules(TChessboard* p, int32_t* reason) {
 }
 
 template <bool Logged>
-int8_t Dispatch(TChessboard* p, TMove*) {
+int8_t Dispatch(TChessboard* p, TMove* reply) {
   TSolverWorkArea* area = p->m_pWorkArea;
   const bool store = Logged && area && !g_bCustomLogging.load(std::memory_order_relaxed);
   if (p->m_shPliesLeft == 1) {
@@ -308,7 +422,7 @@ int8_t Dispatch(TChessboard* p, TMove*) {
 
   if (p->m_nHeur != 0 && p->m_shPliesLeft != 0) {
     int32_t reason = 0;
-    const int8_t verdict = ApplyHeuristicRules(p, &reason);
+    const int8_t verdict = ApplyHeuristicRules(p, reply, &reason);
     if (verdict != NoVerdict) {
       if (store && (verdict == SolverDoubtful || verdict == SolverNoMate)) area->m_nDoubtfulReason = reason;
       return verdict;

@@ -308,6 +308,72 @@ TEST(KingsNearPredicates, BareKingPromotionsAndSafeQueening) {
   }
 }
 
+TEST(PositionSolver, LostFigureReplies) {
+  // Black's reply takes a white unit: settled when White mates at once, let through after an
+  // exchange or below the losses counted, marked where White keeps a strong attack on a king
+  // without flights, doubtful otherwise.
+  struct TRow {
+    const char* fen;
+    std::initializer_list<const char*> line;
+    int plies;        // at the root
+    uint8_t option;   // 0 figures, 1 pawns too, 2 pawns from the 6th rank
+    uint16_t flags2;  // extra m_shFlags2 bits of the judged position
+    int8_t verdict;
+    bool marked;
+  };
+  const TRow rows[] = {
+      // ...Rxa1: Re8 mates.
+      {"6k1/5ppp/8/8/8/7K/r7/R3R3 b - - 0 1", {"a2a1"}, 6, 0, 0, SolverSettled, false},
+      // ...axb2 leaves Black no figure: the probe finds Rd7 and Re8 mate.
+      {"7k/8/8/8/8/p6K/1N6/3RR3 b - - 0 1", {"a3b2"}, 6, 0, 0, SolverSettled, false},
+      // A reply that takes nothing: no verdict. ...Bxe1 against a king boxed in by its own men:
+      // marked; with a flight: doubtful.
+      {"6rk/6pp/8/8/8/2b5/8/R6K b - - 0 1", {"c3e1"}, 6, 0, 0, SolverSearch, false},
+      {"6rk/6pp/8/8/8/2b5/8/R3Q2K b - - 0 1", {"c3e1"}, 6, 0, 0, SolverSearch, true},
+      {"6rk/7p/8/8/8/2b5/8/R3Q2K b - - 0 1", {"c3e1"}, 6, 0, 0, SolverDoubtful, false},
+      // A pawn taken: nothing with the option off; with "before promotion" only from the 6th rank.
+      {"k7/8/8/8/8/8/Pr6/R3Q2K b - - 0 1", {"b2a2"}, 6, 0, 0, SolverSearch, false},
+      {"k7/8/8/8/8/8/Pr6/R3Q2K b - - 0 1", {"b2a2"}, 6, 2, 0, SolverSearch, false},
+      {"k7/8/8/Pr6/8/8/8/R6K b - - 0 1", {"b5a5"}, 6, 2, 0, SolverSearch, false},
+      {"k7/8/Pr6/8/8/8/8/R6K b - - 0 1", {"b6a6"}, 6, 2, 0, SolverDoubtful, false},
+      // The white rook had just taken the knight on a7: the king's recapture is an exchange.
+      {"1k6/n7/8/8/8/8/8/R3Q2K w - - 0 1", {"a1a7", "b8a7"}, 7, 0, 0, SolverSearch, false},
+      // A figure lost earlier on the line: doubtful while the black king has a flight.
+      {"k7/8/8/8/8/8/8/1R2Q2K b - - 0 1", {"a8a7"}, 6, 0, PF2_FigureLostToBlack, SolverDoubtful, false},
+      {"6rk/6pp/8/8/p7/8/8/R3Q2K b - - 0 1", {"a4a3"}, 6, 0, PF2_FigureLostToBlack, SolverSearch, false},
+  };
+  for (const TRow& row : rows) {
+    auto root = copymake::Root(row.fen, row.plies);
+    root->board.m_nHeur = SH_DONTLOSEANYFIGURES;
+    const uint8_t* n = root->board.m_aCounts;
+    root->problem.m_aStartMaterial[2] =
+        static_cast<uint8_t>(1 + n[CntWhiteQueens] + n[CntWhiteRooks] + n[CntWhiteBishops] + n[CntWhiteKnights]);
+    TChessboard* p = searchtest::PlayLine(&root->board, row.line, false);
+    ASSERT_TRUE(p->WhiteToMove()) << row.fen;
+    p->m_shFlags2 |= row.flags2;
+    TSolverWorkArea* area = p->m_pWorkArea;
+    area->m_nDontLosePawns = row.option;
+    // The edge probes switch the lenient edge heuristic on for their search only.
+    area->m_bEdgeStrict = 1;
+    area->m_bEdgeInclCorner = 0;
+    const uint8_t nesting = area->m_nDispatcherNesting;
+    const uint32_t heur = p->m_nHeur, params = p->m_nHeurParams;
+    EXPECT_EQ(SolvePositionDispatcher(p, nullptr), row.verdict) << row.fen;
+    area->m_nDoubtfulReason = NoReason;
+    TMove reply = p->m_LastMove;
+    reply.flags = 0;
+    EXPECT_EQ(SolvePositionDispatcherLogged(p, &reply), row.verdict) << row.fen;
+    EXPECT_EQ(area->m_nDoubtfulReason, row.verdict == SolverDoubtful ? int32_t(SH_DONTLOSEANYFIGURES) : NoReason)
+        << row.fen;
+    EXPECT_EQ((reply.flags & MoveMarkLowScore) != 0, row.marked) << row.fen;
+    EXPECT_EQ(area->m_nDispatcherNesting, nesting);
+    EXPECT_EQ(p->m_nHeur, heur);
+    EXPECT_EQ(p->m_nHeurParams, params);
+    EXPECT_EQ(area->m_bEdgeStrict, 1);
+    EXPECT_EQ(area->m_bEdgeInclCorner, 0);
+  }
+}
+
 TEST(PositionSolver, SeaSnakeQueenReplies) {
   // A black queen moving to a square White does not attack: settled when White mates in one
   // (Ra8 after ...Qh5), doubtful when not (...Qd8 guards the back rank); a queen moving where
