@@ -124,6 +124,7 @@ struct TWorkAreaFixedBlock {
   uint8_t m_bRelaxOnAdvancedPawn;
   uint8_t m_bSkipDeferIfNoBalanceChange;
   uint8_t m_bAutoRelaxEdge;
+  uint8_t m_bEdgeOnEdgeTests;               // the lenient edge rule also judges a king on the rim
   TZugzwangTriangleRecord m_aZugzwangTriangle;
   uint8_t m_nMainDiagonalBlackPiece;        // SH_DONTLEAVEMAINDIAGONAL; 255 none
   uint8_t m_bGuardsRelaxed;                 // the EFF form of SH_DONTLETFIGUREUNBLOCK

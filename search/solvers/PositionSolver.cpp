@@ -22,6 +22,13 @@
 #include "search/nodes/MateSearchCore.h"
 #include "search/predicates/BareKingPromotion.h"
 #include "search/predicates/CaptureTests.h"
+#include "search/predicates/EdgeRuleTests.h"
+#include "search/predicates/EnPrise.h"
+#include "search/predicates/PositionSolverTests.h"
+#include "search/solvers/CappedProbes.h"
+#include "search/solvers/FigureProbes.h"
+#include "search/solvers/ThreatProbes.h"
+#include "search/sorters/PawnTests.h"
 #include "search/predicates/LastMovedFigure.h"
 #include "search/predicates/LinesAndPins.h"
 #include "search/predicates/MateImpossible.h"
@@ -321,6 +328,132 @@ int8_t JudgeFigureLoss(TChessboard* p, TSolverWorkArea* area, TMove* reply) {
   return mark();
 }
 
+// m_shFlags bit the white-move sorter sets after a capture of the last two plies when the black
+// king has a flight and White no promotion: the king may leave the rim.
+constexpr uint16_t PF_EdgeReleased = 0x0002;
+
+// The lenient rule of SH_KEEPKINGONTHEEDGE: NoVerdict when it lets the reply pass, else 1 or
+// 0xFE. May arm the return deadline of an allowance and mark the reply for it.
+int8_t JudgeEdgeLenient(TChessboard* p, TSolverWorkArea* area, TMove* reply) {
+  const uint8_t bk = p->BlackKingSquare(), wk = p->WhiteKingSquare();
+  if (bk >= 64 || wk >= 64) return NoVerdict;
+  const uint8_t* n = p->m_aCounts;
+  const bool onRim = IsEdgeSquare(bk);
+  const bool swept = (p->m_nHeur & SH_SWEEPINGWHITEROOK) != 0;
+  const int white = n[CntWhiteQueens] + n[CntWhiteRooks] + n[CntWhiteBishops] + n[CntWhiteKnights];
+  const int black = n[CntBlackQueens] + n[CntBlackRooks] + n[CntBlackBishops] + n[CntBlackKnights];
+  // 1. The king on the rim is judged only by the swept-rook and on-edge forms.
+  if (onRim && !swept && !area->m_bEdgeOnEdgeTests) return NoVerdict;
+  if (swept && !HasBlackPieceNotJustPromoted(p) && white >= 1) return NoVerdict;
+  // Balance of pieces (kings cancel) at the start, from the problem's start counts.
+  const uint8_t* start = p->m_pProblem ? p->m_pProblem->m_aStartMaterial : nullptr;
+  const int startBalance = start ? start[2] - start[4] : 0;
+  const bool exemptions = !area->m_bRelaxExtEdgeOnly;
+  // 2. Material exemptions: a gain since the start, an unstoppable pawn.
+  if (exemptions && area->m_nRelaxOnCaptures) {
+    int b = black;
+    const TMove& last = p->m_LastMove;
+    if (last.Promotion() != 0 && last.to < 64 && IsSquareAttackedByWhite(p, FileOf(last.to), RankOf(last.to)) &&
+        !IsSquareAttackedByBlack(p, FileOf(last.to), RankOf(last.to)))
+      --b;
+    int now = white - b, then = startBalance;
+    if (area->m_bRelaxCountPawns) {
+      now += n[CntWhitePawns] - n[CntBlackPawns];
+      then += start ? start[3] - start[5] : 0;
+    }
+    if (now - then >= area->m_nRelaxOnCaptures) return NoVerdict;
+  }
+  if (exemptions && area->m_bRelaxOnAdvancedPawn && HasUnstoppableWhitePawn(p)) return NoVerdict;
+  // 3. A bare king on the second ring that White keeps off the inner squares.
+  if (black == 0 && white >= 1 && static_cast<int8_t>(white - startBalance) > 0 && SquareRingTable[bk] == 1) {
+    bool open = false;
+    for (int f = FileOf(bk) - 1; f <= FileOf(bk) + 1 && !open; ++f)
+      for (int r = RankOf(bk) - 1; r <= RankOf(bk) + 1 && !open; ++r)
+        if (f >= 1 && f <= 6 && r >= 1 && r <= 6 && SquareOf(f, r) != bk)
+          open = !IsBlackPiece(p->m_aBoard[SquareOf(f, r)]) && !IsSquareAttackedByWhite(p, f, r);
+    if (!open) return NoVerdict;
+    if (p->m_shPliesLeft >= 7 && white >= 2 && CanWhiteConfineBlackKingToEdge(p)) return NoVerdict;
+  }
+  // 4. Leaving the rim; X is what White's last move took.
+  const TChessboard* parent = p->m_pParent;
+  const TChessboard* grand = parent ? parent->m_pParent : nullptr;
+  const PieceCode x = grand && parent->m_LastMove.to < 64 ? grand->m_aBoard[parent->m_LastMove.to] : Empty;
+  const bool tookBlack = IsBlackPiece(x);
+  bool violation = false, secondCorner = false;
+  if (!onRim && (x == Empty || x == BP)) {
+    if (!area->m_bEdgeInclCorner && (p->m_shFlags & PF_EdgeReleased)) {
+      violation = true;
+    } else {
+      secondCorner = LineRingTable[FileOf(bk)] == 1 && LineRingTable[RankOf(bk)] == 1;
+      if (!secondCorner) {
+        violation = true;
+      } else if (!area->m_bEdgeInclCorner) {
+        if (n[CntWhiteQueens] == 0) {
+          const uint8_t before = grand ? grand->BlackKingSquare() : NoSquare;
+          violation = !(before < 64 && IsEdgeSquare(before));
+        } else if (n[CntWhiteQueens] + n[CntWhiteRooks] >= 3) {
+          const int heavy = CountWhiteHeavyPiecesBearingOnBlackKing(p);
+          violation = !(heavy >= 3 || (heavy == 2 && CountWhiteMinorsBearingOnBlackKing(p) >= 2));
+        } else {
+          violation = true;
+        }
+      }
+    }
+  }
+  // 5. The key white figure.
+  const TChessboard* root = area->m_pRootPosition;
+  if (!violation && root && (root->m_nHeur & SH_KEYWHITEFIGURE) && area->m_bEdgeOnEdgeTests &&
+      p->m_shPliesLeft > p->m_shPliesAtRoot / 2 && area->m_nKeyFigureSquare < 64) {
+    const int k = area->m_nKeyFigureSquare;
+    const bool skip = (FileOf(bk) == FileOf(k) && (FileOf(k) == 0 || FileOf(k) == 7)) ||
+                      (RankOf(bk) == RankOf(k) && (RankOf(k) == 0 || RankOf(k) == 7));
+    TMove forcing;
+    if (!skip && !tookBlack) violation = !onRim || !FindMoveForcingTakeBack(p, &forcing);
+  }
+  // 6. The swept rook keeps the king on its root edge line.
+  if (swept && !violation && root) {
+    const uint8_t rk = root->BlackKingSquare();
+    if (rk < 64 && IsEdgeSquare(rk) && onRim) {
+      if ((FileOf(bk) == FileOf(rk) && (FileOf(rk) == 0 || FileOf(rk) == 7)) ||
+          (RankOf(bk) == RankOf(rk) && (RankOf(rk) == 0 || RankOf(rk) == 7)))
+        return NoVerdict;
+      violation = !tookBlack;
+    }
+  }
+  // 7. A lone black queen White attacks.
+  if (violation && n[CntBlackQueens] == 1 && black <= 2 && n[CntWhiteRooks] + n[CntWhiteQueens] != 0) {
+    const int q = FirstSquareHolding(p, IsBlackQueenCode);
+    if (q >= 0 && IsSquareAttackedByWhite(p, FileOf(q), RankOf(q))) return NoVerdict;
+  }
+  if (!violation) return NoVerdict;
+  // 9. An allowance in force: the king must be back by the deadline.
+  if (p->m_shFlags2 & PF2_EdgeCheckDeferred) return p->m_shPliesLeft < area->m_shEdgeRelaxPly ? SolverDoubtful : NoVerdict;
+  // 10. Arming the allowance.
+  const int allowance = area->m_shEdgeRelaxMoves;
+  if (allowance != 0 && area->m_nRelaxOnCaptures && exemptions) {
+    if (area->m_bSkipDeferIfNoBalanceChange && black == 0 && (!area->m_bRelaxCountPawns || n[CntBlackPawns] == 0)) {
+      if (n[CntWhitePawns] == 0) return SolverDoubtful;
+      const uint8_t pawn = FindMostAdvancedWhitePawn(p);
+      if (pawn < 64 && RankOf(pawn) < 7 - allowance) return SolverDoubtful;
+    }
+    if (reply) {
+      reply->flags |= MoveMarkSolverLimit;
+      const int plies = int(p->m_shPliesLeft) - 2 * allowance;
+      area->m_shEdgeRelaxPly = static_cast<uint16_t>(std::max(1, plies));
+    }
+    return NoVerdict;
+  }
+  // 11. Judgement: a quick mate settles, too little attack or a free king is doubtful.
+  // (The strong-queen test is not asked: it only widens the gate of the exact mate test.)
+  if (white >= 2 &&
+      (secondCorner || CountBlackKingFlightSquaresCapped(p) <= 1 || HasWhiteMoveAttackingSquare(p, bk)) &&
+      CanFigureMateInOne(p))
+    return SolverSettled;
+  if (n[CntWhiteQueens] + n[CntWhiteRooks] + (KingDistance(wk, bk) == 2 ? 1 : 0) < 3) return SolverDoubtful;
+  if (CountBlackKingFlightSquaresCapped(p) > 1) return SolverDoubtful;
+  return ProbeMateFivePlies(p) > 0 ? SolverSettled : SolverDoubtful;
+}
+
 // The rules of the active heuristics, in the order of the table: key line, key diagonal, king
 // near the corner, sea snake, one-colour play. NoVerdict lets the global rules run. The rules of
 // the other heuristics pass every reply on (the reply is searched), which never decides a line.
@@ -373,6 +506,16 @@ int8_t ApplyHeuristicRules(TChessboard* p, TMove* reply, int32_t* reason) {
     if (far && !IsMateInOne(p)) {
       *reason = static_cast<int32_t>(SH_KEEPKINGNEARCORNER);
       return SolverDoubtful;
+    }
+  }
+  // The lenient edge rule; the strict forms ("STRICT" without suspension or custom forced-mate
+  // runs) pass every reply on for now.
+  if ((heur & SH_KEEPKINGONTHEEDGE) && area &&
+      (!area->m_bEdgeStrict || (p->m_shFlags2 & PF2_EdgeStrictSuspended) || ((heur & SH_FINDFORCEDMATE) && area->m_bFfmCustom))) {
+    const int8_t verdict = JudgeEdgeLenient(p, area, reply);
+    if (verdict != NoVerdict) {
+      *reason = static_cast<int32_t>(SH_KEEPKINGONTHEEDGE);
+      return verdict;
     }
   }
   if ((heur & SH_SEASNAKE) && area) {

@@ -18,6 +18,7 @@
 #include "registers/RegisterStorage.h"
 #include "search/control/ControlSettings.h"
 #include "search/predicates/BareKingPromotion.h"
+#include "search/predicates/EdgeRuleTests.h"
 #include "search/predicates/MateImpossible.h"
 #include "search/solvers/PositionSolver.h"
 #include "search/solvers/ShortMateSolvers.h"
@@ -372,6 +373,90 @@ TEST(PositionSolver, LostFigureReplies) {
     EXPECT_EQ(area->m_bEdgeStrict, 1);
     EXPECT_EQ(area->m_bEdgeInclCorner, 0);
   }
+}
+
+TEST(PositionSolver, LenientEdgeRule) {
+  struct TRow {
+    const char* fen;
+    int plies;
+    uint8_t inclCorner, strict;
+    uint16_t allowance;     // D in moves, with a gain option of 1
+    uint16_t deadline;      // a running allowance's return plies (0 none)
+    int8_t verdict;
+    bool marked;
+    uint16_t deadlineAfter;
+  };
+  const TRow rows[] = {
+      // On the rim: not judged.
+      {"k7/8/8/8/8/8/8/1R2Q2K w - -", 5, 0, 0, 0, 0, SolverSearch, false, 0},
+      // Off the rim with two heavy pieces: doubtful; not with the strict option (its own rule).
+      {"8/8/8/3k4/8/8/8/1R2Q2K w - -", 5, 0, 0, 0, 0, SolverDoubtful, false, 0},
+      {"8/8/8/3k4/8/8/8/1R2Q2K w - -", 5, 0, 1, 0, 0, SolverSearch, false, 0},
+      // b7 without a queen: a violation unless "incl.corner".
+      {"8/1k6/8/8/8/8/8/R5RK w - -", 5, 0, 0, 0, 0, SolverDoubtful, false, 0},
+      {"8/1k6/8/8/8/8/8/R5RK w - -", 5, 1, 0, 0, 0, SolverSearch, false, 0},
+      // b2 with queen and rook: Qd2 mates, settled.
+      {"3Q4/8/8/8/1K6/8/1k6/7R w - -", 5, 0, 0, 0, 0, SolverSettled, false, 0},
+      // An allowance of two moves at 9 plies: the reply is marked and must be back by 5 plies.
+      {"8/8/8/3k4/8/8/8/1R2Q2K w - -", 9, 0, 0, 2, 0, SolverSearch, true, 5},
+      // A running allowance: doubtful below its deadline, passed at it.
+      {"8/8/8/3k4/8/8/8/1R2Q2K w - -", 3, 0, 0, 0, 5, SolverDoubtful, false, 5},
+      {"8/8/8/3k4/8/8/8/1R2Q2K w - -", 5, 0, 0, 0, 5, SolverSearch, false, 5},
+  };
+  for (const TRow& row : rows) {
+    for (bool withRecord : {false, true}) {
+      auto root = RootOf(row.fen, row.plies, 11, SH_KEEPKINGONTHEEDGE);
+      TChessboard* p = &root->board;
+      TSolverWorkArea* area = p->m_pWorkArea;
+      area->m_bEdgeInclCorner = row.inclCorner;
+      area->m_bEdgeStrict = row.strict;
+      area->m_shEdgeRelaxMoves = row.allowance;
+      area->m_nRelaxOnCaptures = row.allowance ? 1 : 0;
+      area->m_shEdgeRelaxPly = row.deadline;
+      if (row.deadline) p->m_shFlags2 |= PF2_EdgeCheckDeferred;
+      area->m_nDoubtfulReason = NoReason;
+      const uint8_t nesting = area->m_nDispatcherNesting;
+      TMove reply{0, 0, 0, 0};
+      const int8_t verdict =
+          withRecord ? SolvePositionDispatcherLogged(p, &reply) : SolvePositionDispatcher(p, nullptr);
+      EXPECT_EQ(verdict, row.verdict) << row.fen << " plies " << row.plies;
+      EXPECT_EQ(area->m_nDispatcherNesting, nesting);
+      if (!withRecord) {
+        EXPECT_EQ(area->m_shEdgeRelaxPly, row.deadline) << row.fen;
+        continue;
+      }
+      EXPECT_EQ((reply.flags & MoveMarkSolverLimit) != 0, row.marked) << row.fen;
+      EXPECT_EQ(area->m_shEdgeRelaxPly, row.deadlineAfter) << row.fen;
+      EXPECT_EQ(area->m_nDoubtfulReason, row.verdict == SolverDoubtful ? int32_t(SH_KEEPKINGONTHEEDGE) : NoReason)
+          << row.fen;
+    }
+  }
+}
+
+TEST(EdgeRulePredicates, BearingPiecesConfinementAndPromotedPieces) {
+  // Queen on d4 next to the zone of a king on f6, rook on a5 whose rank reaches e5, bishop on
+  // b1 whose diagonal reaches f5, knight on h3; a rook on a1 and a bishop on h1 do not.
+  const TChessboard b = testboards::Board("8/8/5k2/R7/3Q4/7N/6p1/RB5B", true);
+  EXPECT_TRUE(DoesPieceBearOnBlackKingZone(&b, Sq("d4")));
+  EXPECT_TRUE(DoesPieceBearOnBlackKingZone(&b, Sq("a5")));
+  EXPECT_TRUE(DoesPieceBearOnBlackKingZone(&b, Sq("b1")));
+  EXPECT_TRUE(DoesPieceBearOnBlackKingZone(&b, Sq("h3")));
+  EXPECT_FALSE(DoesPieceBearOnBlackKingZone(&b, Sq("a1")));
+  EXPECT_FALSE(DoesPieceBearOnBlackKingZone(&b, Sq("h1")));
+  EXPECT_EQ(CountWhiteHeavyPiecesBearingOnBlackKing(&b), 2);
+  EXPECT_EQ(CountWhiteMinorsBearingOnBlackKing(&b), 2);
+  // A bare king on b2: Qc4 covers b3, c3 and c2; the rook alone cannot.
+  {
+    auto root = RootOf("8/8/8/8/6Q1/8/1k6/6RK w - -", 7, 9);
+    EXPECT_TRUE(postable::Unchanged(&root->board, "confine", [&] { return CanWhiteConfineBlackKingToEdge(&root->board); }));
+    auto open = RootOf("8/8/8/8/8/8/1k6/6RK w - -", 7, 9);
+    EXPECT_FALSE(postable::Unchanged(&open->board, "confine", [&] { return CanWhiteConfineBlackKingToEdge(&open->board); }));
+  }
+  // One black piece: not "just promoted" unless Black's last move promoted it.
+  auto root = copymake::Root("k7/8/8/8/8/8/6p1/K3R3 b - - 0 1", 10);
+  EXPECT_FALSE(HasBlackPieceNotJustPromoted(searchtest::PlayLine(&root->board, {"g2g1n"}, false)));
+  auto other = copymake::Root("k7/8/8/8/8/8/6n1/K3R3 b - - 0 1", 10);
+  EXPECT_TRUE(HasBlackPieceNotJustPromoted(searchtest::PlayLine(&other->board, {"g2e3"}, false)));
 }
 
 TEST(PositionSolver, SeaSnakeQueenReplies) {

@@ -1,0 +1,89 @@
+#include "search/predicates/EdgeRuleTests.h"
+
+#include <cstdlib>
+
+#include "board/Attacks.h"
+#include "board/BoardTables.h"
+#include "search/moves/MakeMove.h"
+#include "search/solvers/SolverMoves.h"
+
+namespace {
+
+int Sign(int v) { return (v > 0) - (v < 0); }
+
+// From square s, stepping (fs, rs), a square next to the king k is reached before any man.
+bool RayReachesKingNeighbour(const TChessboard* p, int s, int k, int fs, int rs) {
+  for (int f = FileOf(s) + fs, r = RankOf(s) + rs; f >= 0 && f < 8 && r >= 0 && r < 8; f += fs, r += rs) {
+    const int t = SquareOf(f, r);
+    if (KingDistance(t, k) <= 1) return true;
+    if (p->m_aBoard[t] != Empty) return false;
+  }
+  return false;
+}
+
+bool BishopBears(const TChessboard* p, int s, int k, int df, int dr) {
+  if (KingDistance(s, k) <= 2) return true;
+  return std::abs(std::abs(df) - std::abs(dr)) <= 2 && df != 0 && dr != 0 &&
+         RayReachesKingNeighbour(p, s, k, Sign(df), Sign(dr));
+}
+
+bool RookBears(const TChessboard* p, int s, int k, int df, int dr) {
+  if (KingDistance(s, k) <= 1) return true;
+  if (std::abs(dr) <= 1 && df != 0 && RayReachesKingNeighbour(p, s, k, Sign(df), 0)) return true;
+  return std::abs(df) <= 1 && dr != 0 && RayReachesKingNeighbour(p, s, k, 0, Sign(dr));
+}
+
+uint8_t CountBearing(const TChessboard* p, PieceCode first, PieceCode second) {
+  uint8_t n = 0;
+  for (PieceCode code : {first, second})
+    for (uint8_t s = 0; s < 64; ++s)
+      if (p->m_aBoard[s] == code && DoesPieceBearOnBlackKingZone(p, s)) ++n;
+  return n;
+}
+
+}  // namespace
+
+bool DoesPieceBearOnBlackKingZone(const TChessboard* p, uint8_t s) {
+  const int k = p->BlackKingSquare();
+  if (k >= 64 || s >= 64) return false;
+  const int df = FileOf(k) - FileOf(s), dr = RankOf(k) - RankOf(s);
+  switch (KindOf(p->m_aBoard[s])) {
+    case KindBishop: return BishopBears(p, s, k, df, dr);
+    case KindRook: return RookBears(p, s, k, df, dr);
+    case KindQueen: return BishopBears(p, s, k, df, dr) || RookBears(p, s, k, df, dr);
+    case KindKnight: return KingDistance(s, k) <= 3 && std::abs(df) + std::abs(dr) <= 5;
+    default: return false;
+  }
+}
+
+uint8_t CountWhiteHeavyPiecesBearingOnBlackKing(const TChessboard* p) { return CountBearing(p, WQ, WR); }
+uint8_t CountWhiteMinorsBearingOnBlackKing(const TChessboard* p) { return CountBearing(p, WB, WN); }
+
+bool CanWhiteConfineBlackKingToEdge(TChessboard* p) {
+  if (!solvers::HasBoardStack(p)) return false;
+  TMove moves[MaxMoves];
+  const uint8_t n = solvers::WhiteMovesOrEvasions(p, moves);
+  for (uint8_t i = 0; i < n; ++i) {
+    TChessboard* child = solvers::ChildOf(p);
+    if (!MakeWhiteMove(child, moves[i])) continue;
+    const int k = child->BlackKingSquare();
+    if (k >= 64) continue;
+    bool open = false;
+    for (int f = FileOf(k) - 1; f <= FileOf(k) + 1 && !open; ++f)
+      for (int r = RankOf(k) - 1; r <= RankOf(k) + 1 && !open; ++r) {
+        if (f < 1 || f > 6 || r < 1 || r > 6 || SquareOf(f, r) == k) continue;
+        open = !IsBlackPiece(child->m_aBoard[SquareOf(f, r)]) && !IsSquareAttackedByWhite(child, f, r);
+      }
+    if (!open) return true;
+  }
+  return false;
+}
+
+bool HasBlackPieceNotJustPromoted(const TChessboard* p) {
+  const uint8_t* n = p->m_aCounts;
+  const int pieces = n[CntBlackQueens] + n[CntBlackRooks] + n[CntBlackBishops] + n[CntBlackKnights];
+  if (pieces != 1) return pieces >= 2;
+  if (p->m_shPliesLeft == p->m_shPliesAtRoot) return true;
+  const TChessboard* mover = p->WhiteToMove() ? p : p->m_pParent;
+  return !mover || mover->m_LastMove.Promotion() == 0;
+}

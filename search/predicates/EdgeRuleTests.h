@@ -1,0 +1,24 @@
+// Board tests of the lenient edge rule: white pieces bearing on the black king's surroundings,
+// a bare king kept on the rim, and black pieces that are not freshly promoted.
+#pragma once
+#include <cstdint>
+
+#include "board/Chessboard.h"
+
+// The man on square (either colour) bears on the black king's surroundings: a bishop within two
+// king steps, or whose diagonal toward the king reaches a square next to it before any man; a
+// rook within one step, or on a neighbouring rank (file) whose line toward the king reaches
+// such a square first; a queen by either rule; a knight within three king steps and five
+// squares of file and rank distance together.
+bool DoesPieceBearOnBlackKingZone(const TChessboard* position, uint8_t square);
+// White queens, then rooks, bearing on the black king's surroundings.
+uint8_t CountWhiteHeavyPiecesBearingOnBlackKing(const TChessboard* position);
+// White bishops, then knights, bearing on the black king's surroundings.
+uint8_t CountWhiteMinorsBearingOnBlackKing(const TChessboard* position);
+// White to move: some legal white move leaves every square next to the black king inside the
+// b..g files and 2..7 ranks held by a black man or attacked by White (each move made on the
+// board-stack child slot).
+bool CanWhiteConfineBlackKingToEdge(TChessboard* position);
+// Black has two or more knights, bishops, rooks or queens; or exactly one that did not arrive
+// by Black's most recent move as a promotion (at the root: any one).
+bool HasBlackPieceNotJustPromoted(const TChessboard* position);
