@@ -4,7 +4,13 @@
 
 #include "board/Attacks.h"
 #include "board/BoardTables.h"
+#include "board/FirstAttackers.h"
+#include "board/Legality.h"
+#include "board/Lines.h"
+#include "board/MoveGen.h"
+#include "board/TempMove.h"
 #include "search/moves/MakeMove.h"
+#include "search/predicates/PromotionLoss.h"
 #include "search/solvers/SolverMoves.h"
 
 namespace {
@@ -86,4 +92,73 @@ bool HasBlackPieceNotJustPromoted(const TChessboard* p) {
   if (p->m_shPliesLeft == p->m_shPliesAtRoot) return true;
   const TChessboard* mover = p->WhiteToMove() ? p : p->m_pParent;
   return !mover || mover->m_LastMove.Promotion() == 0;
+}
+
+uint8_t CountBlackKingTwoStepEscapes(TChessboard* p) {
+  const uint8_t k = p->BlackKingSquare();
+  if (k >= 64) return 0;
+  TLiftedPiece lifted;
+  LiftPiece(&lifted, p, k);
+  auto free = [&](int f, int r) {
+    return f >= 0 && f < 8 && r >= 0 && r < 8 && !IsBlackPiece(p->m_aBoard[SquareOf(f, r)]) &&
+           !IsSquareAttackedByWhite(p, f, r);
+  };
+  uint8_t flights[8], nFlights = 0;
+  for (int df = -1; df <= 1; ++df)
+    for (int dr = -1; dr <= 1; ++dr)
+      if ((df || dr) && free(FileOf(k) + df, RankOf(k) + dr))
+        flights[nFlights++] = static_cast<uint8_t>(SquareOf(FileOf(k) + df, RankOf(k) + dr));
+  uint8_t count = 0;
+  auto ring = [&](int f, int r) {
+    if (!free(f, r)) return;
+    for (uint8_t i = 0; i < nFlights; ++i)
+      if (KingDistance(flights[i], SquareOf(f, r)) == 1) {
+        ++count;
+        return;
+      }
+  };
+  for (int dr : {2, -2})
+    for (int df = -2; df <= 2; ++df) ring(FileOf(k) + df, RankOf(k) + dr);
+  for (int df : {-2, 2})
+    for (int dr = -1; dr <= 1; ++dr) ring(FileOf(k) + df, RankOf(k) + dr);
+  RestoreLiftedPiece(&lifted);
+  return count;
+}
+
+bool CanWhiteQueenWinBlackPiece(TChessboard* p, int tf, int tr) {
+  if (p->m_aCounts[CntWhiteQueens] != 1 || !solvers::HasBoardStack(p)) return false;
+  const int target = SquareOf(tf, tr);
+  int queen = -1;
+  for (int s = 0; s < 64 && queen < 0; ++s)
+    if (p->m_aBoard[s] == WQ) queen = s;
+  if (queen < 0) return false;
+  TMove moves[MaxMoves];
+  const uint8_t n = FilterLegalWhiteMoves(p, moves, GenerateWhiteMoves(p, moves));
+  uint8_t found;
+  for (uint8_t i = 0; i < n; ++i) {
+    const TMove m = moves[i];
+    if (m.from != queen) continue;
+    TChessboard* child = solvers::ChildOf(p);
+    if (m.to == target) {
+      if (!MakeWhiteMove(child, m)) return false;
+      const int k = child->BlackKingSquare();
+      return !FindUnpinnedBlackPieceAttacker(child, tf, tr, &found) &&
+             (KingDistance(k, target) > 1 || FindUnpinnedWhiteAttacker(child, tf, tr, &found));
+    }
+    // A checking fork: the destination sees the target and the black king.
+    const int k = p->BlackKingSquare();
+    if (k >= 64 || !MakeWhiteMove(child, m)) continue;
+    auto sees = [&](int a, int b) {
+      const int df = std::abs(FileOf(a) - FileOf(b)), dr = std::abs(RankOf(a) - RankOf(b));
+      return a != b && (df == 0 || dr == 0 || df == dr) && IsPathClear(child, a, b);
+    };
+    if (!sees(m.to, target) || !sees(m.to, k)) continue;
+    const int d = m.to;
+    if (FindUnpinnedBlackPieceAttacker(child, FileOf(d), RankOf(d), &found)) continue;
+    if (KingDistance(k, d) <= 1 && !FindUnpinnedWhiteAttacker(child, FileOf(d), RankOf(d), &found)) continue;
+    if (FindUnpinnedBlackAttacker(child, tf, tr, &found)) continue;
+    const int gap = KingDistance(k, target);
+    if (gap > 2 || (gap == 2 && DoesWhiteCoverSquaresBetween(child, tf, tr, FileOf(k), RankOf(k)))) return true;
+  }
+  return false;
 }

@@ -1,5 +1,6 @@
-// Board tests of the lenient edge rule: white pieces bearing on the black king's surroundings,
-// a bare king kept on the rim, and black pieces that are not freshly promoted.
+// Board tests of the edge rules: white pieces bearing on the black king's surroundings, a bare
+// king kept on the rim, black pieces that are not freshly promoted, the king's two-step escapes
+// and a black piece won by White's lone queen.
 #pragma once
 #include <cstdint>
 
@@ -22,3 +23,9 @@ bool CanWhiteConfineBlackKingToEdge(TChessboard* position);
 // Black has two or more knights, bishops, rooks or queens; or exactly one that did not arrive
 // by Black's most recent move as a promotion (at the root: any one).
 bool HasBlackPieceNotJustPromoted(const TChessboard* position);
+// With the black king lifted: the squares two king steps away, free of black units and not
+// attacked by White, that a flight square of the king touches (each counted once).
+uint8_t CountBlackKingTwoStepEscapes(TChessboard* position);
+// White's only queen wins the black piece on (file, rank): by taking it where Black cannot take
+// back, or by a checking fork from a square that sees both it and the black king.
+bool CanWhiteQueenWinBlackPiece(TChessboard* position, int file, int rank);

@@ -25,6 +25,7 @@
 #include "search/predicates/EdgeRuleTests.h"
 #include "search/predicates/EnPrise.h"
 #include "search/predicates/PositionSolverTests.h"
+#include "search/solvers/PawnPromotion.h"
 #include "search/solvers/CappedProbes.h"
 #include "search/solvers/FigureProbes.h"
 #include "search/solvers/ThreatProbes.h"
@@ -332,6 +333,39 @@ int8_t JudgeFigureLoss(TChessboard* p, TSolverWorkArea* area, TMove* reply) {
 // king has a flight and White no promotion: the king may leave the rim.
 constexpr uint16_t PF_EdgeReleased = 0x0002;
 
+// Pieces (queens, rooks, bishops, knights) of White less those of Black, with the pawns when
+// asked; now and in the problem's start position.
+int PieceBalance(const TChessboard* p, bool pawns) {
+  const uint8_t* n = p->m_aCounts;
+  int balance = n[CntWhiteQueens] + n[CntWhiteRooks] + n[CntWhiteBishops] + n[CntWhiteKnights] -
+                (n[CntBlackQueens] + n[CntBlackRooks] + n[CntBlackBishops] + n[CntBlackKnights]);
+  if (pawns) balance += n[CntWhitePawns] - n[CntBlackPawns];
+  return balance;
+}
+int StartPieceBalance(const TChessboard* p, bool pawns) {
+  const uint8_t* start = p->m_pProblem ? p->m_pProblem->m_aStartMaterial : nullptr;
+  if (!start) return 0;
+  return start[2] - start[4] + (pawns ? start[3] - start[5] : 0);
+}
+
+// The allowance of the edge rules (D moves to come back): doubtful when Black is bare and no
+// white pawn can be in time (with the pawn-race refinement); else the reply is marked and the
+// return deadline armed (only with a record). NoVerdict lets the reply pass.
+int8_t ArmEdgeAllowance(TChessboard* p, TSolverWorkArea* area, TMove* reply, int blackPieces) {
+  const int allowance = area->m_shEdgeRelaxMoves;
+  const uint8_t* n = p->m_aCounts;
+  if (area->m_bSkipDeferIfNoBalanceChange && blackPieces == 0 && (!area->m_bRelaxCountPawns || n[CntBlackPawns] == 0)) {
+    if (n[CntWhitePawns] == 0) return SolverDoubtful;
+    const uint8_t pawn = FindMostAdvancedWhitePawn(p);
+    if (pawn < 64 && RankOf(pawn) < 7 - allowance) return SolverDoubtful;
+  }
+  if (reply) {
+    reply->flags |= MoveMarkSolverLimit;
+    area->m_shEdgeRelaxPly = static_cast<uint16_t>(std::max(1, int(p->m_shPliesLeft) - 2 * allowance));
+  }
+  return NoVerdict;
+}
+
 // The lenient rule of SH_KEEPKINGONTHEEDGE: NoVerdict when it lets the reply pass, else 1 or
 // 0xFE. May arm the return deadline of an allowance and mark the reply for it.
 int8_t JudgeEdgeLenient(TChessboard* p, TSolverWorkArea* area, TMove* reply) {
@@ -345,23 +379,16 @@ int8_t JudgeEdgeLenient(TChessboard* p, TSolverWorkArea* area, TMove* reply) {
   // 1. The king on the rim is judged only by the swept-rook and on-edge forms.
   if (onRim && !swept && !area->m_bEdgeOnEdgeTests) return NoVerdict;
   if (swept && !HasBlackPieceNotJustPromoted(p) && white >= 1) return NoVerdict;
-  // Balance of pieces (kings cancel) at the start, from the problem's start counts.
-  const uint8_t* start = p->m_pProblem ? p->m_pProblem->m_aStartMaterial : nullptr;
-  const int startBalance = start ? start[2] - start[4] : 0;
+  const int startBalance = StartPieceBalance(p, false);
   const bool exemptions = !area->m_bRelaxExtEdgeOnly;
   // 2. Material exemptions: a gain since the start, an unstoppable pawn.
   if (exemptions && area->m_nRelaxOnCaptures) {
-    int b = black;
+    int now = PieceBalance(p, area->m_bRelaxCountPawns);
     const TMove& last = p->m_LastMove;
     if (last.Promotion() != 0 && last.to < 64 && IsSquareAttackedByWhite(p, FileOf(last.to), RankOf(last.to)) &&
         !IsSquareAttackedByBlack(p, FileOf(last.to), RankOf(last.to)))
-      --b;
-    int now = white - b, then = startBalance;
-    if (area->m_bRelaxCountPawns) {
-      now += n[CntWhitePawns] - n[CntBlackPawns];
-      then += start ? start[3] - start[5] : 0;
-    }
-    if (now - then >= area->m_nRelaxOnCaptures) return NoVerdict;
+      ++now;
+    if (now - StartPieceBalance(p, area->m_bRelaxCountPawns) >= area->m_nRelaxOnCaptures) return NoVerdict;
   }
   if (exemptions && area->m_bRelaxOnAdvancedPawn && HasUnstoppableWhitePawn(p)) return NoVerdict;
   // 3. A bare king on the second ring that White keeps off the inner squares.
@@ -429,20 +456,7 @@ int8_t JudgeEdgeLenient(TChessboard* p, TSolverWorkArea* area, TMove* reply) {
   // 9. An allowance in force: the king must be back by the deadline.
   if (p->m_shFlags2 & PF2_EdgeCheckDeferred) return p->m_shPliesLeft < area->m_shEdgeRelaxPly ? SolverDoubtful : NoVerdict;
   // 10. Arming the allowance.
-  const int allowance = area->m_shEdgeRelaxMoves;
-  if (allowance != 0 && area->m_nRelaxOnCaptures && exemptions) {
-    if (area->m_bSkipDeferIfNoBalanceChange && black == 0 && (!area->m_bRelaxCountPawns || n[CntBlackPawns] == 0)) {
-      if (n[CntWhitePawns] == 0) return SolverDoubtful;
-      const uint8_t pawn = FindMostAdvancedWhitePawn(p);
-      if (pawn < 64 && RankOf(pawn) < 7 - allowance) return SolverDoubtful;
-    }
-    if (reply) {
-      reply->flags |= MoveMarkSolverLimit;
-      const int plies = int(p->m_shPliesLeft) - 2 * allowance;
-      area->m_shEdgeRelaxPly = static_cast<uint16_t>(std::max(1, plies));
-    }
-    return NoVerdict;
-  }
+  if (area->m_shEdgeRelaxMoves != 0 && area->m_nRelaxOnCaptures && exemptions) return ArmEdgeAllowance(p, area, reply, black);
   // 11. Judgement: a quick mate settles, too little attack or a free king is doubtful.
   // (The strong-queen test is not asked: it only widens the gate of the exact mate test.)
   if (white >= 2 &&
@@ -452,6 +466,59 @@ int8_t JudgeEdgeLenient(TChessboard* p, TSolverWorkArea* area, TMove* reply) {
   if (n[CntWhiteQueens] + n[CntWhiteRooks] + (KingDistance(wk, bk) == 2 ? 1 : 0) < 3) return SolverDoubtful;
   if (CountBlackKingFlightSquaresCapped(p) > 1) return SolverDoubtful;
   return ProbeMateFivePlies(p) > 0 ? SolverSettled : SolverDoubtful;
+}
+
+// The lenient rule of SH_KEEPKINGWITHINEXTEDGE: the black king stays within the second ring.
+int8_t JudgeExtEdgeLenient(TChessboard* p, TSolverWorkArea* area, TMove* reply) {
+  const uint8_t bk = p->BlackKingSquare(), wk = p->WhiteKingSquare();
+  if (bk >= 64 || wk >= 64 || SquareRingTable[bk] <= 1) return NoVerdict;
+  const TChessboard* parent = p->m_pParent;
+  const TChessboard* grand = parent ? parent->m_pParent : nullptr;
+  if (parent && parent->m_LastMove.Promotion() == KindQueen) return NoVerdict;
+  const uint8_t* n = p->m_aCounts;
+  const int white = n[CntWhiteQueens] + n[CntWhiteRooks] + n[CntWhiteBishops] + n[CntWhiteKnights];
+  const int black = n[CntBlackQueens] + n[CntBlackRooks] + n[CntBlackBishops] + n[CntBlackKnights];
+  // Material gain since the start: a piece about to be won counts, so does a promotion.
+  if (const int gain = area->m_nRelaxOnCaptures) {
+    const bool pawns = area->m_bRelaxCountPawns;
+    int g = PieceBalance(p, pawns) - StartPieceBalance(p, pawns);
+    if (g == gain - 1) {
+      uint8_t q = NoSquare;
+      if (black == 1) q = NextBlackFigureSquare(p, NoSquare);
+      else if (p->m_LastMove.Promotion() != 0) q = p->m_LastMove.to;
+      if (q < 64) {
+        const bool attacked = IsSquareAttackedByWhite(p, FileOf(q), RankOf(q));
+        if (attacked && !IsSquareAttackedByBlack(p, FileOf(q), RankOf(q))) ++g;
+        else if (!attacked && black == 1 && n[CntWhiteQueens] == 1 && CanWhiteQueenWinBlackPiece(p, FileOf(q), RankOf(q)))
+          ++g;
+      }
+      if (g < gain && CanWhitePawnPromote(p)) ++g;
+    }
+    if (g >= gain) return NoVerdict;
+  }
+  if (area->m_bRelaxOnAdvancedPawn && HasUnstoppableWhitePawn(p)) return NoVerdict;
+  const bool thirdCorner = LineRingTable[FileOf(bk)] == 2 && LineRingTable[RankOf(bk)] == 2;
+  if (black == 0 && white == 1 && thirdCorner) return NoVerdict;
+  // An allowance in force.
+  if (p->m_shFlags2 & PF2_EdgeCheckDeferred) return p->m_shPliesLeft < area->m_shEdgeRelaxPly ? SolverDoubtful : NoVerdict;
+  if (area->m_bEdgeInclCorner && thirdCorner) return NoVerdict;
+  if (!(p->m_shFlags & PF_EdgeReleased)) {
+    if (n[CntWhiteQueens] != 0 && n[CntWhiteQueens] + n[CntWhiteRooks] >= 3) {
+      const int heavy = CountWhiteHeavyPiecesBearingOnBlackKing(p);
+      if (heavy >= 3 || (heavy == 2 && CountWhiteMinorsBearingOnBlackKing(p) >= 2)) return NoVerdict;
+    } else if (n[CntWhiteQueens] == 0 && thirdCorner && grand) {
+      const uint8_t before = grand->BlackKingSquare();
+      if (before < 64 && SquareRingTable[before] <= 1) return NoVerdict;
+    }
+  }
+  if (p->m_LastMove.to != bk && IsLastMovedFigureHanging(p)) return NoVerdict;
+  if (CountBlackKingTwoStepEscapes(p) == 0) return NoVerdict;
+  if (IsMateInOne(p)) return SolverSettled;
+  if (n[CntWhiteQueens] + n[CntWhiteRooks] >= 2 &&
+      (n[CntWhiteKnights] + n[CntWhiteBishops] > 0 || KingDistance(wk, bk) <= 2) && ProbeMateFivePlies(p) > 0)
+    return SolverSettled;
+  if (area->m_shEdgeRelaxMoves == 0 || area->m_nRelaxOnCaptures == 0) return SolverDoubtful;
+  return ArmEdgeAllowance(p, area, reply, black);
 }
 
 // The rules of the active heuristics, in the order of the table: key line, key diagonal, king
@@ -516,6 +583,18 @@ int8_t ApplyHeuristicRules(TChessboard* p, TMove* reply, int32_t* reason) {
     if (verdict != NoVerdict) {
       *reason = static_cast<int32_t>(SH_KEEPKINGONTHEEDGE);
       return verdict;
+    }
+  }
+  // SH_KEEPKINGWITHINEXTEDGE, lenient form; the strict form passes every reply on for now.
+  if ((heur & SH_KEEPKINGWITHINEXTEDGE) && area && !area->m_bExtEdgeStrict) {
+    const uint8_t* n = p->m_aCounts;
+    if (!(heur & SH_SWEEPINGWHITEROOK) || HasBlackPieceNotJustPromoted(p) ||
+        n[CntWhiteQueens] + n[CntWhiteRooks] + n[CntWhiteBishops] + n[CntWhiteKnights] == 0) {
+      const int8_t verdict = JudgeExtEdgeLenient(p, area, reply);
+      if (verdict != NoVerdict) {
+        *reason = static_cast<int32_t>(SH_KEEPKINGWITHINEXTEDGE);
+        return verdict;
+      }
     }
   }
   if ((heur & SH_SEASNAKE) && area) {

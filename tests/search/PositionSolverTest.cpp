@@ -375,12 +375,15 @@ TEST(PositionSolver, LostFigureReplies) {
   }
 }
 
-TEST(PositionSolver, LenientEdgeRule) {
+// The lenient edge rules (SH_KEEPKINGONTHEEDGE, SH_KEEPKINGWITHINEXTEDGE): verdicts, the
+// allowance mark and its return deadline, with and without a move record.
+TEST(PositionSolver, LenientEdgeRules) {
   struct TRow {
+    uint32_t heur;
     const char* fen;
     int plies;
     uint8_t inclCorner, strict;
-    uint16_t allowance;     // D in moves, with a gain option of 1
+    uint16_t allowance;     // D in moves, with a gain option of 2
     uint16_t deadline;      // a running allowance's return plies (0 none)
     int8_t verdict;
     bool marked;
@@ -388,30 +391,41 @@ TEST(PositionSolver, LenientEdgeRule) {
   };
   const TRow rows[] = {
       // On the rim: not judged.
-      {"k7/8/8/8/8/8/8/1R2Q2K w - -", 5, 0, 0, 0, 0, SolverSearch, false, 0},
+      {SH_KEEPKINGONTHEEDGE, "k7/8/8/8/8/8/8/1R2Q2K w - -", 5, 0, 0, 0, 0, SolverSearch, false, 0},
       // Off the rim with two heavy pieces: doubtful; not with the strict option (its own rule).
-      {"8/8/8/3k4/8/8/8/1R2Q2K w - -", 5, 0, 0, 0, 0, SolverDoubtful, false, 0},
-      {"8/8/8/3k4/8/8/8/1R2Q2K w - -", 5, 0, 1, 0, 0, SolverSearch, false, 0},
+      {SH_KEEPKINGONTHEEDGE, "8/8/8/3k4/8/8/8/1R2Q2K w - -", 5, 0, 0, 0, 0, SolverDoubtful, false, 0},
+      {SH_KEEPKINGONTHEEDGE, "8/8/8/3k4/8/8/8/1R2Q2K w - -", 5, 0, 1, 0, 0, SolverSearch, false, 0},
       // b7 without a queen: a violation unless "incl.corner".
-      {"8/1k6/8/8/8/8/8/R5RK w - -", 5, 0, 0, 0, 0, SolverDoubtful, false, 0},
-      {"8/1k6/8/8/8/8/8/R5RK w - -", 5, 1, 0, 0, 0, SolverSearch, false, 0},
+      {SH_KEEPKINGONTHEEDGE, "8/1k6/8/8/8/8/8/R5RK w - -", 5, 0, 0, 0, 0, SolverDoubtful, false, 0},
+      {SH_KEEPKINGONTHEEDGE, "8/1k6/8/8/8/8/8/R5RK w - -", 5, 1, 0, 0, 0, SolverSearch, false, 0},
       // b2 with queen and rook: Qd2 mates, settled.
-      {"3Q4/8/8/8/1K6/8/1k6/7R w - -", 5, 0, 0, 0, 0, SolverSettled, false, 0},
+      {SH_KEEPKINGONTHEEDGE, "3Q4/8/8/8/1K6/8/1k6/7R w - -", 5, 0, 0, 0, 0, SolverSettled, false, 0},
       // An allowance of two moves at 9 plies: the reply is marked and must be back by 5 plies.
-      {"8/8/8/3k4/8/8/8/1R2Q2K w - -", 9, 0, 0, 2, 0, SolverSearch, true, 5},
+      {SH_KEEPKINGONTHEEDGE, "8/8/8/3k4/8/8/8/1R2Q2K w - -", 9, 0, 0, 2, 0, SolverSearch, true, 5},
       // A running allowance: doubtful below its deadline, passed at it.
-      {"8/8/8/3k4/8/8/8/1R2Q2K w - -", 3, 0, 0, 0, 5, SolverDoubtful, false, 5},
-      {"8/8/8/3k4/8/8/8/1R2Q2K w - -", 5, 0, 0, 0, 5, SolverSearch, false, 5},
+      {SH_KEEPKINGONTHEEDGE, "8/8/8/3k4/8/8/8/1R2Q2K w - -", 3, 0, 0, 0, 5, SolverDoubtful, false, 5},
+      {SH_KEEPKINGONTHEEDGE, "8/8/8/3k4/8/8/8/1R2Q2K w - -", 5, 0, 0, 0, 5, SolverSearch, false, 5},
+      // Within the second ring: not judged.
+      {SH_KEEPKINGWITHINEXTEDGE, "8/8/8/8/8/8/1k6/R3Q2K w - -", 5, 0, 0, 0, 0, SolverSearch, false, 0},
+      // d4 with escapes two steps away, no mate found: doubtful; with an allowance of one move
+      // the reply is marked and must be back by 3 plies.
+      {SH_KEEPKINGWITHINEXTEDGE, "8/8/8/8/3k4/8/r7/4Q1RK w - -", 5, 0, 0, 0, 0, SolverDoubtful, false, 0},
+      {SH_KEEPKINGWITHINEXTEDGE, "8/8/8/8/3k4/8/r7/4Q1RK w - -", 5, 0, 0, 1, 0, SolverSearch, true, 3},
+      // c6 passes with "incl.corner".
+      {SH_KEEPKINGWITHINEXTEDGE, "8/8/2k5/8/8/8/r7/4Q1RK w - -", 5, 0, 0, 0, 0, SolverDoubtful, false, 0},
+      {SH_KEEPKINGWITHINEXTEDGE, "8/8/2k5/8/8/8/r7/4Q1RK w - -", 5, 1, 0, 0, 0, SolverSearch, false, 0},
+      // Qa6 mates the king on d6: settled.
+      {SH_KEEPKINGWITHINEXTEDGE, "8/7R/3k4/8/3K4/8/8/Q7 w - -", 5, 0, 0, 0, 0, SolverSettled, false, 0},
   };
   for (const TRow& row : rows) {
     for (bool withRecord : {false, true}) {
-      auto root = RootOf(row.fen, row.plies, 11, SH_KEEPKINGONTHEEDGE);
+      auto root = RootOf(row.fen, row.plies, 11, row.heur);
       TChessboard* p = &root->board;
       TSolverWorkArea* area = p->m_pWorkArea;
       area->m_bEdgeInclCorner = row.inclCorner;
       area->m_bEdgeStrict = row.strict;
       area->m_shEdgeRelaxMoves = row.allowance;
-      area->m_nRelaxOnCaptures = row.allowance ? 1 : 0;
+      area->m_nRelaxOnCaptures = row.allowance ? 2 : 0;
       area->m_shEdgeRelaxPly = row.deadline;
       if (row.deadline) p->m_shFlags2 |= PF2_EdgeCheckDeferred;
       area->m_nDoubtfulReason = NoReason;
@@ -427,7 +441,7 @@ TEST(PositionSolver, LenientEdgeRule) {
       }
       EXPECT_EQ((reply.flags & MoveMarkSolverLimit) != 0, row.marked) << row.fen;
       EXPECT_EQ(area->m_shEdgeRelaxPly, row.deadlineAfter) << row.fen;
-      EXPECT_EQ(area->m_nDoubtfulReason, row.verdict == SolverDoubtful ? int32_t(SH_KEEPKINGONTHEEDGE) : NoReason)
+      EXPECT_EQ(area->m_nDoubtfulReason, row.verdict == SolverDoubtful ? int32_t(row.heur) : NoReason)
           << row.fen;
     }
   }
@@ -451,6 +465,32 @@ TEST(EdgeRulePredicates, BearingPiecesConfinementAndPromotedPieces) {
     EXPECT_TRUE(postable::Unchanged(&root->board, "confine", [&] { return CanWhiteConfineBlackKingToEdge(&root->board); }));
     auto open = RootOf("8/8/8/8/8/8/1k6/6RK w - -", 7, 9);
     EXPECT_FALSE(postable::Unchanged(&open->board, "confine", [&] { return CanWhiteConfineBlackKingToEdge(&open->board); }));
+  }
+  // Two-step escapes: a lone king on d4 has all sixteen; one boxed in by its own men none.
+  {
+    auto free = RootOf("8/8/8/8/3k4/8/8/7K w - -", 5, 9);
+    EXPECT_EQ(postable::Unchanged(&free->board, "escapes", [&] { return CountBlackKingTwoStepEscapes(&free->board); }), 16);
+    auto boxed = RootOf("6rk/6pp/8/8/8/8/8/7K w - -", 5, 9);
+    EXPECT_EQ(postable::Unchanged(&boxed->board, "escapes", [&] { return CountBlackKingTwoStepEscapes(&boxed->board); }), 0);
+  }
+  // The lone queen wins a loose rook, forks king and rook, but not a defended rook.
+  {
+    struct TWin {
+      const char* fen;
+      const char* target;
+      bool wins;
+    };
+    const TWin wins[] = {{"k7/8/8/8/8/8/r7/Q6K w - -", "a2", true},
+                         {"k7/8/8/8/4r3/8/8/3Q3K w - -", "e4", true},
+                         {"k7/8/8/8/8/2n5/r7/Q6K w - -", "a2", false},
+                         {"k7/8/8/8/4r3/8/8/3QQ2K w - -", "e4", false}};
+    for (const TWin& row : wins) {
+      auto root = RootOf(row.fen, 5, 9);
+      TChessboard* p = &root->board;
+      const int t = Sq(row.target);
+      EXPECT_EQ(postable::Unchanged(p, "queen", [&] { return CanWhiteQueenWinBlackPiece(p, FileOf(t), RankOf(t)); }), row.wins)
+          << row.fen;
+    }
   }
   // One black piece: not "just promoted" unless Black's last move promoted it.
   auto root = copymake::Root("k7/8/8/8/8/8/6p1/K3R3 b - - 0 1", 10);
