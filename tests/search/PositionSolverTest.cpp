@@ -642,3 +642,25 @@ TEST(PositionSolver, MateImpossibleRulesAreSound) {
   if (many)
     for (auto [rule, n] : byRule) std::printf("rule %d: %d\n", rule, n);
 }
+
+// With the heuristic rules on, a "settled" verdict is a mate the exact search confirms, and a
+// "no mate" one is never contradicted.
+TEST(PositionSolver, SettledVerdictsOfHeuristicRulesAreMates) {
+  const std::vector<std::string> fens = LowMaterialFens(4000, 2019u);
+  const uint32_t heur = SH_AREKINGSNEAR | SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE | SH_DONTLETBLACKQUEENCHECKTWICE;
+  int settled = 0;
+  for (int plies : {3, 5, 7}) {
+    oracle::TMemoOracle oracle;
+    for (const std::string& fen : fens) {
+      auto root = RootOf(fen, plies, 9, heur);
+      const int8_t verdict = SolvePositionDispatcher(&root->board, nullptr);
+      if (verdict == SolverSettled) {
+        ++settled;
+        EXPECT_TRUE(oracle.WhiteMates(&root->board, plies)) << fen << " plies " << plies;
+      } else if (verdict == SolverNoMate) {
+        EXPECT_FALSE(oracle.WhiteMates(&root->board, plies)) << fen << " plies " << plies;
+      }
+    }
+  }
+  EXPECT_GE(settled, 3);
+}
