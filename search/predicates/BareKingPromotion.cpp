@@ -7,13 +7,13 @@
 #include "board/BoardTables.h"
 #include "board/FirstAttackers.h"
 #include "board/MoveGen.h"
-#include "board/TempMove.h"
 #include "problems/WorkArea.h"
 #include "search/PositionProbes.h"
 #include "search/PositionTests.h"
 #include "search/moves/MakeMove.h"
 #include "search/predicates/CaptureTests.h"
 #include "search/predicates/LinesAndPins.h"
+#include "search/predicates/TrialMoves.h"
 #include "search/solvers/SolverMoves.h"
 
 namespace {
@@ -34,17 +34,6 @@ bool HasPawnWithinMovesLeft(const TChessboard* p) {
     if (p->m_aBoard[s] == WP && 7 - RankOf(s) <= moves) return true;
   return false;
 }
-
-// Lifts the piece on square for the lifetime of the scope.
-class TLift {
- public:
-  TLift(TChessboard* p, uint8_t square) { LiftPiece(&m_record, p, square); }
-  ~TLift() { RestoreLiftedPiece(&m_record); }
-  TLift(const TLift&) = delete;
-  TLift& operator=(const TLift&) = delete;
- private:
-  TLiftedPiece m_record;
-};
 
 // Black retakes on square t of the 8th rank: its king (t not covered by White once the king is
 // out of the way) or an unpinned black figure.
@@ -107,7 +96,7 @@ bool HasSafeSeventhRankQueenPromotion(TChessboard* p) {
       if (check == DoubleCheck || RankOf(check) != 7 || std::abs(FileOf(check) - f) != 1) continue;
       bool retake;
       {
-        TLift lift(p, s);
+        TLiftedManScope lift(p, s);
         retake = CanBlackRetake(p, check);
       }
       if (!retake && IsMoveFreeOfPin(p, true, s, check)) return true;
@@ -127,13 +116,13 @@ bool HasSafeSeventhRankQueenPromotion(TChessboard* p) {
       if (!IsBlackPiece(c) || KindOf(c) == KindKing) continue;
       bool retake;
       {
-        TLift lift(p, s);
+        TLiftedManScope lift(p, s);
         retake = CanBlackRetake(p, t);
         // Then another pawn (on the far side of t) must defend it and, lifted too, leave one
         // black attacker at most.
         const int g = f + 2 * df;
         if (retake && g >= 0 && g < 8 && p->m_aBoard[48 + g] == WP && IsSquareAttackedByWhitePawn(p, FileOf(t), 7)) {
-          TLift second(p, static_cast<uint8_t>(48 + g));
+          TLiftedManScope second(p, static_cast<uint8_t>(48 + g));
           uint8_t list[AttackerListCapacity];
           if (ListUnpinnedBlackAttackersWithXRays(p, FileOf(t), 7, list) <= 1) return true;
         }

@@ -8,9 +8,9 @@
 #include "board/Legality.h"
 #include "board/Lines.h"
 #include "board/MoveGen.h"
-#include "board/TempMove.h"
 #include "search/moves/MakeMove.h"
 #include "search/predicates/PromotionLoss.h"
+#include "search/predicates/TrialMoves.h"
 #include "search/solvers/SolverMoves.h"
 
 namespace {
@@ -85,20 +85,10 @@ bool CanWhiteConfineBlackKingToEdge(TChessboard* p) {
   return false;
 }
 
-bool HasBlackPieceNotJustPromoted(const TChessboard* p) {
-  const uint8_t* n = p->m_aCounts;
-  const int pieces = n[CntBlackQueens] + n[CntBlackRooks] + n[CntBlackBishops] + n[CntBlackKnights];
-  if (pieces != 1) return pieces >= 2;
-  if (p->m_shPliesLeft == p->m_shPliesAtRoot) return true;
-  const TChessboard* mover = p->WhiteToMove() ? p : p->m_pParent;
-  return !mover || mover->m_LastMove.Promotion() == 0;
-}
-
 uint8_t CountBlackKingTwoStepEscapes(TChessboard* p) {
   const uint8_t k = p->BlackKingSquare();
   if (k >= 64) return 0;
-  TLiftedPiece lifted;
-  LiftPiece(&lifted, p, k);
+  TLiftedManScope lifted(p, k);
   auto free = [&](int f, int r) {
     return f >= 0 && f < 8 && r >= 0 && r < 8 && !IsBlackPiece(p->m_aBoard[SquareOf(f, r)]) &&
            !IsSquareAttackedByWhite(p, f, r);
@@ -121,7 +111,6 @@ uint8_t CountBlackKingTwoStepEscapes(TChessboard* p) {
     for (int df = -2; df <= 2; ++df) ring(FileOf(k) + df, RankOf(k) + dr);
   for (int df : {-2, 2})
     for (int dr = -1; dr <= 1; ++dr) ring(FileOf(k) + df, RankOf(k) + dr);
-  RestoreLiftedPiece(&lifted);
   return count;
 }
 

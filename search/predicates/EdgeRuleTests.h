@@ -1,6 +1,5 @@
 // Board tests of the edge rules: white pieces bearing on the black king's surroundings, a bare
-// king kept on the rim, black pieces that are not freshly promoted, the king's two-step escapes
-// and a black piece won by White's lone queen.
+// king kept on the rim, the king's two-step escapes and a black piece won by White's lone queen.
 #pragma once
 #include <cstdint>
 
@@ -20,9 +19,6 @@ uint8_t CountWhiteMinorsBearingOnBlackKing(const TChessboard* position);
 // b..g files and 2..7 ranks held by a black man or attacked by White (each move made on the
 // board-stack child slot).
 bool CanWhiteConfineBlackKingToEdge(TChessboard* position);
-// Black has two or more knights, bishops, rooks or queens; or exactly one that did not arrive
-// by Black's most recent move as a promotion (at the root: any one).
-bool HasBlackPieceNotJustPromoted(const TChessboard* position);
 // With the black king lifted: the squares two king steps away, free of black units and not
 // attacked by White, that a flight square of the king touches (each counted once).
 uint8_t CountBlackKingTwoStepEscapes(TChessboard* position);

@@ -25,6 +25,7 @@
 #include "search/predicates/EdgeRuleTests.h"
 #include "search/predicates/EnPrise.h"
 #include "search/predicates/PositionSolverTests.h"
+#include "search/predicates/SolverSmallTests.h"
 #include "search/solvers/PawnPromotion.h"
 #include "search/solvers/CappedProbes.h"
 #include "search/solvers/FigureProbes.h"
@@ -378,7 +379,7 @@ int8_t JudgeEdgeLenient(TChessboard* p, TSolverWorkArea* area, TMove* reply) {
   const int black = n[CntBlackQueens] + n[CntBlackRooks] + n[CntBlackBishops] + n[CntBlackKnights];
   // 1. The king on the rim is judged only by the swept-rook and on-edge forms.
   if (onRim && !swept && !area->m_bEdgeOnEdgeTests) return NoVerdict;
-  if (swept && !HasBlackPieceNotJustPromoted(p) && white >= 1) return NoVerdict;
+  if (swept && !HasBlackFigureNotJustPromoted(p) && white >= 1) return NoVerdict;
   const int startBalance = StartPieceBalance(p, false);
   const bool exemptions = !area->m_bRelaxExtEdgeOnly;
   // 2. Material exemptions: a gain since the start, an unstoppable pawn.
@@ -588,7 +589,7 @@ int8_t ApplyHeuristicRules(TChessboard* p, TMove* reply, int32_t* reason) {
   // SH_KEEPKINGWITHINEXTEDGE, lenient form; the strict form passes every reply on for now.
   if ((heur & SH_KEEPKINGWITHINEXTEDGE) && area && !area->m_bExtEdgeStrict) {
     const uint8_t* n = p->m_aCounts;
-    if (!(heur & SH_SWEEPINGWHITEROOK) || HasBlackPieceNotJustPromoted(p) ||
+    if (!(heur & SH_SWEEPINGWHITEROOK) || HasBlackFigureNotJustPromoted(p) ||
         n[CntWhiteQueens] + n[CntWhiteRooks] + n[CntWhiteBishops] + n[CntWhiteKnights] == 0) {
       const int8_t verdict = JudgeExtEdgeLenient(p, area, reply);
       if (verdict != NoVerdict) {

@@ -20,6 +20,7 @@
 #include "search/predicates/BareKingPromotion.h"
 #include "search/predicates/EdgeRuleTests.h"
 #include "search/predicates/MateImpossible.h"
+#include "search/predicates/SolverSmallTests.h"
 #include "search/solvers/PositionSolver.h"
 #include "search/solvers/ShortMateSolvers.h"
 #include "tests/board/TestBoards.h"
@@ -494,9 +495,9 @@ TEST(EdgeRulePredicates, BearingPiecesConfinementAndPromotedPieces) {
   }
   // One black piece: not "just promoted" unless Black's last move promoted it.
   auto root = copymake::Root("k7/8/8/8/8/8/6p1/K3R3 b - - 0 1", 10);
-  EXPECT_FALSE(HasBlackPieceNotJustPromoted(searchtest::PlayLine(&root->board, {"g2g1n"}, false)));
+  EXPECT_FALSE(HasBlackFigureNotJustPromoted(searchtest::PlayLine(&root->board, {"g2g1n"}, false)));
   auto other = copymake::Root("k7/8/8/8/8/8/6n1/K3R3 b - - 0 1", 10);
-  EXPECT_TRUE(HasBlackPieceNotJustPromoted(searchtest::PlayLine(&other->board, {"g2e3"}, false)));
+  EXPECT_TRUE(HasBlackFigureNotJustPromoted(searchtest::PlayLine(&other->board, {"g2e3"}, false)));
 }
 
 TEST(PositionSolver, SeaSnakeQueenReplies) {
