@@ -522,6 +522,82 @@ int8_t JudgeExtEdgeLenient(TChessboard* p, TSolverWorkArea* area, TMove* reply) 
   return ArmEdgeAllowance(p, area, reply, black);
 }
 
+bool SharesDiagonal(int a, int b) {
+  return a != b && std::abs(FileOf(a) - FileOf(b)) == std::abs(RankOf(a) - RankOf(b));
+}
+
+// The rule of SH_CAPTUREKNIGHT: a black knight escaped (crossed to the other wing beyond
+// White's reach, or ran far from its king into the middle of the board).
+int8_t JudgeKnightEscape(TChessboard* p, TSolverWorkArea* area) {
+  const uint8_t bk = p->BlackKingSquare(), wk = p->WhiteKingSquare();
+  if (bk >= 64 || wk >= 64) return NoVerdict;
+  const uint8_t* n = p->m_aCounts;
+  if (area->m_bCaptureKnightOption) {
+    const TChessboard* root = area->m_pRootPosition;
+    if (n[CntBlackKnights] == 0 || !root) return NoVerdict;
+    for (uint8_t s = 0; s < 64; ++s) {
+      if (p->m_aBoard[s] != BN || std::find(std::begin(p->m_aUnblockGuards), std::end(p->m_aUnblockGuards), s) !=
+                                      std::end(p->m_aUnblockGuards))
+        continue;
+      const uint8_t r = TraceFigureToRootSquare(p, s);
+      if (r >= 64 || root->m_aBoard[r] != BN || (FileOf(r) < 4) == (FileOf(s) < 4)) continue;
+      if (!CanWhiteTakeLoneFigure(p, s)) return SolverDoubtful;
+    }
+    return NoVerdict;
+  }
+  if (n[CntBlackPawns] != 0 || IsCornerSquare(bk)) return NoVerdict;
+  if (IsEdgeSquare(bk) && KingDistance(bk, wk) == 2 && (FileOf(bk) == FileOf(wk) || RankOf(bk) == RankOf(wk)))
+    return NoVerdict;
+  if (n[CntBlackKnights] == 0 || n[CntWhiteQueens] + n[CntWhiteRooks] + n[CntWhiteBishops] + n[CntWhiteKnights] > 1)
+    return NoVerdict;
+  const int s = FirstSquareHolding(p, [](PieceCode c) { return c == BN; });
+  if (n[CntWhiteRooks] != 0) {
+    const int rook = p->m_aTracked[7] ? p->m_aTracked[0] : FirstSquareHolding(p, [](PieceCode c) { return c == WR; });
+    if (rook >= 0 && rook < 64 && (FileOf(rook) == FileOf(s) || RankOf(rook) == RankOf(s))) return NoVerdict;
+  }
+  const int apart = std::min(std::abs(FileOf(s) - FileOf(bk)), std::abs(RankOf(s) - RankOf(bk)));
+  return apart >= 3 && SquareRingTable[s] >= 2 && KingDistance(wk, s) >= 3 ? SolverDoubtful : NoVerdict;
+}
+
+// The rule of SH_DONTLEAVEMAINDIAGONAL: the main-diagonal figure lost the black king's
+// diagonal, or Black took a white bishop on the king's diagonal.
+int8_t JudgeMainDiagonal(TChessboard* p, TSolverWorkArea* area) {
+  const uint8_t bk = p->BlackKingSquare(), to = p->m_LastMove.to;
+  if (area->m_nMainDiagonalBlackPiece >= 64 || bk >= 64 || to >= 64 || !p->m_pParent) return NoVerdict;
+  const uint8_t s = TrackPieceFromRoot(p, area->m_nMainDiagonalBlackPiece);
+  const int f = FileOf(to), r = RankOf(to);
+  if (s < 64 && !SharesDiagonal(s, bk) && !IsSquareAttackedByWhitePawn(p, f, r) &&
+      (!IsSquareAttackedByWhite(p, f, r) || IsSquareAttackedByBlack(p, f, r)))
+    return CanFigureMateInOne(p) ? SolverSettled : SolverDoubtful;
+  if (p->m_pParent->m_aBoard[to] == WB && (p->m_aBoard[to] == BK || SharesDiagonal(to, bk))) {
+    if (!IsSquareAttackedByWhite(p, f, r)) return SolverDoubtful;
+    if (to != s) return ConfirmByShortMate(p, false);
+  }
+  return NoVerdict;
+}
+
+// The bishop test of SH_SWEEPINGWHITEROOK: a black bishop went to the other colour than its
+// king's square, off the diagonals of its root square, where White cannot take it.
+int8_t JudgeSweptRookBishop(TChessboard* p, TSolverWorkArea* area) {
+  const TMove& last = p->m_LastMove;
+  const uint8_t bk = p->BlackKingSquare();
+  const TChessboard* root = area->m_pRootPosition;
+  if (!p->m_pParent || !root || bk >= 64 || last.to >= 64 || last.from >= 64 || p->m_aBoard[last.to] != BB)
+    return NoVerdict;
+  const int to = last.to;
+  if (((FileOf(to) + RankOf(to)) & 1) == ((FileOf(bk) + RankOf(bk)) & 1)) return NoVerdict;
+  const uint8_t r = TraceFigureToRootSquare(p->m_pParent, last.from);
+  if (r < 64 && root->m_aBoard[r] == BP) return ConfirmByShortMate(p, false);
+  uint8_t c = NoSquare;
+  const uint8_t rk = root->BlackKingSquare();
+  if (r < 64 && rk < 64 && KingDistance(r, rk) == 1 && (FileOf(r) == FileOf(rk) || RankOf(r) == RankOf(rk)))
+    c = FindDiagonalNeighbourNextToBlackKing(root, r);
+  if (r < 64 && (to == r || SharesDiagonal(to, r))) return NoVerdict;
+  if (c < 64 && (to == c || SharesDiagonal(to, c))) return NoVerdict;
+  if (CanWhiteCaptureOn(p, FileOf(to), RankOf(to))) return NoVerdict;
+  return ConfirmByShortMate(p, false);
+}
+
 // The rules of the active heuristics, in the order of the table: key line, key diagonal, king
 // near the corner, sea snake, one-colour play. NoVerdict lets the global rules run. The rules of
 // the other heuristics pass every reply on (the reply is searched), which never decides a line.
@@ -598,6 +674,20 @@ int8_t ApplyHeuristicRules(TChessboard* p, TMove* reply, int32_t* reason) {
       }
     }
   }
+  if ((heur & SH_CAPTUREKNIGHT) && area) {
+    const int8_t verdict = JudgeKnightEscape(p, area);
+    if (verdict != NoVerdict) {
+      *reason = static_cast<int32_t>(SH_CAPTUREKNIGHT);
+      return verdict;
+    }
+  }
+  if ((heur & SH_DONTLEAVEMAINDIAGONAL) && area && (heur & SH_KEEPKINGONTHEEDGE) && area->m_bEdgeStrict) {
+    const int8_t verdict = JudgeMainDiagonal(p, area);
+    if (verdict != NoVerdict) {
+      *reason = static_cast<int32_t>(SH_DONTLEAVEMAINDIAGONAL);
+      return verdict;
+    }
+  }
   if ((heur & SH_SEASNAKE) && area) {
     if (area->m_nQuickerMateNesting != 0) return SolverSearch;
     const uint8_t to = p->m_LastMove.to;
@@ -606,6 +696,13 @@ int8_t ApplyHeuristicRules(TChessboard* p, TMove* reply, int32_t* reason) {
                               : area->m_nSeaSnakeMoves != 0 ? ConfirmByShortMate(p, false)
                                                             : SolverDoubtful;
       *reason = static_cast<int32_t>(SH_SEASNAKE);
+      return verdict;
+    }
+  }
+  if ((heur & SH_SWEEPINGWHITEROOK) && area) {
+    const int8_t verdict = JudgeSweptRookBishop(p, area);
+    if (verdict != NoVerdict) {
+      *reason = static_cast<int32_t>(SH_SWEEPINGWHITEROOK);
       return verdict;
     }
   }

@@ -144,6 +144,11 @@ TEST(PositionSolver, VerdictsByRule) {
       // Two rooks and a pawn that queens in time against the bare king: no verdict.
       {"k7/8/8/8/8/P7/8/1R4RK w - -", 11, 13, SH_AREKINGSNEAR, SolverSearch, NoReason},
       {"k7/8/8/8/8/P7/8/1R4RK w - -", 7, 13, SH_AREKINGSNEAR, SolverDoubtful, int32_t(SH_AREKINGSNEAR)},
+      // SH_CAPTUREKNIGHT: a knight far from its king and the white king, off the lone rook's
+      // lines: doubtful; on the rook's file, or with the king in the corner: passed.
+      {"K7/8/8/3n4/8/8/1R6/6k1 w - -", 5, 9, SH_CAPTUREKNIGHT, SolverDoubtful, int32_t(SH_CAPTUREKNIGHT)},
+      {"K7/8/8/3n4/8/8/3R4/6k1 w - -", 5, 9, SH_CAPTUREKNIGHT, SolverSearch, NoReason},
+      {"K7/8/8/3n4/8/8/1R6/7k w - -", 5, 9, SH_CAPTUREKNIGHT, SolverSearch, NoReason},
       // SH_SEASNAKE inside a quicker-mate run: searched, the global rules not asked.
       {"8/8/8/3k4/8/8/8/K7 w - -", 5, 9, SH_SEASNAKE, SolverSearch, NoReason, 0, 1},
       {"8/8/8/3k4/8/8/8/K7 w - -", 5, 9, SH_SEASNAKE, SolverNoMate, ReasonRookOrNothing, 0, 0},
@@ -498,6 +503,45 @@ TEST(EdgeRulePredicates, BearingPiecesConfinementAndPromotedPieces) {
   EXPECT_FALSE(HasBlackFigureNotJustPromoted(searchtest::PlayLine(&root->board, {"g2g1n"}, false)));
   auto other = copymake::Root("k7/8/8/8/8/8/6n1/K3R3 b - - 0 1", 10);
   EXPECT_TRUE(HasBlackFigureNotJustPromoted(searchtest::PlayLine(&other->board, {"g2e3"}, false)));
+}
+
+TEST(PositionSolver, PieceHeuristicReplies) {
+  // The knight crossing to the other wing (wing variant), the main-diagonal bishop and the
+  // swept-rook bishop test, each on a line played from a root.
+  struct TRow {
+    const char* fen;
+    std::initializer_list<const char*> line;
+    uint32_t heur;
+    int8_t verdict;
+  };
+  const TRow rows[] = {
+      // The knight crosses from d4 to f5 where White cannot take it; the rook on f1 can.
+      {"k7/8/8/8/3n4/8/8/1R5K b - - 0 1", {"d4f5"}, SH_CAPTUREKNIGHT, SolverDoubtful},
+      {"k7/8/8/8/3n4/8/8/5R1K b - - 0 1", {"d4f5"}, SH_CAPTUREKNIGHT, SolverSearch},
+      {"k7/8/8/8/3n4/8/8/1R5K b - - 0 1", {"d4b5"}, SH_CAPTUREKNIGHT, SolverSearch},
+      // The bishop on c3 holds the king's diagonal: a pawn move passes; the king leaving the
+      // diagonal, or the bishop taken, is doubtful.
+      {"7k/p5p1/8/1n6/8/2B5/8/R6K b - - 0 1", {"a7a6"}, SH_DONTLEAVEMAINDIAGONAL, SolverSearch},
+      {"7k/p5p1/8/1n6/8/2B5/8/R6K b - - 0 1", {"h8h7"}, SH_DONTLEAVEMAINDIAGONAL, SolverDoubtful},
+      {"7k/p5p1/8/1n6/8/2B5/8/R6K b - - 0 1", {"b5c3"}, SH_DONTLEAVEMAINDIAGONAL, SolverDoubtful},
+      // A bishop of the other colour than its king's square: along its root diagonal it passes,
+      // off it and out of White's reach it is doubtful.
+      {"k6K/8/8/8/8/8/1R6/2b5 b - - 0 1", {"c1e3"}, SH_SWEEPINGWHITEROOK, SolverSearch},
+      {"k6K/8/8/8/8/8/1R6/2b5 b - - 0 1", {"c1e3", "b2b3", "e3g1"}, SH_SWEEPINGWHITEROOK, SolverDoubtful},
+  };
+  for (const TRow& row : rows) {
+    auto root = copymake::Root(row.fen, 10);
+    root->board.m_nHeur = row.heur | (row.heur == SH_DONTLEAVEMAINDIAGONAL ? SH_KEEPKINGONTHEEDGE : 0);
+    TSolverWorkArea* area = root->board.m_pWorkArea;
+    area->m_bCaptureKnightOption = 1;
+    area->m_bEdgeStrict = 1;
+    area->m_nMainDiagonalBlackPiece = static_cast<uint8_t>(Sq("c3"));
+    TChessboard* p = searchtest::PlayLine(&root->board, row.line, false);
+    area->m_nDoubtfulReason = NoReason;
+    EXPECT_EQ(SolvePositionDispatcher(p, nullptr), row.verdict) << row.fen << " " << *row.line.begin();
+    EXPECT_EQ(SolvePositionDispatcherLogged(p, nullptr), row.verdict) << row.fen;
+    EXPECT_EQ(area->m_nDoubtfulReason, row.verdict == SolverDoubtful ? int32_t(row.heur) : NoReason) << row.fen;
+  }
 }
 
 TEST(PositionSolver, SeaSnakeQueenReplies) {
