@@ -598,6 +598,30 @@ int8_t JudgeSweptRookBishop(TChessboard* p, TSolverWorkArea* area) {
   return ConfirmByShortMate(p, false);
 }
 
+// The rule of SH_DONTLETPROMOTEDFIGUREMOVE for a promoted rook, bishop or knight: a move White
+// does not punish at once is doubtful unless White mates in one. Promoted queens pass for now.
+int8_t JudgePromotedFigureMove(TChessboard* p, TSolverWorkArea* area, TMove* reply) {
+  const TMove& last = p->m_LastMove;
+  const TChessboard* parent = p->m_pParent;
+  const uint8_t bk = p->BlackKingSquare();
+  if (!(p->m_shFlags2 & PF2_BlackPromotionCount) || !parent || last.from >= 64 || last.to >= 64 || bk >= 64)
+    return NoVerdict;
+  const PieceCode from = parent->m_aBoard[last.from];
+  if (from == BK || from == BP || !IsBlackFigureFromPromotion(p, last.to)) return NoVerdict;
+  const uint8_t* n = p->m_aCounts;
+  const int white = n[CntWhiteQueens] + n[CntWhiteRooks] + n[CntWhiteBishops] + n[CntWhiteKnights];
+  if (KingDistance(last.to, bk) <= 1 && white >= 2) return NoVerdict;
+  if (p->m_aBoard[last.to] == BQ) return NoVerdict;
+  const TChessboard* root = area->m_pRootPosition;
+  const bool strict = area->m_bPromotedStrict || (root && (root->m_nHeur & SH_SWEEPINGWHITEROOK));
+  if (IsSquareAttackedByWhite(p, FileOf(last.to), RankOf(last.to)) && KindOf(parent->m_aBoard[last.to]) < KindBishop) {
+    if (strict && reply) reply->flags |= MoveMarkLowScore;
+    return NoVerdict;
+  }
+  if (IsWhitePromotionInSight(p)) return NoVerdict;
+  return IsMateInOne(p) ? SolverSettled : SolverDoubtful;
+}
+
 // The rules of the active heuristics, in the order of the table: key line, key diagonal, king
 // near the corner, sea snake, one-colour play. NoVerdict lets the global rules run. The rules of
 // the other heuristics pass every reply on (the reply is searched), which never decides a line.
@@ -607,6 +631,13 @@ int8_t ApplyHeuristicRules(TChessboard* p, TMove* reply, int32_t* reason) {
   const uint8_t bk = p->BlackKingSquare();
   const TMove& last = p->m_LastMove;
   const bool moved = p->m_pParent && last.from < 64 && last.to < 64 && last.from != last.to;
+  if ((heur & SH_DONTLETPROMOTEDFIGUREMOVE) && area) {
+    const int8_t verdict = JudgePromotedFigureMove(p, area, reply);
+    if (verdict != NoVerdict) {
+      *reason = static_cast<int32_t>(SH_DONTLETPROMOTEDFIGUREMOVE);
+      return verdict;
+    }
+  }
   if ((heur & SH_KEYLINE) && moved && p->m_pProblem) {
     const uint8_t file = KeyLineFile(p->m_pProblem);
     if (file < 8 && FileOf(last.from) == file && FileOf(last.to) == file && IsBlackPiece(p->m_aBoard[last.to]) &&
@@ -673,6 +704,13 @@ int8_t ApplyHeuristicRules(TChessboard* p, TMove* reply, int32_t* reason) {
         return verdict;
       }
     }
+  }
+  // SH_ASSERTBLACKKINGSURROUNDED, strict form: more than two flights without a mate in one.
+  // The ordinary and released forms pass every reply on for now.
+  if ((heur & SH_ASSERTBLACKKINGSURROUNDED) && area && !((heur & SH_FINDFORCEDMATE) && area->m_bFfmCustom) &&
+      area->m_bAssertSurroundedStrict && CountBlackKingFlightSquares(p) > 2 && !IsMateInOne(p)) {
+    *reason = static_cast<int32_t>(SH_ASSERTBLACKKINGSURROUNDED);
+    return SolverDoubtful;
   }
   if ((heur & SH_CAPTUREKNIGHT) && area) {
     const int8_t verdict = JudgeKnightEscape(p, area);

@@ -544,6 +544,70 @@ TEST(PositionSolver, PieceHeuristicReplies) {
   }
 }
 
+TEST(PositionSolver, PromotedFigureMoves) {
+  // A knight born on g1 moves on: to an unattacked square doubtful (no mate in one), onto a
+  // square White attacks let through (marked in the strict form); a knight that stood there
+  // from the start is not judged.
+  struct TRow {
+    const char* fen;
+    std::initializer_list<const char*> line;
+    uint8_t strict;
+    int8_t verdict;
+    bool marked;
+  };
+  const TRow rows[] = {
+      {"k7/8/8/8/8/8/6pQ/K3R3 b - - 0 1", {"g2g1n", "a1b1", "g1f3"}, 0, SolverDoubtful, false},
+      {"k7/8/8/8/8/8/6pQ/K3R3 b - - 0 1", {"g2g1n", "a1b1", "g1e2"}, 0, SolverSearch, false},
+      {"k7/8/8/8/8/8/6pQ/K3R3 b - - 0 1", {"g2g1n", "a1b1", "g1e2"}, 1, SolverSearch, true},
+      {"k7/8/8/8/8/8/7Q/K3R1n1 b - - 0 1", {"g1h3", "a1b1", "h3f2"}, 0, SolverSearch, false},
+  };
+  for (const TRow& row : rows) {
+    auto root = copymake::Root(row.fen, 10);
+    root->board.m_nHeur = SH_DONTLETPROMOTEDFIGUREMOVE;
+    TSolverWorkArea* area = root->board.m_pWorkArea;
+    area->m_bPromotedStrict = row.strict;
+    TChessboard* p = searchtest::PlayLine(&root->board, row.line, false);
+    area->m_nDoubtfulReason = NoReason;
+    EXPECT_EQ(SolvePositionDispatcher(p, nullptr), row.verdict) << row.fen;
+    TMove reply = p->m_LastMove;
+    reply.flags = 0;
+    EXPECT_EQ(SolvePositionDispatcherLogged(p, &reply), row.verdict) << row.fen;
+    EXPECT_EQ((reply.flags & MoveMarkLowScore) != 0, row.marked) << row.fen;
+    EXPECT_EQ(area->m_nDoubtfulReason, row.verdict == SolverDoubtful ? int32_t(SH_DONTLETPROMOTEDFIGUREMOVE) : NoReason);
+  }
+  // The line followed back: the knight on f3 came from g1, where a pawn promoted.
+  auto root = copymake::Root("k7/8/8/8/8/8/6pQ/K3R3 b - - 0 1", 10);
+  TChessboard* p = searchtest::PlayLine(&root->board, {"g2g1n", "a1b1", "g1f3", "b1a1", "a8a7"}, false);
+  EXPECT_TRUE(IsBlackFigureFromPromotion(p, static_cast<uint8_t>(Sq("f3"))));
+  EXPECT_FALSE(IsBlackFigureFromPromotion(p, static_cast<uint8_t>(Sq("a7"))));
+}
+
+TEST(KingsNearPredicates, ForcingPromotions) {
+  // (A push with more than two plies left also needs the new queen to stand unanswered.)
+  struct TRow {
+    const char* fen;
+    int plies;
+    bool forcing;
+  };
+  const TRow rows[] = {
+      // No pawn on the 7th rank.
+      {"k7/8/P7/8/8/8/8/1Q5K w - -", 1, false},
+      // g8=Q checks the king on a8 along the rank.
+      {"k7/6P1/8/8/8/8/8/1Q5K w - -", 1, true},
+      // A safe queen that neither checks nor threatens mate.
+      {"8/6P1/8/8/8/k7/8/7K w - -", 1, false},
+      // gxf8=Q+ with the knight taken, whatever the plies.
+      {"k4n2/6P1/8/8/8/8/8/7K w - -", 5, true},
+      // In check from elsewhere: the pawn is not asked.
+      {"k4n2/6P1/8/8/8/8/8/q6K w - -", 5, false},
+  };
+  for (const TRow& row : rows) {
+    auto root = RootOf(row.fen, row.plies, 9);
+    TChessboard* p = &root->board;
+    EXPECT_EQ(postable::Unchanged(p, "forcing", [&] { return HasForcingWhitePromotion(p); }), row.forcing) << row.fen;
+  }
+}
+
 TEST(PositionSolver, SeaSnakeQueenReplies) {
   // A black queen moving to a square White does not attack: settled when White mates in one
   // (Ra8 after ...Qh5), doubtful when not (...Qd8 guards the back rank); a queen moving where
