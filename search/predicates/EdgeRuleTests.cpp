@@ -6,9 +6,11 @@
 #include "board/BoardTables.h"
 #include "board/FirstAttackers.h"
 #include "board/Legality.h"
+#include "board/AttackerLists.h"
 #include "board/Lines.h"
 #include "board/MoveGen.h"
 #include "search/moves/MakeMove.h"
+#include "search/predicates/KingZoneMeasures.h"
 #include "search/predicates/PromotionLoss.h"
 #include "search/predicates/TrialMoves.h"
 #include "search/solvers/SolverMoves.h"
@@ -150,4 +152,12 @@ bool CanWhiteQueenWinBlackPiece(TChessboard* p, int tf, int tr) {
     if (gap > 2 || (gap == 2 && DoesWhiteCoverSquaresBetween(child, tf, tr, FileOf(k), RankOf(k)))) return true;
   }
   return false;
+}
+
+bool IsBackRankSquareFreeOfLastingBlackGuardWithout(TChessboard* p, int file, uint8_t emptied) {
+  TLiftedSquareScope lifted(p, emptied);
+  uint8_t list[AttackerListCapacity];
+  const uint8_t n = ListUnpinnedBlackPieceAttackersWithXRays(p, file, 7, list);
+  if (n != 1) return n == 0;
+  return CanWhiteTakeBlackUnitAtOnce(p, static_cast<uint8_t>(list[0] & 63));
 }

@@ -25,3 +25,6 @@ uint8_t CountBlackKingTwoStepEscapes(TChessboard* position);
 // White's only queen wins the black piece on (file, rank): by taking it where Black cannot take
 // back, or by a checking fork from a square that sees both it and the black king.
 bool CanWhiteQueenWinBlackPiece(TChessboard* position, int file, int rank);
+// With the man on emptied lifted: the 8th-rank square of file has no black guard other than the
+// king that White could not remove at once (none, or a single one White takes at once).
+bool IsBackRankSquareFreeOfLastingBlackGuardWithout(TChessboard* position, int file, uint8_t emptied);

@@ -24,6 +24,8 @@
 #include "search/predicates/CaptureTests.h"
 #include "search/predicates/EdgeRuleTests.h"
 #include "search/predicates/EnPrise.h"
+#include "search/predicates/GuardMoves.h"
+#include "search/predicates/KingZoneMeasures.h"
 #include "search/predicates/PositionSolverTests.h"
 #include "search/predicates/SolverSmallTests.h"
 #include "search/solvers/PawnPromotion.h"
@@ -264,17 +266,6 @@ bool LookForQuickerMateWithEdgeHeuristic(TChessboard* p) {
   return LookUp(p);
 }
 
-// White takes the lone black figure on s at once (a piece other than the king only where it
-// also answers a check).
-bool CanWhiteTakeLoneFigure(TChessboard* p, uint8_t s) {
-  const uint8_t wk = p->WhiteKingSquare(), check = p->m_nWhiteCheck;
-  const bool kingTakes = wk < 64 && KingDistance(wk, s) == 1 && !IsSquareAttackedByBlackIgnoring(p, FileOf(s), RankOf(s), wk);
-  if (kingTakes) return true;
-  if (check != NoSquare && check != s && (check == DoubleCheck || wk >= 64 || !IsSquareBetween(s, wk, check))) return false;
-  uint8_t attacker;
-  return FindUnpinnedWhitePieceAttacker(p, FileOf(s), RankOf(s), &attacker);
-}
-
 // The rule of SH_DONTLOSEANYFIGURES: NoVerdict when it does not judge, else 1 or 0xFE; marks
 // the reply where White's attack is judged strong enough.
 int8_t JudgeFigureLoss(TChessboard* p, TSolverWorkArea* area, TMove* reply) {
@@ -313,7 +304,7 @@ int8_t JudgeFigureLoss(TChessboard* p, TSolverWorkArea* area, TMove* reply) {
     mate = LookForQuickerMateWithEdgeHeuristic<LookForQuickerMateUpTo5>(p);
   } else if (blackFigures == 1) {
     const int s = FirstSquareHolding(p, IsBlackFigureCode);
-    if (s >= 0 && CanWhiteTakeLoneFigure(p, static_cast<uint8_t>(s))) {
+    if (s >= 0 && CanWhiteTakeBlackUnitAtOnce(p, static_cast<uint8_t>(s))) {
       probed = true;
       mate = LookForQuickerMateWithEdgeHeuristic<LookForQuickerMateUpTo5>(p);
     }
@@ -541,7 +532,7 @@ int8_t JudgeKnightEscape(TChessboard* p, TSolverWorkArea* area) {
         continue;
       const uint8_t r = TraceFigureToRootSquare(p, s);
       if (r >= 64 || root->m_aBoard[r] != BN || (FileOf(r) < 4) == (FileOf(s) < 4)) continue;
-      if (!CanWhiteTakeLoneFigure(p, s)) return SolverDoubtful;
+      if (!CanWhiteTakeBlackUnitAtOnce(p, s)) return SolverDoubtful;
     }
     return NoVerdict;
   }
@@ -622,6 +613,70 @@ int8_t JudgePromotedFigureMove(TChessboard* p, TSolverWorkArea* area, TMove* rep
   return IsMateInOne(p) ? SolverSettled : SolverDoubtful;
 }
 
+// The strict rule of SH_KEEPKINGONTHEEDGE for a reply that moved the black king: excused by a
+// return to the root square, a capture by White just before, the swept rook or a promotion
+// square left; else settled by a mate the probes find, doubtful otherwise. (The exception
+// square and the endgame exemption of the almost-strict form, and replies that do not move the
+// king, pass for now.)
+int8_t JudgeEdgeStrictKingMove(TChessboard* p, TSolverWorkArea* area) {
+  const TMove& last = p->m_LastMove;
+  const uint8_t bk = p->BlackKingSquare(), wk = p->WhiteKingSquare();
+  const TChessboard* parent = p->m_pParent;
+  const TChessboard* root = area->m_pRootPosition;
+  if (!parent || bk >= 64 || wk >= 64 || last.to != bk || last.from >= 64 || last.from == last.to) return NoVerdict;
+  if (area->m_bEdgeAlmostStrict) return NoVerdict;
+  const TChessboard* grand = parent->m_pParent;
+  const uint8_t* n = p->m_aCounts;
+  // K2: back on the root square on the first reply, or back and forth.
+  const uint8_t r = root ? root->BlackKingSquare() : NoSquare;
+  if (r == bk && (p->m_shPliesLeft + 2 >= p->m_shPliesAtRoot || (IsLastMoveBackAndForth(p) && IsLastMoveBackAndForth(parent))))
+    return NoVerdict;
+  // K3: White's last move took a black figure, or a pawn that had just arrived.
+  if (grand && parent->m_LastMove.to < 64) {
+    const uint8_t xs = parent->m_LastMove.to;
+    const PieceCode x = grand->m_aBoard[xs];
+    const TChessboard* older = grand->m_pParent ? grand->m_pParent->m_pParent : nullptr;
+    if (IsBlackPiece(x) && (x != BP || !older || older->m_aBoard[xs] != BP)) {
+      if (p->m_shPliesLeft + 2 >= p->m_shPliesAtRoot) return NoVerdict;
+      const TMove& before = grand->m_LastMove;
+      const TChessboard* beforeBoard = grand->m_pParent;
+      if (before.from == before.to || before.to >= 64 || !beforeBoard || beforeBoard->m_aBoard[before.to] == Empty)
+        return NoVerdict;
+      if ((p->m_nHeur & SH_SEASNAKE) && KindOf(beforeBoard->m_aBoard[before.to]) < KindBishop) return NoVerdict;
+    }
+  }
+  // K4: the swept rook during a quicker-mate run.
+  if ((p->m_nHeur & SH_SWEEPINGWHITEROOK) && area->m_nQuickerMateNesting && RankOf(bk) != 0 && n[CntWhiteQueens] &&
+      SquareRingTable[bk] <= 1)
+    return NoVerdict;
+  // K5: the king left a promotion square above a white pawn.
+  const int from = last.from;
+  if (RankOf(from) == 7 && p->m_aBoard[from - 8] == WP && !IsSquareAttackedByBlackPieces(p, FileOf(from), 7)) {
+    const int black = n[CntBlackQueens] + n[CntBlackRooks] + n[CntBlackBishops] + n[CntBlackKnights];
+    if (IsSquareAttackedByWhite(p, FileOf(from), 7) || (black <= 1 && CanWhiteMoveToGuardSquare(p, FileOf(from), 7)))
+      return NoVerdict;
+  }
+  if (IsMateInOne(p)) return SolverSettled;
+  auto exit = [](int8_t mate) { return mate != 0 ? SolverSettled : SolverDoubtful; };
+  if (p->m_shPliesLeft >= 2 && HasForcingWhitePromotion(p)) return exit(ProbeMateNinePlies(p));
+  // K9: a capture on the back rank beside the king with the pawn below it.
+  if (RankOf(bk) == 7 && p->m_aBoard[bk - 8] == WP && CountBlackKingFlightSquares(p) == 0) {
+    for (int df : {-1, 1}) {
+      const int f = FileOf(bk) + df;
+      if (f < 0 || f > 7 || !IsBlackPiece(p->m_aBoard[SquareOf(f, 7)])) continue;
+      const uint8_t pawn = static_cast<uint8_t>(bk - 8);
+      if (IsSquareCoveredByWhiteIgnoring(p, f, 7, pawn) && IsBackRankSquareFreeOfLastingBlackGuardWithout(p, f, pawn))
+        return exit(ProbeMateNinePlies(p));
+    }
+  }
+  // K10: the promotion resource decides which probe is asked. (The single-check mate test is
+  // not asked: it could only add settled verdicts.)
+  if (n[CntWhiteQueens] == 0 && !HasSafeSeventhRankQueenPromotion(p)) return exit(ProbeMateThreePlies(p));
+  const bool blackPiece = n[CntBlackQueens] + n[CntBlackRooks] + n[CntBlackBishops] + n[CntBlackKnights] != 0;
+  if (blackPiece && (!IsEdgeSquare(bk) || KingDistance(wk, bk) != 2)) return exit(ProbeMateThreePliesForcedReply(p));
+  return exit(ProbeMateFivePliesExtended(p));
+}
+
 // The rules of the active heuristics, in the order of the table: key line, key diagonal, king
 // near the corner, sea snake, one-colour play. NoVerdict lets the global rules run. The rules of
 // the other heuristics pass every reply on (the reply is searched), which never decides a line.
@@ -683,11 +738,18 @@ int8_t ApplyHeuristicRules(TChessboard* p, TMove* reply, int32_t* reason) {
       return SolverDoubtful;
     }
   }
-  // The lenient edge rule; the strict forms ("STRICT" without suspension or custom forced-mate
-  // runs) pass every reply on for now.
+  // The lenient edge rule, unless "STRICT" applies (not suspended, no custom forced-mate run).
   if ((heur & SH_KEEPKINGONTHEEDGE) && area &&
       (!area->m_bEdgeStrict || (p->m_shFlags2 & PF2_EdgeStrictSuspended) || ((heur & SH_FINDFORCEDMATE) && area->m_bFfmCustom))) {
     const int8_t verdict = JudgeEdgeLenient(p, area, reply);
+    if (verdict != NoVerdict) {
+      *reason = static_cast<int32_t>(SH_KEEPKINGONTHEEDGE);
+      return verdict;
+    }
+  }
+  if ((heur & SH_KEEPKINGONTHEEDGE) && area && area->m_bEdgeStrict && !(p->m_shFlags2 & PF2_EdgeStrictSuspended) &&
+      !((heur & SH_FINDFORCEDMATE) && area->m_bFfmCustom)) {
+    const int8_t verdict = JudgeEdgeStrictKingMove(p, area);
     if (verdict != NoVerdict) {
       *reason = static_cast<int32_t>(SH_KEEPKINGONTHEEDGE);
       return verdict;

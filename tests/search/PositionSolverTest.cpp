@@ -513,16 +513,18 @@ TEST(PositionSolver, PieceHeuristicReplies) {
     std::initializer_list<const char*> line;
     uint32_t heur;
     int8_t verdict;
+    int32_t reason = 0;  // 0: the row's heuristic
   };
   const TRow rows[] = {
       // The knight crosses from d4 to f5 where White cannot take it; the rook on f1 can.
       {"k7/8/8/8/3n4/8/8/1R5K b - - 0 1", {"d4f5"}, SH_CAPTUREKNIGHT, SolverDoubtful},
       {"k7/8/8/8/3n4/8/8/5R1K b - - 0 1", {"d4f5"}, SH_CAPTUREKNIGHT, SolverSearch},
       {"k7/8/8/8/3n4/8/8/1R5K b - - 0 1", {"d4b5"}, SH_CAPTUREKNIGHT, SolverSearch},
-      // The bishop on c3 holds the king's diagonal: a pawn move passes; the king leaving the
-      // diagonal, or the bishop taken, is doubtful.
+      // The bishop on c3 holds the king's diagonal: a pawn move passes; the bishop taken is
+      // doubtful; a king move is judged first by the strict edge rule the heuristic goes with.
       {"7k/p5p1/8/1n6/8/2B5/8/R6K b - - 0 1", {"a7a6"}, SH_DONTLEAVEMAINDIAGONAL, SolverSearch},
-      {"7k/p5p1/8/1n6/8/2B5/8/R6K b - - 0 1", {"h8h7"}, SH_DONTLEAVEMAINDIAGONAL, SolverDoubtful},
+      {"7k/p5p1/8/1n6/8/2B5/8/R6K b - - 0 1", {"h8h7"}, SH_DONTLEAVEMAINDIAGONAL, SolverDoubtful,
+       int32_t(SH_KEEPKINGONTHEEDGE)},
       {"7k/p5p1/8/1n6/8/2B5/8/R6K b - - 0 1", {"b5c3"}, SH_DONTLEAVEMAINDIAGONAL, SolverDoubtful},
       // A bishop of the other colour than its king's square: along its root diagonal it passes,
       // off it and out of White's reach it is doubtful.
@@ -540,7 +542,36 @@ TEST(PositionSolver, PieceHeuristicReplies) {
     area->m_nDoubtfulReason = NoReason;
     EXPECT_EQ(SolvePositionDispatcher(p, nullptr), row.verdict) << row.fen << " " << *row.line.begin();
     EXPECT_EQ(SolvePositionDispatcherLogged(p, nullptr), row.verdict) << row.fen;
-    EXPECT_EQ(area->m_nDoubtfulReason, row.verdict == SolverDoubtful ? int32_t(row.heur) : NoReason) << row.fen;
+    const int32_t reason = row.reason ? row.reason : int32_t(row.heur);
+    EXPECT_EQ(area->m_nDoubtfulReason, row.verdict == SolverDoubtful ? reason : NoReason) << row.fen;
+  }
+}
+
+TEST(PositionSolver, StrictEdgeKingMoves) {
+  // "STRICT": a king move is excused by White's capture of a black figure just before, or by
+  // leaving a promotion square White can guard; else a mate in one settles it and the probes
+  // decide.
+  struct TRow {
+    const char* fen;
+    std::initializer_list<const char*> line;
+    int8_t verdict;
+  };
+  const TRow rows[] = {
+      {"k7/8/8/8/8/8/n7/R3Q2K w - - 0 1", {"a1a2", "a8b7"}, SolverSearch},
+      {"k7/8/8/8/8/8/8/1R5K w - - 0 1", {"h1g1", "a8a7"}, SolverDoubtful},
+      {"3k4/3P4/8/8/8/8/8/1R5K w - - 0 1", {"h1g1", "d8c7"}, SolverSearch},
+      {"k7/8/1K6/8/8/8/8/7R w - - 0 1", {"h1h2", "a8b8"}, SolverSettled},
+  };
+  for (const TRow& row : rows) {
+    auto root = copymake::Root(row.fen, 11);
+    root->board.m_nHeur = SH_KEEPKINGONTHEEDGE;
+    TSolverWorkArea* area = root->board.m_pWorkArea;
+    area->m_bEdgeStrict = 1;
+    TChessboard* p = searchtest::PlayLine(&root->board, row.line, false);
+    area->m_nDoubtfulReason = NoReason;
+    EXPECT_EQ(SolvePositionDispatcher(p, nullptr), row.verdict) << row.fen;
+    EXPECT_EQ(SolvePositionDispatcherLogged(p, nullptr), row.verdict) << row.fen;
+    EXPECT_EQ(area->m_nDoubtfulReason, row.verdict == SolverDoubtful ? int32_t(SH_KEEPKINGONTHEEDGE) : NoReason);
   }
 }
 
