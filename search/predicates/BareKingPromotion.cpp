@@ -148,7 +148,8 @@ bool IsWhitePromotionInSight(TChessboard* p) {
 }
 
 bool HasForcingWhitePromotion(TChessboard* p) {
-  if (!solvers::HasBoardStack(p)) return false;
+  // Asked with White to move and a black reply left after the promotion.
+  if (!solvers::HasBoardStack(p) || p->m_shPliesLeft < 2) return false;
   for (uint8_t s = 48; s < 56; ++s) {
     if (p->m_aBoard[s] != WP || !PassesPromotionGate(p, s)) continue;
     const int f = FileOf(s);

@@ -18,7 +18,7 @@ bool HasSafeSeventhRankQueenPromotion(TChessboard* position);
 // White has queened on this line and still has a queen, or a 7th-rank pawn promotes safely.
 bool IsWhitePromotionInSight(TChessboard* position);
 // A 7th-rank pawn that promotes safely has a queen promotion Black cannot take that checks or
-// threatens mate in one (each made on the board-stack child slot).
+// threatens mate in one (each made on the board-stack child slot); false with fewer than 2 plies.
 bool HasForcingWhitePromotion(TChessboard* position);
 // The black figure on square arose from a black pawn's promotion on the current line (the
 // line is followed back past the root only when the problem lets lines go beyond it).

@@ -614,26 +614,24 @@ TEST(PositionSolver, PromotedFigureMoves) {
 }
 
 TEST(KingsNearPredicates, ForcingPromotions) {
-  // (A push with more than two plies left also needs the new queen to stand unanswered.)
   struct TRow {
     const char* fen;
-    int plies;
     bool forcing;
   };
   const TRow rows[] = {
       // No pawn on the 7th rank.
-      {"k7/8/P7/8/8/8/8/1Q5K w - -", 1, false},
-      // g8=Q checks the king on a8 along the rank.
-      {"k7/6P1/8/8/8/8/8/1Q5K w - -", 1, true},
-      // A safe queen that neither checks nor threatens mate.
-      {"8/6P1/8/8/8/k7/8/7K w - -", 1, false},
-      // gxf8=Q+ with the knight taken, whatever the plies.
-      {"k4n2/6P1/8/8/8/8/8/7K w - -", 5, true},
+      {"k7/8/P7/8/8/8/8/1Q5K w - -", false},
+      // g8=Q uncovers the rook on h7 onto the king on a7.
+      {"8/k5PR/8/8/8/8/8/7K w - -", true},
+      // gxf8=Q+ with the knight taken.
+      {"k4n2/6P1/8/8/8/8/8/7K w - -", true},
+      // Safe promotions that neither check nor threaten mate.
+      {"5n2/6P1/8/8/7k/8/8/K7 w - -", false},
       // In check from elsewhere: the pawn is not asked.
-      {"k4n2/6P1/8/8/8/8/8/q6K w - -", 5, false},
+      {"k4n2/6P1/8/8/8/8/8/q6K w - -", false},
   };
   for (const TRow& row : rows) {
-    auto root = RootOf(row.fen, row.plies, 9);
+    auto root = RootOf(row.fen, 5, 9);
     TChessboard* p = &root->board;
     EXPECT_EQ(postable::Unchanged(p, "forcing", [&] { return HasForcingWhitePromotion(p); }), row.forcing) << row.fen;
   }
