@@ -802,3 +802,39 @@ TEST(PositionSolver, SettledVerdictsOfHeuristicRulesAreMates) {
   }
   EXPECT_GE(settled, 3);
 }
+
+// Along random playouts (every rule that reads the line has its ancestors), with the heuristic
+// rules on: a "settled" verdict is a mate and a "no mate" verdict holds, by exact search.
+TEST(PositionSolver, HeuristicRuleVerdictsAlongPlayoutsAgreeWithTheOracle) {
+  const uint32_t heur = SH_AREKINGSNEAR | SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE |
+                        SH_DONTLETBLACKQUEENCHECKTWICE | SH_DONTLOSEANYFIGURES | SH_CAPTUREKNIGHT |
+                        SH_DONTLETPROMOTEDFIGUREMOVE | SH_SWEEPINGWHITEROOK;
+  int settled = 0, judged = 0;
+  oracle::TMemoOracle oracle;
+  for (uint8_t strict : {0, 1}) {
+    postable::ForEachPlayoutPosition(strict ? 23u : 19u, 1500, [&](TChessboard* p) {
+      if (!p->WhiteToMove() || !p->m_pParent || !p->m_pWorkArea) return;
+      TSolverWorkArea* area = p->m_pWorkArea;
+      const uint16_t plies = p->m_shPliesLeft;
+      const uint32_t saved = p->m_nHeur;
+      area->m_bEdgeStrict = strict;
+      for (uint16_t n : {3, 5}) {
+        p->m_shPliesLeft = n;
+        p->m_nHeur = heur;
+        const int8_t verdict = SolvePositionDispatcher(p, nullptr);
+        p->m_nHeur = saved;
+        ++judged;
+        if (verdict == SolverSettled) {
+          ++settled;
+          EXPECT_TRUE(oracle.WhiteMates(p, n)) << GetFen(p, false) << " plies " << n;
+        } else if (verdict == SolverNoMate) {
+          EXPECT_FALSE(oracle.WhiteMates(p, n)) << GetFen(p, false) << " plies " << n;
+        }
+      }
+      p->m_shPliesLeft = plies;
+      area->m_bEdgeStrict = 0;
+    });
+  }
+  EXPECT_GT(judged, 1000);
+  EXPECT_GT(settled, 5);
+}
