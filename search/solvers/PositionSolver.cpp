@@ -27,6 +27,8 @@
 #include "search/predicates/GuardMoves.h"
 #include "search/predicates/KingZoneMeasures.h"
 #include "search/predicates/PositionSolverTests.h"
+#include "search/predicates/PromotionLoss.h"
+#include "search/predicates/TrialMoves.h"
 #include "search/predicates/SolverSmallTests.h"
 #include "search/solvers/PawnPromotion.h"
 #include "search/solvers/CappedProbes.h"
@@ -613,6 +615,38 @@ int8_t JudgePromotedFigureMove(TChessboard* p, TSolverWorkArea* area, TMove* rep
   return IsMateInOne(p) ? SolverSettled : SolverDoubtful;
 }
 
+// A king move excused by White's last capture (of a black figure, or of a pawn that had just
+// arrived): on the first replies, or when Black's move before took nothing (with the sea
+// snake, also when it took a white pawn).
+bool IsKingMoveExcusedByWhiteCapture(const TChessboard* p, bool seaSnakeClause) {
+  const TChessboard* parent = p->m_pParent;
+  const TChessboard* grand = parent ? parent->m_pParent : nullptr;
+  if (!grand || parent->m_LastMove.to >= 64) return false;
+  const uint8_t xs = parent->m_LastMove.to;
+  const PieceCode x = grand->m_aBoard[xs];
+  const TChessboard* older = grand->m_pParent ? grand->m_pParent->m_pParent : nullptr;
+  if (!IsBlackPiece(x) || (x == BP && older && older->m_aBoard[xs] == BP)) return false;
+  if (p->m_shPliesLeft + 2 >= p->m_shPliesAtRoot) return true;
+  const TMove& before = grand->m_LastMove;
+  const TChessboard* beforeBoard = grand->m_pParent;
+  if (before.from == before.to || before.to >= 64 || !beforeBoard || beforeBoard->m_aBoard[before.to] == Empty) return true;
+  return seaSnakeClause && (p->m_nHeur & SH_SEASNAKE) && KindOf(beforeBoard->m_aBoard[before.to]) < KindBishop;
+}
+
+// The promotion resource of the strict edge rules decides the probe: without a queen and
+// without a 7th-rank pawn that queens safely the three-ply probe; else, with a black piece and
+// the king not on the rim two steps from the white king, the forced-reply probe; else the
+// extended five-ply probe. A mate settles the reply, none makes it doubtful.
+int8_t DecideByPromotionResource(TChessboard* p, int8_t (*forcedReplyProbe)(TChessboard*)) {
+  const uint8_t* n = p->m_aCounts;
+  auto exit = [](int8_t mate) { return mate != 0 ? SolverSettled : SolverDoubtful; };
+  if (n[CntWhiteQueens] == 0 && !HasSafeSeventhRankQueenPromotion(p)) return exit(ProbeMateThreePlies(p));
+  const uint8_t bk = p->BlackKingSquare(), wk = p->WhiteKingSquare();
+  const bool blackPiece = n[CntBlackQueens] + n[CntBlackRooks] + n[CntBlackBishops] + n[CntBlackKnights] != 0;
+  if (blackPiece && (!IsEdgeSquare(bk) || KingDistance(wk, bk) != 2)) return exit(forcedReplyProbe(p));
+  return exit(ProbeMateFivePliesExtended(p));
+}
+
 // The strict rule of SH_KEEPKINGONTHEEDGE for a reply that moved the black king: excused by a
 // return to the root square, a capture by White just before, the swept rook or a promotion
 // square left; else settled by a mate the probes find, doubtful otherwise. (The exception
@@ -632,19 +666,7 @@ int8_t JudgeEdgeStrictKingMove(TChessboard* p, TSolverWorkArea* area) {
   if (r == bk && (p->m_shPliesLeft + 2 >= p->m_shPliesAtRoot || (IsLastMoveBackAndForth(p) && IsLastMoveBackAndForth(parent))))
     return NoVerdict;
   // K3: White's last move took a black figure, or a pawn that had just arrived.
-  if (grand && parent->m_LastMove.to < 64) {
-    const uint8_t xs = parent->m_LastMove.to;
-    const PieceCode x = grand->m_aBoard[xs];
-    const TChessboard* older = grand->m_pParent ? grand->m_pParent->m_pParent : nullptr;
-    if (IsBlackPiece(x) && (x != BP || !older || older->m_aBoard[xs] != BP)) {
-      if (p->m_shPliesLeft + 2 >= p->m_shPliesAtRoot) return NoVerdict;
-      const TMove& before = grand->m_LastMove;
-      const TChessboard* beforeBoard = grand->m_pParent;
-      if (before.from == before.to || before.to >= 64 || !beforeBoard || beforeBoard->m_aBoard[before.to] == Empty)
-        return NoVerdict;
-      if ((p->m_nHeur & SH_SEASNAKE) && KindOf(beforeBoard->m_aBoard[before.to]) < KindBishop) return NoVerdict;
-    }
-  }
+  if (IsKingMoveExcusedByWhiteCapture(p, true)) return NoVerdict;
   // K4: the swept rook during a quicker-mate run.
   if ((p->m_nHeur & SH_SWEEPINGWHITEROOK) && area->m_nQuickerMateNesting && RankOf(bk) != 0 && n[CntWhiteQueens] &&
       SquareRingTable[bk] <= 1)
@@ -671,10 +693,44 @@ int8_t JudgeEdgeStrictKingMove(TChessboard* p, TSolverWorkArea* area) {
   }
   // K10: the promotion resource decides which probe is asked. (The single-check mate test is
   // not asked: it could only add settled verdicts.)
-  if (n[CntWhiteQueens] == 0 && !HasSafeSeventhRankQueenPromotion(p)) return exit(ProbeMateThreePlies(p));
-  const bool blackPiece = n[CntBlackQueens] + n[CntBlackRooks] + n[CntBlackBishops] + n[CntBlackKnights] != 0;
-  if (blackPiece && (!IsEdgeSquare(bk) || KingDistance(wk, bk) != 2)) return exit(ProbeMateThreePliesForcedReply(p));
-  return exit(ProbeMateFivePliesExtended(p));
+  return DecideByPromotionResource(p, ProbeMateThreePliesForcedReply);
+}
+
+// The strict rule of SH_KEEPKINGWITHINEXTEDGE: the king may step only onto the rim. A reply
+// that leaves the king where it stood is judged by the interposition test when the king is off
+// the rim and off its root square.
+int8_t JudgeExtEdgeStrict(TChessboard* p, TSolverWorkArea* area) {
+  const TMove& last = p->m_LastMove;
+  const uint8_t bk = p->BlackKingSquare();
+  const TChessboard* parent = p->m_pParent;
+  const TChessboard* root = area->m_pRootPosition;
+  if (!parent || bk >= 64 || last.from >= 64 || last.to >= 64 || last.from == last.to) return NoVerdict;
+  const uint8_t r = root ? root->BlackKingSquare() : NoSquare;
+  if (last.to != bk) {
+    if (IsEdgeSquare(bk) || bk == r) return NoVerdict;
+    // A check parried by a unit next to the king that White cannot take once the checker is
+    // gone passes; so does one parried farther away.
+    const uint8_t checker = parent->m_nBlackCheck;
+    const bool defended = IsSquareAttackedByBlackPieces(p, FileOf(last.to), RankOf(last.to));
+    if (checker != NoSquare && checker != DoubleCheck && last.to != checker && !defended) {
+      if (KingDistance(last.to, bk) > 1) return NoVerdict;
+      if (checker < 64 && p->m_aBoard[checker] != Empty) {
+        uint8_t attacker;
+        bool taken;
+        {
+          TLiftedManScope lifted(p, checker);
+          taken = FindUnpinnedWhiteAttacker(p, FileOf(last.to), RankOf(last.to), &attacker) != 0;
+        }
+        if (!taken) return NoVerdict;
+      }
+    }
+    if (IsMovedBlackPieceEnPrise(p)) return NoVerdict;
+    return IsMateInOne(p) ? SolverSettled : SolverDoubtful;
+  }
+  if (IsEdgeSquare(bk) || r == last.from || r == last.to) return NoVerdict;
+  if (IsKingMoveExcusedByWhiteCapture(p, false)) return NoVerdict;
+  if (IsMateInOne(p)) return SolverSettled;
+  return DecideByPromotionResource(p, ProbeMateThreePliesForcedReplyPlain);
 }
 
 // The rules of the active heuristics, in the order of the table: key line, key diagonal, king
@@ -755,12 +811,11 @@ int8_t ApplyHeuristicRules(TChessboard* p, TMove* reply, int32_t* reason) {
       return verdict;
     }
   }
-  // SH_KEEPKINGWITHINEXTEDGE, lenient form; the strict form passes every reply on for now.
-  if ((heur & SH_KEEPKINGWITHINEXTEDGE) && area && !area->m_bExtEdgeStrict) {
+  if ((heur & SH_KEEPKINGWITHINEXTEDGE) && area) {
     const uint8_t* n = p->m_aCounts;
     if (!(heur & SH_SWEEPINGWHITEROOK) || HasBlackFigureNotJustPromoted(p) ||
         n[CntWhiteQueens] + n[CntWhiteRooks] + n[CntWhiteBishops] + n[CntWhiteKnights] == 0) {
-      const int8_t verdict = JudgeExtEdgeLenient(p, area, reply);
+      const int8_t verdict = area->m_bExtEdgeStrict ? JudgeExtEdgeStrict(p, area) : JudgeExtEdgeLenient(p, area, reply);
       if (verdict != NoVerdict) {
         *reason = static_cast<int32_t>(SH_KEEPKINGWITHINEXTEDGE);
         return verdict;

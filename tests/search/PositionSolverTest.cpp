@@ -575,6 +575,34 @@ TEST(PositionSolver, StrictEdgeKingMoves) {
   }
 }
 
+TEST(PositionSolver, StrictExtendedEdgeReplies) {
+  // "strict" SH_KEEPKINGWITHINEXTEDGE: steps onto the rim and moves from the root square pass;
+  // a step to c3 off both is judged by the probes (no mate: doubtful); so is a pawn move while
+  // the king stands there.
+  struct TRow {
+    std::initializer_list<const char*> line;
+    int8_t verdict;
+  };
+  const TRow rows[] = {
+      {{"b3a3"}, SolverSearch},
+      {{"b3b2"}, SolverSearch},
+      {{"b3b2", "h1g1", "b2c3"}, SolverDoubtful},
+      {{"b3b2", "h1g1", "b2c3", "g1h1", "a7a6"}, SolverDoubtful},
+      {{"b3b2", "h1g1", "b2b1"}, SolverSearch},
+  };
+  for (const TRow& row : rows) {
+    auto root = copymake::Root("8/p7/8/8/7Q/1k6/8/7K b - - 0 1", 10);
+    root->board.m_nHeur = SH_KEEPKINGWITHINEXTEDGE;
+    TSolverWorkArea* area = root->board.m_pWorkArea;
+    area->m_bExtEdgeStrict = 1;
+    TChessboard* p = searchtest::PlayLine(&root->board, row.line, false);
+    area->m_nDoubtfulReason = NoReason;
+    EXPECT_EQ(SolvePositionDispatcher(p, nullptr), row.verdict) << *(row.line.end() - 1);
+    EXPECT_EQ(SolvePositionDispatcherLogged(p, nullptr), row.verdict);
+    EXPECT_EQ(area->m_nDoubtfulReason, row.verdict == SolverDoubtful ? int32_t(SH_KEEPKINGWITHINEXTEDGE) : NoReason);
+  }
+}
+
 TEST(PositionSolver, PromotedFigureMoves) {
   // A knight born on g1 moves on: to an unattacked square doubtful (no mate in one), onto a
   // square White attacks let through (marked in the strict form); a knight that stood there
