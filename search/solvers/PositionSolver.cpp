@@ -268,6 +268,13 @@ bool LookForQuickerMateWithEdgeHeuristic(TChessboard* p) {
   return LookUp(p);
 }
 
+bool LookForQuickerMateUpTo6WithEdgeHeuristic(TChessboard* p) {
+  return LookForQuickerMateWithEdgeHeuristic<LookForQuickerMateUpTo6>(p);
+}
+bool LookForQuickerMateUpTo5WithEdgeHeuristic(TChessboard* p) {
+  return LookForQuickerMateWithEdgeHeuristic<LookForQuickerMateUpTo5>(p);
+}
+
 // The rule of SH_DONTLOSEANYFIGURES: NoVerdict when it does not judge, else 1 or 0xFE; marks
 // the reply where White's attack is judged strong enough.
 int8_t JudgeFigureLoss(TChessboard* p, TSolverWorkArea* area, TMove* reply) {
@@ -299,16 +306,16 @@ int8_t JudgeFigureLoss(TChessboard* p, TSolverWorkArea* area, TMove* reply) {
     if (n[CntWhiteRooks] + n[CntWhiteQueens] != 0) {
       if (blackFigures == 0) return NoVerdict;
       probed = true;
-      mate = LookForQuickerMateWithEdgeHeuristic<LookForQuickerMateUpTo6>(p);
+      mate = LookForQuickerMateUpTo6WithEdgeHeuristic(p);
     }
   } else if (blackFigures == 0) {
     probed = true;
-    mate = LookForQuickerMateWithEdgeHeuristic<LookForQuickerMateUpTo5>(p);
+    mate = LookForQuickerMateUpTo5WithEdgeHeuristic(p);
   } else if (blackFigures == 1) {
     const int s = FirstSquareHolding(p, IsBlackFigureCode);
     if (s >= 0 && CanWhiteTakeBlackUnitAtOnce(p, static_cast<uint8_t>(s))) {
       probed = true;
-      mate = LookForQuickerMateWithEdgeHeuristic<LookForQuickerMateUpTo5>(p);
+      mate = LookForQuickerMateUpTo5WithEdgeHeuristic(p);
     }
   }
   if (probed && mate) return SolverSettled;
