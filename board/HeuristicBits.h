@@ -35,4 +35,5 @@ constexpr uint32_t SH_ZUGZWANG = 0x80000000;
 // m_shFlags2 bits kept by the heuristics.
 constexpr uint16_t PF2_SaveQueenRookKept = 0x0020;     // SH_SAVEQUEEN/ROOK, kept by the position solver
 constexpr uint16_t PF2_EdgeCheckDeferred = 0x0100;     // a check of the edge heuristics is deferred
+constexpr uint16_t PF2_FigureLostToBlack = 0x2000;     // Black took a white figure (SH_DONTLOSEANYFIGURES)
 constexpr uint16_t PF2_EdgeStrictSuspended = 0x8000;   // the strict edge form counts as off

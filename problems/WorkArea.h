@@ -124,6 +124,7 @@ struct TWorkAreaFixedBlock {
   uint8_t m_bRelaxOnAdvancedPawn;
   uint8_t m_bSkipDeferIfNoBalanceChange;
   uint8_t m_bAutoRelaxEdge;
+  uint8_t m_bEdgeOnEdgeTests;               // the lenient edge rule also judges a king on the rim
   TZugzwangTriangleRecord m_aZugzwangTriangle;
   uint8_t m_nMainDiagonalBlackPiece;        // SH_DONTLEAVEMAINDIAGONAL; 255 none
   uint8_t m_bGuardsRelaxed;                 // the EFF form of SH_DONTLETFIGUREUNBLOCK
@@ -142,6 +143,7 @@ struct TWorkAreaFixedBlock {
   uint8_t m_bPromotedStrict;                // SH_DONTLETPROMOTED(QUEEN|FIGURE)MOVE
   uint8_t m_bSaveQueenRookOption;
   uint8_t m_nDontLosePawns;                 // 0 figures only, 1 pawns too, 2 pawns before promotion too
+  uint8_t m_nAllowedFigureLosses;           // white figure losses SH_DONTLOSEANYFIGURES tolerates
   uint8_t m_bAssertSurroundedStrict;
   uint32_t m_aSingleQueenMateTargets;       // up to four squares from the low byte; 255 ends
   uint8_t m_nSingleQueenMateTarget;         // index of the target under analysis

@@ -15,8 +15,6 @@
 
 namespace {
 
-// m_shFlags2 bit: Black's last move took a white figure (read under SH_DONTLOSEANYFIGURES).
-constexpr uint16_t PF2_FigureLostToBlack = 0x2000;
 // Bit 7 of a black move's flags: the position solver marked the reply.
 constexpr uint8_t SolverMarkedReply = 0x80;
 

@@ -34,3 +34,6 @@ int8_t ProbeMateThreePliesForcedReply(TChessboard* p) {
   return Probe(p, IsMateInTwoWithForcedReplyExtended, IsMateInTwoWithForcedReplyExtended, 3,
                IsMateInTwoWithForcedReplyExtended, 3);
 }
+int8_t ProbeMateThreePliesForcedReplyPlain(TChessboard* p) {
+  return Probe(p, IsMateInTwoWithForcedReply, IsMateInTwoWithForcedReply, 3, IsMateInTwoWithForcedReply, 3);
+}

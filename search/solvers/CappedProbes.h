@@ -11,3 +11,5 @@ int8_t ProbeMateFivePlies(TChessboard* position);
 int8_t ProbeMateFivePliesExtended(TChessboard* position);
 int8_t ProbeMateThreePlies(TChessboard* position);
 int8_t ProbeMateThreePliesForcedReply(TChessboard* position);
+// The same shape with the plain (not extended) forced-reply solver.
+int8_t ProbeMateThreePliesForcedReplyPlain(TChessboard* position);
