@@ -145,6 +145,7 @@ struct TWorkAreaFixedBlock {
   uint8_t m_bAssertSurroundedStrict;
   uint32_t m_aSingleQueenMateTargets;       // up to four squares from the low byte; 255 ends
   uint8_t m_nSingleQueenMateTarget;         // index of the target under analysis
+  uint8_t m_nSingleQueenMateVariant;        // 0 towards the targets, 1 into a corner, 255 none
   uint8_t m_bCaptureKnightOption;
   uint8_t m_bSkipPassive;                   // SH_SKIPWORSTWHITEMOVES skips the passive moves
   int8_t m_nNearCornerLimit;                // > 0 squares from the corner, <= 0 minus king moves

@@ -73,16 +73,6 @@ bool IsWrongBishopRookPawnDraw(const TChessboard*) { return false; }
 bool AreWhitePawnsTooSlowToPromote(const TChessboard*) { return false; }
 bool HasBlackPawnLeverAgainstRookPawn(const TChessboard*, uint8_t) { return true; }
 PieceCode LiftLoneWhiteMinorPiece(TChessboard*, uint8_t*) { return 0; }
-bool TryEnableSingleQueenMate(TChessboard*) { return false; }
-void FillSingleQueenMateSquares(TChessboard*, TSquareList* squares, TSquareList* exits) {
-  ClearSquareList(squares);
-  ClearSquareList(exits);
-}
-// The single-queen mate decides nothing: every reply is doubtful, no target is found.
-uint8_t FindSingleQueenMateBlackNode(TChessboard*) { return 255; }
-bool OrderSingleQueenMateMoves(TChessboard*, uint8_t, TMove*, uint8_t) { return false; }
-bool AreAllBlackPawnsBlocked(const TChessboard*) { return false; }
-uint32_t FindSingleQueenMateTargets(TChessboard*) { return 255; }
 // The king is not taken to stay near the edge.
 bool DoBlackMovesKeepKingNearEdge(TChessboard*, int8_t) { return false; }
 // Every reply is searched; no pursuit is claimed.
