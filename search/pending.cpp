@@ -168,7 +168,6 @@ uint8_t PrepareSolvingPass(TChessboard*, uint8_t count, TMove*, uint8_t* known) 
   *known = 0;
   return count;
 }
-bool CollectSingleQueenMateMoves(TChessboard*, TMoveVector*) { return false; }
 void RelaxEdgeHeuristicsForPreliminaryFFM(TChessboard*) {}
 int32_t TryRelaxSpecialHeuristics(TChessboard* position) {
   position->m_nHeur = 0;
@@ -187,7 +186,6 @@ bool IsMoveInProblemMoveSet(const TChessboard*, const TMove&) { return true; }
 bool AreWhiteKnightsClearOfBlack(const TChessboard*) { return false; }
 bool AreWhiteKnightsNearKing(const TChessboard*) { return false; }
 uint8_t CountPromisingFirstMoves(TChessboard*, uint8_t, const TMove*) { return 0; }
-uint8_t SearchSingleQueenMate(TChessboard*) { return 0; }
 // ---- Callees of the white candidate categories -------------------------------------------
 // No single safe reply is claimed: the candidate lists then hold fewer restricting moves,
 // and nothing is proven from them.

@@ -218,3 +218,17 @@ uint8_t Node(TChessboard* p) {
 
 uint8_t FindSingleQueenMate(TChessboard* position) { return Node<true>(position); }
 uint8_t FindSingleQueenMateWhiteNode(TChessboard* position) { return Node<false>(position); }
+
+uint8_t SearchSingleQueenMate(TChessboard* position) {
+  TSolverWorkArea* wa = position->m_pWorkArea;
+  if (!wa) return 0;
+  // The caller runs the targets one by one: the index it chose, the target list active.
+  const uint8_t active = wa->m_bSingleQueenMateActive;
+  wa->m_nSingleQueenMateTarget = wa->m_nSingleQueenVariant & 3;
+  wa->m_bSingleQueenMateActive = 1;
+  position->m_nHeurParams = ComputeHeurParams(position);
+  wa->m_vecFoundMoves.clear();
+  const uint8_t result = FindSingleQueenMate(position);
+  wa->m_bSingleQueenMateActive = active;
+  return result;
+}

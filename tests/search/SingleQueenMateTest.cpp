@@ -21,6 +21,7 @@
 #include "problems/WorkArea.h"
 #include "search/HeurParams.h"
 #include "search/PositionProbes.h"
+#include "search/heuristics/PassHeuristics.h"
 #include "search/PositionTests.h"
 #include "search/predicates/SingleQueenMateMoves.h"
 #include "search/predicates/SingleQueenMatePattern.h"
@@ -411,4 +412,34 @@ TEST(SingleQueenMate, FrozenKingStays) {
   EXPECT_EQ(frozen.second, free.second);
   ClearSquareList(&wa->m_lstSingleQueenMateSquares);
   EXPECT_EQ(kingMoves(), free);
+}
+
+// The root's collection: with known targets one run per target, the mating first moves added
+// to the solutions (each a true key) and the heuristic left alone on; without a mate the
+// heuristic is switched off again; without the bit nothing happens.
+TEST(SingleQueenMate, RootCollection) {
+  auto root = MakeRoot("k7/8/1K6/8/8/8/8/6Q1 w - -", 2);
+  TChessboard* b = &root->board;
+  TSolverWorkArea* wa = b->m_pWorkArea;
+  root->problem.m_nSolveMode = SolveAll;
+  TMoveVector solutions;
+  solutions.m_bUnique = true;
+  EXPECT_FALSE(CollectSingleQueenMateMoves(b, &solutions));
+  b->m_nHeur = SH_SINGLEQUEENMATE | SH_KEEPKINGONTHEEDGE;
+  wa->m_nSingleQueenMateVariant = 1;
+  wa->m_bSingleQueenVariantsOpen = 0;
+  wa->m_aSingleQueenMateTargets = 0xFFFF0000u | (Sq("h1") << 8) | Sq("a8");
+  ASSERT_TRUE(CollectSingleQueenMateMoves(b, &solutions));
+  EXPECT_EQ(b->m_nHeur, SH_SINGLEQUEENMATE);
+  ASSERT_FALSE(solutions.m_vecMoves.empty());
+  oracle::TMemoOracle plain;
+  for (const TMove& m : solutions.m_vecMoves)
+    EXPECT_TRUE(plain.BlackIsMated(MakeChildByGenerators(b, m), 2)) << MoveToCoordinates(m);
+
+  // No queen mate within the plies: the bit goes, the other heuristics stay.
+  auto far = MakeRoot("k7/8/8/8/8/8/8/K5Q1 w - -", 2);
+  far->board.m_nHeur = SH_SINGLEQUEENMATE | SH_KEEPKINGONTHEEDGE;
+  far->board.m_pWorkArea->m_nSingleQueenMateVariant = 1;
+  EXPECT_FALSE(CollectSingleQueenMateMoves(&far->board, &solutions));
+  EXPECT_EQ(far->board.m_nHeur, SH_KEEPKINGONTHEEDGE);
 }
