@@ -258,6 +258,7 @@ struct TChessProblem : TRegisterOwner {
   uint8_t m_bPassTwoStarted = 0;          // the pass without heuristics has begun
   uint8_t m_bThreadProposalMade = 0;      // a run proposed another thread count (asked once)
   uint8_t m_bFirstSolutionFound = 0;      // with StopRelaxHeuristicsOnFirstSolution: stop relaxing
+  uint8_t m_bBlackMovesAnalysis = 0;      // Black's best defence in a reached position is being searched
   uint16_t m_shExpectedPasses = 1;        // for the progress percentage
   uint16_t m_shFirstMoveCount = 0;
   std::set<uint64_t> m_setHeuristicsPasses;  // (Heur, HeurParams << 32) met in the run, under m_cs

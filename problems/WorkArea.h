@@ -188,6 +188,11 @@ struct TWorkAreaFixedBlock {
   uint16_t m_shShortMateNodeDepth;
   uint16_t m_ashCutLevel[BoardStackSize];
   uint32_t m_nShortMateGuesses;
+  // The deepening short mate probe: its nesting, the position of its outermost call and the
+  // depth the last probe chose.
+  uint8_t m_nShortMateNesting;
+  TChessboard* m_pShortMateRoot;
+  uint16_t m_shShortMateDepth;
   TMove m_QuickWinMove;  // first move of a win found by a quick queen search
   uint16_t m_shSlotMarker;
   const TWorkAreaFixedBlock* m_pParentState;
