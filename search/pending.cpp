@@ -182,7 +182,6 @@ bool TryQueenPinnedRookPattern(TChessboard*, TMove* out) {
 }
 // The root-worker entry node proves nothing yet.
 uint8_t RootWorkerEntryDispatcher(TChessboard*, uint8_t) { return 0; }
-bool IsMoveInProblemMoveSet(const TChessboard*, const TMove&) { return true; }
 bool AreWhiteKnightsClearOfBlack(const TChessboard*) { return false; }
 bool AreWhiteKnightsNearKing(const TChessboard*) { return false; }
 uint8_t CountPromisingFirstMoves(TChessboard*, uint8_t, const TMove*) { return 0; }
