@@ -6,7 +6,6 @@
 #include <random>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "board/Attacks.h"
@@ -49,47 +48,18 @@ void Prepare(TChessboard* b, uint8_t variant, uint32_t targets, bool active) {
   b->m_nHeurParams = ComputeHeurParams(b);
 }
 
-// Mate within plies when White moves only its queen (Black every legal move).
-class TQueenOnlyOracle {
- public:
-  bool WhiteMates(TChessboard* p, int plies) {
-    const std::string key = Key(p, plies);
-    if (auto it = m_Known.find(key); it != m_Known.end()) return it->second;
-    TMove moves[LegalMoveCapacity];
-    const int n = GenerateLegalMovesByGenerators(p, moves);
-    bool mate = false;
-    for (int i = 0; i < n && !mate; ++i) {
-      if (p->m_aBoard[moves[i].from] != WQ) continue;
-      TChessboard* child = MakeChildByGenerators(p, moves[i]);
-      mate = BlackIsMated(child, plies - 1);
-    }
-    return m_Known[key] = mate;
-  }
-  bool BlackIsMated(TChessboard* p, int plies) {
-    TMove moves[LegalMoveCapacity];
-    const int n = GenerateLegalMovesByGenerators(p, moves);
-    if (n == 0) return p->m_nBlackCheck != NoSquare;
-    if (plies <= 0) return false;
-    for (int i = 0; i < n; ++i)
-      if (!WhiteMates(MakeChildByGenerators(p, moves[i]), plies - 1)) return false;
-    return true;
-  }
-  std::set<std::string> Keys(TChessboard* root, int plies) {
-    std::set<std::string> keys;
-    TMove moves[LegalMoveCapacity];
-    const int n = GenerateLegalMovesByGenerators(root, moves);
-    for (int i = 0; i < n; ++i)
-      if (root->m_aBoard[moves[i].from] == WQ && BlackIsMated(MakeChildByGenerators(root, moves[i]), plies - 1))
-        keys.insert(MoveToCoordinates(moves[i]));
-    return keys;
-  }
-
- private:
-  static std::string Key(const TChessboard* p, int plies) {
-    return std::string(reinterpret_cast<const char*>(p->m_aBoard), 64) + static_cast<char>(plies);
-  }
-  std::unordered_map<std::string, bool> m_Known;
-};
+// The oracle's keys when White moves only its queen (Black every legal move).
+bool IsQueenMove(const TChessboard* p, const TMove& m) { return p->m_aBoard[m.from] == WQ; }
+std::set<std::string> QueenOnlyKeys(TChessboard* root, int plies) {
+  oracle::TMemoOracle queenOnly(IsQueenMove);
+  std::set<std::string> keys;
+  TMove moves[LegalMoveCapacity];
+  const int n = GenerateLegalMovesByGenerators(root, moves);
+  for (int i = 0; i < n; ++i)
+    if (IsQueenMove(root, moves[i]) && queenOnly.BlackIsMated(MakeChildByGenerators(root, moves[i]), plies - 1))
+      keys.insert(MoveToCoordinates(moves[i]));
+  return keys;
+}
 
 // Random positions, White to move, Black not in check: the kings and a white queen, then up
 // to whiteMax white pawns and up to blackMax black men (pawns, knights, bishops, rooks). The
@@ -268,8 +238,7 @@ TEST(SingleQueenMate, CornerVariantEqualsQueenOnlyOracle) {
     for (const std::string& fen : QueenFens(plies == 3 ? 300 : 80, 17 + plies, 0, 0)) {
       auto root = MakeRoot(fen, (plies + 1) / 2);
       root->problem.m_nSolveMode = SolveAll;
-      TQueenOnlyOracle queenOnly;
-      const std::set<std::string> keys = queenOnly.Keys(&root->board, plies);
+      const std::set<std::string> keys = QueenOnlyKeys(&root->board, plies);
       Prepare(&root->board, 1, 255, true);
       const uint8_t r = FindSingleQueenMate(&root->board);
       EXPECT_EQ(r == 1, !keys.empty()) << fen << " " << plies;
