@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 #include "board/Attacks.h"
+#include "board/HeuristicBits.h"
+#include "board/PositionContext.h"
 #include "board/Pins.h"
 #include "board/BoardTables.h"
 #include "board/Move.h"
@@ -82,11 +84,19 @@ bool KeepBlackMoveInCheck(TChessboard* p, const TMove& m) {
          p->m_aBoard[m.from] == BP && p->m_aBoard[m.to] == Empty && !DoesBlackEnPassantOpenLine(p, m);
 }
 
+// Under the single-queen mate a white king standing on one of the frozen squares stays.
+bool IsKingFrozenForSingleQueenMate(const TChessboard* p, int king) {
+  if (!(p->m_nHeur & SH_SINGLEQUEENMATE) || !p->m_pWorkArea) return false;
+  const TPositionContext* context = PositionContext();
+  return context && context->isSingleQueenMateFrozen &&
+         context->isSingleQueenMateFrozen(*p->m_pWorkArea, static_cast<uint8_t>(king));
+}
+
 bool KeepWhiteMoveNotInCheck(TChessboard* p, const TMove& m) {
   const int king = p->WhiteKingSquare();
   if (m.from == king) {
     if (IsSquareAttackedByBlack(p, FileOf(m.to), RankOf(m.to))) return false;
-    if (std::abs(FileOf(m.to) - FileOf(m.from)) <= 1) return true;
+    if (std::abs(FileOf(m.to) - FileOf(m.from)) <= 1) return !IsKingFrozenForSingleQueenMate(p, m.from);
     const int step = m.to > m.from ? 1 : -1;
     for (int s = m.from + step; s != m.to; s += step)
       if (IsSquareAttackedByBlack(p, FileOf(s), RankOf(s))) return false;

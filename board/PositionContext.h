@@ -32,6 +32,8 @@ struct TPositionContext {
   // Nesting of the sorters and of the quicker-mate look-ups the work area's search is in.
   uint8_t (*sorterNesting)(const TSolverWorkArea& area);
   uint8_t (*quickerMateNesting)(const TSolverWorkArea& area);
+  // The man on the square must stay in place while the single-queen mate is searched.
+  bool (*isSingleQueenMateFrozen)(const TSolverWorkArea& area, uint8_t square);
 };
 
 // Installs the answers (the records' layer does it once; later calls change nothing).

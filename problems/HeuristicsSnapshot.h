@@ -18,7 +18,7 @@
   X(m_bRelaxOnAdvancedPawn) X(m_bSkipDeferIfNoBalanceChange) X(m_bAutoRelaxEdge) X(m_nMainDiagonalBlackPiece) \
   X(m_bGuardsRelaxed) X(m_bGuardsCountPawns) X(m_bGuardsFromRoot) X(m_bApplyGuardsDynamically)               \
   X(m_bFfmCustom) X(m_bFfmPreliminary) X(m_bPromotedStrict) X(m_bSaveQueenRookOption) X(m_nDontLosePawns)    \
-  X(m_bAssertSurroundedStrict) X(m_aSingleQueenMateTargets) X(m_bCaptureKnightOption) X(m_bSkipPassive)      \
+  X(m_bAssertSurroundedStrict) X(m_aSingleQueenMateTargets) X(m_nSingleQueenMateVariant) X(m_bCaptureKnightOption) X(m_bSkipPassive)      \
   X(m_nNearCornerLimit) X(m_nSeaSnakeMoves) X(m_nHeuristicsStage) X(m_bRelaxationAllowed)                    \
   X(m_bEdgeKingTestsAllowed) X(m_bPassTwoAllowed) X(m_SpecialHeuristicRecord)
 

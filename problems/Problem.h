@@ -14,6 +14,7 @@
 
 #include "board/Chessboard.h"
 #include "board/Move.h"
+#include "board/SquareSets.h"
 #include "platform/CriticalSection.h"
 #include "platform/Platform.h"
 #include "problems/HeuristicsSnapshot.h"
@@ -267,6 +268,18 @@ struct TChessProblem : TRegisterOwner {
   uint8_t m_bPassTwoStarted = 0;          // the pass without heuristics has begun
   uint8_t m_bThreadProposalMade = 0;      // a run proposed another thread count (asked once)
   uint8_t m_bFirstSolutionFound = 0;      // with StopRelaxHeuristicsOnFirstSolution: stop relaxing
+  uint8_t m_bBlackMovesAnalysis = 0;      // Black's best defence in a reached position is being searched
+  // SH_SEASNAKE: the white figures followed (by root square; for each, black men's squares
+  // with their square sets) and the moves of the "Sea snake: Only after" setting.
+  struct TMoveKeyOrder {
+    bool operator()(const TMove& a, const TMove& b) const {
+      if (a.from != b.from) return a.from < b.from;
+      if (a.to != b.to) return a.to < b.to;
+      return a.Promotion() < b.Promotion();
+    }
+  };
+  std::map<uint8_t, std::map<uint8_t, TSquareSet>> m_mapSeaSnakeFigures;
+  std::set<TMove, TMoveKeyOrder> m_setSeaSnakeOnlyAfterMoves;
   uint16_t m_shExpectedPasses = 1;        // for the progress percentage
   uint16_t m_shFirstMoveCount = 0;
   std::set<uint64_t> m_setHeuristicsPasses;  // (Heur, HeurParams << 32) met in the run, under m_cs

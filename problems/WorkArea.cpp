@@ -195,6 +195,7 @@ void TSolverWorkArea::ResetSearchState(bool bKeepRoot) {
   m_bAssertSurroundedStrict = 0;
   m_aSingleQueenMateTargets = 0xFFFFFFFFu;
   m_nSingleQueenMateTarget = 0;
+  m_nSingleQueenMateVariant = 255;
   m_bCaptureKnightOption = 0;
   m_bSkipPassive = 0;
   m_nNearCornerLimit = 0;
@@ -340,6 +341,7 @@ const TPositionContext kProblemPositionContext = {
     },
     [](const TSolverWorkArea& area) { return area.m_nSorterNesting; },
     [](const TSolverWorkArea& area) { return area.m_nQuickerMateNesting; },
+    [](const TSolverWorkArea& area, uint8_t square) { return IsSquareInList(&area.m_lstSingleQueenMateSquares, square); },
 };
 
 }  // namespace

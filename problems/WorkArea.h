@@ -147,6 +147,7 @@ struct TWorkAreaFixedBlock {
   uint8_t m_bAssertSurroundedStrict;
   uint32_t m_aSingleQueenMateTargets;       // up to four squares from the low byte; 255 ends
   uint8_t m_nSingleQueenMateTarget;         // index of the target under analysis
+  uint8_t m_nSingleQueenMateVariant;        // 0 towards the targets, 1 into a corner, 255 none
   uint8_t m_bCaptureKnightOption;
   uint8_t m_bSkipPassive;                   // SH_SKIPWORSTWHITEMOVES skips the passive moves
   int8_t m_nNearCornerLimit;                // > 0 squares from the corner, <= 0 minus king moves
@@ -189,6 +190,11 @@ struct TWorkAreaFixedBlock {
   uint16_t m_shShortMateNodeDepth;
   uint16_t m_ashCutLevel[BoardStackSize];
   uint32_t m_nShortMateGuesses;
+  // The deepening short mate probe: its nesting, the position of its outermost call and the
+  // depth the last probe chose.
+  uint8_t m_nShortMateNesting;
+  TChessboard* m_pShortMateRoot;
+  uint16_t m_shShortMateDepth;
   TMove m_QuickWinMove;  // first move of a win found by a quick queen search
   uint16_t m_shSlotMarker;
   const TWorkAreaFixedBlock* m_pParentState;

@@ -73,16 +73,6 @@ bool IsWrongBishopRookPawnDraw(const TChessboard*) { return false; }
 bool AreWhitePawnsTooSlowToPromote(const TChessboard*) { return false; }
 bool HasBlackPawnLeverAgainstRookPawn(const TChessboard*, uint8_t) { return true; }
 PieceCode LiftLoneWhiteMinorPiece(TChessboard*, uint8_t*) { return 0; }
-bool TryEnableSingleQueenMate(TChessboard*) { return false; }
-void FillSingleQueenMateSquares(TChessboard*, TSquareList* squares, TSquareList* exits) {
-  ClearSquareList(squares);
-  ClearSquareList(exits);
-}
-// The single-queen mate decides nothing: every reply is doubtful, no target is found.
-uint8_t FindSingleQueenMateBlackNode(TChessboard*) { return 255; }
-bool OrderSingleQueenMateMoves(TChessboard*, uint8_t, TMove*, uint8_t) { return false; }
-bool AreAllBlackPawnsBlocked(const TChessboard*) { return false; }
-uint32_t FindSingleQueenMateTargets(TChessboard*) { return 255; }
 // The king is not taken to stay near the edge.
 bool DoBlackMovesKeepKingNearEdge(TChessboard*, int8_t) { return false; }
 // Every reply is searched; no pursuit is claimed.
@@ -178,7 +168,6 @@ uint8_t PrepareSolvingPass(TChessboard*, uint8_t count, TMove*, uint8_t* known) 
   *known = 0;
   return count;
 }
-bool CollectSingleQueenMateMoves(TChessboard*, TMoveVector*) { return false; }
 void RelaxEdgeHeuristicsForPreliminaryFFM(TChessboard*) {}
 int32_t TryRelaxSpecialHeuristics(TChessboard* position) {
   position->m_nHeur = 0;
@@ -193,11 +182,9 @@ bool TryQueenPinnedRookPattern(TChessboard*, TMove* out) {
 }
 // The root-worker entry node proves nothing yet.
 uint8_t RootWorkerEntryDispatcher(TChessboard*, uint8_t) { return 0; }
-bool IsMoveInProblemMoveSet(const TChessboard*, const TMove&) { return true; }
 bool AreWhiteKnightsClearOfBlack(const TChessboard*) { return false; }
 bool AreWhiteKnightsNearKing(const TChessboard*) { return false; }
 uint8_t CountPromisingFirstMoves(TChessboard*, uint8_t, const TMove*) { return 0; }
-uint8_t SearchSingleQueenMate(TChessboard*) { return 0; }
 // ---- Callees of the white candidate categories -------------------------------------------
 // No single safe reply is claimed: the candidate lists then hold fewer restricting moves,
 // and nothing is proven from them.

@@ -288,7 +288,7 @@ int16_t AnalyseRepliesWithGlobalRegister(TChessboard* b, std::vector<TPlayedMove
   int men = 2;
   for (const uint8_t c : b->m_aCounts) men += c;
   const TSolverWorkArea* area = b->m_pWorkArea;
-  if (men > 7 && (!area || area->m_aSingleQueenVariants[0] == 255)) return -1;
+  if (men > 7 && (!area || area->m_nSingleQueenMateVariant == 255)) return -1;
   TMove replies[MaxMoves];
   int n = GenerateBlackReplies(b, replies);
   n = FilterLegalBlackMoves(b, replies, static_cast<uint8_t>(n));

@@ -34,6 +34,7 @@ using solvers::BlackRepliesOrEvasions;
 using solvers::ChildOf;
 using solvers::ClampedCopy;
 using solvers::HasBoardStack;
+using solvers::TPlyRecordGuard;
 
 // Restores a value on every exit of its scope.
 template <typename T>
@@ -47,19 +48,6 @@ class TRestore {
  private:
   T& m_Ref;
   T m_Saved;
-};
-
-// The move record of one ply in the work area, put back when the node leaves: the list it
-// points to lives on the node's frame.
-class TPlyRecordGuard {
- public:
-  TPlyRecordGuard(TSolverWorkArea* wa, uint16_t ply)
-      : m_List(wa->m_apPlyMoveList[ply]), m_Count(wa->m_aPlyMoveCount[ply]), m_A(wa->m_aPlyMoveIndexA[ply]),
-        m_B(wa->m_aPlyMoveIndexB[ply]) {}
-
- private:
-  TRestore<TMove*> m_List;
-  TRestore<uint8_t> m_Count, m_A, m_B;
 };
 
 // A proven mate within count plies (more when a longer mate was accepted in a quicker-mate

@@ -5,6 +5,7 @@
 #include "board/Evasions.h"
 #include "search/moves/MakeMove.h"
 #include "search/moves/MateInOne.h"
+#include "board/HeuristicBits.h"
 #include "board/MoveGen.h"
 #include "platform/Platform.h"
 #include "problems/Problem.h"
@@ -69,33 +70,17 @@ void RestState(TSolverWorkArea* wa) {
   wa->m_bSingleQueenMateActive = 0;
 }
 
-// The per-ply move record of the node, put back when it leaves.
-struct TPlyRecord {
-  TSolverWorkArea* wa;
-  uint16_t ply;
-  TMove* list;
-  uint8_t count, a, b;
-  TPlyRecord(TSolverWorkArea* w, uint16_t n)
-      : wa(w), ply(n), list(w->m_apPlyMoveList[n]), count(w->m_aPlyMoveCount[n]), a(w->m_aPlyMoveIndexA[n]), b(w->m_aPlyMoveIndexB[n]) {}
-  ~TPlyRecord() {
-    wa->m_apPlyMoveList[ply] = list;
-    wa->m_aPlyMoveCount[ply] = count;
-    wa->m_aPlyMoveIndexA[ply] = a;
-    wa->m_aPlyMoveIndexB[ply] = b;
-  }
-};
-
 void StoreMate(TChessboard* p) {
   const TSolverWorkArea* wa = p->m_pWorkArea;
   const uint16_t plies = static_cast<uint16_t>(p->m_shPliesLeft + (wa->m_bLongerMateAccepted ? 2 * wa->m_shQuickerMateSlack : 0));
   StoreSmallDepthResult(p, plies, true);
 }
 
+// Only the queen moves and Black's other men may not: "no mate" here is no proof, and the
+// register's plain table would read it as one. It is not stored; a doubtful verdict goes
+// under the heuristics' own key.
 void StoreVerdict(TChessboard* p, bool doubtful) {
-  if (!doubtful) {
-    StoreSmallDepthResult(p, p->m_shPliesLeft, false);
-    return;
-  }
+  if (!doubtful) return;
   TAggregatedTemporaryChessboardRegister* reg = TemporaryRegisterOf(p);
   if (!reg || !MayStoreSearchResult(p) || (p->m_pParent && !IsBoardKeyExact(p))) return;
   const bool quick = g_bQuickMode && !p->m_pProblem->m_bQuickModeOff;
@@ -167,7 +152,7 @@ uint8_t Node(TChessboard* p) {
   }
 
   const uint16_t n = p->m_shPliesLeft;
-  TPlyRecord record(wa, n);
+  solvers::TPlyRecordGuard record(wa, n);
   std::set<int> found;
   bool doubtful = false;
   for (int t = wa->m_nSingleQueenMateTarget;; ++t) {
@@ -233,3 +218,17 @@ uint8_t Node(TChessboard* p) {
 
 uint8_t FindSingleQueenMate(TChessboard* position) { return Node<true>(position); }
 uint8_t FindSingleQueenMateWhiteNode(TChessboard* position) { return Node<false>(position); }
+
+uint8_t SearchSingleQueenMate(TChessboard* position) {
+  TSolverWorkArea* wa = position->m_pWorkArea;
+  if (!wa) return 0;
+  // The caller runs the targets one by one: the index it chose, the target list active.
+  const uint8_t active = wa->m_bSingleQueenMateActive;
+  wa->m_nSingleQueenMateTarget = wa->m_nSingleQueenVariant & 3;
+  wa->m_bSingleQueenMateActive = 1;
+  position->m_nHeurParams = ComputeHeurParams(position);
+  wa->m_vecFoundMoves.clear();
+  const uint8_t result = FindSingleQueenMate(position);
+  wa->m_bSingleQueenMateActive = active;
+  return result;
+}

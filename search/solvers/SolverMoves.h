@@ -35,4 +35,27 @@ inline TChessboard* ClampedCopy(TChessboard* p, uint16_t slot, uint16_t plies) {
   return copy;
 }
 
+// The move record of one ply in the work area, put back when the node leaves: the list it
+// points to lives on the node's frame.
+class TPlyRecordGuard {
+ public:
+  TPlyRecordGuard(TSolverWorkArea* wa, uint16_t ply)
+      : m_pArea(wa), m_nPly(ply), m_pList(wa->m_apPlyMoveList[ply]), m_nCount(wa->m_aPlyMoveCount[ply]),
+        m_nA(wa->m_aPlyMoveIndexA[ply]), m_nB(wa->m_aPlyMoveIndexB[ply]) {}
+  ~TPlyRecordGuard() {
+    m_pArea->m_apPlyMoveList[m_nPly] = m_pList;
+    m_pArea->m_aPlyMoveCount[m_nPly] = m_nCount;
+    m_pArea->m_aPlyMoveIndexA[m_nPly] = m_nA;
+    m_pArea->m_aPlyMoveIndexB[m_nPly] = m_nB;
+  }
+  TPlyRecordGuard(const TPlyRecordGuard&) = delete;
+  TPlyRecordGuard& operator=(const TPlyRecordGuard&) = delete;
+
+ private:
+  TSolverWorkArea* m_pArea;
+  uint16_t m_nPly;
+  TMove* m_pList;
+  uint8_t m_nCount, m_nA, m_nB;
+};
+
 }  // namespace solvers

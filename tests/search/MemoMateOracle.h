@@ -14,6 +14,10 @@ namespace oracle {
 
 class TMemoOracle {
  public:
+  // With a filter White plays only the moves it accepts (Black every legal move).
+  using TWhiteMoveFilter = bool (*)(const TChessboard* position, const TMove& move);
+  explicit TMemoOracle(TWhiteMoveFilter filter = nullptr) : m_pFilter(filter) {}
+
   // White to move: White forces mate within plies plies.
   bool WhiteMates(TChessboard* p, int plies) {
     const std::string key = Key(p, plies);
@@ -22,6 +26,7 @@ class TMemoOracle {
     const int n = GenerateLegalMovesByGenerators(p, moves);
     bool mate = false;
     for (int i = 0; i < n && !mate; ++i) {
+      if (m_pFilter && !m_pFilter(p, moves[i])) continue;
       TChessboard* child = MakeChildByGenerators(p, moves[i]);
       if (plies == 1 && child->m_nBlackCheck == NoSquare) continue;
       mate = BlackIsMated(child, plies - 1);
@@ -54,6 +59,7 @@ class TMemoOracle {
     key += static_cast<char>(doubleStep ? last.to : 64);
     return key;
   }
+  TWhiteMoveFilter m_pFilter;
   std::unordered_map<std::string, bool> m_Known;
 };
 

@@ -107,6 +107,14 @@ TEST(ReplyVerdictsTest, GlobalRegisterAnalysis) {
   // More than seven men: not asked.
   auto crowded = copymake::Root("k7/ppp5/4K3/8/8/8/PP6/7R b - - 0 1", 4);
   EXPECT_EQ(AnalyseRepliesWithGlobalRegister(&crowded->board, &list, false), -1);
+  // Under the single-queen mate (a variant recorded) eight men are analysed all the same.
+  auto single = copymake::Root("k7/ppp5/4K3/8/8/8/p7/6rR b - - 0 1", 4);
+  list.clear();
+  EXPECT_EQ(AnalyseRepliesWithGlobalRegister(&single->board, &list, false), -1);
+  single->board.m_pWorkArea->m_nSingleQueenMateVariant = 0;
+  EXPECT_EQ(AnalyseRepliesWithGlobalRegister(&single->board, &list, false), 0);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(MoveToCoordinates(list[0].m_Move), "g1h1");
 }
 
 // A Black-to-move root of `plies` plies without heuristics.
