@@ -15,6 +15,7 @@
 #include "search/heuristics/NodeHeuristics.h"
 #include "search/nodes/MateSearchCore.h"
 #include "search/sorters/WhiteMoveSorter.h"
+#include "search/sorters/SorterPositionTests.h"
 #include "search/solvers/SmallDepthSolvers.h"
 #include "search/heuristics/PassHeuristics.h"
 #include "search/control/RootWorkerEntry.h"
@@ -153,14 +154,24 @@ bool AreBlackPawnsOffColour(const TChessboard*, int) { return false; }
 int LaunchFindMateLevelIfDue(TChessboard*, uint8_t, TMove*, uint8_t, uint8_t) { return -128; }
 bool TakeOverResumedMoves(TChessboard*, TMove*, uint8_t*, int*) { return false; }
 
-// White's moves get the light ordering.
-uint8_t SortWhiteMoves(TChessboard* position, uint8_t count, TMove* moves, int32_t* mate, uint8_t* sortDepth, bool,
-                       bool* retryWithoutGuards) {
-  *mate = 0;
-  *sortDepth = 0;
-  *retryWithoutGuards = false;
+// The end-game loop keeps the light ordering.
+uint8_t SortWhiteMovesEndGame(TChessboard* position, uint8_t count, TMove* moves) {
   return ScoreAndSortWhiteMoves(position, count, moves);
 }
+// Tests of the sorter's node facts and loop choice: "no" leaves the facts neutral.
+uint8_t FindMobileLowBlackPawn(TChessboard*) { return NoSquare; }
+int8_t EvaluateLonePawnRace(TChessboard*) { return 0; }
+uint8_t IsQueenVsBishopPawnPattern(TChessboard*) { return 0; }
+uint8_t AreBlackPawnsIsolatedAgainstRook(TChessboard*) { return 0; }
+uint8_t CanWhiteCaptureLoneBlackFigure(TChessboard*) { return 0; }
+bool IsKingEdgeHeuristicActive(const TChessboard*) { return false; }
+bool IsWhiteLockedByPawns(TChessboard*) { return false; }
+bool CanBlackGiveSafeCheck(TChessboard*) { return false; }
+bool IsBishopShutByPawns(TChessboard*, uint8_t) { return false; }
+bool IsSquareNearKingBox(uint8_t, uint8_t) { return false; }
+bool CanFigureApproachBlackKing(TChessboard*, uint8_t) { return false; }
+bool HasFreeWhitePawnNearBlackKingFile(TChessboard*) { return false; }
+uint8_t MaxBlackKingFlightsAfterReply(TChessboard*) { return 255; }
 
 bool IsEdgeRerunPatternWhite(TChessboard*) { return false; }
 bool IsEdgeRerunPatternBlack(TChessboard*) { return false; }

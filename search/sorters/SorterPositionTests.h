@@ -1,0 +1,37 @@
+// Position tests the white-move sorter asks while it chooses its loop and scores moves.
+#pragma once
+#include <cstdint>
+
+#include "board/Chessboard.h"
+
+// Some black pawn has a push or a capture on the board (legality not tested).
+bool HasBlackPawnPseudoMove(const TChessboard* position);
+// A mobile black pawn on a low rank; 255 when none.
+uint8_t FindMobileLowBlackPawn(TChessboard* position);
+// Verdict of a lone-pawn race: negative when it does not apply.
+int8_t EvaluateLonePawnRace(TChessboard* position);
+// The queen-against-bishop pattern on the rook file.
+uint8_t IsQueenVsBishopPawnPattern(TChessboard* position);
+// Black's pawns are isolated against White's rook.
+uint8_t AreBlackPawnsIsolatedAgainstRook(TChessboard* position);
+// White can capture Black's lone figure.
+uint8_t CanWhiteCaptureLoneBlackFigure(TChessboard* position);
+// The edge heuristic (with its surround option) is in force at the node.
+bool IsKingEdgeHeuristicActive(const TChessboard* position);
+// White's men are locked by pawns and the black king has a single flight.
+bool IsWhiteLockedByPawns(TChessboard* position);
+// Were it Black's turn, a black rook or queen could give a check White cannot answer by a capture.
+bool CanBlackGiveSafeCheck(TChessboard* position);
+// The bishop on square is shut in by pawns.
+bool IsBishopShutByPawns(TChessboard* position, uint8_t square);
+// square lies in the box around the black king's square.
+bool IsSquareNearKingBox(uint8_t square, uint8_t kingSquare);
+// The white figure on square can approach the black king.
+bool CanFigureApproachBlackKing(TChessboard* position, uint8_t square);
+// A free white pawn near the black king's file.
+bool HasFreeWhitePawnNearBlackKingFile(TChessboard* position);
+// The largest number of black king flights after a black reply.
+uint8_t MaxBlackKingFlightsAfterReply(TChessboard* child);
+
+// The end-game ordering loop; returns the count to search.
+uint8_t SortWhiteMovesEndGame(TChessboard* position, uint8_t count, TMove* moves);

@@ -1,0 +1,847 @@
+#include "search/sorters/WhiteMoveSorter.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/Attacks.h"
+#include "board/FirstAttackers.h"
+#include "board/HeuristicBits.h"
+#include "board/KingFlight.h"
+#include "board/KingZone.h"
+#include "board/Pins.h"
+#include "online/Tablebase.h"
+#include "problems/BoardTransforms.h"
+#include "problems/Problem.h"
+#include "problems/WorkArea.h"
+#include "registers/GlobalRegister.h"
+#include "registers/PositionType.h"
+#include "search/HeurParams.h"
+#include "search/PositionProbes.h"
+#include "search/PositionTests.h"
+#include "search/SearchServices.h"
+#include "search/moves/MakeMove.h"
+#include "search/predicates/BlackMobilityCounts.h"
+#include "search/predicates/CaptureTests.h"
+#include "search/predicates/FigureCounts.h"
+#include "search/predicates/KingRoute.h"
+#include "search/predicates/KingSurroundings.h"
+#include "search/predicates/LinesAndPins.h"
+#include "search/predicates/WhiteFiguresAtBlackKing.h"
+#include "search/sorters/CheckSearches.h"
+#include "search/sorters/SorterBasics.h"
+#include "search/sorters/SorterPositionTests.h"
+#include "search/sorters/TablebaseFilter.h"
+#include "search/sorters/WhiteMoveEvaluation.h"
+#include "search/sorters/WhiteMoveSorterSteps.h"
+
+namespace {
+
+int Figures(const TChessboard* p, bool black) {
+  const int b = black ? 1 : 0;
+  return p->m_aCounts[CntWhiteQueens + b] + p->m_aCounts[CntWhiteRooks + b] + p->m_aCounts[CntWhiteBishops + b] +
+         p->m_aCounts[CntWhiteKnights + b];
+}
+
+int Men(const TChessboard* p) {
+  int n = 0;
+  for (uint8_t c : p->m_aCounts) n += c;
+  return n;
+}
+
+bool OnEdge(uint8_t square) { return square < 64 && EdgeDistanceTable[square] == 0; }
+
+// The move captures on the parent's board (en passant counts as a pawn capture).
+bool IsCapture(const TChessboard* p, const TMove& m) {
+  if (m.from == m.to) return false;
+  if (p->m_aBoard[m.to] != Empty) return true;
+  return KindOf(p->m_aBoard[m.from]) == KindPawn && FileOf(m.from) != FileOf(m.to);
+}
+
+}  // namespace
+
+// ---- Frame -------------------------------------------------------------------------------
+
+TSorterNestingGuard::TSorterNestingGuard(TSolverWorkArea* area) : m_pArea(area) {
+  if (m_pArea) ++m_pArea->m_nSorterNesting;
+}
+TSorterNestingGuard::~TSorterNestingGuard() {
+  if (m_pArea) --m_pArea->m_nSorterNesting;
+}
+
+int CutWorstWhiteMoves(const TChessboard* p, int count) {
+  const TSolverWorkArea* wa = p->m_pWorkArea;
+  if (!(p->m_nHeur & SH_SKIPWORSTWHITEMOVES) || (wa && wa->m_bSkipPassive) || count < 25) return count;
+  return std::max(25, 4 * count / 5);
+}
+
+// ---- Entry adjustments and probes --------------------------------------------------------
+
+void AdjustHeuristicsAfterPromotion(TChessboard* p) {
+  const TChessboard* parent = p->m_pParent;
+  if (p->m_nPass >= 2 || Figures(p, false) != 1 || !parent || !parent->m_pParent) return;
+  const uint8_t* c = p->m_aCounts;
+  const TMove black = p->m_LastMove;
+  if (black.Promotion() == KindKnight && c[CntWhitePawns] == 0 &&
+      (p->m_nHeur & (SH_DONTLETPROMOTEDFIGUREMOVE | SH_KEEPKINGWITHINEXTEDGE)) && Figures(p, true) == 1 &&
+      c[CntWhiteQueens]) {
+    p->m_nHeur &= ~(SH_DONTLETPROMOTEDFIGUREMOVE | SH_KEEPKINGWITHINEXTEDGE);
+    p->m_nHeurParams = ComputeHeurParams(p);
+  }
+  const TMove white = parent->m_LastMove;
+  if (white.Promotion() == KindQueen && !(p->m_nHeur & SH_SAVEQUEEN_ROOK) && black.to != white.to) {
+    const uint8_t flights = CountBlackKingFlightSquares(p);
+    uint8_t attacker;
+    if ((flights >= 2 || (flights == 1 && HasBlackPawnPseudoMove(p))) &&
+        !FindUnpinnedBlackPieceAttacker(p, FileOf(white.to), RankOf(white.to), &attacker)) {
+      p->m_nHeur |= SH_SAVEQUEEN_ROOK;
+      p->m_nHeurParams = ComputeHeurParams(p);
+    }
+  }
+}
+
+bool AreEndgameProbesDue(const TChessboard* p) {
+  const int m = (p->m_shPliesAtRoot - p->m_shPliesLeft) / 2;
+  const int16_t own = p->m_pProblem ? p->m_pProblem->m_shLichessLevelsOption : 0;
+  const bool near = m < g_shLichessLevels || (own >= 1 && m < own);
+  return near && Men(p) + 2 <= 7 && p->m_shPliesLeft >= 2 * m + 13;
+}
+
+bool ProbeGlobalRegisterForSort(TChessboard* p) {
+  TGlobalRegisterManager* manager = GlobalRegisterManager();
+  bool typeKeyLookUp = g_nMaxMemRatioForPrecalculatedData == 0;
+  if (!typeKeyLookUp) {
+    if (Men(p) == 0) {
+      p->m_shFlags &= ~PF_GlobalRegisterProbe;
+      return false;
+    }
+    TGlobalRegister* reg = FindGlobalRegisterForPosition(manager, p);
+    if (reg == GlobalRegisterLoadingInBackground) reg = nullptr;
+    if (reg) {
+      p->m_shFlags |= PF_GlobalRegisterProbe;
+      ReleaseRegisterUse(manager, reg, false);
+      return true;
+    }
+  }
+  const uint64_t key = GetPositionTypeKey(p);
+  if (key != 0 && IsPositionTypeKeyReady(manager, key)) {
+    p->m_shFlags |= PF_GlobalRegisterProbe;
+    return true;
+  }
+  p->m_shFlags &= ~PF_GlobalRegisterProbe;
+  return false;
+}
+
+int ApplyTablebaseToSort(TChessboard* p, TMove* moves, int count, int32_t* answer, bool* applied,
+                         uint8_t* savedScores) {
+  ProbeOnlineTablebase(p);
+  const std::optional<TablebaseAnswer> cached = FindTablebaseCacheEntry(p);
+  if (!cached) return count;
+  TTablebaseDistanceMap map;
+  MapTablebaseAnswerByDistance(&*cached, &map, p);
+  count = ApplyTablebaseAnswerToMoves(p, moves, static_cast<uint8_t>(count), map);
+  for (int i = 0; i < count; ++i) savedScores[i] = moves[i].score;
+  *applied = true;
+  if (HasTablebaseDistance(map)) {
+    int counts[2] = {count, 0};
+    FilterMovesByTablebaseMap(p, counts, moves, count, map);
+    count = counts[0];
+    if (counts[1]) *answer = counts[1];
+  }
+  return count;
+}
+
+void MarkSimpleEndingAfterCapture(TChessboard* p) {
+  if ((p->m_shFlags & 0x2) || p->IsRoot()) return;
+  const TChessboard* parent = p->m_pParent;
+  if (!parent) return;
+  PieceCode taken = Empty;
+  const TMove black = p->m_LastMove;
+  if (black.from != black.to && parent->m_aBoard[black.to] != Empty) {
+    taken = parent->m_aBoard[black.to];
+  } else if (parent->m_pParent) {
+    const TMove white = parent->m_LastMove;
+    if (white.from != white.to && parent->m_pParent->m_aBoard[white.to] != Empty)
+      taken = parent->m_pParent->m_aBoard[white.to];
+  }
+  if (taken == Empty) return;
+  const uint8_t* c = p->m_aCounts;
+  if (Men(p) >= 6) {
+    const bool figure = (taken & KindMask) >= 4;
+    if (!figure || Men(p) > 10 || Figures(p, false) >= 3 || Figures(p, true) >= 3 || c[CntWhiteQueens] ||
+        c[CntBlackQueens] || c[CntWhiteRooks] || c[CntBlackRooks])
+      return;
+  }
+  if (HasBlackKingFlightSquare(p, p->m_nBlackKingFile, p->m_nBlackKingRank) && !CanWhitePawnPromote(p))
+    p->m_shFlags |= 0x2;
+}
+
+// ---- Facts of the node -------------------------------------------------------------------
+
+int8_t ClassifyLoneQueenEnding(TChessboard* p) {
+  const uint8_t* c = p->m_aCounts;
+  if (c[CntWhiteQueens] != 1 || c[CntWhiteRooks] || c[CntWhiteBishops] || c[CntWhiteKnights]) return 0;
+  const int blackFigures = Figures(p, true);
+  const int blackMinors = c[CntBlackBishops] + c[CntBlackKnights];
+  if (blackFigures && !(blackFigures == 1 && blackMinors == 1)) {
+    int free = 0;
+    if (p->m_pWorkArea)
+      for (uint8_t f : p->m_pWorkArea->m_aFreeBlackFigures) free += f;
+    return free != 0 && CountMobileBlackMen(p, false) <= 1 && FindMobileLowBlackPawn(p) != NoSquare ? -1 : 0;
+  }
+  const uint8_t k = p->BlackKingSquare();
+  const uint8_t u = BlackUnitsAroundKing(p);
+  const bool edge = OnEdge(k);
+  const bool hemmed = u >= 3 || (edge && (u >= 2 || IsCornerSquare(k)));
+  if (!hemmed) return 1;
+  bool pawnOnSeventh = false;
+  for (int f = 0; f < 8; ++f) pawnOnSeventh = pawnOnSeventh || p->At(f, 6) == WP;
+  if (KingDistance(p->WhiteKingSquare(), k) >= 4 && CountWhitePawnsAroundBlackKing(p) == 0 && !pawnOnSeventh) return 1;
+  if (c[CntWhitePawns] || edge) return 0;
+  if (u <= 3) return 1;
+  if (blackFigures) return 0;
+  int first = -1;
+  for (int s = 0; s < 64 && first < 0; ++s)
+    if (p->m_aBoard[s] == BP) first = s;
+  if (first < 0 || RankOf(first) != 1) return 0;
+  const int f = FileOf(first);
+  const int kf = FileOf(k), kr = RankOf(k);
+  const int spots[4][2] = {{f - 1, 1}, {f + 1, 1}, {f - 1, 2}, {f + 1, 2}};
+  for (const auto& spot : spots) {
+    if (!IsOnBoard(spot[0], spot[1]) || p->At(spot[0], spot[1]) != BP) continue;
+    const int q = SquareOf(spot[0], spot[1]);
+    const int df = kf - spot[0], dr = kr - spot[1];
+    if (!AreAligned(q, k) || OnEdge(static_cast<uint8_t>(q))) return 0;
+    if (spot[0] == f - 1 && dr + df == 0) return 0;
+    if (spot[0] == f + 1 && dr == df) return 0;
+    if (!IsPinnedAgainstBlackKing(p, spot[0], spot[1])) return 0;
+  }
+  return 1;
+}
+
+void ComputeWhiteSortFacts(TChessboard* p, TWhiteSortFacts* f) {
+  TSolverWorkArea* wa = p->m_pWorkArea;
+  const TChessProblem* problem = p->m_pProblem;
+  const uint32_t heur = p->m_nHeur;
+  const uint8_t* c = p->m_aCounts;
+  // Pawn break (bishop ending): left empty until its route search exists.
+  f->m_PawnBreakMove = TMove{0, 0, 0, 0};
+  // Key pin square.
+  f->m_nKeyPinSquare = -1;
+  if (heur & SH_KEYWHITEFIGURE) {
+    uint8_t pin[2] = {NoSquare, 0};
+    if (FindKeyFigurePin(p, pin) && pin[0] < 64) f->m_nKeyPinSquare = static_cast<int8_t>(pin[0]);
+  }
+  f->m_bKeyPinSquareAttacked =
+      f->m_nKeyPinSquare >= 0 && IsSquareAttackedByBlack(p, FileOf(f->m_nKeyPinSquare), RankOf(f->m_nKeyPinSquare));
+  // Plain order.
+  f->m_bPlainOrderNode = p->m_nPass >= 2 ||
+                         ((heur & SH_KEEPKINGONTHEEDGE) && wa && wa->m_bKeepKingOnTheEdgeOption &&
+                          wa->m_bKeepKingOnTheEdgeAlmostStrict && Figures(p, false) < 2) ||
+                         (heur & SH_FINDFORCEDMATE);
+  // Sort indications.
+  f->m_shMoveNumber = static_cast<uint16_t>((p->m_shPliesAtRoot - p->m_shPliesLeft) / 2 + 1);
+  const bool noIndications = wa && wa->m_bNoSortIndications;
+  f->m_bIndicationsAhead = 0;
+  if (problem && !problem->m_SortIndications.Empty() && !noIndications)
+    f->m_bIndicationsAhead = problem->m_SortIndications.HasIndicationWithoutDepth() ||
+                             problem->m_SortIndications.GetMaxDepth() >= f->m_shMoveNumber;
+  const uint8_t letters = problem ? problem->m_SortIndications.GetMaxLetterCount() : 0;
+  if ((p->m_shFlags & 0x8000) && !noIndications)
+    f->m_nIndicationsMode = f->m_bIndicationsAhead ? static_cast<uint8_t>(letters + 1) : 1;
+  else
+    f->m_nIndicationsMode = f->m_bIndicationsAhead ? static_cast<uint8_t>(letters + 1) : 0;
+  f->m_bIndicationMatched = 0;
+  f->m_bSkipPassive = (heur & SH_SKIPWORSTWHITEMOVES) && wa && wa->m_bSkipPassive;
+  // King route.
+  f->m_nKingRouteStep = -1;
+  f->m_KingRouteMove = TMove{0, 0, 0, 0};
+  f->m_bKingMarch = (p->m_shFlags2 & 0x4000) != 0;
+  const bool keySquareElsewhere =
+      (heur & SH_KEYSQUARE) && wa && wa->m_nKeySquare != NoSquare && wa->m_nKeySquare != p->BlackKingSquare();
+  if (f->m_bKingMarch && !keySquareElsewhere && ((heur & SH_DONTLETFIGUREUNBLOCK) || p->IsRoot())) {
+    const TChessboard* parent = p->m_pParent;
+    bool guardTaken = false;
+    if (parent && (parent->m_nHeur & SH_DONTLETFIGUREUNBLOCK) && parent->m_pParent && wa) {
+      const TMove white = parent->m_LastMove;
+      if (white.from != white.to && parent->m_pParent->m_aBoard[white.to] != Empty) {
+        const int n = std::min<int>(wa->m_nUnblockGuardCount, 8);
+        for (int i = 0; i < n; ++i) guardTaken = guardTaken || parent->m_pParent->m_aUnblockGuards[i] == white.to;
+      }
+    }
+    if (guardTaken) {
+      p->m_shFlags2 &= ~0x4000;
+    } else {
+      const uint8_t step = WhiteKingRouteFirstStep(p);
+      f->m_nKingRouteStep = step < 64 ? static_cast<int8_t>(step) : -1;
+    }
+  }
+  // Material.
+  f->m_nWhiteQueens = c[CntWhiteQueens];
+  f->m_nWhiteFigures = static_cast<uint8_t>(Figures(p, false));
+  f->m_nBlackFigures = static_cast<uint8_t>(Figures(p, true));
+  if (p->m_nWhiteCheck != NoSquare && c[CntWhiteQueens] && (p->m_shFlags & 0x6) == 0x6 && IsWhiteQueenLost(p, nullptr))
+    --f->m_nWhiteQueens;
+  // Dynamic unblock guards: not installed by the sorter yet.
+  f->m_bGuardsInstalled = 0;
+  // Lone queen.
+  f->m_nLoneQueenEnding = ClassifyLoneQueenEnding(p);
+  f->m_bLoneQueenNoPawns = f->m_nLoneQueenEnding == 1 && c[CntWhitePawns] == 0;
+  f->m_bLoneQueenBareKing = f->m_bLoneQueenNoPawns && f->m_nBlackFigures == 0;
+  // End-game verdicts.
+  f->m_nLockedByPawns = -1;
+  const int8_t race = EvaluateLonePawnRace(p);
+  f->m_nQueenBishopPattern = 0;
+  if (p->m_nWhiteCheck == NoSquare && c[CntBlackBishops] && c[CntWhiteQueens] == 1 && f->m_nWhiteFigures == 1 &&
+      c[CntWhitePawns] == 0 && p->m_aTracked[TrkValid]) {
+    const uint8_t q = p->m_aTracked[TrkQueen], k = p->BlackKingSquare();
+    const bool rookFile = FileOf(k) == 0 || FileOf(k) == 7;
+    if (rookFile && FileOf(q) == FileOf(k) && RankOf(q) >= RankOf(k) && KingDistance(p->WhiteKingSquare(), k) == 2) {
+      const int step = RankOf(q) > RankOf(k) ? -8 : 8;
+      int bishop = -1;
+      bool clear = q != k && q + step != k;
+      for (int s = q + step; clear && s != k; s += step) {
+        if (p->m_aBoard[s] == BB) bishop = s;
+        else if (p->m_aBoard[s] != Empty) clear = false;
+      }
+      if (clear && bishop >= 0 && KingDistance(bishop, k) == 1) f->m_nQueenBishopPattern = IsQueenVsBishopPawnPattern(p);
+    }
+  }
+  if (race >= 0) {
+    f->m_nPawnRaceVerdict = static_cast<uint8_t>(race);
+    f->m_nPawnRacePositive = static_cast<uint8_t>(race);
+    f->m_bIsolatedPawnsVsRook = 0;
+    f->m_bPawnRaceNegative = 0;
+  } else {
+    f->m_nPawnRaceVerdict = 0;
+    f->m_nPawnRacePositive = 0;
+    f->m_bIsolatedPawnsVsRook = AreBlackPawnsIsolatedAgainstRook(p);
+    f->m_bPawnRaceNegative = 1;
+  }
+  f->m_bLoneBlackFigureCapturable = CanWhiteCaptureLoneBlackFigure(p);
+}
+
+// ---- Choice of the loop ------------------------------------------------------------------
+
+namespace {
+
+enum class Choice { General, EndGame, Next };
+
+uint8_t SquareOfFirst(const TChessboard* p, PieceCode code) { return FirstSquareOf(p, code); }
+
+Choice MainPhaseTest(TChessboard* p, TWhiteSortFacts* f, bool shallow) {
+  const uint8_t* c = p->m_aCounts;
+  const uint16_t flags = p->m_shFlags;
+  const bool applies = ((flags & 0x6) != 0x6 || f->m_nWhiteQueens > 0) && f->m_nWhiteFigures > 0 &&
+                       !(p->m_nHeur & SH_CAPTUREKNIGHT) && !(flags & 0x8) && !(p->m_shFlags2 & 0x1000);
+  if (!applies) return Choice::Next;
+  const uint8_t k = p->BlackKingSquare(), w = p->WhiteKingSquare();
+  const bool edge = OnEdge(k);
+  const uint8_t flights = CountBlackKingFlightSquares(p);
+  const uint8_t u = BlackUnitsAroundKing(p);
+  const int minors = c[CntWhiteBishops] + c[CntWhiteKnights];
+  if ((flags & 0x100) && !c[CntWhiteQueens] && !edge && minors + c[CntWhiteRooks] <= 1 && flights >= 2) return Choice::Next;
+  if ((flags & 0x2) && !c[CntWhiteQueens] && !c[CntWhiteRooks]) {
+    if (Figures(p, true) == 0 && !IsKingEdgeHeuristicActive(p)) return Choice::Next;
+    if (!edge && flights >= 3) return Choice::Next;
+  }
+  if ((p->m_nOneColourPlay & 3) + f->m_nLoneQueenEnding > 0 || f->m_nPawnRaceVerdict || f->m_bLoneBlackFigureCapturable ||
+      f->m_bPawnRaceNegative || (shallow && c[CntWhiteQueens] + c[CntWhiteRooks] < 2))
+    return Choice::Next;
+  f->m_nLockedByPawns = IsWhiteLockedByPawns(p) ? 1 : 0;
+  if (f->m_nLockedByPawns) return Choice::Next;
+  const int h = c[CntWhiteQueens] + c[CntWhiteRooks];
+  if (h >= 2) return Choice::General;
+  if (h == 0) return minors >= 2 || flights < 3 ? Choice::General : Choice::Next;
+  if (minors >= 2) return Choice::General;
+  const uint8_t pawnsNear = CountWhitePawnsAroundBlackKing(p);
+  const int apart = KingDistance(w, k);
+  if (c[CntWhiteRooks]) {
+    if (pawnsNear > 1) return Choice::General;
+    if (!edge) {
+      if (flights >= 5) return Choice::Next;
+      if (flights < 2) return Choice::General;
+      if (flights < u || apart < 4) return Choice::General;
+      return Choice::Next;
+    }
+    if (apart <= 4) {
+      const uint8_t checker = p->m_nWhiteCheck;
+      if (checker < 64) {
+        const PieceCode kind = KindOf(p->m_aBoard[checker]);
+        if (kind != KindRook && kind != KindQueen &&
+            c[CntBlackQueens] + c[CntBlackRooks] == CountActiveUnblockGuardQueens(p) + CountActiveUnblockGuardRooks(p))
+          return Choice::General;
+      } else if (checker == NoSquare && !CanBlackGiveSafeCheck(p)) {
+        return Choice::General;
+      }
+    }
+    if (pawnsNear != 0 || u >= 2) return Choice::General;
+    return Choice::Next;
+  }
+  // A lone queen among White's heavy pieces.
+  const int blackMinors = c[CntBlackBishops] + c[CntBlackKnights];
+  const bool blackHeavy = c[CntBlackRooks] + c[CntBlackQueens] > 0;
+  if (!edge) {
+    if (apart >= 4 && blackMinors < 2 && !blackHeavy && pawnsNear == 0 && u == 0) return Choice::Next;
+    if (!c[CntWhiteBishops] && !c[CntWhitePawns] &&
+        !(p->m_nHeur & (SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE | SH_ASSERTBLACKKINGSURROUNDED)))
+      return Choice::Next;
+  } else if (!c[CntWhiteBishops] && c[CntWhiteKnights] < 2 && blackMinors == 1 && !blackHeavy && apart >= 5 &&
+             pawnsNear == 0 && u == 0) {
+    return Choice::Next;
+  }
+  if (c[CntWhiteBishops] != 1 || (edge && apart < 4) || blackHeavy) return Choice::General;
+  const uint8_t b = SquareOfFirst(p, WB);
+  if (b < 64 && !IsBishopShutByPawns(p, b) && IsSquareNearKingBox(b, k) && CanFigureApproachBlackKing(p, b))
+    return Choice::General;
+  const uint8_t q = SquareOfFirst(p, WQ);
+  const int d = q < 64 && KingDistance(q, k) == 2 && u == 0 ? 1 : 2;
+  return flights < d ? Choice::General : Choice::Next;
+}
+
+}  // namespace
+
+bool IsWrongBishopPawnPattern(const TChessboard* p) {
+  const uint8_t* c = p->m_aCounts;
+  if (Figures(p, true) || c[CntWhiteKnights] || c[CntWhiteRooks] || c[CntWhiteQueens]) return false;
+  if (!c[CntWhitePawns] || !c[CntBlackPawns] || !c[CntWhiteBishops]) return false;
+  int colour = -1;
+  if (c[CntWhiteBishops] >= 2) {
+    if (p->m_aTracked[TrkValid]) {
+      const uint8_t a = p->m_aTracked[TrkBishop1], b = p->m_aTracked[TrkBishop2];
+      if ((FileOf(a) + RankOf(a)) % 2 != (FileOf(b) + RankOf(b)) % 2) return false;
+    } else {
+      for (int s = 0; s < 64; ++s) {
+        if (p->m_aBoard[s] != WB) continue;
+        const int parity = (FileOf(s) + RankOf(s)) % 2;
+        if (colour >= 0 && parity != colour) return false;
+        colour = parity;
+      }
+    }
+  }
+  int first = -1;
+  for (int s = 0; s < 64; ++s) {
+    if (p->m_aBoard[s] != WP) continue;
+    if (first < 0) first = s;
+    else if (FileOf(s) != FileOf(first)) return false;
+  }
+  const int f = FileOf(first);
+  if (f != 0 && f != 7) return false;
+  const uint8_t bishop = FirstSquareOf(p, WB);
+  if (bishop >= 64 || (FileOf(bishop) + RankOf(bishop)) % 2 != f % 2) return false;
+  if (first + 8 >= 56) return false;
+  bool ahead = false;
+  for (int s = first + 8; s < 56 && !ahead; s += 8) ahead = p->m_aBoard[s] == BP;
+  if (!ahead) return false;
+  const int beside = f == 0 ? 1 : 6;
+  for (int r = RankOf(first) + 1; r < 7; ++r)
+    if (p->At(beside, r) == BP) return true;
+  return false;
+}
+
+bool ChooseGeneralSortLoop(TChessboard* p, TWhiteSortFacts* f, bool shallow) {
+  if ((p->m_nHeur & SH_FINDFORCEDMATE) && (!p->IsRoot() || f->m_nWhiteFigures >= 3)) return true;
+  for (int round = 0; round < 2; ++round) {
+    const Choice choice = MainPhaseTest(p, f, shallow);
+    if (choice != Choice::Next) return choice == Choice::General;
+    const TMove last = p->m_LastMove;
+    const uint8_t* c = p->m_aCounts;
+    const bool rerun = p->m_pParent && (last.Promotion() & 0x8) && (p->m_shFlags & 0x6) == 0x6 && !c[CntWhiteQueens] &&
+                       !c[CntWhiteRooks] && !IsSquareAttackedByWhite(p, FileOf(last.to), RankOf(last.to));
+    if (!rerun) break;
+    p->m_shFlags &= ~0x4;
+  }
+  return IsWrongBishopPawnPattern(p);
+}
+
+// ---- Facts of the general loop -----------------------------------------------------------
+
+void ComputeGeneralSortFacts(TChessboard* p, int count, TMove* moves, const TWhiteSortFacts& f,
+                             TGeneralSortFacts* g) {
+  TSolverWorkArea* wa = p->m_pWorkArea;
+  const uint8_t* c = p->m_aCounts;
+  if (wa) wa->m_bSorterPhaseOne = 1;
+  g->m_bHasLineFigures = c[CntWhiteRooks] + c[CntWhiteBishops] + c[CntWhiteKnights] > 0;
+  const uint8_t pawn = FirstSquareOf(p, BP);
+  g->m_nFirstBlackPawnSquare = pawn < 64 ? static_cast<int8_t>(pawn) : -1;
+  g->m_nPromotionPawnSquare = -1;
+  if (wa) {
+    wa->m_nSorterMoveCount = static_cast<uint8_t>(count);
+    wa->m_pSorterMoves = moves;
+  }
+  g->m_bSortListProbe = HasSafeCheckAmongMoves(p) != 0;
+  g->m_bCheckEvasionByCapture = 0;
+  if (p->m_nWhiteCheck != NoSquare)
+    for (int i = 0; i < count && !g->m_bCheckEvasionByCapture; ++i)
+      if (!moves[i].IsPass() && p->m_aBoard[moves[i].to] != Empty && MakeWhiteChild(p, moves[i]))
+        g->m_bCheckEvasionByCapture = 1;
+  const uint8_t k = p->BlackKingSquare();
+  g->m_nBlackKingFlights = CountBlackKingFlightSquares(p);
+  g->m_nKingZoneScore = static_cast<uint8_t>(CountWhiteAttacksAroundBlackKing(p) + CountBlackFiguresAroundBlackKing(p) +
+                                             (IsCornerSquare(k) ? 1 : 0) + (OnEdge(k) ? 4 : 0));
+  g->m_shKingZonePressure = 0;
+  // The evaluation goes one ply deep (three with a promotion) near the end of long lines
+  // where Black's figures can reach the king's zone.
+  const bool crowded = (p->m_nHeur & SH_FINDFORCEDMATE) && wa && wa->m_nHeuristicsStage >= 5 &&
+                       Figures(p, false) + Figures(p, true) >= 9 &&
+                       c[CntWhiteQueens] + c[CntWhiteRooks] + c[CntBlackQueens] + c[CntBlackRooks] >= 4;
+  const int limit = (p->m_nHeur & SH_SWEEPINGWHITEROOK) ? 15 : crowded ? 21 : 41;
+  g->m_bQuickEvaluation = 0;
+  if (p->m_shPliesLeft <= limit && g->m_nPromotionPawnSquare < 0) {
+    const uint8_t w = p->WhiteKingSquare();
+    const bool queenPawnStorm = c[CntWhiteQueens] && RankOf(k) >= 6 && KingDistance(w, k) <= 2 &&
+                                HasFreeWhitePawnNearBlackKingFile(p);
+    if (!queenPawnStorm) {
+      TSquareSet set;
+      ClearSquareSet(&set);
+      TSquareSet guards;
+      ClearSquareSet(&guards);
+      g->m_bQuickEvaluation =
+          ListBlackFiguresReachingKingZone(p, &set) != 0 || CollectBlackKingZonePieceGuards(p, &guards) < 3;
+    }
+  }
+  g->m_nZugzwangMove = NoSquare;
+}
+
+// ---- Base score --------------------------------------------------------------------------
+
+uint8_t CapturedClass(const TChessboard* p, const TMove& m) {
+  if (!IsCapture(p, m)) return 0;
+  const PieceCode taken = p->m_aBoard[m.to];
+  const uint8_t* c = p->m_aCounts;
+  switch (KindOf(taken)) {
+    case Empty:
+    case KindPawn: return 1;
+    case KindBishop:
+    case KindKnight:
+      return c[CntWhiteQueens] + c[CntBlackQueens] + c[CntWhiteRooks] + c[CntBlackRooks] == 0 ? 3 : 2;
+    case KindRook: return 3;
+    case KindQueen: return 4;
+    case KindKing: return 5;
+    default: return 0;
+  }
+}
+
+void ComputeBaseScore(TChessboard* p, const TWhiteSortFacts& f, const TGeneralSortFacts& g, TWhiteMoveEvaluation* e,
+                      int16_t eval, TMove* move, uint8_t* forcingCount, TBaseScore* out) {
+  *out = TBaseScore{};
+  const uint8_t* c = p->m_aCounts;
+  const uint32_t heur = p->m_nHeur;
+  out->m_nCapturedClass = CapturedClass(p, *move);
+  if (f.m_bPlainOrderNode && e->m_bRepetition) {
+    out->m_bSetAside = true;
+    return;
+  }
+  // Check correction.
+  int e1 = eval;
+  if (eval >= 1) {
+    const bool kingMove = KindOf(p->m_aBoard[move->from]) == KindKing;
+    if (p->m_nWhiteCheck != NoSquare && !kingMove && move->to != p->m_nWhiteCheck) ++e1;
+  } else if (e->m_nLegalReplies == 0 && e->m_pChild && e->m_pChild->m_nBlackCheck == NoSquare &&
+             !((heur & SH_ONECOLORPLAYPOSSIBLE) && ((p->m_nOneColourPlay & 3) == 1 || (p->m_nOneColourPlay & 3) == 2))) {
+    out->m_bSetAside = true;
+    return;
+  }
+  out->m_shCorrected = static_cast<int16_t>(e1);
+  // Forcing marks.
+  if (e->m_bKingEscapeMated && e1 > 1) {
+    move->flags |= SortForcingMark;
+    out->m_bForcing = true;
+    ++*forcingCount;
+  } else if (e1 <= 1) {
+    out->m_bForcing = true;
+    if (!e->m_bRegisterMate) move->flags |= SortForcingMark;
+    ++*forcingCount;
+    // Whether the queen survives the last reply is not probed yet: only a move without
+    // surviving reply marks the contact.
+    if (e->m_bCheck && p->m_aBoard[move->from] == WQ && e1 == 0) out->m_bQueenCheckContact = true;
+    if (e1 == 1) out->m_bSingleReply = true;
+    if (e1 <= 0) {
+      out->m_bNoReply = true;
+      out->m_nScore = e1;
+      return;
+    }
+  }
+  int32_t s = e1 + e->m_nSweepingRookMates;
+  if (s == 1 && e->m_nFigureCaptures != 0 && !(p->m_shFlags & 0x20) && c[CntWhiteQueens] + c[CntWhiteRooks] <= 1 &&
+      f.m_nWhiteFigures < f.m_nBlackFigures + 2)
+    s = move->Promotion() ? 2 : 3;
+  const int whiteFigures = Figures(p, false);
+  if (g.m_nPromotionPawnSquare >= 0) {
+    if (e->m_bWatchedSquareTaken) s *= whiteFigures <= 1 ? 16 : 4;
+    else if (e->m_bWatchedPawnStopped) s *= whiteFigures <= 1 ? 6 : 2;
+  }
+  if (e->m_nFirstRankInterpositions) s = s < e->m_nFirstRankInterpositions ? 0 : s - e->m_nFirstRankInterpositions;
+  // Reply balance.
+  int pawnReplies = e->m_nPawnEscapes;
+  int t = static_cast<int16_t>(s - pawnReplies);
+  if (e->m_nEscapingPromotions) {
+    t += e->m_nSafePromotions - e->m_nEscapingPromotions;
+    pawnReplies += (e->m_nEscapingPromotions - e->m_nSafePromotions + 3) / 4;
+  }
+  // King-reply cap.
+  const bool loneRook = c[CntWhitePawns] == 0 && c[CntWhiteRooks] == 1 && f.m_nWhiteFigures == 1;
+  if (!(heur & SH_SWEEPINGWHITEROOK) && t > e->m_nKingEscapes && e->m_nScore == 0 && !loneRook) {
+    const int d = static_cast<uint8_t>(t - e->m_nKingEscapes);
+    t -= d;
+    pawnReplies = std::min(3, pawnReplies + d);
+  }
+  out->m_shBalance = static_cast<int16_t>(t);
+  if (p->m_shFlags2 & 0x4000) {
+    out->m_nScore = 4 * s;
+    out->m_bKingMarchPath = true;
+    return;
+  }
+  const uint8_t k = p->BlackKingSquare();
+  if (pawnReplies == 0 && e->m_nKingToEdgeEscapes == 1 && t == 1 && !OnEdge(k) && e->m_pChild &&
+      MaxBlackKingFlightsAfterReply(e->m_pChild) == 0) {
+    out->m_bEdgeKingShortcut = true;
+    out->m_nScore = s;
+    return;
+  }
+  if (out->m_nCapturedClass && p->m_pWorkArea && p->m_pWorkArea->m_bSortCaptureDepthSwitch) {
+    out->m_nScore = s;
+    return;
+  }
+  // Combination.
+  const int gp = e->m_nUnblockingPawnEscapes, kp = e->m_nKingToEdgeEscapes;
+  const int whiteMaterial = 3 * c[CntWhiteBishops] + 3 * c[CntWhiteKnights] + c[CntWhitePawns] + 5 * c[CntWhiteRooks] +
+                            9 * c[CntWhiteQueens] + 1;
+  const int blackMaterial = 2 * (9 * c[CntBlackQueens] + 5 * c[CntBlackRooks] + c[CntBlackPawns]) +
+                            6 * (c[CntBlackKnights] + c[CntBlackBishops]);
+  const bool heavy = (e->m_bCheck && out->m_nCapturedClass) || g.m_nKingZoneScore >= 8 || g.m_nBlackKingFlights == 0 ||
+                     (whiteMaterial >= blackMaterial && whiteFigures >= 5);
+  if (heavy) {
+    s = 4 * (gp + t) - kp + pawnReplies;
+  } else {
+    const int m = t + gp - kp;
+    const int cap = std::min(m, 4);
+    s = (m - cap) + 3 * kp + 4 * cap + pawnReplies;
+    out->m_bLightForm = true;
+  }
+  out->m_nScore = s;
+}
+
+// ---- Rules -------------------------------------------------------------------------------
+
+namespace {
+
+bool IsQueenSafeOn(const TChessboard* board, uint8_t q) {
+  uint8_t attacker;
+  return !FindUnpinnedBlackPieceAttacker(board, FileOf(q), RankOf(q), &attacker);
+}
+
+// The queen on q reaches a square next to the black king along its file or rank.
+bool DoesQueenReachKingZone(const TChessboard* b, uint8_t q, uint8_t k) {
+  const int qf = FileOf(q), qr = RankOf(q), kf = FileOf(k), kr = RankOf(k);
+  auto walk = [&](int df, int dr) {
+    for (int f = qf + df, r = qr + dr; IsOnBoard(f, r); f += df, r += dr) {
+      if (KingDistance(SquareOf(f, r), k) == 1) return true;
+      if (b->At(f, r) != Empty) return false;
+    }
+    return false;
+  };
+  if (std::abs(qf - kf) == 1 && kr != qr && walk(0, kr > qr ? 1 : -1)) return true;
+  if (std::abs(qr - kr) == 1 && kf != qf && walk(kf > qf ? 1 : -1, 0)) return true;
+  return false;
+}
+
+// The black figure (no pawn or king) that the white line piece on t pins against the black king.
+uint8_t FindFigurePinnedByQueen(const TChessboard* b, uint8_t t) {
+  const uint8_t k = b->BlackKingSquare();
+  if (k >= 64 || !AreAligned(t, k) || t == k) return NoSquare;
+  const int df = (FileOf(k) > FileOf(t)) - (FileOf(k) < FileOf(t));
+  const int dr = (RankOf(k) > RankOf(t)) - (RankOf(k) < RankOf(t));
+  uint8_t found = NoSquare;
+  for (int f = FileOf(t) + df, r = RankOf(t) + dr; SquareOf(f, r) != k; f += df, r += dr) {
+    const PieceCode piece = b->At(f, r);
+    if (piece == Empty) continue;
+    if (found != NoSquare || !IsBlackPiece(piece) || KindOf(piece) == KindPawn) return NoSquare;
+    found = SquareOf(f, r);
+  }
+  return found;
+}
+
+}  // namespace
+
+int32_t ApplyQueenContactRule(TChessboard* p, TChessboard* child, const TMove& m, int32_t s) {
+  if (p->m_aBoard[m.from] != WQ || IsCapture(p, m) || !child || child->m_nBlackCheck != NoSquare) return s;
+  const uint8_t k = p->BlackKingSquare();
+  if (k >= 64 || !IsQueenSafeOn(p, m.from) || !DoesQueenReachKingZone(p, m.from, k)) return s;
+  const uint8_t pinned = FindFigurePinnedByQueen(child, m.to);
+  if (pinned == NoSquare) return s;
+  if (IsQueenSafeOn(child, m.to) && DoesQueenReachKingZone(child, m.to, k)) return s;
+  if (!CanWhiteCaptureOn(child, FileOf(pinned), RankOf(pinned)) || CanWhiteCaptureOn(p, FileOf(pinned), RankOf(pinned))) return 4 * s / 3;
+  return s;
+}
+
+uint8_t StoreGeneralScore(TChessboard* p, const TWhiteSortFacts& f, TWhiteMoveEvaluation* e, const TMove& m,
+                          int32_t s, bool tablebaseApplied, uint8_t savedScore) {
+  // Evaluation marks.
+  if (e->m_bQueenCheckAnswered) s *= 2;
+  if (e->m_nGuardLeavingEscapes > 0 && !(p->m_nHeur & SH_SWEEPINGWHITEROOK)) s *= e->m_nGuardLeavingEscapes + 1;
+  // Pawn break.
+  if ((p->m_shFlags2 & 0x8) && f.m_PawnBreakMove.from != f.m_PawnBreakMove.to && SameMove(m, f.m_PawnBreakMove)) s = 0;
+  // Final value.
+  int32_t w = s + (e->m_bFrozenPawns ? 1 : 0);
+  if (e->m_bPromotionSurvives) w /= 2;
+  else if (m.Promotion() && e->m_pChild && IsMovedWhitePieceSafe(e->m_pChild, m.to)) w /= 2;
+  int32_t v = w + f.m_nIndicationsMode;
+  if (tablebaseApplied && savedScore != 255) v *= (savedScore + 1) / 4;
+  return static_cast<uint8_t>(std::clamp<int32_t>(v, 0, 253));
+}
+
+// ---- The sorter --------------------------------------------------------------------------
+
+namespace {
+
+// The first matching indication of the move number, then of those without a number.
+const SortIndication* FindMatchingIndication(TChessboard* p, const TWhiteSortFacts& f, const TMove& m,
+                                             TChessboard* child) {
+  const TChessProblem* problem = p->m_pProblem;
+  if (!problem) return nullptr;
+  const int16_t depths[2] = {static_cast<int16_t>(f.m_shMoveNumber), 0};
+  for (int16_t depth : depths) {
+    const std::vector<SortIndication>* list = problem->m_SortIndications.FindAtDepth(depth);
+    if (!list) continue;
+    for (const SortIndication& ind : *list) {
+      if (ind.m_nTo != m.to || (ind.m_nFrom != 255 && ind.m_nFrom != m.from)) continue;
+      if (ind.m_nCapture != 255 && (ind.m_nCapture != 0) != IsCapture(p, m)) continue;
+      if (ind.m_nPiece && ind.m_nPiece != p->m_aBoard[m.from]) continue;
+      const int checks = child->m_nBlackCheck == NoSquare ? 0 : child->m_nBlackCheck == DoubleCheck ? 2 : 1;
+      if (checks < ind.m_nChecks) continue;
+      if (ind.m_nPromotion && ind.m_nPromotion != m.Promotion()) continue;
+      if (!ind.m_sBoardPattern.empty() && !BoardMatchesFenPattern(p->m_aBoard, ind.m_sBoardPattern)) continue;
+      if (ind.m_bMarked && !IsMovedWhitePieceSafe(child, m.to)) continue;
+      return &ind;
+    }
+  }
+  return nullptr;
+}
+
+int SortByScore(TMove* moves, int count) {
+  std::sort(moves, moves + count, [](const TMove& a, const TMove& b) { return a.score < b.score; });
+  return count;
+}
+
+// The general loop: every move evaluated and scored, the list sorted. Returns the kept count.
+int SortGeneral(TChessboard* p, int n, TMove* moves, TWhiteSortFacts& f, bool tablebaseApplied,
+                const uint8_t* savedScores, uint8_t* forcingCount) {
+  TGeneralSortFacts g;
+  ComputeGeneralSortFacts(p, n, moves, f, &g);
+  const bool atRoot = p->IsRoot();
+  const WhiteMoveEvaluationMember member =
+      (p->m_nHeur & SH_SWEEPINGWHITEROOK) ? WhiteMoveEvaluationMember::Recording : WhiteMoveEvaluationMember::Plain;
+  const uint8_t checkArgument = p->m_nWhiteCheck != NoSquare && !g.m_bCheckEvasionByCapture;
+  uint8_t dropped[256] = {};
+  int droppedCount = 0;
+  bool remembered = false;
+  TMove rememberedMove{0, 0, 0, 0};
+  auto drop = [&](int i) {
+    moves[i].score = SortScoreDropped;
+    dropped[i] = 1;
+    ++droppedCount;
+  };
+  for (int i = 0; i < n; ++i) {
+    TMove& m = moves[i];
+    if (f.m_bSkipPassive && IsPassiveWhiteMove(p, m)) {
+      drop(i);
+      continue;
+    }
+    uint8_t zugzwang = NoSquare;
+    TWhiteMoveEvaluation e(m, g.m_bSortListProbe, static_cast<uint8_t>(g.m_nPromotionPawnSquare),
+                           static_cast<uint16_t>(g.m_shKingZonePressure), &zugzwang);
+    const int16_t eval = EvaluateWhiteMoveForSort(member, p, &e, g.m_bQuickEvaluation, g.m_bHasLineFigures, 0,
+                                                  checkArgument);
+    if (eval < 0) {
+      if (atRoot) m.score = SortScoreIllegalAtRoot;
+      else drop(i);
+      continue;
+    }
+    if (f.m_nIndicationsMode && f.m_bIndicationsAhead && e.m_pChild) {
+      const SortIndication* ind = FindMatchingIndication(p, f, m, e.m_pChild);
+      if (ind) {
+        const uint8_t letters = ind->m_sBoardPattern.empty() ? 1 : CountLetters(ind->m_sBoardPattern.c_str());
+        if (ind->m_bNegated) {
+          f.m_bIndicationMatched = 1;
+          m.score = SortScoreNegated;
+          continue;
+        }
+        if (letters != 0) {
+          const uint8_t most = p->m_pProblem->m_SortIndications.GetMaxLetterCount();
+          m.score = letters == 1 ? 0 : static_cast<uint8_t>(most - letters + 1);
+          f.m_bIndicationMatched = 1;
+          if (eval < 2) {
+            if (!e.m_bRegisterMate) m.flags |= SortForcingMark;
+            ++*forcingCount;
+          }
+          continue;
+        }
+      }
+    }
+    if (f.m_bPlainOrderNode && e.m_bRepetition) {
+      m.score = SortScoreSetAside;
+      continue;
+    }
+    TBaseScore base;
+    ComputeBaseScore(p, f, g, &e, eval, &m, forcingCount, &base);
+    if (base.m_bSetAside) {
+      m.score = SortScoreSetAside;
+      continue;
+    }
+    if (base.m_bNoReply && e.m_bMate) {
+      remembered = true;
+      rememberedMove = m;
+    }
+    int32_t s = base.m_nScore;
+    if (base.m_bLightForm && !base.m_bNoReply && base.m_nCapturedClass == 0 && !e.m_bCheck)
+      s = ApplyQueenContactRule(p, e.m_pChild, m, s);
+    if (base.m_bSingleReply && !base.m_bRescueProbe) s = 2 * s + (s >> 1);
+    m.score = StoreGeneralScore(p, f, &e, m, s, tablebaseApplied, savedScores[i]);
+  }
+  // List end.
+  if (f.m_nIndicationsMode && !f.m_bIndicationMatched && !tablebaseApplied)
+    for (int i = 0; i < n; ++i)
+      if (!dropped[i]) --moves[i].score;
+  const int kept = n - droppedCount;
+  SortByScore(moves, n);
+  if (kept >= 2 && moves[1].score == 0 && remembered) {
+    for (int i = 1; i < n && moves[i].score == 0; ++i)
+      if (SameMove(moves[i], rememberedMove)) {
+        std::swap(moves[0], moves[i]);
+        break;
+      }
+  }
+  return kept;
+}
+
+}  // namespace
+
+uint8_t SortWhiteMoves(TChessboard* p, uint8_t count, TMove* moves, int32_t* answer, uint8_t* forcingCount,
+                       bool shallowNode, bool* guardsInstalled) {
+  TSorterNestingGuard nesting(p->m_pWorkArea);
+  *answer = 0;
+  *forcingCount = 0;
+  if (guardsInstalled) *guardsInstalled = false;
+  int n = std::min<int>(count, MaxMoves);
+  // Entry adjustments and probes.
+  AdjustHeuristicsAfterPromotion(p);
+  bool tablebaseApplied = false;
+  uint8_t savedScores[256];
+  std::memset(savedScores, 255, sizeof savedScores);
+  if (AreEndgameProbesDue(p) && !ProbeGlobalRegisterForSort(p)) {
+    n = ApplyTablebaseToSort(p, moves, n, answer, &tablebaseApplied, savedScores);
+    if (*answer) return static_cast<uint8_t>(n);
+  }
+  MarkSimpleEndingAfterCapture(p);
+  // Facts and the choice of the loop.
+  TWhiteSortFacts facts;
+  ComputeWhiteSortFacts(p, &facts);
+  if (n == 0) return 0;
+  if (!ChooseGeneralSortLoop(p, &facts, shallowNode)) {
+    if (p->m_pWorkArea) p->m_pWorkArea->m_bSorterPhaseOne = 0;
+    return static_cast<uint8_t>(CutWorstWhiteMoves(p, SortWhiteMovesEndGame(p, static_cast<uint8_t>(n), moves)));
+  }
+  const int kept = SortGeneral(p, n, moves, facts, tablebaseApplied, savedScores, forcingCount);
+  return static_cast<uint8_t>(CutWorstWhiteMoves(p, kept));
+}

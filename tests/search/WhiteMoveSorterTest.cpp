@@ -1,0 +1,459 @@
+// The white-move sorter: the returned list against the legal moves, the 4/5 cut, the score
+// codes of illegal moves, the nesting counter, the choice of the loop and the score bytes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "board/HeuristicBits.h"
+#include "board/Legality.h"
+#include "board/Evasions.h"
+#include "board/MoveGen.h"
+#include "problems/WorkArea.h"
+#include "search/moves/MakeMove.h"
+#include "search/sorters/SorterBasics.h"
+#include "search/sorters/WhiteMoveEvaluation.h"
+#include "search/sorters/WhiteMoveSorter.h"
+#include "search/sorters/WhiteMoveSorterSteps.h"
+#include "tests/search/PositionTable.h"
+#include "tests/search/SearchRoots.h"
+
+namespace {
+
+// A root of a #moves problem from a FEN (no problem checks), heuristics off, plain pass.
+std::unique_ptr<perftboards::TRoot> Root(const std::string& fen, int moves) {
+  auto root = perftboards::MakeRoot(fen, 2 * moves - 1);
+  root->board.m_nHeur = 0;
+  root->board.m_nHeurParams = 0;
+  root->board.m_nPass = 2;
+  return root;
+}
+
+std::vector<std::string> Sorted(const TMove* moves, int n) {
+  std::vector<std::string> out;
+  for (int i = 0; i < n; ++i) out.push_back(MoveToCoordinates(moves[i]) + std::to_string(moves[i].Promotion()));
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+struct TSortResult {
+  int kept = 0;
+  int32_t answer = 0;
+  uint8_t forcing = 0;
+  std::vector<TMove> list;
+};
+
+TSortResult Sort(TChessboard* p, std::vector<TMove> moves, bool shallow = false) {
+  TSortResult r;
+  r.list = moves;
+  bool guards = false;
+  r.kept = SortWhiteMoves(p, static_cast<uint8_t>(moves.size()), r.list.data(), &r.answer, &r.forcing, shallow, &guards);
+  return r;
+}
+
+std::vector<TMove> AllMoves(TChessboard* p) {
+  TMove moves[MaxMoves];
+  const uint8_t n = GenerateWhiteMovesOrEvasions(p, moves);
+  return std::vector<TMove>(moves, moves + n);
+}
+
+// The list comes back as a permutation; without heuristics every legal move is among the
+// moves to search and only illegal ones are dropped (255) or, at the root, kept with 252.
+void ExpectExhaustive(TChessboard* p, const std::string& where) {
+  std::vector<TMove> moves = AllMoves(p);
+  const uint8_t nesting = p->m_pWorkArea->m_nSorterNesting;
+  const TSortResult r = Sort(p, moves);
+  ASSERT_EQ(r.answer, 0) << where;
+  EXPECT_EQ(p->m_pWorkArea->m_nSorterNesting, nesting) << where;
+  EXPECT_EQ(Sorted(r.list.data(), static_cast<int>(r.list.size())), Sorted(moves.data(), static_cast<int>(moves.size())))
+      << where;
+  std::vector<TMove> legal = moves;
+  const int nLegal = FilterLegalWhiteMoves(p, legal.data(), static_cast<uint8_t>(legal.size()));
+  const std::vector<std::string> legalTexts = Sorted(legal.data(), nLegal);
+  EXPECT_LE(r.kept, static_cast<int>(moves.size())) << where;
+  std::vector<TMove> searched(r.list.begin(), r.list.begin() + r.kept);
+  std::vector<std::string> searchedTexts = Sorted(searched.data(), r.kept);
+  for (const std::string& m : legalTexts)
+    EXPECT_TRUE(std::binary_search(searchedTexts.begin(), searchedTexts.end(), m)) << where << " " << m;
+  // An illegal move stays among the moves to search only at the root, marked 252.
+  for (int i = 0; i < r.kept; ++i) {
+    const bool isLegal = std::binary_search(legalTexts.begin(), legalTexts.end(),
+                                            MoveToCoordinates(r.list[i]) + std::to_string(r.list[i].Promotion()));
+    if (!isLegal) {
+      EXPECT_TRUE(p->IsRoot()) << where;
+      EXPECT_EQ(r.list[i].score, SortScoreIllegalAtRoot) << where;
+    }
+  }
+}
+
+}  // namespace
+
+TEST(WhiteMoveSorter, PlainPassKeepsEveryLegalMoveOnFixturesAndBelow) {
+  const char* fens[] = {
+      "kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1",
+      "8/4P3/8/8/2R5/7k/7N/4K2R w K - 0 1",
+      "r1b1k2r/ppppnppp/2n2q2/2b5/3NP3/2P1B3/PP3PPP/RN1QKB1R w KQkq - 0 1",
+      "4k3/8/8/8/8/8/3PPP2/r3K3 w - - 0 1",
+      "k7/8/8/8/8/8/1q6/K1R5 w - - 0 1",
+  };
+  for (const char* fen : fens) {
+    auto root = Root(fen, 8);
+    ExpectExhaustive(&root->board, fen);
+    // Two plies below: every black reply to every white move.
+    TMove first[MaxMoves];
+    const uint8_t n = GenerateWhiteMovesOrEvasions(&root->board, first);
+    for (int i = 0; i < n && i < 6; ++i) {
+      TChessboard* child = CopyToChildSlot(&root->board);
+      if (!MakeWhiteMove(child, first[i])) continue;
+      TMove replies[MaxMoves];
+      const uint8_t k = GenerateBlackReplies(child, replies);
+      for (int j = 0; j < k && j < 4; ++j) {
+        TChessboard* grand = CopyToChildSlot(child);
+        if (MakeBlackMove(grand, replies[j]) != BlackMoveMade) continue;
+        ExpectExhaustive(grand, std::string(fen) + " " + MoveToCoordinates(first[i]) + " " +
+                                    MoveToCoordinates(replies[j]));
+      }
+    }
+  }
+}
+
+TEST(WhiteMoveSorter, PlayoutPositionsKeepEveryLegalMove) {
+  int seen = 0;
+  postable::ForEachPlayoutPosition(23, 40, [&](TChessboard* p) {
+    if (!p->WhiteToMove() || p->m_shPliesLeft < 3 || !p->m_pWorkArea) return;
+    p->m_nHeur = 0;
+    p->m_nPass = 2;
+    ++seen;
+    ExpectExhaustive(p, "playout");
+  });
+  EXPECT_GT(seen, 10);
+}
+
+TEST(WhiteMoveSorter, EmptyListAndIllegalMoveCodes) {
+  // Two rooks: the general loop. The bishop on d1 is pinned by the rook on a1.
+  const char* fen = "4k3/8/8/8/8/8/R6R/r2BK3 w - - 0 1";
+  auto root = Root(fen, 8);
+  TChessboard* p = &root->board;
+  EXPECT_EQ(Sort(p, {}).kept, 0);
+  TSortResult r = Sort(p, {perftboards::Coord("d1c2"), perftboards::Coord("e1e2")});
+  EXPECT_EQ(r.kept, 2);
+  EXPECT_EQ(MoveToCoordinates(r.list[1]), "d1c2");
+  EXPECT_EQ(r.list[1].score, SortScoreIllegalAtRoot);
+  // Below the root the same move is dropped and not counted.
+  postable::TTablePosition below = postable::PositionOf(fen, "h2h3 e8d8");
+  below.position->m_nHeur = 0;
+  below.position->m_nPass = 2;
+  r = Sort(below.position, {perftboards::Coord("d1c2"), perftboards::Coord("e1e2")});
+  EXPECT_EQ(r.kept, 1);
+  EXPECT_EQ(MoveToCoordinates(r.list[1]), "d1c2");
+  EXPECT_EQ(r.list[1].score, SortScoreDropped);
+}
+
+TEST(WhiteMoveSorter, SkipWorstCut) {
+  struct Row {
+    bool heuristic;
+    bool skipPassive;
+    int count;
+    int expected;
+  };
+  const Row rows[] = {{true, false, 30, 25}, {true, false, 40, 32}, {true, false, 24, 24}, {true, false, 25, 25},
+                      {true, true, 40, 40},  {false, false, 40, 40}, {true, false, 0, 0}};
+  auto root = Root("4k3/8/8/8/8/8/8/4K3 w - - 0 1", 8);
+  TChessboard* p = &root->board;
+  for (const Row& row : rows) {
+    p->m_nHeur = row.heuristic ? SH_SKIPWORSTWHITEMOVES : 0;
+    p->m_pWorkArea->m_bSkipPassive = row.skipPassive;
+    EXPECT_EQ(CutWorstWhiteMoves(p, row.count), row.expected) << row.count;
+  }
+  p->m_pWorkArea->m_bSkipPassive = 0;
+}
+
+TEST(WhiteMoveSorter, SkipWorstCutOnTheSortedList) {
+  // 2 rooks and a queen: well over 25 legal moves; the cut searches the best four fifths.
+  auto root = Root("7k/8/8/8/8/8/8/R2QK1R1 w - - 0 1", 8);
+  TChessboard* p = &root->board;
+  p->m_nPass = 1;
+  p->m_nHeur = SH_SKIPWORSTWHITEMOVES;
+  const std::vector<TMove> moves = AllMoves(p);
+  ASSERT_GE(moves.size(), 32u);
+  const TSortResult r = Sort(p, moves);
+  EXPECT_EQ(r.kept, std::max<int>(25, 4 * static_cast<int>(moves.size()) / 5));
+  EXPECT_EQ(r.list.size(), moves.size());
+}
+
+TEST(WhiteMoveSorter, NestingCounterRestored) {
+  auto root = Root("4k3/8/8/8/8/8/8/4K3 w - - 0 1", 8);
+  TSolverWorkArea* wa = root->board.m_pWorkArea;
+  wa->m_nSorterNesting = 3;
+  {
+    TSorterNestingGuard outer(wa);
+    EXPECT_EQ(wa->m_nSorterNesting, 4);
+    // A nested call through the sorter itself.
+    TMove m = perftboards::Coord("e1e2");
+    int32_t answer = 0;
+    uint8_t forcing = 0;
+    EXPECT_EQ(SortWhiteMoves(&root->board, 1, &m, &answer, &forcing, false, nullptr), 1);
+    EXPECT_EQ(wa->m_nSorterNesting, 4);
+  }
+  EXPECT_EQ(wa->m_nSorterNesting, 3);
+  try {
+    TSorterNestingGuard guard(wa);
+    throw std::runtime_error("unwind");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(wa->m_nSorterNesting, 3);
+  wa->m_nSorterNesting = 0;
+}
+
+TEST(WhiteMoveSorter, LoopChoiceTable) {
+  struct Row {
+    const char* fen;
+    uint32_t heur;
+    bool belowRoot;
+    bool general;
+  };
+  const Row rows[] = {
+      // Queen and bishop, forced-mate heuristic below the root: the general loop at once.
+      {"8/8/3k4/8/8/8/4Q3/2B1K3 w - - 0 1", SH_FINDFORCEDMATE, true, true},
+      // Two rooks.
+      {"8/8/3k4/8/8/8/8/R3K2R w - - 0 1", 0, false, true},
+      // A lone knight against a king with many flights.
+      {"8/8/3k4/8/8/8/8/4K1N1 w - - 0 1", 0, false, false},
+      // A lone knight against a king without three flights.
+      {"k7/8/1K6/8/8/8/8/6N1 w - - 0 1", 0, false, true},
+      // Rook pawn with pawns ahead: the dark-squared bishop takes the general loop, the
+      // light-squared one the end-game loop.
+      {"8/8/1p6/p3k3/8/P7/8/2B4K w - - 0 1", 0, false, true},
+      {"8/8/1p6/p3k3/8/P7/8/3B3K w - - 0 1", 0, false, false},
+  };
+  for (const Row& row : rows) {
+    auto root = Root(row.fen, 8);
+    TChessboard* p = &root->board;
+    if (row.belowRoot) p->m_shPliesAtRoot = static_cast<uint16_t>(p->m_shPliesLeft + 2);
+    p->m_nHeur = row.heur;
+    TWhiteSortFacts facts;
+    ComputeWhiteSortFacts(p, &facts);
+    EXPECT_EQ(ChooseGeneralSortLoop(p, &facts, false), row.general) << row.fen;
+  }
+}
+
+TEST(WhiteMoveSorter, LoneQueenClassification) {
+  struct Row {
+    const char* fen;
+    int ending;
+    bool noPawns;
+    bool bareKing;
+  };
+  const Row rows[] = {
+      {"8/8/8/3k4/8/8/8/Q3K3 w - - 0 1", 1, true, true},
+      {"8/8/8/3k4/8/8/3n4/Q3K3 w - - 0 1", 1, true, false},
+      {"8/8/8/3k4/8/8/P7/Q3K3 w - - 0 1", 1, false, false},
+      {"8/8/8/3k4/8/8/8/R3K3 w - - 0 1", 0, false, false},
+      // King on the edge with two units beside it, kings far apart: still 1.
+      {"8/8/7p/6pk/8/8/8/Q3K3 w - - 0 1", 1, true, true},
+  };
+  for (const Row& row : rows) {
+    auto root = Root(row.fen, 8);
+    TWhiteSortFacts facts;
+    ComputeWhiteSortFacts(&root->board, &facts);
+    EXPECT_EQ(facts.m_nLoneQueenEnding, row.ending) << row.fen;
+    EXPECT_EQ(facts.m_bLoneQueenNoPawns, row.noPawns) << row.fen;
+    EXPECT_EQ(facts.m_bLoneQueenBareKing, row.bareKing) << row.fen;
+  }
+}
+
+TEST(WhiteMoveSorter, BaseScoreRows) {
+  struct Row {
+    uint32_t heur;
+    int16_t eval;
+    uint8_t kingReplies;
+    bool heavy;
+    int expected;
+  };
+  const Row rows[] = {
+      {0, 3, 0, false, 3},  {0, 3, 0, true, 3},  {0, 7, 2, false, 11}, {0, 7, 2, true, 11},
+      {SH_SWEEPINGWHITEROOK, 7, 0, false, 19}, {SH_SWEEPINGWHITEROOK, 7, 0, true, 28},
+  };
+  // The king-reply cap does not apply to a lone rook; give White a pawn.
+  auto pawnRoot = Root("3k4/8/8/8/8/8/P7/R3K3 w - - 0 1", 8);
+  TChessboard* p = &pawnRoot->board;
+  for (const Row& row : rows) {
+    p->m_nHeur = row.heur;
+    TWhiteSortFacts facts;
+    ComputeWhiteSortFacts(p, &facts);
+    TGeneralSortFacts general;
+    general.m_nBlackKingFlights = 3;
+    general.m_nKingZoneScore = row.heavy ? 8 : 0;
+    TMove m = perftboards::Coord("a1a7");
+    TWhiteMoveEvaluation e(m);
+    e.m_nLegalReplies = 5;
+    e.m_nKingEscapes = row.kingReplies;
+    uint8_t forcing = 0;
+    TBaseScore out;
+    ComputeBaseScore(p, facts, general, &e, row.eval, &m, &forcing, &out);
+    EXPECT_EQ(out.m_nScore, row.expected) << row.eval << " " << row.heavy << " " << row.heur;
+    EXPECT_EQ(out.m_bLightForm, !row.heavy);
+    EXPECT_EQ(forcing, 0);
+  }
+  // A promotion watch with the watched square taken and one white figure: 16 times the
+  // evaluation (swept-rook form: no king-reply cap), light form m = 64, c = 4.
+  p->m_nHeur = SH_SWEEPINGWHITEROOK;
+  TWhiteSortFacts facts;
+  ComputeWhiteSortFacts(p, &facts);
+  TGeneralSortFacts general;
+  general.m_nBlackKingFlights = 3;
+  general.m_nPromotionPawnSquare = 8;
+  TMove m = perftboards::Coord("a1a7");
+  TWhiteMoveEvaluation e(m);
+  e.m_bWatchedSquareTaken = 1;
+  uint8_t forcing = 0;
+  TBaseScore out;
+  ComputeBaseScore(p, facts, general, &e, 4, &m, &forcing, &out);
+  EXPECT_EQ(out.m_nScore, 60 + 16);
+  p->m_nHeur = 0;
+}
+
+TEST(WhiteMoveSorter, ForcingAndSetAsideRows) {
+  auto root = Root("3k4/8/8/8/8/8/P7/R3K3 w - - 0 1", 8);
+  TChessboard* p = &root->board;
+  TWhiteSortFacts facts;
+  ComputeWhiteSortFacts(p, &facts);
+  TGeneralSortFacts general;
+  general.m_nBlackKingFlights = 3;
+  struct Row {
+    int16_t eval;
+    uint8_t legalReplies;
+    bool childCheck;
+    bool setAside;
+    bool forcing;
+    int forcingCount;
+  };
+  const Row rows[] = {
+      {0, 0, false, true, false, 0},  // stalemate in the child: set aside
+      {0, 0, true, false, true, 1},   // mate
+      {1, 1, false, false, true, 1},  // a single surviving reply
+      {2, 3, false, false, false, 0},
+  };
+  for (const Row& row : rows) {
+    TMove m = perftboards::Coord("a1a7");
+    TChessboard* child = CopyToChildSlot(p);
+    ASSERT_TRUE(MakeWhiteMove(child, m));
+    child->m_nBlackCheck = row.childCheck ? m.to : NoSquare;
+    TWhiteMoveEvaluation e(m);
+    e.m_pChild = child;
+    e.m_nLegalReplies = row.legalReplies;
+    e.m_bCheck = row.childCheck;
+    e.m_bMate = row.childCheck && row.legalReplies == 0;
+    uint8_t forcing = 0;
+    TBaseScore out;
+    ComputeBaseScore(p, facts, general, &e, row.eval, &m, &forcing, &out);
+    EXPECT_EQ(out.m_bSetAside, row.setAside) << row.eval;
+    EXPECT_EQ(out.m_bForcing, row.forcing) << row.eval;
+    EXPECT_EQ(forcing, row.forcingCount) << row.eval;
+    EXPECT_EQ((m.flags & SortForcingMark) != 0, row.forcing) << row.eval;
+  }
+}
+
+TEST(WhiteMoveSorter, StoredScoreRows) {
+  auto root = Root("3k4/8/8/8/8/8/P7/R3K3 w - - 0 1", 8);
+  TChessboard* p = &root->board;
+  TWhiteSortFacts facts;
+  ComputeWhiteSortFacts(p, &facts);
+  TMove m = perftboards::Coord("a1a7");
+  TWhiteMoveEvaluation e(m);
+  struct Row {
+    int32_t score;
+    uint8_t mode;
+    bool tablebase;
+    uint8_t saved;
+    bool frozen;
+    bool noReplyTouches;
+    int expected;
+  };
+  const Row rows[] = {
+      {7, 0, false, 255, false, false, 7},   {7, 2, false, 255, false, false, 9},
+      {7, 0, true, 2, false, false, 0},      {7, 0, true, 7, false, false, 14},
+      {7, 0, true, 255, false, false, 7},    {400, 0, false, 255, false, false, 253},
+      {-5, 0, false, 255, false, false, 0},  {7, 0, false, 255, true, false, 8},
+      {7, 0, false, 255, true, true, 4},
+  };
+  for (const Row& row : rows) {
+    facts.m_nIndicationsMode = row.mode;
+    e.m_bFrozenPawns = row.frozen;
+    e.m_bPromotionSurvives = row.noReplyTouches;
+    EXPECT_EQ(StoreGeneralScore(p, facts, &e, m, row.score, row.tablebase, row.saved), row.expected) << row.score;
+  }
+}
+
+TEST(WhiteMoveSorter, QueenContactRule) {
+  struct Row {
+    const char* fen;
+    const char* move;
+    int score;
+    int expected;
+  };
+  const Row rows[] = {
+      // Qf3 reaches f7 next to the king on g8; on a2 it pins the d5 bishop it cannot yet take
+      // (e4 blocks) and loses its hold: demoted.
+      {"6k1/8/8/3b4/4P3/5Q2/8/4K3 w - - 0 1", "f3a2", 7, 9},
+      {"6k1/8/8/3b4/4P3/5Q2/8/4K3 w - - 0 1", "f3a2", 2, 2},
+      {"6k1/8/8/3b4/4P3/5Q2/8/4K3 w - - 0 1", "f3a2", 0, 0},
+      // A black knight on e5 attacks f3: the queen had no safe hold.
+      {"6k1/8/8/3bn3/4P3/5Q2/8/4K3 w - - 0 1", "f3a2", 7, 7},
+      // A quiet move that pins nothing.
+      {"6k1/8/8/3b4/4P3/5Q2/8/4K3 w - - 0 1", "f3h3", 7, 7},
+  };
+  for (const Row& row : rows) {
+    auto root = Root(row.fen, 8);
+    TChessboard* p = &root->board;
+    const TMove m = perftboards::Coord(row.move);
+    TChessboard* child = MakeWhiteChild(p, m);
+    ASSERT_NE(child, nullptr) << row.fen;
+    EXPECT_EQ(ApplyQueenContactRule(p, child, m, row.score), row.expected) << row.fen << " " << row.move;
+  }
+}
+
+TEST(SorterBasics, ListStatistics) {
+  TMove moves[5];
+  const uint8_t scores[5] = {5, 5, 3, 3, 3};
+  for (int i = 0; i < 5; ++i) moves[i] = TMove{0, static_cast<uint8_t>(i + 1), 0, scores[i]};
+  EXPECT_EQ(GetLongestEqualScoreRun(moves, 5), 3);
+  EXPECT_EQ(CountLeadingEqualScores(moves, 5), 2);
+  EXPECT_EQ(GetLongestEqualScoreRun(moves, 1), 1);
+  auto root = Root("4k3/PP6/8/8/8/8/8/4K3 w - - 0 1", 8);
+  TMove promo[] = {perftboards::Coord("a7a8q"), perftboards::Coord("b7b8n"), perftboards::Coord("e1e2")};
+  EXPECT_EQ(FindOnlyQueenPromotionMove(&root->board, promo, 3), 0);
+  TMove two[] = {perftboards::Coord("a7a8q"), perftboards::Coord("b7b8q")};
+  EXPECT_EQ(FindOnlyQueenPromotionMove(&root->board, two, 2), 255);
+  auto none = Root("4k3/8/P7/8/8/8/8/4K3 w - - 0 1", 8);
+  EXPECT_EQ(FindOnlyQueenPromotionMove(&none->board, promo, 3), 255);
+}
+
+TEST(SorterBasics, SafetyOfMovedPieces) {
+  struct Row {
+    const char* fen;
+    const char* line;
+    const char* square;
+    bool safe;
+  };
+  const Row rows[] = {
+      // A rook next to the black king: covered by the white king, and uncovered.
+      {"4k3/8/2K5/8/8/8/8/3R4 w - - 0 1", "d1d7", "d7", true},
+      {"4k3/8/8/8/8/8/8/3RK3 w - - 0 1", "d1d7", "d7", false},
+      {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", "a1d1", "d1", true},
+      {"4k3/8/8/8/3r4/8/8/R3K3 w - - 0 1", "a1a4", "a4", false},
+      // The double step next to a black pawn that may take en passant, and one that may not.
+      {"4k3/8/8/8/3p4/8/4P3/4K3 w - - 0 1", "e2e4", "e4", false},
+      {"8/8/8/8/k2p3R/8/4P3/4K3 w - - 0 1", "e2e4", "e4", true},
+  };
+  for (const Row& row : rows) {
+    auto root = Root(row.fen, 8);
+    TChessboard* child = MakeWhiteChild(&root->board, perftboards::Coord(row.line));
+    ASSERT_NE(child, nullptr) << row.fen;
+    EXPECT_EQ(IsMovedWhitePieceSafe(child, testboards::Sq(row.square)), row.safe) << row.fen;
+  }
+  auto corner = Root("knn5/pp6/8/8/8/8/8/4K3 w - - 0 1", 8);
+  EXPECT_EQ(BlackUnitsAroundKing(&corner->board), 3);
+}
