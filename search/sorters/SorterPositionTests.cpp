@@ -1,5 +1,11 @@
 #include "search/sorters/SorterPositionTests.h"
 
+#include "board/Attacks.h"
+#include "board/BoardTables.h"
+#include "board/FirstAttackers.h"
+#include "board/KingZone.h"
+#include "search/predicates/WhiteFiguresAtBlackKing.h"
+
 bool HasBlackPawnPseudoMove(const TChessboard* p) {
   for (int s = 8; s < 64; ++s) {
     if (p->m_aBoard[s] != BP) continue;
@@ -9,4 +15,84 @@ bool HasBlackPawnPseudoMove(const TChessboard* p) {
       if (IsOnBoard(f + side, r - 1) && IsWhitePiece(p->At(f + side, r - 1))) return true;
   }
   return false;
+}
+
+namespace {
+
+// The first unit up the file from square, skipping empty squares and the white king, is a
+// black pawn.
+bool HasBlackPawnAhead(const TChessboard* p, int square) {
+  for (int s = square + 8; s < 64; s += 8) {
+    const PieceCode c = p->m_aBoard[s];
+    if (c == Empty || c == WK) continue;
+    return c == BP;
+  }
+  return false;
+}
+
+// Every neighbour (on the board) in the given steps holds code, or a black unit other than
+// the king when code is 0.
+bool AreNeighboursHeld(const TChessboard* p, int square, const int (*steps)[2], int count, PieceCode code) {
+  for (int i = 0; i < count; ++i) {
+    const int f = FileOf(square) + steps[i][0], r = RankOf(square) + steps[i][1];
+    if (!IsOnBoard(f, r)) continue;
+    const PieceCode c = p->At(f, r);
+    if (code ? c != code : (!IsBlackPiece(c) || c == BK)) return false;
+  }
+  return true;
+}
+
+const int KnightSteps[8][2] = {{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
+const int DiagonalSteps[4][2] = {{1, 1}, {1, -1}, {-1, -1}, {-1, 1}};
+
+bool IsFreeForBlackKing(TChessboard* p, int f, int r) {
+  return IsOnBoard(f, r) && !IsBlackPiece(p->At(f, r)) && !IsSquareAttackedByWhite(p, f, r);
+}
+
+}  // namespace
+
+bool IsWhiteLockedByPawns(TChessboard* p) {
+  const uint8_t* c = p->m_aCounts;
+  if (!c[CntBlackPawns] || c[CntWhiteQueens] || c[CntWhiteRooks] || c[CntBlackQueens] || c[CntBlackRooks]) return false;
+  for (int s = 0; s < 64; ++s) {
+    const PieceCode code = p->m_aBoard[s];
+    const int f = FileOf(s), r = RankOf(s);
+    if (code == WP) {
+      if (r == 7 || p->At(f, r + 1) == Empty || p->At(f, r + 1) == WK) return false;
+      for (int side = -1; side <= 1; side += 2)
+        if (IsOnBoard(f + side, r + 1) && IsBlackPiece(p->At(f + side, r + 1))) return false;
+    } else if (code == WN) {
+      if (!HasBlackPawnAhead(p, s) && !AreNeighboursHeld(p, s, KnightSteps, 8, WP)) return false;
+    } else if (code == WB) {
+      if (!HasBlackPawnAhead(p, s) && !AreNeighboursHeld(p, s, DiagonalSteps, 4, WP)) return false;
+    }
+  }
+  for (int s = 0; s < 64; ++s) {
+    const PieceCode code = p->m_aBoard[s];
+    if (code == BN && !IsSquareEnclosedByBlackPieces(p, FileOf(s), RankOf(s))) return false;
+    if (code == BB && !AreNeighboursHeld(p, s, DiagonalSteps, 4, Empty)) return false;
+  }
+  const uint8_t w = p->WhiteKingSquare(), k = p->BlackKingSquare();
+  if (w >= 64 || k >= 64) return false;
+  if (KingDistance(w, k) == 2) {
+    for (int s = 0; s < 64; ++s) {
+      if (KingDistance(s, w) != 1 || KingDistance(s, k) != 1) continue;
+      uint8_t attacker;
+      if (!IsBlackPiece(p->m_aBoard[s]) && !FindWhitePieceAttacker(p, FileOf(s), RankOf(s), &attacker)) return false;
+    }
+  }
+  int flights = 0, flight = -1;
+  for (int df = -1; df <= 1; ++df)
+    for (int dr = -1; dr <= 1; ++dr)
+      if ((df || dr) && IsFreeForBlackKing(p, FileOf(k) + df, RankOf(k) + dr)) {
+        ++flights;
+        flight = SquareOf(FileOf(k) + df, RankOf(k) + dr);
+      }
+  if (flights != 1) return false;
+  for (int df = -1; df <= 1; ++df)
+    for (int dr = -1; dr <= 1; ++dr) {
+      const int f = FileOf(flight) + df, r = RankOf(flight) + dr;
+      if ((df || dr) && SquareOf(f, r) != k && IsFreeForBlackKing(p, f, r)) return false;
+    }
+  return HasWhiteKingFlightSquare(p);
 }

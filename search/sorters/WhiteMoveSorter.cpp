@@ -805,14 +805,52 @@ int SortGeneral(TChessboard* p, int n, TMove* moves, TWhiteSortFacts& f, bool ta
       if (!dropped[i]) --moves[i].score;
   const int kept = n - droppedCount;
   SortByScore(moves, n);
-  if (kept >= 2 && moves[1].score == 0 && remembered) {
-    for (int i = 1; i < n && moves[i].score == 0; ++i)
-      if (SameMove(moves[i], rememberedMove)) {
-        std::swap(moves[0], moves[i]);
-        break;
+  if (kept >= 2) {
+    if (moves[1].score == 0 && remembered) {
+      for (int i = 1; i < n && moves[i].score == 0; ++i)
+        if (SameMove(moves[i], rememberedMove)) {
+          std::swap(moves[0], moves[i]);
+          break;
+        }
+    } else {
+      // Two queen moves of equal score near an edge: with only these two kept the order stands.
+      const uint8_t k = p->BlackKingSquare();
+      const int edge = LineEdgeDistance[FileOf(k)] + LineEdgeDistance[RankOf(k)];
+      if ((edge == 1 || edge == 2) && !OnEdge(moves[0].to) && !OnEdge(moves[1].to) && moves[0].from == moves[1].from &&
+          p->m_aBoard[moves[0].from] == WQ && moves[0].score == moves[1].score && kept == 2 && n > 2 &&
+          moves[2].score <= moves[0].score)
+        return kept;
+    }
+  }
+  // A leading group of six or more equal scores is evaluated again by the quick member.
+  if (kept >= 6 && moves[0].score >= 5) {
+    const int lead = CountLeadingEqualScores(moves, kept);
+    if (lead >= 6) {
+      const WhiteMoveEvaluationMember rescore = (p->m_nHeur & SH_SWEEPINGWHITEROOK)
+                                                    ? WhiteMoveEvaluationMember::RecordingRescore
+                                                    : WhiteMoveEvaluationMember::PlainRescore;
+      const uint8_t quick = p->m_shPliesLeft < 42 && g.m_nPromotionPawnSquare < 0;
+      bool allEqual = true;
+      for (int i = 0; i < lead; ++i) {
+        uint8_t zugzwang = NoSquare;
+        TWhiteMoveEvaluation e(moves[i], g.m_bSortListProbe, static_cast<uint8_t>(g.m_nPromotionPawnSquare),
+                               static_cast<uint16_t>(g.m_shKingZonePressure), &zugzwang);
+        EvaluateWhiteMoveForSort(rescore, p, &e, quick, g.m_bHasLineFigures, 0, checkArgument);
+        moves[i].score = e.m_nScore;
+        allEqual = allEqual && moves[i].score == moves[0].score;
       }
+      if (!allEqual) SortByScore(moves, lead);
+    }
   }
   return kept;
+}
+
+// At the root a long run of equal scores among few figures hands the list to the end-game loop.
+bool ShouldRootSwitchToEndGame(TChessboard* p, const TMove* moves, int kept) {
+  if (!p->IsRoot() || kept < 16 || Figures(p, false) + Figures(p, true) > 3) return false;
+  if (GetLongestEqualScoreRun(moves, kept) <= 7 * kept / 10) return false;
+  const TChessboard* child = MakeWhiteChild(p, moves[0]);
+  return !child || child->m_nBlackCheck == NoSquare;
 }
 
 }  // namespace
@@ -842,6 +880,10 @@ uint8_t SortWhiteMoves(TChessboard* p, uint8_t count, TMove* moves, int32_t* ans
     if (p->m_pWorkArea) p->m_pWorkArea->m_bSorterPhaseOne = 0;
     return static_cast<uint8_t>(CutWorstWhiteMoves(p, SortWhiteMovesEndGame(p, static_cast<uint8_t>(n), moves)));
   }
-  const int kept = SortGeneral(p, n, moves, facts, tablebaseApplied, savedScores, forcingCount);
+  int kept = SortGeneral(p, n, moves, facts, tablebaseApplied, savedScores, forcingCount);
+  if (ShouldRootSwitchToEndGame(p, moves, kept)) {
+    if (p->m_pWorkArea) p->m_pWorkArea->m_bSorterPhaseOne = 0;
+    kept = SortWhiteMovesEndGame(p, static_cast<uint8_t>(n), moves);
+  }
   return static_cast<uint8_t>(CutWorstWhiteMoves(p, kept));
 }

@@ -14,6 +14,7 @@
 #include "problems/WorkArea.h"
 #include "search/moves/MakeMove.h"
 #include "search/sorters/SorterBasics.h"
+#include "search/sorters/SorterPositionTests.h"
 #include "search/sorters/WhiteMoveEvaluation.h"
 #include "search/sorters/WhiteMoveSorter.h"
 #include "search/sorters/WhiteMoveSorterSteps.h"
@@ -456,4 +457,27 @@ TEST(SorterBasics, SafetyOfMovedPieces) {
   }
   auto corner = Root("knn5/pp6/8/8/8/8/8/4K3 w - - 0 1", 8);
   EXPECT_EQ(BlackUnitsAroundKing(&corner->board), 3);
+}
+
+TEST(SorterPositionTests, WhiteLockedByPawns) {
+  struct Row {
+    const char* fen;
+    bool locked;
+  };
+  const Row rows[] = {
+      // One flight (g8) whose other neighbours are all black: locked.
+      {"5b1k/4pppp/8/8/p7/P7/8/K7 w - - 0 1", true},
+      // f8 empty: a second square beside the flight.
+      {"7k/4pppp/8/8/p7/P7/8/K7 w - - 0 1", false},
+      // No flight at all.
+      {"6bk/4pppp/8/8/p7/P7/8/K7 w - - 0 1", false},
+      // A white pawn that may capture is not blocked.
+      {"5b1k/4pppp/8/8/pp6/P7/8/K7 w - - 0 1", false},
+      // A white rook.
+      {"5b1k/4pppp/8/8/p7/P7/8/K6R w - - 0 1", false},
+  };
+  for (const Row& row : rows) {
+    auto root = Root(row.fen, 8);
+    EXPECT_EQ(IsWhiteLockedByPawns(&root->board), row.locked) << row.fen;
+  }
 }
