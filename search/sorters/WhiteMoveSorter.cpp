@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "board/Attacks.h"
+#include "board/AttackerLists.h"
 #include "board/FirstAttackers.h"
 #include "board/HeuristicBits.h"
 #include "board/KingFlight.h"
@@ -456,6 +457,87 @@ bool ChooseGeneralSortLoop(TChessboard* p, TWhiteSortFacts* f, bool shallow) {
 
 // ---- Facts of the general loop -----------------------------------------------------------
 
+namespace {
+
+// The pawn on s is pinned against the white king for a move in direction (df, dr).
+bool IsPawnPinnedForMove(const TChessboard* p, int s, int df, int dr) {
+  const uint8_t w = p->WhiteKingSquare();
+  if (w >= 64 || !AreAligned(s, w) || !IsPinnedAgainstWhiteKing(p, FileOf(s), RankOf(s))) return false;
+  const int lf = FileOf(s) - FileOf(w), lr = RankOf(s) - RankOf(w);
+  // The move stays on the line through king and pawn when its step is parallel to it.
+  return df * lr != dr * lf;
+}
+
+// A queen promoted on t (White to move, pawn lifted) could stay there.
+bool IsPromotedQueenSafe(TChessboard* p, uint8_t t) {
+  const uint8_t k = p->BlackKingSquare();
+  if (k < 64 && KingDistance(t, k) < 2 && !IsSquareCoveredByWhiteIgnoring(p, FileOf(t), RankOf(t), k)) return false;
+  uint8_t attacker;
+  return !FindUnpinnedBlackPieceAttacker(p, FileOf(t), RankOf(t), &attacker);
+}
+
+// The push from s to t uncovers a check on the black king.
+bool DoesPushUncoverCheck(const TChessboard* p, int s) {
+  const uint8_t k = p->BlackKingSquare();
+  if (k >= 64 || !AreAligned(s, k) || FileOf(s) == FileOf(k)) return false;
+  const int df = (FileOf(k) > FileOf(s)) - (FileOf(k) < FileOf(s));
+  const int dr = (RankOf(k) > RankOf(s)) - (RankOf(k) < RankOf(s));
+  for (int f = FileOf(s) + df, r = RankOf(s) + dr; SquareOf(f, r) != k; f += df, r += dr)
+    if (p->At(f, r) != Empty) return false;
+  for (int f = FileOf(s) - df, r = RankOf(s) - dr; IsOnBoard(f, r); f -= df, r -= dr) {
+    const PieceCode c = p->At(f, r);
+    if (c == Empty) continue;
+    return dr == 0 ? (c == WR || c == WQ) : (c == WB || c == WQ);
+  }
+  return false;
+}
+
+// The seventh-rank pawn whose queen promotion the evaluation watches; -1 when none.
+int8_t FindSafePromotionPawn(TChessboard* p) {
+  const uint8_t checker = p->m_nWhiteCheck;
+  for (int s = 48; s < 56; ++s) {
+    if (p->m_aBoard[s] != WP) continue;
+    const int f = FileOf(s);
+    if (checker != NoSquare) {
+      if (checker >= 64 || RankOf(checker) != 7 || std::abs(FileOf(checker) - f) != 1) continue;
+      p->m_aBoard[s] = Empty;
+      const bool safe = IsPromotedQueenSafe(p, checker);
+      p->m_aBoard[s] = WP;
+      if (safe && !IsPawnPinnedForMove(p, s, FileOf(checker) - f, 1)) return static_cast<int8_t>(s);
+      continue;
+    }
+    const int ahead = s + 8;
+    if (p->m_aBoard[ahead] == Empty && !IsPawnPinnedForMove(p, s, 0, 1) &&
+        !CanBlackCaptureOnWithout(p, FileOf(ahead), RankOf(ahead), static_cast<uint8_t>(s))) {
+      if (p->m_shPliesLeft < 3 || DoesPushUncoverCheck(p, s)) return static_cast<int8_t>(s);
+      if (!PlayWhiteMoveAndTestSquare(p, static_cast<uint8_t>(ahead), MakeMove(s, ahead, KindQueen, 0)))
+        return static_cast<int8_t>(s);
+    }
+    for (int side = -1; side <= 1; side += 2) {
+      if (!IsOnBoard(f + side, 7) || !IsBlackPiece(p->At(f + side, 7))) continue;
+      const uint8_t t = SquareOf(f + side, 7);
+      p->m_aBoard[s] = Empty;
+      bool accept = false;
+      if (IsPromotedQueenSafe(p, t)) {
+        accept = !IsPawnPinnedForMove(p, s, side, 1);
+      } else if (IsOnBoard(f + 2 * side, 6) && p->At(f + 2 * side, 6) == WP) {
+        // A second pawn retakes: with it lifted too, at most one black piece defends.
+        const uint8_t helper = SquareOf(f + 2 * side, 6);
+        p->m_aBoard[helper] = Empty;
+        uint8_t list[32];
+        accept = ListUnpinnedBlackAttackersWithXRays(p, FileOf(t), RankOf(t), list) < 2;
+        p->m_aBoard[helper] = WP;
+        accept = accept && !IsPinnedAgainstWhiteKing(p, FileOf(helper), RankOf(helper));
+      }
+      p->m_aBoard[s] = WP;
+      if (accept) return static_cast<int8_t>(s);
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
 void ComputeGeneralSortFacts(TChessboard* p, int count, TMove* moves, const TWhiteSortFacts& f,
                              TGeneralSortFacts* g) {
   TSolverWorkArea* wa = p->m_pWorkArea;
@@ -464,7 +546,7 @@ void ComputeGeneralSortFacts(TChessboard* p, int count, TMove* moves, const TWhi
   g->m_bHasLineFigures = c[CntWhiteRooks] + c[CntWhiteBishops] + c[CntWhiteKnights] > 0;
   const uint8_t pawn = FirstSquareOf(p, BP);
   g->m_nFirstBlackPawnSquare = pawn < 64 ? static_cast<int8_t>(pawn) : -1;
-  g->m_nPromotionPawnSquare = -1;
+  g->m_nPromotionPawnSquare = FindSafePromotionPawn(p);
   if (wa) {
     wa->m_nSorterMoveCount = static_cast<uint8_t>(count);
     wa->m_pSorterMoves = moves;

@@ -481,3 +481,29 @@ TEST(SorterPositionTests, WhiteLockedByPawns) {
     EXPECT_EQ(IsWhiteLockedByPawns(&root->board), row.locked) << row.fen;
   }
 }
+
+TEST(WhiteMoveSorter, WatchedPromotionPawn) {
+  struct Row {
+    const char* fen;
+    int square;
+  };
+  const Row rows[] = {
+      {"8/8/8/4k3/8/8/P7/K7 w - - 0 1", -1},
+      // a8 is covered and the rook on b8 defended: the h-pawn, which takes the free bishop on
+      // g8, is watched.
+      {"1r1b2b1/P6P/2n5/4k3/8/8/8/K7 w - - 0 1", testboards::Sq("h7")},
+      // Without the knight the a-pawn takes the rook safely.
+      {"1r6/P6P/8/4k3/8/8/8/K7 w - - 0 1", testboards::Sq("a7")},
+  };
+  for (const Row& row : rows) {
+    auto root = Root(row.fen, 8);
+    TChessboard* p = &root->board;
+    TWhiteSortFacts facts;
+    ComputeWhiteSortFacts(p, &facts);
+    std::vector<TMove> moves = AllMoves(p);
+    TGeneralSortFacts general;
+    ComputeGeneralSortFacts(p, static_cast<int>(moves.size()), moves.data(), facts, &general);
+    EXPECT_EQ(general.m_nPromotionPawnSquare, row.square) << row.fen;
+    p->m_pWorkArea->m_pSorterMoves = nullptr;
+  }
+}
