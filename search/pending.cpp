@@ -171,6 +171,12 @@ bool IsSquareNearKingBox(uint8_t, uint8_t) { return false; }
 bool CanFigureApproachBlackKing(TChessboard*, uint8_t) { return false; }
 bool HasFreeWhitePawnNearBlackKingFile(TChessboard*) { return false; }
 uint8_t MaxBlackKingFlightsAfterReply(TChessboard*) { return 255; }
+// Capture adjustments: the plain capture bonus without the extra halvings.
+bool CouldBlackPieceEscape(TChessboard*, int, int) { return true; }
+uint8_t ClassifyEnclosedBlackFigure(TChessboard*, uint8_t) { return 0; }
+bool IsPathAttackedByBlack(TChessboard*, int, int, int) { return true; }
+bool HasSafeWhiteCapture(TChessboard*, uint8_t) { return true; }
+bool IsNextToUnblockGuard(TChessboard*, uint8_t) { return false; }
 
 bool IsEdgeRerunPatternWhite(TChessboard*) { return false; }
 bool IsEdgeRerunPatternBlack(TChessboard*) { return false; }

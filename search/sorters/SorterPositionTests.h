@@ -35,3 +35,15 @@ uint8_t MaxBlackKingFlightsAfterReply(TChessboard* child);
 
 // The end-game ordering loop; returns the count to search.
 uint8_t SortWhiteMovesEndGame(TChessboard* position, uint8_t count, TMove* moves);
+
+// Tests of the capture adjustments of the general loop.
+// The black piece on (file, rank) has a way out.
+bool CouldBlackPieceEscape(TChessboard* position, int file, int rank);
+// Class of the enclosure of the black figure on square (0 not enclosed).
+uint8_t ClassifyEnclosedBlackFigure(TChessboard* position, uint8_t square);
+// Black attacks a square of the file from rank first to rank last.
+bool IsPathAttackedByBlack(TChessboard* position, int file, int first, int last);
+// White has a legal capture (onto square unless 255) after which the capturing piece is not lost.
+bool HasSafeWhiteCapture(TChessboard* position, uint8_t square);
+// square is next to an unblock guard.
+bool IsNextToUnblockGuard(TChessboard* position, uint8_t square);

@@ -28,6 +28,8 @@
 #include "search/predicates/KingRoute.h"
 #include "search/predicates/KingSurroundings.h"
 #include "search/predicates/LinesAndPins.h"
+#include "search/predicates/Mobility.h"
+#include "search/predicates/PositionSolverTests.h"
 #include "search/predicates/WhiteFiguresAtBlackKing.h"
 #include "search/sorters/CheckSearches.h"
 #include "search/sorters/SorterBasics.h"
@@ -757,6 +759,59 @@ int32_t ApplyQueenContactRule(TChessboard* p, TChessboard* child, const TMove& m
   return s;
 }
 
+int32_t ApplyCaptureAdjustments(TChessboard* p, const TWhiteSortFacts& f, const TGeneralSortFacts& g,
+                                TWhiteMoveEvaluation* e, const TMove& m, const TBaseScore& base, int32_t s) {
+  TChessboard* child = e->m_pChild;
+  const uint8_t t = m.to;
+  const PieceCode moving = p->m_aBoard[m.from];
+  const uint8_t r = base.m_nCapturedClass;
+  int t2 = base.m_shBalance;
+  // King march.
+  if (f.m_bKingMarch && child) {
+    if ((p->m_nHeur & SH_DONTLETFIGUREUNBLOCK) && child->m_nBlackCheck == t && RankOf(t) < 6 &&
+        p->m_aBoard[t + 8] == BP && IsMovedWhitePieceSafe(child, t) && IsNextToUnblockGuard(p, static_cast<uint8_t>(t + 8)))
+      s = 3 * s / 4;
+    if (f.m_nKingRouteStep < 0) {
+      if (m.from == f.m_KingRouteMove.from && m.to == f.m_KingRouteMove.to && m.from != m.to) s /= 2;
+      if (r && e->m_nCapturesOfMovedPiece == 0 && WhiteKingRouteFirstStep(child) < 64) {
+        s /= 2;
+        t2 = 0;
+      }
+    }
+  }
+  if (r == 0) return s;
+  const bool x = r >= 2 ? CouldBlackPieceEscape(p, FileOf(t), RankOf(t)) : true;
+  if (t2 >= 1) {
+    const uint8_t enclosed = ClassifyEnclosedBlackFigure(p, t);
+    if (enclosed == 0) {
+      const int32_t lowered = x ? s - std::min<int>(r, 3) : (r == 1 ? s : s - 1);
+      s = std::max<int32_t>(0, lowered);
+      if (r < 2) return s;
+      const uint8_t k = p->BlackKingSquare();
+      if (k < 64 && KingDistance(t, k) < 2 && CanBlackPieceMove(p, FileOf(t), RankOf(t)) &&
+          CountBlackFiguresWithinTwoOfBlackKing(p) < 2) {
+        s /= r;
+        if (moving == WP && RankOf(t) >= 5 && child && !IsPathAttackedByBlack(child, FileOf(t), RankOf(t) + 1, 6)) s /= 2;
+      }
+      if (f.m_nBlackFigures == 1 && (g.m_nFirstBlackPawnSquare < 0 || g.m_nFirstBlackPawnSquare >= 16)) s /= 4;
+    } else if (enclosed >= 2) {
+      ++s;
+    }
+  }
+  if (r < 2 || e->m_nFigureCaptures != 0) return s;
+  // Capture bonus.
+  if (e->m_bCheck) return 1;
+  if (s >= 3) {
+    if (p->m_nWhiteCheck != NoSquare) {
+      s = 2;
+    } else if (e->m_nEscapingPromotions == 0 && !e->m_bFrozenPawns && !HasSafeWhiteCapture(p, t)) {
+      s = 2;
+      e->m_pChild = MakeWhiteChild(p, m);
+    }
+  }
+  return s;
+}
+
 uint8_t StoreGeneralScore(TChessboard* p, const TWhiteSortFacts& f, TWhiteMoveEvaluation* e, const TMove& m,
                           int32_t s, bool tablebaseApplied, uint8_t savedScore) {
   // Evaluation marks.
@@ -876,8 +931,10 @@ int SortGeneral(TChessboard* p, int n, TMove* moves, TWhiteSortFacts& f, bool ta
       rememberedMove = m;
     }
     int32_t s = base.m_nScore;
-    if (base.m_bLightForm && !base.m_bNoReply && base.m_nCapturedClass == 0 && !e.m_bCheck)
-      s = ApplyQueenContactRule(p, e.m_pChild, m, s);
+    if (!base.m_bNoReply) {
+      if (base.m_bLightForm && base.m_nCapturedClass == 0 && !e.m_bCheck) s = ApplyQueenContactRule(p, e.m_pChild, m, s);
+      s = ApplyCaptureAdjustments(p, f, g, &e, m, base, s);
+    }
     if (base.m_bSingleReply && !base.m_bRescueProbe) s = 2 * s + (s >> 1);
     m.score = StoreGeneralScore(p, f, &e, m, s, tablebaseApplied, savedScores[i]);
   }

@@ -126,6 +126,9 @@ void ComputeBaseScore(TChessboard* position, const TWhiteSortFacts& facts, const
                       TWhiteMoveEvaluation* record, int16_t e, TMove* move, uint8_t* forcingCount, TBaseScore* out);
 // The quiet queen move that gives up its hold next to the black king for a pin: 4S/3.
 int32_t ApplyQueenContactRule(TChessboard* position, TChessboard* child, const TMove& move, int32_t score);
+// King-march, rescue and capture adjustments of a scored move (the child may be made again).
+int32_t ApplyCaptureAdjustments(TChessboard* position, const TWhiteSortFacts& facts, const TGeneralSortFacts& general,
+                                TWhiteMoveEvaluation* record, const TMove& move, const TBaseScore& base, int32_t score);
 // The final value and the stored byte of a scored move (at most 253).
 uint8_t StoreGeneralScore(TChessboard* position, const TWhiteSortFacts& facts, TWhiteMoveEvaluation* record,
                           const TMove& move, int32_t score, bool tablebaseApplied, uint8_t savedScore);

@@ -507,3 +507,48 @@ TEST(WhiteMoveSorter, WatchedPromotionPawn) {
     p->m_pWorkArea->m_pSorterMoves = nullptr;
   }
 }
+
+TEST(WhiteMoveSorter, CaptureAdjustmentRows) {
+  struct Row {
+    const char* fen;
+    const char* move;
+    int32_t score;
+    int16_t balance;
+    bool kingMarchRoute;
+    int expected;
+  };
+  const Row rows[] = {
+      // The queen takes the lone undefended rook with check: 1.
+      {"r5k1/8/8/8/8/8/8/Q3K3 w - - 0 1", "a1a8", 9, 2, false, 1},
+      // A pawn capture lowers the score by one.
+      {"7k/8/8/3p4/4P3/8/8/4K3 w - - 0 1", "e4d5", 5, 1, false, 4},
+      // A knight capture, two black figures, no check: lowered by the class (2).
+      {"7k/8/8/3n4/8/8/3Q4/4K2b w - - 0 1", "d2d5", 9, 2, false, 7},
+      // Without a reply balance nothing is taken off.
+      {"7k/8/8/3p4/4P3/8/8/4K3 w - - 0 1", "e4d5", 5, 0, false, 5},
+      // A quiet move: unchanged; the king-march route move is halved.
+      {"6k1/8/8/8/8/8/8/Q3K3 w - - 0 1", "a1a2", 8, 2, false, 8},
+      {"6k1/8/8/8/8/8/8/Q3K3 w - - 0 1", "a1a2", 8, 2, true, 4},
+  };
+  for (const Row& row : rows) {
+    auto root = Root(row.fen, 8);
+    TChessboard* p = &root->board;
+    TWhiteSortFacts facts;
+    ComputeWhiteSortFacts(p, &facts);
+    TGeneralSortFacts general;
+    const TMove m = perftboards::Coord(row.move);
+    if (row.kingMarchRoute) {
+      facts.m_bKingMarch = 1;
+      facts.m_nKingRouteStep = -1;
+      facts.m_KingRouteMove = m;
+    }
+    TWhiteMoveEvaluation e(m);
+    e.m_pChild = MakeWhiteChild(p, m);
+    ASSERT_NE(e.m_pChild, nullptr);
+    e.m_bCheck = e.m_pChild->m_nBlackCheck != NoSquare;
+    TBaseScore base;
+    base.m_nCapturedClass = CapturedClass(p, m);
+    base.m_shBalance = row.balance;
+    EXPECT_EQ(ApplyCaptureAdjustments(p, facts, general, &e, m, base, row.score), row.expected) << row.fen;
+  }
+}
