@@ -177,6 +177,7 @@ uint8_t ClassifyEnclosedBlackFigure(TChessboard*, uint8_t) { return 0; }
 bool IsPathAttackedByBlack(TChessboard*, int, int, int) { return true; }
 bool HasSafeWhiteCapture(TChessboard*, uint8_t) { return true; }
 bool IsNextToUnblockGuard(TChessboard*, uint8_t) { return false; }
+bool IsPromotionThreatening(TChessboard*, uint8_t) { return false; }
 
 bool IsEdgeRerunPatternWhite(TChessboard*) { return false; }
 bool IsEdgeRerunPatternBlack(TChessboard*) { return false; }

@@ -47,3 +47,5 @@ bool IsPathAttackedByBlack(TChessboard* position, int file, int first, int last)
 bool HasSafeWhiteCapture(TChessboard* position, uint8_t square);
 // square is next to an unblock guard.
 bool IsNextToUnblockGuard(TChessboard* position, uint8_t square);
+// After a promotion (child): the promotion decides by its threat.
+bool IsPromotionThreatening(TChessboard* child, uint8_t square);

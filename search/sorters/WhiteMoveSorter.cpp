@@ -30,6 +30,8 @@
 #include "search/predicates/LinesAndPins.h"
 #include "search/predicates/Mobility.h"
 #include "search/predicates/PositionSolverTests.h"
+#include "search/predicates/PromotionLoss.h"
+#include "board/Lines.h"
 #include "search/predicates/WhiteFiguresAtBlackKing.h"
 #include "search/sorters/CheckSearches.h"
 #include "search/sorters/SorterBasics.h"
@@ -812,6 +814,116 @@ int32_t ApplyCaptureAdjustments(TChessboard* p, const TWhiteSortFacts& f, const 
   return s;
 }
 
+int32_t ApplyStepAndPromotionRules(TChessboard* p, const TWhiteSortFacts& f, TWhiteMoveEvaluation* e, const TMove& m,
+                                   const TBaseScore& base, int32_t s) {
+  TChessboard* child = e->m_pChild;
+  const PieceCode moving = p->m_aBoard[m.from];
+  const bool capture = IsCapture(p, m);
+  const TSolverWorkArea* wa = p->m_pWorkArea;
+  // King step with installed guards; pawn captures onto the key square's king.
+  if (f.m_bGuardsInstalled && moving == WK) {
+    --s;
+  } else if (moving == WP && (p->m_nHeur & SH_KEYSQUARE) && wa && p->BlackKingSquare() == wa->m_nKeySquare &&
+             FileOf(m.from) != FileOf(m.to)) {
+    s = std::max<int32_t>(s - 6, 0);
+  }
+  // Promotions.
+  if (m.Promotion() && child) {
+    bool covered = false;
+    if (IsMovedWhitePieceSafe(child, m.to) && (child->m_nBlackCheck != NoSquare || IsPromotionThreatening(child, m.to))) {
+      covered = true;
+      if (m.Promotion() == KindRook) s = s * 3 / 4;
+      else if (m.Promotion() == KindQueen) s /= 3;
+      else s = s * 7 / 8;
+    }
+    if (m.Promotion() != KindQueen && (!covered || s < 8)) ++s;
+  }
+  // Key pin square.
+  if (f.m_nKeyPinSquare >= 0 && m.from == f.m_nKeyPinSquare) {
+    if (!f.m_bKeyPinSquareAttacked) s += e->m_nCapturesOfMovedPiece > 0 ? 22 : 4;
+    else if (e->m_nCapturesOfMovedPiece == 0) s = std::max<int32_t>(s - 4, 0);
+  }
+  // One-colour play; the king stepping back beside its former square.
+  if (moving != WK) {
+    if ((p->m_nOneColourPlay & 3) && !capture) s += 10;
+  } else if (s >= 2 && p->m_pParent && p->m_pParent->m_pParent) {
+    const TMove previous = p->m_pParent->m_LastMove;
+    if (m.from == previous.to && KingDistance(m.to, previous.from) == 1) s = std::max<int32_t>(s - 1, 1);
+  }
+  // Discovered checks of forcing moves.
+  if ((m.flags & SortForcingMark) && e->m_bIndirectCheck) {
+    const uint8_t k = p->BlackKingSquare();
+    if (KindOf(moving) == KindKnight) {
+      const int d = KingDistance(k, m.to);
+      if (d >= 4) s += (d - 2) / 2;
+    } else if (KindOf(moving) == KindBishop && p->m_pParent) {
+      const TChessboard* parent = p->m_pParent;
+      const TMove previous = parent->m_LastMove;
+      const bool previousQuiet = previous.from == previous.to ||
+                                 (parent->m_pParent && parent->m_pParent->m_aBoard[previous.to] == Empty);
+      const uint8_t pk = parent->BlackKingSquare();
+      const bool onDiagonal = pk < 64 && std::abs(FileOf(pk) - FileOf(m.to)) == std::abs(RankOf(pk) - RankOf(m.to));
+      if (parent->m_nBlackCheck == m.from && previousQuiet && (onDiagonal || capture)) {
+        const int extra = KingDistance(k, m.to) >= 3 || capture ? 1 : 0;
+        s = std::max<int32_t>(s - 1 - extra, 0);
+      }
+    }
+  }
+  // Reply balance.
+  if (base.m_shBalance != 0 && !base.m_bEdgeKingShortcut) s += 8;
+  // Knight check from the edge.
+  if (s >= 2 && KindOf(moving) == KindKnight && OnEdge(m.to) && e->m_bCheck && !e->m_bIndirectCheck) ++s;
+  return s;
+}
+
+int32_t ApplyReplyAndForkRules(TChessboard* p, const TWhiteSortFacts& f, TWhiteMoveEvaluation* e, const TMove& m,
+                               const TBaseScore& base, int32_t s) {
+  TChessboard* child = e->m_pChild;
+  const PieceCode moving = p->m_aBoard[m.from];
+  // One reply that failed its test.
+  if (base.m_bSingleReply && !base.m_bRescueProbe) s = 2 * s + (s >> 1);
+  // Pawn double steps a black pawn could take en passant.
+  const bool doubleStep = moving == WP && m.to == m.from + 16;
+  if (base.m_bForcing && doubleStep && !e->m_bCheck) {
+    const TMove reply = e->m_LastEscape;
+    if (RankOf(reply.from) == RankOf(m.to) && std::abs(FileOf(reply.from) - FileOf(m.to)) == 1) {
+      const int other = m.from + (m.to - reply.from);
+      if (other >= 0 && other < 48 && RankOf(other) == RankOf(m.from) && p->m_aBoard[other] == WP &&
+          p->m_aBoard[other + 8] == Empty && p->m_aBoard[other + 16] == Empty)
+        s /= 2;
+    }
+  }
+  // Checking forks of Black's only figure.
+  if (e->m_bCheck && child && Figures(child, true) == 1) {
+    uint8_t figure = NoSquare;
+    for (int q = 0; q < 64 && figure == NoSquare; ++q) {
+      const PieceCode c = child->m_aBoard[q];
+      if (IsBlackPiece(c) && c != BK && KindOf(c) != KindPawn) figure = static_cast<uint8_t>(q);
+    }
+    const uint8_t k = child->BlackKingSquare();
+    const PieceCode mover = child->m_aBoard[m.to];
+    const int df = std::abs(FileOf(figure) - FileOf(m.to)), dr = std::abs(RankOf(figure) - RankOf(m.to));
+    bool attacks = false;
+    switch (KindOf(mover)) {
+      case KindRook: attacks = df == 0 || dr == 0; break;
+      case KindQueen: attacks = df == 0 || dr == 0 || df == dr; break;
+      case KindBishop: attacks = df == dr; break;
+      case KindKnight: attacks = (df == 1 && dr == 2) || (df == 2 && dr == 1); break;
+      case KindPawn: attacks = IsSquareAttackedByWhitePawn(child, FileOf(figure), RankOf(figure)); break;
+      default: break;
+    }
+    uint8_t found;
+    if (attacks && figure < 64 && k < 64 && !FindUnpinnedBlackPieceAttacker(child, FileOf(m.to), RankOf(m.to), &found) &&
+        (KingDistance(m.to, k) >= 2 || FindUnpinnedWhiteAttacker(child, FileOf(m.to), RankOf(m.to), &found) != 0) &&
+        !FindUnpinnedBlackAttacker(child, FileOf(figure), RankOf(figure), &found)) {
+      const int d = KingDistance(k, figure);
+      if (d >= 3 || (d == 2 && DoesWhiteCoverSquaresBetween(child, FileOf(figure), RankOf(figure), FileOf(k), RankOf(k))))
+        s /= 2;
+    }
+  }
+  return s;
+}
+
 uint8_t StoreGeneralScore(TChessboard* p, const TWhiteSortFacts& f, TWhiteMoveEvaluation* e, const TMove& m,
                           int32_t s, bool tablebaseApplied, uint8_t savedScore) {
   // Evaluation marks.
@@ -934,8 +1046,9 @@ int SortGeneral(TChessboard* p, int n, TMove* moves, TWhiteSortFacts& f, bool ta
     if (!base.m_bNoReply) {
       if (base.m_bLightForm && base.m_nCapturedClass == 0 && !e.m_bCheck) s = ApplyQueenContactRule(p, e.m_pChild, m, s);
       s = ApplyCaptureAdjustments(p, f, g, &e, m, base, s);
+      s = ApplyStepAndPromotionRules(p, f, &e, m, base, s);
     }
-    if (base.m_bSingleReply && !base.m_bRescueProbe) s = 2 * s + (s >> 1);
+    s = ApplyReplyAndForkRules(p, f, &e, m, base, s);
     m.score = StoreGeneralScore(p, f, &e, m, s, tablebaseApplied, savedScores[i]);
   }
   // List end.

@@ -129,6 +129,13 @@ int32_t ApplyQueenContactRule(TChessboard* position, TChessboard* child, const T
 // King-march, rescue and capture adjustments of a scored move (the child may be made again).
 int32_t ApplyCaptureAdjustments(TChessboard* position, const TWhiteSortFacts& facts, const TGeneralSortFacts& general,
                                 TWhiteMoveEvaluation* record, const TMove& move, const TBaseScore& base, int32_t score);
+// The rules on king steps, promotions, the key pin square, one-colour play, discovered checks,
+// the reply balance and knight checks from the edge.
+int32_t ApplyStepAndPromotionRules(TChessboard* position, const TWhiteSortFacts& facts, TWhiteMoveEvaluation* record,
+                                   const TMove& move, const TBaseScore& base, int32_t score);
+// The late rules on single replies, pawn double steps and checking forks.
+int32_t ApplyReplyAndForkRules(TChessboard* position, const TWhiteSortFacts& facts, TWhiteMoveEvaluation* record,
+                               const TMove& move, const TBaseScore& base, int32_t score);
 // The final value and the stored byte of a scored move (at most 253).
 uint8_t StoreGeneralScore(TChessboard* position, const TWhiteSortFacts& facts, TWhiteMoveEvaluation* record,
                           const TMove& move, int32_t score, bool tablebaseApplied, uint8_t savedScore);

@@ -552,3 +552,37 @@ TEST(WhiteMoveSorter, CaptureAdjustmentRows) {
     EXPECT_EQ(ApplyCaptureAdjustments(p, facts, general, &e, m, base, row.score), row.expected) << row.fen;
   }
 }
+
+TEST(WhiteMoveSorter, StepAndPromotionRuleRows) {
+  struct Row {
+    const char* fen;
+    const char* move;
+    int32_t score;
+    int16_t balance;
+    int expected;
+  };
+  const Row rows[] = {
+      // Promotions with check onto a safe square: rook 9 * 3 / 4 + 1, queen 9 / 3.
+      {"k7/6P1/8/8/8/8/8/4K3 w - - 0 1", "g7g8r", 9, 0, 7},
+      {"k7/6P1/8/8/8/8/8/4K3 w - - 0 1", "g7g8q", 9, 0, 3},
+      // A knight promotion the black king takes: not covered, + 1.
+      {"8/6kP/8/8/8/8/8/4K3 w - - 0 1", "h7h8n", 9, 0, 10},
+      // A surviving reply balance adds 8.
+      {"k7/8/8/8/8/8/8/1R2K3 w - - 0 1", "b1c1", 3, 2, 11},
+      {"k7/8/8/8/8/8/8/1R2K3 w - - 0 1", "b1c1", 3, 0, 3},
+  };
+  for (const Row& row : rows) {
+    auto root = Root(row.fen, 8);
+    TChessboard* p = &root->board;
+    TWhiteSortFacts facts;
+    ComputeWhiteSortFacts(p, &facts);
+    const TMove m = perftboards::Coord(row.move);
+    TWhiteMoveEvaluation e(m);
+    e.m_pChild = MakeWhiteChild(p, m);
+    ASSERT_NE(e.m_pChild, nullptr) << row.fen;
+    e.m_bCheck = e.m_pChild->m_nBlackCheck != NoSquare;
+    TBaseScore base;
+    base.m_shBalance = row.balance;
+    EXPECT_EQ(ApplyStepAndPromotionRules(p, facts, &e, m, base, row.score), row.expected) << row.fen << " " << row.move;
+  }
+}
