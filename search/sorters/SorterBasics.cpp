@@ -52,6 +52,11 @@ TChessboard* MakeWhiteChild(TChessboard* p, const TMove& move) {
   return MakeWhiteMove(child, move) ? child : nullptr;
 }
 
+bool DoesLegalWhiteMoveGiveCheck(TChessboard* p, const TMove& move) {
+  const TChessboard* child = MakeWhiteChild(p, move);
+  return child && child->m_nBlackCheck != NoSquare;
+}
+
 bool IsMovedWhitePieceSafe(TChessboard* child, uint8_t square) { return !IsWhitePieceCapturable(child, square); }
 
 bool IsMovedBlackPieceSafe(TChessboard* p, uint8_t s) {

@@ -23,6 +23,9 @@ uint8_t BlackUnitsAroundKing(const TChessboard* position);
 // The child of position after White's move in position's child slot; null when the move
 // is refused.
 TChessboard* MakeWhiteChild(TChessboard* position, const TMove& move);
+// The move is legal and checks the black king, made on a child copy (the board-only test of
+// the same question is DoesWhiteMoveGiveCheck).
+bool DoesLegalWhiteMoveGiveCheck(TChessboard* position, const TMove& move);
 // Black to move after White's move: the white piece on square cannot be taken at once.
 bool IsMovedWhitePieceSafe(TChessboard* child, uint8_t square);
 // White to move: the black piece on square cannot be taken at once.

@@ -4,7 +4,9 @@
 #include "board/BoardTables.h"
 #include "board/FirstAttackers.h"
 #include "board/KingZone.h"
+#include "search/PositionProbes.h"
 #include "search/predicates/WhiteFiguresAtBlackKing.h"
+#include "search/sorters/SorterBasics.h"
 
 bool HasBlackPawnPseudoMove(const TChessboard* p) {
   for (int s = 8; s < 64; ++s) {
@@ -95,4 +97,30 @@ bool IsWhiteLockedByPawns(TChessboard* p) {
       if ((df || dr) && SquareOf(f, r) != k && IsFreeForBlackKing(p, f, r)) return false;
     }
   return HasWhiteKingFlightSquare(p);
+}
+
+bool CanWhiteCaptureLoneBlackFigure(TChessboard* p) {
+  const uint8_t* c = p->m_aCounts;
+  const int black = c[CntBlackQueens] + c[CntBlackRooks] + c[CntBlackBishops] + c[CntBlackKnights];
+  const int heavy = c[CntWhiteQueens] + c[CntWhiteRooks], minor = c[CntWhiteBishops] + c[CntWhiteKnights];
+  if (black != 1 || !((heavy == 1 && minor == 0) || (heavy == 0 && minor == 2))) return false;
+  int f = -1;
+  for (int s = 0; s < 64 && f < 0; ++s) {
+    const PieceCode code = p->m_aBoard[s];
+    if (IsBlackPiece(code) && code != BK && KindOf(code) != KindPawn) f = s;
+  }
+  if (f < 0) return false;
+  uint8_t capturers[48];
+  const uint8_t n = ListLegalWhiteCapturers(p, FileOf(f), RankOf(f), capturers);
+  for (int i = 0; i < n; ++i) {
+    const uint8_t s = capturers[i] & 63;
+    TMove m = MakeMove(s, static_cast<uint8_t>(f), 0, 0);
+    if (p->m_aBoard[s] == WP) {
+      if (RankOf(f) == 7) m.flags = KindQueen;
+      else if (RankOf(s) == RankOf(f)) m.to = static_cast<uint8_t>(f + 8);
+    }
+    TChessboard* child = MakeWhiteChild(p, m);
+    if (child && EvaluateLonePawnRace(child) > 0) return true;
+  }
+  return false;
 }

@@ -14,8 +14,8 @@ int8_t EvaluateLonePawnRace(TChessboard* position);
 uint8_t IsQueenVsBishopPawnPattern(TChessboard* position);
 // Black's pawns are isolated against White's rook.
 uint8_t AreBlackPawnsIsolatedAgainstRook(TChessboard* position);
-// White can capture Black's lone figure.
-uint8_t CanWhiteCaptureLoneBlackFigure(TChessboard* position);
+// White takes Black's lone figure legally into a won lone-pawn race.
+bool CanWhiteCaptureLoneBlackFigure(TChessboard* position);
 // The edge heuristic (with its surround option) is in force at the node.
 bool IsKingEdgeHeuristicActive(const TChessboard* position);
 // White's men are locked by pawns and the black king has a single flight.

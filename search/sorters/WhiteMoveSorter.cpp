@@ -1101,8 +1101,7 @@ int SortGeneral(TChessboard* p, int n, TMove* moves, TWhiteSortFacts& f, bool ta
 bool ShouldRootSwitchToEndGame(TChessboard* p, const TMove* moves, int kept) {
   if (!p->IsRoot() || kept < 16 || Figures(p, false) + Figures(p, true) > 3) return false;
   if (GetLongestEqualScoreRun(moves, kept) <= 7 * kept / 10) return false;
-  const TChessboard* child = MakeWhiteChild(p, moves[0]);
-  return !child || child->m_nBlackCheck == NoSquare;
+  return !DoesLegalWhiteMoveGiveCheck(p, moves[0]);
 }
 
 }  // namespace

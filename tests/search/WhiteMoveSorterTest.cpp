@@ -12,6 +12,7 @@
 #include "board/Evasions.h"
 #include "board/MoveGen.h"
 #include "problems/WorkArea.h"
+#include "search/SearchServices.h"
 #include "search/moves/MakeMove.h"
 #include "search/sorters/SorterBasics.h"
 #include "search/sorters/SorterPositionTests.h"
@@ -585,4 +586,22 @@ TEST(WhiteMoveSorter, StepAndPromotionRuleRows) {
     base.m_shBalance = row.balance;
     EXPECT_EQ(ApplyStepAndPromotionRules(p, facts, &e, m, base, row.score), row.expected) << row.fen << " " << row.move;
   }
+}
+
+TEST(SorterBasics, CheckOnChildAgreesWithTheBoardTest) {
+  // The copy-make question (legal and checking) against the board-only test of the move.
+  int checks = 0;
+  postable::ForEachPlayoutPosition(91, 300, [&](TChessboard* p) {
+    if (!p->WhiteToMove() || p->m_shPliesLeft < 2 || !p->m_pWorkArea) return;
+    p->m_nHeur = 0;
+    std::vector<TMove> moves = AllMoves(p);
+    for (const TMove& m : moves) {
+      const bool legal = MakeWhiteChild(p, m) != nullptr;
+      const bool onChild = DoesLegalWhiteMoveGiveCheck(p, m);
+      if (legal) EXPECT_EQ(onChild, DoesWhiteMoveGiveCheck(p, m)) << MoveToCoordinates(m);
+      else EXPECT_FALSE(onChild);
+      checks += onChild;
+    }
+  });
+  EXPECT_GT(checks, 20);
 }
