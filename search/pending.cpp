@@ -163,7 +163,6 @@ uint8_t FindMobileLowBlackPawn(TChessboard*) { return NoSquare; }
 int8_t EvaluateLonePawnRace(TChessboard*) { return 0; }
 uint8_t IsQueenVsBishopPawnPattern(TChessboard*) { return 0; }
 uint8_t AreBlackPawnsIsolatedAgainstRook(TChessboard*) { return 0; }
-bool IsKingEdgeHeuristicActive(const TChessboard*) { return false; }
 bool CanBlackGiveSafeCheck(TChessboard*) { return false; }
 bool IsBishopShutByPawns(TChessboard*, uint8_t) { return false; }
 bool IsSquareNearKingBox(uint8_t, uint8_t) { return false; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "board/HeuristicBits.h"
 #include "board/Legality.h"
 #include "search/moves/CandidateCategories.h"
 #include "search/moves/MakeMove.h"
@@ -105,4 +106,57 @@ bool HasBlackRookOrQueenOnSquares(const TChessboard* p, int count, const uint8_t
   for (int i = 0; i < count; ++i)
     if (squares[i] < 64 && (p->m_aBoard[squares[i]] & (BlackBit | KindRook)) == (BlackBit | KindRook)) return true;
   return false;
+}
+
+uint8_t FindFirstBlackPieceOnLongDiagonal(const TChessboard* p, uint8_t square) {
+  const bool main = FileOf(square) == RankOf(square);
+  for (int i = 0; i < 8; ++i) {
+    const int s = main ? 9 * i : 7 * (i + 1);
+    if (IsBlackPiece(p->m_aBoard[s])) return static_cast<uint8_t>(s);
+  }
+  return NoSquare;
+}
+
+uint8_t ClampToInnerLine(int line) {
+  static const uint8_t inner[8] = {1, 1, 2, 3, 4, 5, 6, 6};
+  return inner[line & 7];
+}
+
+bool IsKingEdgeHeuristicActive(const TChessboard* p, bool withAssert) {
+  return (p->m_nHeur & (SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE)) ||
+         (withAssert && (p->m_nHeur & SH_ASSERTBLACKKINGSURROUNDED));
+}
+
+bool IsOnLongDiagonal(uint8_t s) { return s < 64 && (FileOf(s) == RankOf(s) || FileOf(s) + RankOf(s) == 7); }
+
+int8_t CompareOptionalSquares(uint8_t a, uint8_t b) {
+  if (a == NoSquare) return b == NoSquare ? 0 : 6;
+  if (b == NoSquare) return -6;
+  return static_cast<int8_t>(static_cast<uint8_t>(a - b));
+}
+
+uint8_t CountEmptySquaresAlongKingDirection(const TChessboard* p, uint8_t s) {
+  const uint8_t k = p->BlackKingSquare();
+  if (k >= 64 || s >= 64) return 0;
+  const int df = (FileOf(k) > FileOf(s)) - (FileOf(k) < FileOf(s));
+  const int dr = (RankOf(k) > RankOf(s)) - (RankOf(k) < RankOf(s));
+  if (!df && !dr) return 0;
+  int n = 0;
+  for (int sign = 1; sign >= -1; sign -= 2)
+    for (int f = FileOf(s) + sign * df, r = RankOf(s) + sign * dr; IsOnBoard(f, r) && p->At(f, r) == Empty;
+         f += sign * df, r += sign * dr)
+      ++n;
+  return static_cast<uint8_t>(n);
+}
+
+uint16_t FindWhiteRookSwap(const TChessboard* p) {
+  const TChessboard* parent = p->m_pParent;
+  if (!parent || !parent->m_pParent || !parent->m_pParent->m_pParent) return 0;
+  const TMove m1 = parent->m_LastMove, m2 = parent->m_pParent->m_pParent->m_LastMove;
+  if (p->m_aBoard[m1.to] != WR || p->m_aBoard[m2.to] != WR || m1.from == m1.to || m2.from == m2.to) return 0;
+  const bool rank1 = RankOf(m1.from) == RankOf(m1.to), rank2 = RankOf(m2.from) == RankOf(m2.to);
+  bool swapped;
+  if (rank1) swapped = rank2 && FileOf(m1.from) == FileOf(m2.to) && FileOf(m2.from) == FileOf(m1.to);
+  else swapped = !rank2 && RankOf(m1.from) == RankOf(m2.to) && RankOf(m2.from) == RankOf(m1.to);
+  return swapped ? static_cast<uint16_t>(m1.to | (m2.to << 8)) : 0;
 }

@@ -40,3 +40,19 @@ uint8_t CountLeadingEqualScores(const TMove* moves, int count);
 uint8_t FindOnlyQueenPromotionMove(const TChessboard* position, const TMove* moves, int count);
 // Some listed square holds a black rook or queen.
 bool HasBlackRookOrQueenOnSquares(const TChessboard* position, int count, const uint8_t* squares);
+
+// ---- Square and line helpers ----
+// First black unit on the long diagonal through s (a1-h8 when s lies on it, else h1-a8); 255 none.
+uint8_t FindFirstBlackPieceOnLongDiagonal(const TChessboard* position, uint8_t square);
+// File or rank index clamped to b..g: 1, 1, 2, 3, 4, 5, 6, 6.
+uint8_t ClampToInnerLine(int line);
+// SH_KEEPKINGONTHEEDGE or SH_KEEPKINGWITHINEXTEDGE is on (or SH_ASSERTBLACKKINGSURROUNDED with withAssert).
+bool IsKingEdgeHeuristicActive(const TChessboard* position, bool withAssert);
+bool IsOnLongDiagonal(uint8_t square);
+// 0 both none, 6 only a none, -6 only b none, else a - b as a byte.
+int8_t CompareOptionalSquares(uint8_t a, uint8_t b);
+// Empty squares from square towards the black king and away from it (square not counted).
+uint8_t CountEmptySquaresAlongKingDirection(const TChessboard* position, uint8_t square);
+// White's last two moves were rooks changing places across each other's lines: the two
+// targets (last in the low byte), else 0.
+uint16_t FindWhiteRookSwap(const TChessboard* position);

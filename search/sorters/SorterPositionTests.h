@@ -16,8 +16,6 @@ uint8_t IsQueenVsBishopPawnPattern(TChessboard* position);
 uint8_t AreBlackPawnsIsolatedAgainstRook(TChessboard* position);
 // White takes Black's lone figure legally into a won lone-pawn race.
 bool CanWhiteCaptureLoneBlackFigure(TChessboard* position);
-// The edge heuristic (with its surround option) is in force at the node.
-bool IsKingEdgeHeuristicActive(const TChessboard* position);
 // White's men are locked by pawns and the black king has a single flight.
 bool IsWhiteLockedByPawns(TChessboard* position);
 // Were it Black's turn, a black rook or queen could give a check White cannot answer by a capture.

@@ -347,7 +347,7 @@ Choice MainPhaseTest(TChessboard* p, TWhiteSortFacts* f, bool shallow) {
   const int minors = c[CntWhiteBishops] + c[CntWhiteKnights];
   if ((flags & 0x100) && !c[CntWhiteQueens] && !edge && minors + c[CntWhiteRooks] <= 1 && flights >= 2) return Choice::Next;
   if ((flags & 0x2) && !c[CntWhiteQueens] && !c[CntWhiteRooks]) {
-    if (Figures(p, true) == 0 && !IsKingEdgeHeuristicActive(p)) return Choice::Next;
+    if (Figures(p, true) == 0 && !IsKingEdgeHeuristicActive(p, true)) return Choice::Next;
     if (!edge && flights >= 3) return Choice::Next;
   }
   if ((p->m_nOneColourPlay & 3) + f->m_nLoneQueenEnding > 0 || f->m_nPawnRaceVerdict || f->m_bLoneBlackFigureCapturable ||

@@ -605,3 +605,23 @@ TEST(SorterBasics, CheckOnChildAgreesWithTheBoardTest) {
   });
   EXPECT_GT(checks, 20);
 }
+
+TEST(SorterBasics, SquareAndLineHelpers) {
+  EXPECT_EQ(CompareOptionalSquares(255, 255), 0);
+  EXPECT_EQ(CompareOptionalSquares(255, 10), 6);
+  EXPECT_EQ(CompareOptionalSquares(10, 255), -6);
+  EXPECT_EQ(static_cast<uint8_t>(CompareOptionalSquares(10, 12)), 254);
+  const uint8_t inner[8] = {1, 1, 2, 3, 4, 5, 6, 6};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(ClampToInnerLine(i), inner[i]);
+  EXPECT_TRUE(IsOnLongDiagonal(testboards::Sq("d4")));
+  EXPECT_TRUE(IsOnLongDiagonal(testboards::Sq("b7")));
+  EXPECT_FALSE(IsOnLongDiagonal(testboards::Sq("c4")));
+  // d4 lies on a1-h8: its first black unit is f6; c4 lies on neither and scans h1-a8.
+  auto root = Root("7k/1p6/5n2/8/8/8/8/K7 w - - 0 1", 8);
+  EXPECT_EQ(FindFirstBlackPieceOnLongDiagonal(&root->board, testboards::Sq("d4")), testboards::Sq("f6"));
+  EXPECT_EQ(FindFirstBlackPieceOnLongDiagonal(&root->board, testboards::Sq("c4")), testboards::Sq("b7"));
+  // From d8 along the king's rank (h8): e8 to g8 towards it, c8 to a8 away.
+  auto line = Root("7k/8/8/8/8/8/8/K7 w - - 0 1", 8);
+  EXPECT_EQ(CountEmptySquaresAlongKingDirection(&line->board, testboards::Sq("d8")), 3 + 3);
+  EXPECT_EQ(CountEmptySquaresAlongKingDirection(&line->board, testboards::Sq("a1")), 6);
+}
