@@ -163,7 +163,8 @@ uint8_t FindMobileLowBlackPawn(TChessboard*) { return NoSquare; }
 int8_t EvaluateLonePawnRace(TChessboard*) { return 0; }
 uint8_t IsQueenVsBishopPawnPattern(TChessboard*) { return 0; }
 uint8_t AreBlackPawnsIsolatedAgainstRook(TChessboard*) { return 0; }
-bool CanBlackGiveSafeCheck(TChessboard*) { return false; }
+bool CanBlackQueenGiveSafeCheck(TChessboard*, uint8_t) { return false; }
+bool HasSafeBlackMoveOffLine(TChessboard*, uint8_t, int, int, uint8_t) { return false; }
 bool IsBishopShutByPawns(TChessboard*, uint8_t) { return false; }
 bool IsSquareNearKingBox(uint8_t, uint8_t) { return false; }
 bool CanFigureApproachBlackKing(TChessboard*, uint8_t) { return false; }

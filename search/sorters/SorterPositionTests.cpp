@@ -4,6 +4,9 @@
 #include "board/BoardTables.h"
 #include "board/FirstAttackers.h"
 #include "board/KingZone.h"
+#include "board/Legality.h"
+#include "board/Pins.h"
+#include "search/predicates/CaptureTests.h"
 #include "search/PositionProbes.h"
 #include "search/predicates/WhiteFiguresAtBlackKing.h"
 #include "search/sorters/SorterBasics.h"
@@ -121,6 +124,88 @@ bool CanWhiteCaptureLoneBlackFigure(TChessboard* p) {
     }
     TChessboard* child = MakeWhiteChild(p, m);
     if (child && EvaluateLonePawnRace(child) > 0) return true;
+  }
+  return false;
+}
+
+namespace {
+
+int Sign(int v) { return (v > 0) - (v < 0); }
+
+// A move of the black rook on r in direction (df, dr) does not expose the black king.
+bool IsRookMovePinLegal(const TChessboard* p, int r, int df, int dr) {
+  const uint8_t k = p->BlackKingSquare();
+  if (k >= 64 || !AreAligned(r, k)) return true;
+  const int rf = FileOf(r), rr = RankOf(r), kf = FileOf(k), kr = RankOf(k);
+  const bool edge = rf == 0 || rf == 7 || rr == 0 || rr == 7;
+  const bool sharesEdge = ((rf == 0 || rf == 7) && kf == rf) || ((rr == 0 || rr == 7) && kr == rr);
+  if (edge && !sharesEdge) return true;
+  const int lf = Sign(kf - rf), lr = Sign(kr - rr);
+  if (df * lr == dr * lf) return true;
+  return !IsPinnedAgainstBlackKing(p, rf, rr);
+}
+
+bool AreSquaresBetweenEmpty(const TChessboard* p, int a, int b) {
+  const int df = Sign(FileOf(b) - FileOf(a)), dr = Sign(RankOf(b) - RankOf(a));
+  for (int f = FileOf(a) + df, r = RankOf(a) + dr; SquareOf(f, r) != b; f += df, r += dr)
+    if (p->At(f, r) != Empty) return false;
+  return true;
+}
+
+bool CanBlackRookGiveSafeCheck(TChessboard* p, int s, int w) {
+  const int sf = FileOf(s), sr = RankOf(s), wf = FileOf(w), wr = RankOf(w);
+  if (sf == wf || sr == wr) {
+    const int df = Sign(wf - sf), dr = Sign(wr - sr);
+    int between = -1, count = 0;
+    for (int f = sf + df, r = sr + dr; SquareOf(f, r) != w; f += df, r += dr)
+      if (p->At(f, r) != Empty) {
+        ++count;
+        between = SquareOf(f, r);
+      }
+    if (count == 1 && IsWhitePiece(p->m_aBoard[between]) && IsRookMovePinLegal(p, s, df, dr) &&
+        !CanWhiteCaptureOnWithout(p, FileOf(between), RankOf(between), static_cast<uint8_t>(s)))
+      return true;
+  } else {
+    const int targets[2] = {SquareOf(sf, wr), SquareOf(wf, sr)};
+    for (int t : targets) {
+      const PieceCode c = p->m_aBoard[t];
+      if (c != Empty && !IsWhitePiece(c)) continue;
+      if (!AreSquaresBetweenEmpty(p, t, w) || !AreSquaresBetweenEmpty(p, s, t)) continue;
+      if (!IsRookMovePinLegal(p, s, Sign(FileOf(t) - sf), Sign(RankOf(t) - sr))) continue;
+      if (!CanWhiteCaptureOnWithout(p, FileOf(t), RankOf(t), static_cast<uint8_t>(s))) return true;
+    }
+  }
+  // Discovered check by a slider behind the rook.
+  if (!AreAligned(s, w) || !AreSquaresBetweenEmpty(p, s, w)) return false;
+  const int df = Sign(sf - wf), dr = Sign(sr - wr);
+  for (int f = sf + df, r = sr + dr; IsOnBoard(f, r); f += df, r += dr) {
+    const PieceCode c = p->At(f, r);
+    if (c == Empty) continue;
+    const bool slider = (df == 0 || dr == 0) ? (c & 0x88) == 0x88 : (c & 0x84) == 0x84;
+    if (!slider || !CanBlackPieceMoveOffLine(p, sf, sr, df, dr)) return false;
+    uint8_t attacker;
+    const bool capturable =
+        (KingDistance(w, SquareOf(f, r)) == 1 && !IsSquareAttackedByBlackIgnoring(p, f, r, w)) ||
+        FindUnpinnedWhitePieceAttacker(p, f, r, &attacker);
+    return !capturable || HasSafeBlackMoveOffLine(p, static_cast<uint8_t>(s), df, dr, SquareOf(f, r));
+  }
+  return false;
+}
+
+}  // namespace
+
+bool CanBlackGiveSafeCheck(TChessboard* p) {
+  if (p->m_aCounts[CntWhiteQueens] + p->m_aCounts[CntWhiteRooks] == 0) return false;
+  const uint8_t w = p->WhiteKingSquare();
+  if (w >= 64) return false;
+  for (int s = 0; s < 64; ++s) {
+    const PieceCode c = p->m_aBoard[s];
+    if ((c & 0x88) != 0x88) continue;
+    if (c == BQ) {
+      if (CanBlackQueenGiveSafeCheck(p, static_cast<uint8_t>(s))) return true;
+      continue;
+    }
+    if (CanBlackRookGiveSafeCheck(p, s, w)) return true;
   }
   return false;
 }

@@ -47,3 +47,8 @@ bool HasSafeWhiteCapture(TChessboard* position, uint8_t square);
 bool IsNextToUnblockGuard(TChessboard* position, uint8_t square);
 // After a promotion (child): the promotion decides by its threat.
 bool IsPromotionThreatening(TChessboard* child, uint8_t square);
+// The black queen on square gives a check White cannot answer by a capture.
+bool CanBlackQueenGiveSafeCheck(TChessboard* position, uint8_t square);
+// The black rook on square leaves the line (df, dr) to the white king safely, the slider on
+// sliderSquare checking behind it.
+bool HasSafeBlackMoveOffLine(TChessboard* position, uint8_t square, int df, int dr, uint8_t sliderSquare);

@@ -625,3 +625,26 @@ TEST(SorterBasics, SquareAndLineHelpers) {
   EXPECT_EQ(CountEmptySquaresAlongKingDirection(&line->board, testboards::Sq("d8")), 3 + 3);
   EXPECT_EQ(CountEmptySquaresAlongKingDirection(&line->board, testboards::Sq("a1")), 6);
 }
+
+TEST(SorterPositionTests, BlackSafeCheck) {
+  struct Row {
+    const char* fen;
+    bool check;
+  };
+  const Row rows[] = {
+      // White has only minor pieces.
+      {"4k3/8/8/8/8/8/8/r1N1K2B w - - 0 1", false},
+      // Rxc1+ and White cannot take back.
+      {"4k3/8/8/8/8/8/8/r1B1K2R w - - 0 1", true},
+      // A black bishop between: no check from that rook.
+      {"4k3/8/8/8/8/8/8/r1b1K2R w - - 0 1", false},
+      // Ra1+ along a free file and rank.
+      {"4k3/7Q/8/r7/8/8/8/4K3 w - - 0 1", true},
+      // Both target squares blocked towards the king.
+      {"4k3/7Q/8/r7/8/4P3/8/2N1K3 w - - 0 1", false},
+  };
+  for (const Row& row : rows) {
+    auto root = Root(row.fen, 8);
+    EXPECT_EQ(CanBlackGiveSafeCheck(&root->board), row.check) << row.fen;
+  }
+}
