@@ -648,3 +648,24 @@ TEST(SorterPositionTests, BlackSafeCheck) {
     EXPECT_EQ(CanBlackGiveSafeCheck(&root->board), row.check) << row.fen;
   }
 }
+
+TEST(WhiteMoveSorter, StalematingMoveSetAsideAndMateFirst) {
+  auto root = Root("k7/7Q/1K6/8/8/8/8/8 w - - 0 1", 8);
+  TChessboard* p = &root->board;
+  const std::vector<TMove> moves = AllMoves(p);
+  const TSortResult r = Sort(p, moves);
+  EXPECT_EQ(r.kept, static_cast<int>(moves.size()));
+  bool seen = false;
+  for (const TMove& m : r.list)
+    if (MoveToCoordinates(m) == "h7c7") {
+      seen = true;
+      EXPECT_EQ(m.score, SortScoreSetAside);
+    }
+  EXPECT_TRUE(seen);
+  // The mates (Qh8, Qg8, Qb7) come first, marked forcing.
+  const std::string first = MoveToCoordinates(r.list[0]);
+  EXPECT_TRUE(first == "h7h8" || first == "h7g8" || first == "h7b7") << first;
+  EXPECT_EQ(r.list[0].score, 0);
+  EXPECT_TRUE(r.list[0].flags & SortForcingMark);
+  EXPECT_GE(r.forcing, 3);
+}
