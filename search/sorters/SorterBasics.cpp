@@ -4,6 +4,7 @@
 
 #include "board/HeuristicBits.h"
 #include "board/Legality.h"
+#include "problems/WorkArea.h"
 #include "search/moves/CandidateCategories.h"
 #include "search/moves/MakeMove.h"
 
@@ -159,4 +160,42 @@ uint16_t FindWhiteRookSwap(const TChessboard* p) {
   if (rank1) swapped = rank2 && FileOf(m1.from) == FileOf(m2.to) && FileOf(m2.from) == FileOf(m1.to);
   else swapped = !rank2 && RankOf(m1.from) == RankOf(m2.to) && RankOf(m2.from) == RankOf(m1.to);
   return swapped ? static_cast<uint16_t>(m1.to | (m2.to << 8)) : 0;
+}
+
+bool WasBlackPawnMovedRecently(const TChessboard* p) {
+  const TChessboard* at = p->WhiteToMove() ? p : p->m_pParent;
+  for (int i = 0; i < 2 && at && at->m_pParent; ++i) {
+    if (at->m_pParent->m_aBoard[at->m_LastMove.from] == BP) return true;
+    at = at->m_pParent->m_pParent;
+  }
+  return false;
+}
+
+bool IsPieceMovedBackBeside(const TChessboard* p) {
+  const TChessboard* grand = p->m_pParent ? p->m_pParent->m_pParent : nullptr;
+  if (!grand || !grand->m_pParent) return false;
+  const TMove last = p->m_LastMove, before = grand->m_LastMove;
+  return last.from == before.to && KingDistance(last.to, before.from) == 1;
+}
+
+bool IsWhiteKingTriangulation(const TChessboard* p) {
+  const TMove m = p->m_LastMove;
+  if (m.to >= 64 || p->m_aBoard[m.to] != WK) return false;
+  const TChessboard* two = p->m_pParent ? p->m_pParent->m_pParent : nullptr;
+  const TChessboard* four = two && two->m_pParent ? two->m_pParent->m_pParent : nullptr;
+  if (!two || !four) return false;
+  const TMove m2 = two->m_LastMove, m4 = four->m_LastMove;
+  return m2.to == m.from && KingDistance(m2.from, m.to) == 1 && m4.from == m.to && m4.to == m2.from;
+}
+
+uint8_t FindMostValuableUnblockGuard(const TChessboard* p) {
+  if (!(p->m_nHeur & SH_DONTLETFIGUREUNBLOCK) || !p->m_pWorkArea) return NoSquare;
+  const int n = std::min<int>(p->m_pWorkArea->m_nUnblockGuardCount, 8);
+  uint8_t best = NoSquare;
+  for (int i = 0; i < n; ++i) {
+    const uint8_t s = p->m_aUnblockGuards[i];
+    if (s >= 64) continue;
+    if (best == NoSquare || PieceValue(p->m_aBoard[s]) > PieceValue(p->m_aBoard[best])) best = s;
+  }
+  return best;
 }

@@ -38,6 +38,15 @@ uint8_t CountLeadingEqualScores(const TMove* moves, int count);
 // Index of the only queen promotion of the list; 255 without a white pawn on the seventh
 // rank, without such a move or with more than one.
 uint8_t FindOnlyQueenPromotionMove(const TChessboard* position, const TMove* moves, int count);
+// A black pawn made one of Black's last two moves.
+bool WasBlackPawnMovedRecently(const TChessboard* position);
+// The side that just moved took its piece back beside the square it came from two plies
+// earlier (it left the square that move had reached).
+bool IsPieceMovedBackBeside(const TChessboard* position);
+// The white king has walked a triangle and stands where it stood three moves ago.
+bool IsWhiteKingTriangulation(const TChessboard* position);
+// Of the active unblock guards the square holding the most valuable piece; 255 none.
+uint8_t FindMostValuableUnblockGuard(const TChessboard* position);
 // Some listed square holds a black rook or queen.
 bool HasBlackRookOrQueenOnSquares(const TChessboard* position, int count, const uint8_t* squares);
 

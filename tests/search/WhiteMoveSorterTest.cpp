@@ -669,3 +669,27 @@ TEST(WhiteMoveSorter, StalematingMoveSetAsideAndMateFirst) {
   EXPECT_TRUE(r.list[0].flags & SortForcingMark);
   EXPECT_GE(r.forcing, 3);
 }
+
+TEST(SorterBasics, LineHistoryTests) {
+  struct Row {
+    const char* line;
+    bool pawnMoved;
+  };
+  const Row rows[] = {
+      {"e1d1 a7a6", true},
+      {"e1d1 a7a6 d1e1 e8f8", true},
+      {"e1d1 a7a6 d1e1 e8f8 e1d1 f8e8", false},  // no further back than two black moves
+  };
+  for (const Row& row : rows) {
+    postable::TTablePosition at = postable::PositionOf("4k3/pppp4/8/8/8/8/8/4K2R w - - 0 1", row.line);
+    EXPECT_EQ(WasBlackPawnMovedRecently(at.position), row.pawnMoved) << row.line;
+  }
+  postable::TTablePosition walk = postable::PositionOf("7k/8/8/8/8/8/8/K5R1 w - - 0 1", "a1b1 h8h7 b1b2 h7h8 b2a1");
+  EXPECT_TRUE(IsWhiteKingTriangulation(walk.position));
+  EXPECT_TRUE(IsPieceMovedBackBeside(walk.position));
+  postable::TTablePosition straight = postable::PositionOf("7k/8/8/8/8/8/8/K5R1 w - - 0 1", "a1b1 h8h7 b1c1");
+  EXPECT_FALSE(IsWhiteKingTriangulation(straight.position));
+  EXPECT_FALSE(IsPieceMovedBackBeside(straight.position));
+  auto root = Root("7k/8/8/8/8/8/8/K5R1 w - - 0 1", 8);
+  EXPECT_FALSE(IsWhiteKingTriangulation(&root->board));  // near the root the chain is too short
+}
