@@ -161,7 +161,6 @@ uint8_t SortWhiteMovesEndGame(TChessboard* position, uint8_t count, TMove* moves
 // Tests of the sorter's node facts and loop choice: "no" leaves the facts neutral.
 uint8_t FindMobileLowBlackPawn(TChessboard*) { return NoSquare; }
 int8_t EvaluateLonePawnRace(TChessboard*) { return 0; }
-uint8_t IsQueenVsBishopPawnPattern(TChessboard*) { return 0; }
 uint8_t AreBlackPawnsIsolatedAgainstRook(TChessboard*) { return 0; }
 bool CanBlackQueenGiveSafeCheck(TChessboard*, uint8_t) { return false; }
 bool HasSafeBlackMoveOffLine(TChessboard*, uint8_t, int, int, uint8_t) { return false; }
@@ -172,7 +171,6 @@ bool HasFreeWhitePawnNearBlackKingFile(TChessboard*) { return false; }
 uint8_t MaxBlackKingFlightsAfterReply(TChessboard*) { return 255; }
 // Capture adjustments: the plain capture bonus without the extra halvings.
 bool CouldBlackPieceEscape(TChessboard*, int, int) { return true; }
-uint8_t ClassifyEnclosedBlackFigure(TChessboard*, uint8_t) { return 0; }
 bool IsPathAttackedByBlack(TChessboard*, int, int, int) { return true; }
 bool HasSafeWhiteCapture(TChessboard*, uint8_t) { return true; }
 bool IsNextToUnblockGuard(TChessboard*, uint8_t) { return false; }

@@ -1,5 +1,8 @@
 #include "search/sorters/SorterPositionTests.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "board/Attacks.h"
 #include "board/BoardTables.h"
 #include "board/FirstAttackers.h"
@@ -7,6 +10,7 @@
 #include "board/Legality.h"
 #include "board/Pins.h"
 #include "search/predicates/CaptureTests.h"
+#include "search/predicates/Mobility.h"
 #include "search/PositionProbes.h"
 #include "search/predicates/WhiteFiguresAtBlackKing.h"
 #include "search/sorters/SorterBasics.h"
@@ -206,6 +210,101 @@ bool CanBlackGiveSafeCheck(TChessboard* p) {
       continue;
     }
     if (CanBlackRookGiveSafeCheck(p, s, w)) return true;
+  }
+  return false;
+}
+
+namespace {
+
+bool HoldsPawn(const TChessboard* p, int f, int r) {
+  return !IsOnBoard(f, r) || KindOf(p->At(f, r)) == KindPawn;
+}
+
+// The black pawn on (f, r) cannot move: the square in front is taken and no white unit stands
+// on its capture squares.
+bool IsBlackPawnStuck(const TChessboard* p, int f, int r) {
+  if (r == 0 || p->At(f, r - 1) == Empty) return false;
+  for (int side = -1; side <= 1; side += 2)
+    if (IsOnBoard(f + side, r - 1) && IsWhitePiece(p->At(f + side, r - 1))) return false;
+  return true;
+}
+
+}  // namespace
+
+uint8_t ClassifyEnclosedBlackFigure(TChessboard* p, uint8_t s) {
+  const PieceCode code = p->m_aBoard[s];
+  const int f = FileOf(s), r = RankOf(s);
+  const uint8_t* c = p->m_aCounts;
+  if (code == BB && (c[CntBlackRooks] || c[CntBlackQueens])) {
+    uint8_t v = 0;
+    if (EdgeDistanceTable[s] > 0 && HoldsPawn(p, f - 1, r - 1) && HoldsPawn(p, f + 1, r - 1) &&
+        HoldsPawn(p, f - 1, r + 1) && HoldsPawn(p, f + 1, r + 1))
+      v = 1;
+    const uint8_t w = p->WhiteKingSquare();
+    if (r == 0 && w < 64 && RankOf(w) == 0 && HoldsPawn(p, f - 1, 1) && HoldsPawn(p, f + 1, 1)) {
+      const int away = FileOf(w) > f ? -1 : 1;
+      for (int g = f + away; g >= 0 && g < 8; g += away)
+        if (p->At(g, 1) == BP) return 2;
+    }
+    return v;
+  }
+  if (code == BR) {
+    const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    p->m_aBoard[s] = Empty;
+    uint8_t v = 1;
+    for (const auto& step : steps) {
+      const int nf = f + step[0], nr = r + step[1];
+      if (!IsOnBoard(nf, nr)) continue;
+      const PieceCode n = p->At(nf, nr);
+      bool ok = false;
+      if (n == BP) ok = IsBlackPawnStuck(p, nf, nr);
+      else if (n == BB) ok = AreNeighboursHeld(p, SquareOf(nf, nr), DiagonalSteps, 4, BP);
+      if (!IsBlackPiece(n) || !ok || !IsSquareAttackedByBlack(p, nf, nr)) v = 0;
+    }
+    p->m_aBoard[s] = code;
+    return v;
+  }
+  return 0;
+}
+
+uint8_t IsQueenVsBishopPawnPattern(TChessboard* p) {
+  if (HasBlackNonPawnMove(p)) return 0;
+  int lowest[8];
+  for (int& l : lowest) l = -1;
+  for (int s = 8; s < 56; ++s)
+    if (p->m_aBoard[s] == BP && lowest[FileOf(s)] < 0) lowest[FileOf(s)] = s;
+  std::vector<int> pawns;
+  for (int l : lowest)
+    if (l >= 0) pawns.push_back(l);
+  std::sort(pawns.begin(), pawns.end());
+  const uint8_t q = p->m_aTracked[TrkQueen], w = p->WhiteKingSquare();
+  if (q >= 64 || w >= 64) return 0;
+  std::vector<int> accepted;
+  for (int s : pawns) {
+    const int f = FileOf(s);
+    for (int a : accepted)
+      if (std::abs(FileOf(a) - f) == 1) return 0;
+    const PieceCode front = p->m_aBoard[s - 8];
+    if (IsBlackPiece(front) || front == WK) continue;
+    const int toQueen = std::abs(FileOf(q) - f);
+    if (toQueen <= 1 || std::abs(FileOf(w) - f) == 1 || RankOf(s) < 7 - toQueen) return 0;
+    accepted.push_back(s);
+  }
+  return 1;
+}
+
+bool HasSafeWhitePawnAdvanceFromRank(TChessboard* p, uint8_t square) {
+  // The capture squares are taken on the rank above square for every pawn scanned.
+  const int above = RankOf(square) + 1;
+  for (int s = 8 * RankOf(square); s < 56; ++s) {
+    if (s == square || p->m_aBoard[s] != WP) continue;
+    if (p->m_aBoard[s + 8] == Empty && !IsSquareAttackedByBlack(p, FileOf(s + 8), RankOf(s + 8))) return true;
+    for (int side = -1; side <= 1; side += 2) {
+      const int f = FileOf(s) + side;
+      if (above < 8 && IsOnBoard(f, above) && IsBlackPiece(p->At(f, above)) && p->At(f, above) != BK &&
+          !IsSquareAttackedByBlack(p, f, above))
+        return true;
+    }
   }
   return false;
 }

@@ -37,7 +37,8 @@ uint8_t SortWhiteMovesEndGame(TChessboard* position, uint8_t count, TMove* moves
 // Tests of the capture adjustments of the general loop.
 // The black piece on (file, rank) has a way out.
 bool CouldBlackPieceEscape(TChessboard* position, int file, int rank);
-// Class of the enclosure of the black figure on square (0 not enclosed).
+// The black figure on square is shut in: 1 (bishop among pawns, rook among stuck defended
+// men), 2 (a first-rank bishop behind its pawns with a second-rank pawn beyond), else 0.
 uint8_t ClassifyEnclosedBlackFigure(TChessboard* position, uint8_t square);
 // Black attacks a square of the file from rank first to rank last.
 bool IsPathAttackedByBlack(TChessboard* position, int file, int first, int last);
@@ -52,3 +53,6 @@ bool CanBlackQueenGiveSafeCheck(TChessboard* position, uint8_t square);
 // The black rook on square leaves the line (df, dr) to the white king safely, the slider on
 // sliderSquare checking behind it.
 bool HasSafeBlackMoveOffLine(TChessboard* position, uint8_t square, int df, int dr, uint8_t sliderSquare);
+// A white pawn from square's rank up can advance onto a square Black does not attack, or take
+// an undefended black piece on the rank above square.
+bool HasSafeWhitePawnAdvanceFromRank(TChessboard* position, uint8_t square);

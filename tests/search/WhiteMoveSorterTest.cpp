@@ -693,3 +693,25 @@ TEST(SorterBasics, LineHistoryTests) {
   auto root = Root("7k/8/8/8/8/8/8/K5R1 w - - 0 1", 8);
   EXPECT_FALSE(IsWhiteKingTriangulation(&root->board));  // near the root the chain is too short
 }
+
+TEST(SorterPositionTests, EnclosedFiguresAndPawnAdvances) {
+  struct Row {
+    const char* fen;
+    const char* square;
+    int enclosed;
+  };
+  const Row rows[] = {
+      {"r3k3/8/2p1p3/3b4/2P1P3/8/8/4K3 w - - 0 1", "d5", 1},
+      {"4k3/8/2p1p3/3b4/2P1P3/8/8/4K3 w - - 0 1", "d5", 0},  // no black rook or queen
+      {"rbk5/p1p5/P7/8/8/8/8/4K3 w - - 0 1", "a8", 1},
+      {"rbk5/p1p5/8/8/8/8/8/4K3 w - - 0 1", "a8", 0},  // the a-pawn can still move
+  };
+  for (const Row& row : rows) {
+    auto root = Root(row.fen, 8);
+    EXPECT_EQ(ClassifyEnclosedBlackFigure(&root->board, testboards::Sq(row.square)), row.enclosed) << row.fen;
+  }
+  auto free = Root("4k3/8/8/8/8/8/P7/4K3 w - - 0 1", 8);
+  EXPECT_TRUE(HasSafeWhitePawnAdvanceFromRank(&free->board, testboards::Sq("e1")));
+  auto held = Root("4k3/8/8/8/1p6/8/P7/4K3 w - - 0 1", 8);
+  EXPECT_FALSE(HasSafeWhitePawnAdvanceFromRank(&held->board, testboards::Sq("e1")));
+}
