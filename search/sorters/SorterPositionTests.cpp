@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "board/AttackerLists.h"
 #include "board/Attacks.h"
+#include "board/HeuristicBits.h"
+#include "problems/WorkArea.h"
 #include "board/BoardTables.h"
 #include "board/FirstAttackers.h"
 #include "board/KingZone.h"
+#include "board/LineGeometry.h"
 #include "board/Legality.h"
 #include "board/Pins.h"
 #include "search/predicates/CaptureTests.h"
@@ -304,6 +308,116 @@ bool HasSafeWhitePawnAdvanceFromRank(TChessboard* p, uint8_t square) {
       if (above < 8 && IsOnBoard(f, above) && IsBlackPiece(p->At(f, above)) && p->At(f, above) != BK &&
           !IsSquareAttackedByBlack(p, f, above))
         return true;
+    }
+  }
+  return false;
+}
+
+namespace {
+
+bool HasUnattackedKingNeighbour(const TChessboard* p, int minEdge) {
+  const uint8_t k = p->BlackKingSquare();
+  if (k >= 64) return false;
+  for (int df = -1; df <= 1; ++df)
+    for (int dr = -1; dr <= 1; ++dr) {
+      const int f = FileOf(k) + df, r = RankOf(k) + dr;
+      if ((df || dr) && IsOnBoard(f, r) && EdgeDistanceTable[SquareOf(f, r)] >= minEdge &&
+          !IsSquareAttackedByWhite(p, f, r))
+        return true;
+    }
+  return false;
+}
+
+uint8_t KingDistanceKey(int a, int b) {
+  const int df = std::abs(FileOf(a) - FileOf(b)), dr = std::abs(RankOf(a) - RankOf(b));
+  return static_cast<uint8_t>(16 * std::max(df, dr) + df + dr);
+}
+
+}  // namespace
+
+bool HasUnattackedInnerKingNeighbour(const TChessboard* p) { return HasUnattackedKingNeighbour(p, 1); }
+bool HasUnattackedCentralKingNeighbour(const TChessboard* p) { return HasUnattackedKingNeighbour(p, 2); }
+
+bool IsEdgeSquareGuardedOnlyByBlackKnight(const TChessboard* p, uint8_t s) {
+  if (EdgeDistanceTable[s] != 0) return false;
+  uint8_t list[32];
+  const uint8_t n = ListUnpinnedBlackAttackers(p, FileOf(s), RankOf(s), list);
+  bool knight = false;
+  for (int i = 0; i < n; ++i) {
+    const PieceCode c = p->m_aBoard[list[i] & 63];
+    if (c == BN) knight = true;
+    else if (c != BK) return false;
+  }
+  if (!knight) return false;
+  const uint8_t k = p->BlackKingSquare();
+  return k >= 64 || KingDistance(k, s) > 1 || IsSquareAttackedByWhite(p, FileOf(s), RankOf(s));
+}
+
+uint8_t MinKingDistanceKeyToList(int file, int rank, const TSquareList* list) {
+  uint8_t best = 127;
+  for (int i = 0; i < list->m_nCount; ++i) best = std::min(best, KingDistanceKey(SquareOf(file, rank), list->m_aSquares[i]));
+  return best;
+}
+
+uint8_t MaxKingDistanceKeyToList(int file, int rank, const TSquareList* list) {
+  if (list->m_nCount == 0) return 255;
+  uint8_t best = 0;
+  for (int i = 0; i < list->m_nCount; ++i) best = std::max(best, KingDistanceKey(SquareOf(file, rank), list->m_aSquares[i]));
+  return best;
+}
+
+uint8_t CountBlackPiecesAround(const TChessboard* p, int file, int rank) {
+  uint8_t n = 0;
+  for (int df = -1; df <= 1; ++df)
+    for (int dr = -1; dr <= 1; ++dr)
+      if ((df || dr) && IsOnBoard(file + df, rank + dr) && IsBlackPiece(p->At(file + df, rank + dr))) ++n;
+  return n;
+}
+
+bool HasTwoWhiteSlidersOnKingRay(const TChessboard* p, int df, int dr) {
+  const uint8_t k = p->BlackKingSquare();
+  if (k >= 64 || (!df && !dr)) return false;
+  const PieceCode mask = df && dr ? 0x44 : 0x48;
+  int count = 0;
+  for (int f = FileOf(k) + df, r = RankOf(k) + dr; IsOnBoard(f, r); f += df, r += dr)
+    if ((p->At(f, r) & mask) == mask) ++count;
+  return count > 1;
+}
+
+bool IsLastCaptureSafe(TChessboard* p) {
+  const TChessboard* parent = p->m_pParent;
+  const TMove m = p->m_LastMove;
+  if (!parent || m.from == m.to || parent->m_aBoard[m.to] == Empty) return false;
+  const uint8_t k = p->BlackKingSquare();
+  if (k >= 64 || KingDistance(k, m.to) > 3) return false;
+  // Black takes back exactly when the moved piece is not safe on its square.
+  return IsMovedWhitePieceSafe(p, m.to);
+}
+
+uint8_t FindLoneUndefendedBlackPawnAttacker(const TChessboard* p, uint8_t s) {
+  uint8_t list[32];
+  if (ListUnpinnedBlackAttackersWithXRays(p, FileOf(s), RankOf(s), list) != 1) return 0;
+  const uint8_t a = list[0] & 63;
+  if (p->m_aBoard[a] != BP || IsSquareAttackedByBlack(p, FileOf(a), RankOf(a))) return 0;
+  return a;
+}
+
+bool CanWhiteCaptureGuardPiece(TChessboard* p) {
+  if (!(p->m_nHeur & SH_DONTLETFIGUREUNBLOCK) || !p->m_pWorkArea) return false;
+  const int n = std::min<int>(p->m_pWorkArea->m_nUnblockGuardCount, 8);
+  for (int i = 0; i < n; ++i) {
+    const uint8_t s = p->m_aUnblockGuards[i];
+    if (s >= 64 || !IsBlackPiece(p->m_aBoard[s])) continue;
+    const uint8_t checker = p->m_nWhiteCheck;
+    const uint8_t w = p->WhiteKingSquare();
+    const bool kingTakes = w < 64 && KingDistance(w, s) == 1 && !IsSquareAttackedByBlackIgnoring(p, FileOf(s), RankOf(s), w);
+    const bool between = checker < 64 && w < 64 && IsSquareBetween(s, w, checker);
+    if (checker == NoSquare || checker == s || between) {
+      uint8_t attacker;
+      if (kingTakes || FindUnpinnedWhitePieceAttacker(p, FileOf(s), RankOf(s), &attacker)) return true;
+      if (!IsMovedBlackPieceSafe(p, s)) return true;
+    } else if (kingTakes) {
+      return true;
     }
   }
   return false;

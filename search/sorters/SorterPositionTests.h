@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "board/Chessboard.h"
+#include "board/SquareSets.h"
 
 // Some black pawn has a push or a capture on the board (legality not tested).
 bool HasBlackPawnPseudoMove(const TChessboard* position);
@@ -56,3 +57,26 @@ bool HasSafeBlackMoveOffLine(TChessboard* position, uint8_t square, int df, int 
 // A white pawn from square's rank up can advance onto a square Black does not attack, or take
 // an undefended black piece on the rank above square.
 bool HasSafeWhitePawnAdvanceFromRank(TChessboard* position, uint8_t square);
+
+// ---- King-zone and capture tests ----
+// Some neighbour of the black king at edge distance >= 1 (>= 2) is not attacked by White.
+bool HasUnattackedInnerKingNeighbour(const TChessboard* position);
+bool HasUnattackedCentralKingNeighbour(const TChessboard* position);
+// The edge square s is attacked by black knights (and at most the king) only, and the king
+// cannot take there.
+bool IsEdgeSquareGuardedOnlyByBlackKnight(const TChessboard* position, uint8_t square);
+// Smallest (largest) king-distance key, 16 x distance + file and rank differences, from
+// (file, rank) to the listed squares; 127 (255) for an empty list.
+uint8_t MinKingDistanceKeyToList(int file, int rank, const TSquareList* list);
+uint8_t MaxKingDistanceKeyToList(int file, int rank, const TSquareList* list);
+// Black pieces, the king included, next to (file, rank).
+uint8_t CountBlackPiecesAround(const TChessboard* position, int file, int rank);
+// From the black king along (df, dr): more than one white slider of that line kind.
+bool HasTwoWhiteSlidersOnKingRay(const TChessboard* position, int df, int dr);
+// Black to move: White's last move captured within three squares of the black king and Black
+// cannot take back.
+bool IsLastCaptureSafe(TChessboard* position);
+// The only unpinned black attacker of square is a pawn nobody defends: its square, else 0.
+uint8_t FindLoneUndefendedBlackPawnAttacker(const TChessboard* position, uint8_t square);
+// White can take a black piece standing on an unblock-guard square.
+bool CanWhiteCaptureGuardPiece(TChessboard* position);

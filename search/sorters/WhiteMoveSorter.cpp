@@ -929,6 +929,18 @@ uint8_t StoreGeneralScore(TChessboard* p, const TWhiteSortFacts& f, TWhiteMoveEv
   // Evaluation marks.
   if (e->m_bQueenCheckAnswered) s *= 2;
   if (e->m_nGuardLeavingEscapes > 0 && !(p->m_nHeur & SH_SWEEPINGWHITEROOK)) s *= e->m_nGuardLeavingEscapes + 1;
+  // King march.
+  if (f.m_bKingMarch && e->m_pChild) {
+    if (IsLastCaptureSafe(e->m_pChild)) {
+      s /= 3;
+    } else if (f.m_nKingRouteStep < 0) {
+      if (!e->m_bCheck) s *= 2;
+    } else if (e->m_bFrozenPawns) {
+      s *= 4;
+    } else {
+      s = p->m_aBoard[m.from] == WK && m.to == f.m_nKingRouteStep ? 0 : s + 1;
+    }
+  }
   // Pawn break.
   if ((p->m_shFlags2 & 0x8) && f.m_PawnBreakMove.from != f.m_PawnBreakMove.to && SameMove(m, f.m_PawnBreakMove)) s = 0;
   // Final value.

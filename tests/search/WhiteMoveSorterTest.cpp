@@ -715,3 +715,53 @@ TEST(SorterPositionTests, EnclosedFiguresAndPawnAdvances) {
   auto held = Root("4k3/8/8/8/1p6/8/P7/4K3 w - - 0 1", 8);
   EXPECT_FALSE(HasSafeWhitePawnAdvanceFromRank(&held->board, testboards::Sq("e1")));
 }
+
+TEST(SorterPositionTests, KingZoneAndCaptureTests) {
+  TSquareList list;
+  ClearSquareList(&list);
+  EXPECT_EQ(MinKingDistanceKeyToList(0, 0, &list), 127);
+  EXPECT_EQ(MaxKingDistanceKeyToList(0, 0, &list), 255);
+  AddSquareToList(&list, testboards::Sq("c3"));
+  AddSquareToList(&list, testboards::Sq("a2"));
+  EXPECT_EQ(MinKingDistanceKeyToList(0, 0, &list), 16 + 1);
+  EXPECT_EQ(MaxKingDistanceKeyToList(0, 0, &list), 16 * 2 + 2 + 2);
+  // A rook and a queen behind each other on the king's file count as two sliders.
+  auto ray = Root("4k3/8/8/4R3/8/4Q3/8/K7 b - - 0 1", 8);
+  EXPECT_TRUE(HasTwoWhiteSlidersOnKingRay(&ray->board, 0, -1));
+  EXPECT_FALSE(HasTwoWhiteSlidersOnKingRay(&ray->board, -1, -1));
+  // A quiet last move is never a safe capture; a capture far from the king that Black cannot
+  // take back is one only within three squares of the king.
+  postable::TTablePosition quiet = postable::PositionOf("4k3/8/8/8/8/8/8/R3K3 w - - 0 1", "a1a2");
+  EXPECT_FALSE(IsLastCaptureSafe(quiet.position));
+  postable::TTablePosition near = postable::PositionOf("4k3/8/3p4/8/8/8/8/3RK3 w - - 0 1", "d1d6");
+  EXPECT_TRUE(IsLastCaptureSafe(near.position));
+  postable::TTablePosition taken = postable::PositionOf("4k3/2p5/3p4/8/8/8/8/3RK3 w - - 0 1", "d1d6");
+  EXPECT_FALSE(IsLastCaptureSafe(taken.position));
+}
+
+TEST(WhiteMoveSorter, KingMarchStoredScore) {
+  // The white king's step onto the route square gets 0 (then the indication mode is added).
+  auto root = Root("7k/8/8/8/8/8/8/K5R1 w - - 0 1", 8);
+  TChessboard* p = &root->board;
+  TWhiteSortFacts facts;
+  ComputeWhiteSortFacts(p, &facts);
+  facts.m_bKingMarch = 1;
+  facts.m_nKingRouteStep = static_cast<int8_t>(testboards::Sq("b2"));
+  struct Row {
+    const char* move;
+    int expected;
+  };
+  const Row rows[] = {{"a1b2", 0}, {"a1b1", 8}, {"g1g2", 8}};
+  for (const Row& row : rows) {
+    const TMove m = perftboards::Coord(row.move);
+    TWhiteMoveEvaluation e(m);
+    e.m_pChild = MakeWhiteChild(p, m);
+    ASSERT_NE(e.m_pChild, nullptr);
+    EXPECT_EQ(StoreGeneralScore(p, facts, &e, m, 7, false, 255), row.expected) << row.move;
+  }
+  facts.m_nKingRouteStep = -1;
+  const TMove quiet = perftboards::Coord("g1g2");
+  TWhiteMoveEvaluation e(quiet);
+  e.m_pChild = MakeWhiteChild(p, quiet);
+  EXPECT_EQ(StoreGeneralScore(p, facts, &e, quiet, 7, false, 255), 14);
+}
