@@ -980,6 +980,31 @@ const SortIndication* FindMatchingIndication(TChessboard* p, const TWhiteSortFac
   return nullptr;
 }
 
+}  // namespace
+
+// SH_KEYWHITEFIGURE: the key figure leaves its line to the black king where no second slider
+// backs it up and no sort indication names the move.
+bool LeavesKeyFigureLine(TChessboard* p, const TWhiteSortFacts& f, const TMove& m) {
+  const uint8_t k = p->BlackKingSquare();
+  const TSolverWorkArea* wa = p->m_pWorkArea;
+  if (k >= 64) return false;
+  const int dF = FileOf(k) - FileOf(f.m_nKeyPinSquare), dR = RankOf(k) - RankOf(f.m_nKeyPinSquare);
+  const bool lineMode = wa && wa->m_bKeyFigureLineMode;
+  if (lineMode ? (dF != 0 && dR != 0) : std::abs(dF) != std::abs(dR)) return false;
+  const int sF = (dF > 0) - (dF < 0), sR = (dR > 0) - (dR < 0);
+  const int mF = (FileOf(m.to) > FileOf(m.from)) - (FileOf(m.to) < FileOf(m.from));
+  const int mR = (RankOf(m.to) > RankOf(m.from)) - (RankOf(m.to) < RankOf(m.from));
+  if ((sF != 0 || mF == 0) && (sR != 0 || mR == 0) && mF * sR == mR * sF) return false;
+  if (HasTwoWhiteSlidersOnKingRay(p, -sF, -sR)) return false;
+  if (!f.m_bIndicationsAhead) return true;
+  TChessboard* child = MakeWhiteChild(p, m);
+  if (!child) return true;
+  const SortIndication* ind = FindMatchingIndication(p, f, m, child);
+  return !ind || ind->m_bNegated || (!ind->m_sBoardPattern.empty() && CountLetters(ind->m_sBoardPattern.c_str()) == 0);
+}
+
+namespace {
+
 int SortByScore(TMove* moves, int count) {
   std::sort(moves, moves + count, [](const TMove& a, const TMove& b) { return a.score < b.score; });
   return count;
@@ -1007,6 +1032,11 @@ int SortGeneral(TChessboard* p, int n, TMove* moves, TWhiteSortFacts& f, bool ta
     TMove& m = moves[i];
     if (f.m_bSkipPassive && IsPassiveWhiteMove(p, m)) {
       drop(i);
+      continue;
+    }
+    if (f.m_nKeyPinSquare >= 0 && m.from == f.m_nKeyPinSquare && LeavesKeyFigureLine(p, f, m)) {
+      if (atRoot) m.score = SortScoreIllegalAtRoot;
+      else drop(i);
       continue;
     }
     uint8_t zugzwang = NoSquare;

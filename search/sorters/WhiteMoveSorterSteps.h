@@ -136,6 +136,9 @@ int32_t ApplyStepAndPromotionRules(TChessboard* position, const TWhiteSortFacts&
 // The late rules on single replies, pawn double steps and checking forks.
 int32_t ApplyReplyAndForkRules(TChessboard* position, const TWhiteSortFacts& facts, TWhiteMoveEvaluation* record,
                                const TMove& move, const TBaseScore& base, int32_t score);
+// SH_KEYWHITEFIGURE: the move of the key figure leaves its line to the black king unbacked by
+// a second slider and unnamed by a sort indication (it is then not searched).
+bool LeavesKeyFigureLine(TChessboard* position, const TWhiteSortFacts& facts, const TMove& move);
 // The final value and the stored byte of a scored move (at most 253).
 uint8_t StoreGeneralScore(TChessboard* position, const TWhiteSortFacts& facts, TWhiteMoveEvaluation* record,
                           const TMove& move, int32_t score, bool tablebaseApplied, uint8_t savedScore);

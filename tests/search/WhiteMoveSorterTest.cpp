@@ -765,3 +765,25 @@ TEST(WhiteMoveSorter, KingMarchStoredScore) {
   e.m_pChild = MakeWhiteChild(p, quiet);
   EXPECT_EQ(StoreGeneralScore(p, facts, &e, quiet, 7, false, 255), 14);
 }
+
+TEST(WhiteMoveSorter, KeyFigureLine) {
+  struct Row {
+    const char* fen;
+    const char* move;
+    bool leaves;
+  };
+  const Row rows[] = {
+      {"4k3/3p4/8/1B6/8/8/8/4K3 w - - 0 1", "b5c6", false},  // along the line towards the king
+      {"4k3/3p4/8/1B6/8/8/8/4K3 w - - 0 1", "b5a4", false},  // along the line away from it
+      {"4k3/3p4/8/1B6/8/8/8/4K3 w - - 0 1", "b5c4", true},
+      {"4k3/3p4/8/1B6/Q7/8/8/4K3 w - - 0 1", "b5c4", false},  // the queen behind keeps the line
+  };
+  for (const Row& row : rows) {
+    auto root = Root(row.fen, 8);
+    TChessboard* p = &root->board;
+    TWhiteSortFacts facts;
+    ComputeWhiteSortFacts(p, &facts);
+    facts.m_nKeyPinSquare = static_cast<int8_t>(testboards::Sq("b5"));
+    EXPECT_EQ(LeavesKeyFigureLine(p, facts, perftboards::Coord(row.move)), row.leaves) << row.fen << " " << row.move;
+  }
+}
