@@ -422,3 +422,63 @@ bool CanWhiteCaptureGuardPiece(TChessboard* p) {
   }
   return false;
 }
+
+uint8_t AreBlackPawnsIsolatedAgainstRook(TChessboard* p) {
+  const uint8_t* c = p->m_aCounts;
+  if (c[CntWhitePawns] != 1 || c[CntWhiteRooks] != 1 || c[CntWhiteQueens] || c[CntWhiteBishops] || c[CntWhiteKnights])
+    return 0;
+  if (c[CntBlackQueens] || c[CntBlackRooks] || c[CntBlackBishops] || c[CntBlackKnights]) return 0;
+  const uint8_t rook = FirstSquareOf(p, WR);
+  if (rook >= 64 || RankOf(rook) != 0) return 0;
+  const uint8_t k = p->BlackKingSquare();
+  if (k >= 64) return 0;
+  for (int side = -1; side <= 1; side += 2) {
+    const int f = FileOf(rook) + side;
+    if (!IsOnBoard(f, 1) || p->At(f, 1) != BP) continue;
+    const int pawn = SquareOf(f, 1);
+    // A pinned pawn may still take along its pin line.
+    const bool pinned = IsPinnedAgainstBlackKing(p, f, 1);
+    const int lf = FileOf(pawn) - FileOf(k), lr = RankOf(pawn) - RankOf(k);
+    if (!pinned || (FileOf(rook) - f) * lr == (0 - 1) * lf) return 0;
+  }
+  if (KingDistance(k, rook) <= 1) return 0;
+  std::vector<int> pawns;
+  int low = 0;
+  for (int s = 8; s < 56; ++s)
+    if (p->m_aBoard[s] == BP) {
+      pawns.push_back(s);
+      if (s <= 16) ++low;
+    }
+  if (pawns.size() < 2 || low < 2) return 0;
+  for (size_t i = 0; i < pawns.size(); ++i)
+    for (size_t j = i + 1; j < pawns.size(); ++j)
+      if (std::abs(FileOf(pawns[i]) - FileOf(pawns[j])) == 1) return 0;
+  return 1;
+}
+
+uint8_t FindBlackPawnBesideSquare(const TChessboard* p, uint8_t s) {
+  if (FileOf(s) > 0 && p->m_aBoard[s - 1] == BP) return static_cast<uint8_t>(s - 1);
+  if (FileOf(s) < 7 && p->m_aBoard[s + 1] == BP) return static_cast<uint8_t>(s + 1);
+  return NoSquare;
+}
+
+uint8_t CountOccupiedSquaresOnRank(const TChessboard* p, uint8_t rank) {
+  if (rank > 7) return 0;
+  uint8_t n = 0;
+  for (int f = 0; f < 8; ++f) n += p->At(f, rank) != Empty;
+  return n;
+}
+
+bool HasPassedWhitePawnBelowOnFile(const TChessboard* p, uint8_t s) {
+  for (int t = s - 8; t >= 8; t -= 8) {
+    const PieceCode code = p->m_aBoard[t];
+    if (code == BP) return false;
+    if (code != WP) continue;
+    bool passed = true;
+    for (int r = RankOf(t) + 1; r <= 6 && passed; ++r)
+      for (int f = FileOf(t) - 1; f <= FileOf(t) + 1; ++f)
+        if (IsOnBoard(f, r) && p->At(f, r) == BP) passed = false;
+    if (passed) return true;
+  }
+  return false;
+}

@@ -13,8 +13,15 @@ uint8_t FindMobileLowBlackPawn(TChessboard* position);
 int8_t EvaluateLonePawnRace(TChessboard* position);
 // The queen-against-bishop pattern on the rook file.
 uint8_t IsQueenVsBishopPawnPattern(TChessboard* position);
-// Black's pawns are isolated against White's rook.
+// A lone white rook on the first rank (and one pawn) against black pawns of which two stand
+// low, none on neighbouring files, none able to take the rook, the black king away from it.
 uint8_t AreBlackPawnsIsolatedAgainstRook(TChessboard* position);
+// The black pawn beside square (left first); 255 none.
+uint8_t FindBlackPawnBesideSquare(const TChessboard* position, uint8_t square);
+// Occupied squares of a rank; 0 for a rank off the board.
+uint8_t CountOccupiedSquaresOnRank(const TChessboard* position, uint8_t rank);
+// Down the file from square: a white pawn no black pawn can stop, before any black pawn.
+bool HasPassedWhitePawnBelowOnFile(const TChessboard* position, uint8_t square);
 // White takes Black's lone figure legally into a won lone-pawn race.
 bool CanWhiteCaptureLoneBlackFigure(TChessboard* position);
 // White's men are locked by pawns and the black king has a single flight.

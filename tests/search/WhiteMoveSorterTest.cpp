@@ -787,3 +787,30 @@ TEST(WhiteMoveSorter, KeyFigureLine) {
     EXPECT_EQ(LeavesKeyFigureLine(p, facts, perftboards::Coord(row.move)), row.leaves) << row.fen << " " << row.move;
   }
 }
+
+TEST(SorterPositionTests, BlackPawnStructure) {
+  struct Row {
+    const char* fen;
+    bool isolated;
+  };
+  const Row rows[] = {
+      {"7k/8/8/8/6K1/p7/5p1P/3R4 w - - 0 1", true},   // f2 and a3 count as low pawns
+      {"7k/8/8/8/6K1/1p6/5p1P/3R4 w - - 0 1", false},  // b3 does not
+      {"7k/8/8/8/6K1/p7/4p2P/3R4 w - - 0 1", false},   // the e2 pawn takes the rook
+      {"7k/8/8/8/6K1/p7/1p5P/3R4 w - - 0 1", false},   // neighbouring files
+  };
+  for (const Row& row : rows) {
+    auto root = Root(row.fen, 8);
+    EXPECT_EQ(AreBlackPawnsIsolatedAgainstRook(&root->board) != 0, row.isolated) << row.fen;
+  }
+  auto beside = Root("4k3/8/8/6p1/8/1p6/8/4K3 w - - 0 1", 8);
+  EXPECT_EQ(FindBlackPawnBesideSquare(&beside->board, testboards::Sq("a3")), testboards::Sq("b3"));
+  EXPECT_EQ(FindBlackPawnBesideSquare(&beside->board, testboards::Sq("h5")), testboards::Sq("g5"));
+  EXPECT_EQ(FindBlackPawnBesideSquare(&beside->board, testboards::Sq("h3")), 255);
+  EXPECT_EQ(CountOccupiedSquaresOnRank(&beside->board, 255), 0);
+  EXPECT_EQ(CountOccupiedSquaresOnRank(&beside->board, 0), 1);
+  auto passed = Root("4k3/8/8/8/8/4P3/8/4K3 w - - 0 1", 8);
+  EXPECT_TRUE(HasPassedWhitePawnBelowOnFile(&passed->board, testboards::Sq("e7")));
+  auto stopped = Root("4k3/8/8/3p4/8/4P3/8/4K3 w - - 0 1", 8);
+  EXPECT_FALSE(HasPassedWhitePawnBelowOnFile(&stopped->board, testboards::Sq("e7")));
+}
