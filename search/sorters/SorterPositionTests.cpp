@@ -482,3 +482,47 @@ bool HasPassedWhitePawnBelowOnFile(const TChessboard* p, uint8_t s) {
   }
   return false;
 }
+
+uint8_t FindFirstBlackFigureByKind(const TChessboard* p) {
+  const uint8_t* c = p->m_aCounts;
+  const PieceCode code = c[CntBlackBishops] ? BB : c[CntBlackKnights] ? BN : c[CntBlackRooks] ? BR : BQ;
+  for (int s = 0; s < 64; ++s)
+    if (p->m_aBoard[s] == code) return static_cast<uint8_t>(s);
+  return NoSquare;
+}
+
+uint8_t FindFirstWhiteFigure(const TChessboard* p) {
+  for (int s = 0; s < 64; ++s) {
+    const PieceCode c = p->m_aBoard[s];
+    if (IsWhitePiece(c) && c != WK && c != WP) return static_cast<uint8_t>(s);
+  }
+  return NoSquare;
+}
+
+bool IsOnlyExtraBlackPieceRookNextToKing(const TChessboard* p) {
+  const uint8_t* c = p->m_aCounts;
+  const int guards = p->m_pWorkArea ? p->m_pWorkArea->m_nUnblockGuardCount : 0;
+  if (c[CntBlackQueens] + c[CntBlackRooks] + c[CntBlackBishops] + c[CntBlackKnights] != guards + 1) return false;
+  const uint8_t k = p->BlackKingSquare();
+  for (int s = 0; s < 64; ++s) {
+    const PieceCode code = p->m_aBoard[s];
+    if (!IsBlackPiece(code) || code == BK || code == BP) continue;
+    bool onGuard = false;
+    for (uint8_t g : p->m_aUnblockGuards) onGuard = onGuard || g == s;
+    if (onGuard) continue;
+    if (code != BR || k >= 64 || KingDistance(s, k) != 1) return false;
+  }
+  return true;
+}
+
+uint8_t CountGuardSquaresHoldingBlackPawns(const TChessboard* p) {
+  const TSolverWorkArea* wa = p->m_pWorkArea;
+  if (!wa || wa->m_nUnblockGuardCount == 0) return 0;
+  const TChessboard* root = p->IsRoot() || !wa->m_pRootPosition ? p : wa->m_pRootPosition;
+  uint8_t n = 0;
+  for (int i = 0; i < std::min<int>(wa->m_nUnblockGuardCount, 8); ++i) {
+    const uint8_t s = wa->m_aUnblockGuardSquares[i];
+    if (s < 64 && root->m_aBoard[s] == BP) ++n;
+  }
+  return n;
+}

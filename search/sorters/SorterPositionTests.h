@@ -87,3 +87,14 @@ bool IsLastCaptureSafe(TChessboard* position);
 uint8_t FindLoneUndefendedBlackPawnAttacker(const TChessboard* position, uint8_t square);
 // White can take a black piece standing on an unblock-guard square.
 bool CanWhiteCaptureGuardPiece(TChessboard* position);
+
+// ---- Piece finders ----
+// The first black bishop, else knight, else rook, else queen (by the counters); 255 none.
+uint8_t FindFirstBlackFigureByKind(const TChessboard* position);
+// The first white piece other than king and pawn; 255 none.
+uint8_t FindFirstWhiteFigure(const TChessboard* position);
+// Black has one figure more than the guard squares, and every figure off them is a rook next
+// to its king.
+bool IsOnlyExtraBlackPieceRookNextToKing(const TChessboard* position);
+// Guard squares holding a black pawn in the search root.
+uint8_t CountGuardSquaresHoldingBlackPawns(const TChessboard* position);

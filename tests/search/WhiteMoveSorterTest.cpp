@@ -814,3 +814,15 @@ TEST(SorterPositionTests, BlackPawnStructure) {
   auto stopped = Root("4k3/8/8/3p4/8/4P3/8/4K3 w - - 0 1", 8);
   EXPECT_FALSE(HasPassedWhitePawnBelowOnFile(&stopped->board, testboards::Sq("e7")));
 }
+
+TEST(SorterPositionTests, PieceFinders) {
+  // A knight is chosen before a rook on a lower square when Black has no bishop.
+  auto root = Root("4k3/8/8/8/3n4/8/8/r3K2B w - - 0 1", 8);
+  EXPECT_EQ(FindFirstBlackFigureByKind(&root->board), testboards::Sq("d4"));
+  EXPECT_EQ(FindFirstWhiteFigure(&root->board), testboards::Sq("h1"));
+  // No guard squares and a single black rook next to the black king.
+  auto rook = Root("3rk3/8/8/8/8/8/8/4K2B w - - 0 1", 8);
+  EXPECT_TRUE(IsOnlyExtraBlackPieceRookNextToKing(&rook->board));
+  EXPECT_FALSE(IsOnlyExtraBlackPieceRookNextToKing(&root->board));
+  EXPECT_EQ(CountGuardSquaresHoldingBlackPawns(&root->board), 0);
+}
