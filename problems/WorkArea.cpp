@@ -189,6 +189,9 @@ void TSolverWorkArea::ResetSearchState(bool bKeepRoot) {
   m_shFilterRootPlies = 0;
   m_nSorterMoveCount = 0;
   m_pSorterMoves = nullptr;
+  m_bSorterPhaseOne = 0;
+  m_bNoSortIndications = 0;
+  std::memset(m_aFreeBlackFigures, 0, sizeof m_aFreeBlackFigures);
   m_bPromotedStrict = 0;
   m_bSaveQueenRookOption = 0;
   m_nDontLosePawns = 0;

@@ -140,6 +140,9 @@ struct TWorkAreaFixedBlock {
   uint16_t m_shFilterRootPlies;
   uint8_t m_nSorterMoveCount;               // the white-move sorter's current move list
   TMove* m_pSorterMoves;
+  uint8_t m_bSorterPhaseOne;                // the sorter's general loop is running
+  uint8_t m_bNoSortIndications;             // the problem's sort indications are not applied
+  uint8_t m_aFreeBlackFigures[4];           // black figures free to move, by kind (queen, rook, bishop, knight)
   uint8_t m_bPromotedStrict;                // SH_DONTLETPROMOTED(QUEEN|FIGURE)MOVE
   uint8_t m_bSaveQueenRookOption;
   uint8_t m_nDontLosePawns;                 // 0 figures only, 1 pawns too, 2 pawns before promotion too

@@ -14,18 +14,9 @@
 #include "board/Pins.h"
 #include "search/moves/Trials.h"
 #include "search/predicates/DiscoveredLines.h"
+#include "search/sorters/SorterBasics.h"
 
 namespace {
-
-int CountBlackNeighbours(const TChessboard* p, int square) {
-  int n = 0;
-  for (int df = -1; df <= 1; ++df)
-    for (int dr = -1; dr <= 1; ++dr) {
-      const int f = FileOf(square) + df, r = RankOf(square) + dr;
-      if ((df || dr) && IsOnBoard(f, r) && IsBlackPiece(p->At(f, r))) ++n;
-    }
-  return n;
-}
 
 // The legal moves of the white piece on square.
 int LegalWhiteMovesOf(TChessboard* p, int square, TMove* out) {
@@ -41,7 +32,7 @@ bool IsWeakWhiteMaterial(const TChessboard* p) {
     return false;
   const int bk = p->BlackKingSquare();
   if (bk == NoSquare) return false;
-  const int n = CountBlackNeighbours(p, bk);
+  const int n = BlackUnitsAroundKing(p);
   if (IsCornerSquare(bk) && n >= 1) return false;
   return n < 2;
 }

@@ -557,7 +557,7 @@ int32_t TSolvingPassesRun::Run(int32_t plies, uint8_t mayProposeThreads, uint8_t
       if (IsAuxiliaryMateRunning(Pr)) {
         uint8_t depth = 0;
         bool retry = false;
-        m_nCount = SortWhiteMoves(P, static_cast<uint8_t>(m_nCount), m_aMoves, &known, &depth, true, &retry);
+        m_nCount = SortWhiteMoves(P, static_cast<uint8_t>(m_nCount), m_aMoves, &known, &depth, false, &retry);
       } else {
         if (plies <= 5) {
           m_nCount = ScoreAndSortWhiteMoves(P, static_cast<uint8_t>(m_nCount), m_aMoves);

@@ -15,6 +15,7 @@
 #include "search/heuristics/NodeHeuristics.h"
 #include "search/nodes/MateSearchCore.h"
 #include "search/sorters/WhiteMoveSorter.h"
+#include "search/sorters/SorterPositionTests.h"
 #include "search/solvers/SmallDepthSolvers.h"
 #include "search/heuristics/PassHeuristics.h"
 #include "search/control/RootWorkerEntry.h"
@@ -143,14 +144,26 @@ bool AreBlackPawnsOffColour(const TChessboard*, int) { return false; }
 int LaunchFindMateLevelIfDue(TChessboard*, uint8_t, TMove*, uint8_t, uint8_t) { return -128; }
 bool TakeOverResumedMoves(TChessboard*, TMove*, uint8_t*, int*) { return false; }
 
-// White's moves get the light ordering.
-uint8_t SortWhiteMoves(TChessboard* position, uint8_t count, TMove* moves, int32_t* mate, uint8_t* sortDepth, bool,
-                       bool* retryWithoutGuards) {
-  *mate = 0;
-  *sortDepth = 0;
-  *retryWithoutGuards = false;
+// The end-game loop keeps the light ordering.
+uint8_t SortWhiteMovesEndGame(TChessboard* position, uint8_t count, TMove* moves) {
   return ScoreAndSortWhiteMoves(position, count, moves);
 }
+// Tests of the sorter's node facts and loop choice: "no" leaves the facts neutral.
+uint8_t FindMobileLowBlackPawn(TChessboard*) { return NoSquare; }
+int8_t EvaluateLonePawnRace(TChessboard*) { return 0; }
+bool CanBlackQueenGiveSafeCheck(TChessboard*, uint8_t) { return false; }
+bool HasSafeBlackMoveOffLine(TChessboard*, uint8_t, int, int, uint8_t) { return false; }
+bool IsBishopShutByPawns(TChessboard*, uint8_t) { return false; }
+bool IsSquareNearKingBox(uint8_t, uint8_t) { return false; }
+bool CanFigureApproachBlackKing(TChessboard*, uint8_t) { return false; }
+bool HasFreeWhitePawnNearBlackKingFile(TChessboard*) { return false; }
+uint8_t MaxBlackKingFlightsAfterReply(TChessboard*) { return 255; }
+// Capture adjustments: the plain capture bonus without the extra halvings.
+bool CouldBlackPieceEscape(TChessboard*, int, int) { return true; }
+bool IsPathAttackedByBlack(TChessboard*, int, int, int) { return true; }
+bool HasSafeWhiteCapture(TChessboard*, uint8_t) { return true; }
+bool IsNextToUnblockGuard(TChessboard*, uint8_t) { return false; }
+bool IsPromotionThreatening(TChessboard*, uint8_t) { return false; }
 
 bool IsEdgeRerunPatternWhite(TChessboard*) { return false; }
 bool IsEdgeRerunPatternBlack(TChessboard*) { return false; }

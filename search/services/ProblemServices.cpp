@@ -165,7 +165,7 @@ void CheckExpectedWhiteMoveOrder(TChessProblem* problem, const TMove* moves, int
     int32_t mate = 0;
     uint8_t depth = 0;
     bool retry = false;
-    const uint8_t kept = SortWhiteMoves(position, static_cast<uint8_t>(n), ordered, &mate, &depth, true, &retry);
+    const uint8_t kept = SortWhiteMoves(position, static_cast<uint8_t>(n), ordered, &mate, &depth, false, &retry);
     CheckExpectedWhiteMoveOrder(problem, ordered, kept, nullptr);
     return;
   }

@@ -1,5 +1,6 @@
 #include "search/sorters/TablebaseFilter.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -168,4 +169,30 @@ bool HasTablebaseDistance(const TTablebaseDistanceMap& map) {
   for (const auto& [key, entries] : map)
     if (key != 0 && key != TablebaseWinUnknown && key != TablebaseNoOutcome && key != TablebaseLoss) return true;
   return false;
+}
+
+void FilterMovesByTablebaseMap(const TChessboard* p, int counts[2], TMove* moves, int count,
+                               const TTablebaseDistanceMap& map) {
+  std::set<TTablebaseMapEntry> mates, wins, draws;
+  for (const auto& [key, entries] : map) {
+    std::set<TTablebaseMapEntry>* into = nullptr;
+    if (key >= 1 && key <= 0x7ffe && key <= p->m_shPliesLeft) into = &mates;
+    else if (key == TablebaseWinUnknown) into = &wins;
+    else if (key == 0 || (key >= 1 && key <= 0x7ffe)) into = &draws;
+    if (into) into->insert(entries.begin(), entries.end());
+  }
+  int n = 0;
+  if (!mates.empty() || !wins.empty()) {
+    for (int i = 0; i < count; ++i)
+      if (FindEntry(mates, moves[i]) || FindEntry(wins, moves[i])) moves[n++] = moves[i];
+  } else if (!draws.empty()) {
+    for (int i = 0; i < count; ++i)
+      if (!FindEntry(draws, moves[i])) moves[n++] = moves[i];
+  } else {
+    n = count;
+  }
+  if (!mates.empty() && !wins.empty())
+    std::partition(moves, moves + n, [&](const TMove& m) { return FindEntry(mates, m) != nullptr; });
+  counts[0] = n;
+  counts[1] = static_cast<int>(mates.size());
 }

@@ -42,3 +42,8 @@ uint8_t ApplyTablebaseAnswerToRootMoves(TChessboard* position, TMove* moves, uin
                                         const TTablebaseDistanceMap& map, int32_t* counter);
 // The map holds a key other than draw, unknown win, no outcome and plain loss.
 bool HasTablebaseDistance(const TTablebaseDistanceMap& map);
+// Keeps the moves that mate within the remaining plies or win at an unknown distance (mates
+// first when both kinds are present); without such moves drops the drawing ones and those
+// mating too late. *counts = {new count, number of fitting mates}.
+void FilterMovesByTablebaseMap(const TChessboard* position, int counts[2], TMove* moves, int count,
+                               const TTablebaseDistanceMap& map);

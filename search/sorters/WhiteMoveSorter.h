@@ -8,8 +8,9 @@
 struct TChessProblem;
 struct TCountedMoveSet;
 
-// Filters and orders White's moves; *mate non-zero when the sorter settled the node as a mate,
-// *sortDepth the depth it sorted with, *retryWithoutGuards asks for a rerun without
-// SH_DONTLETFIGUREUNBLOCK. Returns the new count.
-uint8_t SortWhiteMoves(TChessboard* position, uint8_t count, TMove* moves, int32_t* mate, uint8_t* sortDepth,
-                       bool sort, bool* retryWithoutGuards);
+// Filters and orders White's moves and returns how many of the reordered list to search.
+// *answer nonzero: the tablebase answer decides the node (a mate). *forcingCount: the moves
+// marked forcing. shallowNode: set by the plain search for some nodes of 7 to 13 plies.
+// *guardsInstalled: the call switched SH_DONTLETFIGUREUNBLOCK on (may be null).
+uint8_t SortWhiteMoves(TChessboard* position, uint8_t count, TMove* moves, int32_t* answer, uint8_t* forcingCount,
+                       bool shallowNode, bool* guardsInstalled);

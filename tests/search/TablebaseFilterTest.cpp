@@ -11,6 +11,8 @@
 #include "search/sorters/TablebaseFilter.h"
 #include "search/services/SolutionAnalysis.h"
 #include "problems/Problem.h"
+#include "search/sorters/WhiteMoveSorter.h"
+#include "problems/WorkArea.h"
 #include "tests/search/SearchRoots.h"
 
 namespace {
@@ -186,6 +188,69 @@ TEST(TablebaseFilter, SolutionPrinterFilterOverAFakeCache) {
   moves = {perftboards::Coord("a1a7")};
   EXPECT_EQ(FilterByOnlineTablebase(&crowded->board, moves.data(), 1, &shorter), 1);
   EXPECT_FALSE(FindTablebaseCacheEntry(&crowded->board).has_value());
+  ClearTablebaseCache();
+  g_shLichessLevels = saved;
+  SetTablebaseServer(DefaultTablebaseServer);
+}
+
+TEST(TablebaseFilter, MapFilterTable) {
+  searchtest::Root root = searchtest::MakeRoot("4k3/8/8/8/8/8/8/R3K3 w - - 0 1", 4);  // 7 plies
+  TChessboard* p = &root->board;
+  struct Row {
+    std::vector<TablebaseMove> answer;
+    std::vector<std::string> expected;
+    int mates;
+  };
+  const std::vector<Row> rows = {
+      // Only draws: the drawing moves go, the moves the answer does not name stay.
+      {{TbMove("e1d1", 0, 0), TbMove("e1f1", 0, 0)}, {"a1a7", "e1d2"}, 0},
+      // A mate in exactly 7 plies fits; one in 9 counts with the draws.
+      {{TbMove("a1a7", -1, -6), TbMove("e1d2", -1, -8)}, {"a1a7"}, 1},
+      // Mates and unknown-length wins together: the mates first.
+      {{TbMove("a1a7", -1, -32768), TbMove("e1d2", -1, -4)}, {"e1d2", "a1a7"}, 1},
+      // Mates only: the list order stays.
+      {{TbMove("e1d2", -1, -2), TbMove("a1a7", -1, -4)}, {"a1a7", "e1d2"}, 2},
+      // Nothing known: unchanged.
+      {{}, {"e1d1", "a1a7", "e1f1", "e1d2"}, 0},
+  };
+  for (const Row& row : rows) {
+    const TablebaseAnswer a = Answer(row.answer);
+    TTablebaseDistanceMap map;
+    MapTablebaseAnswerByDistance(&a, &map, p);
+    TMove moves[] = {perftboards::Coord("e1d1"), perftboards::Coord("a1a7"), perftboards::Coord("e1f1"),
+                     perftboards::Coord("e1d2")};
+    int counts[2] = {-1, -1};
+    FilterMovesByTablebaseMap(p, counts, moves, 4, map);
+    EXPECT_EQ(Names(moves, counts[0]), row.expected);
+    EXPECT_EQ(counts[1], row.mates);
+  }
+}
+
+TEST(TablebaseFilter, AnswerDecidesTheSortedNode) {
+  const int16_t saved = g_shLichessLevels;
+  ASSERT_TRUE(SetTablebaseServer("127.0.0.1:9"));  // never reached: the answer is cached
+  ClearTablebaseCache();
+  g_shLichessLevels = 1;
+  searchtest::Root root = searchtest::MakeRoot("4k3/8/8/8/8/8/8/R3K3 w - - 0 1", 7);  // 13 plies: probed
+  TChessboard* p = &root->board;
+  std::string key = GetFen(p, false);
+  for (char& c : key)
+    if (c == ' ') c = '_';
+  TablebaseAnswerMap()[key] = Answer({TbMove("a1a7", -1, -3), TbMove("e1d2", 0, 0)});
+  TMove moves[] = {perftboards::Coord("e1d2"), perftboards::Coord("a1a7"), perftboards::Coord("e1f1")};
+  int32_t answer = 0;
+  uint8_t forcing = 0;
+  const uint8_t nesting = p->m_pWorkArea->m_nSorterNesting;
+  const uint8_t n = SortWhiteMoves(p, 3, moves, &answer, &forcing, false, nullptr);
+  EXPECT_NE(answer, 0);
+  EXPECT_EQ(Names(moves, n), std::vector<std::string>({"a1a7"}));
+  EXPECT_EQ(p->m_pWorkArea->m_nSorterNesting, nesting);
+  // With 11 plies the probes do not run: the node is sorted normally.
+  searchtest::Root shorter = searchtest::MakeRoot("4k3/8/8/8/8/8/8/R3K3 w - - 0 1", 6);
+  TMove again[] = {perftboards::Coord("e1d2"), perftboards::Coord("a1a7"), perftboards::Coord("e1f1")};
+  answer = 0;
+  EXPECT_EQ(SortWhiteMoves(&shorter->board, 3, again, &answer, &forcing, false, nullptr), 3);
+  EXPECT_EQ(answer, 0);
   ClearTablebaseCache();
   g_shLichessLevels = saved;
   SetTablebaseServer(DefaultTablebaseServer);
