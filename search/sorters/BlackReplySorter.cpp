@@ -15,6 +15,13 @@
 #include "search/predicates/LinesAndPins.h"
 #include "search/services/RegisterServices.h"
 #include "search/sorters/BlackReplySorterFrame.h"
+#include "search/sorters/CheckSearches.h"
+#include "search/sorters/GlobalRules.h"
+#include "search/PlainSearch.h"
+#include "search/predicates/GlobalRuleTests.h"
+#include "search/predicates/ReplyProbes.h"
+#include "search/solvers/PositionSolver.h"
+#include "board/KingZone.h"
 
 int CompareMovesByScore(const void* a, const void* b) {
   return CompareMoveScores(*static_cast<const TMove*>(a), *static_cast<const TMove*>(b));
@@ -101,15 +108,11 @@ void ReportReply(const TChessboard* position, const TMove& reply) {
   problem->m_pfnMoveReport(value, text, problem->m_nId, problem->m_wsDescription.c_str());
 }
 
-// The stages built so far: entry facts, the reply that mates the white king, the register
-// probe with the flight count, and the base score. Every reply that is not decided is scored
-// alike, so the list keeps its generation order.
+// The stages built so far: entry facts, the repetition stage, the checking-reply refutations,
+// the register probe with the flight count, the solver verdict and the check demotion. Every
+// reply that is not decided gets its base score, so equal replies keep their generation order.
 template <TBlackSorterSwitches S>
 struct TSorterStages {
-  // The black flights and the flight maximum are read only by the check-demotion pass, which has
-  // no mate-by-checks test yet: they are not counted until it has.
-  static constexpr bool FlightsRead = false;
-
   void EntryFacts(TSorterNode& node) {
     TChessboard* P = node.position;
     TSolverWorkArea* W = node.area;
@@ -124,7 +127,7 @@ struct TSorterStages {
     }
     node.whiteFigures = static_cast<uint8_t>(CountFigures(P, true));
     node.blackFigures = static_cast<uint8_t>(CountFigures(P, false));
-    if constexpr (!S.bReduced && FlightsRead)
+    if constexpr (!S.bReduced)
       if (!node.reducedScoring) node.blackFlights = static_cast<uint8_t>(CountBlackKingFlightSquares(P));
   }
 
@@ -139,15 +142,85 @@ struct TSorterStages {
     return v;
   }
 
+  // The reply brings back, by reversible moves, a position of the line. Score: no verdict (or
+  // the cut flag set); Fixed: the reply goes first; Exit: the white move is cut (quick mode).
+  TReplyVerdict Repetition(TSorterNode& node, TChessboard* child, const TMove& reply) {
+    TChessboard* P = node.position;
+    TSolverWorkArea* W = node.area;
+    const bool quick = AreHeuristicsInForce(P);
+    if (!quick && (P->m_shPliesLeft <= 13 || P->m_nPass >= 2)) return {};
+    const uint16_t maxPlies = P->m_pProblem ? P->m_pProblem->m_shPlies : P->m_shPliesAtRoot;
+    const TChessboard* x = FindRepeatedPosition(child, maxPlies);
+    if (!x) return {};
+    const uint16_t m = x->m_shPliesLeft;
+    uint32_t d = static_cast<uint32_t>(m - child->m_shPliesLeft);
+    if (W->m_nQuickerMateNesting != 0) {
+      d = 0;
+      const TChessboard* q = child;
+      while (q && q != x) {
+        q = q->m_pParent;
+        ++d;
+      }
+      if (!q) d = 0xffff;
+    }
+    if (quick) {
+      if constexpr (S.bLevelAnalysis) ReportReply(P, reply);
+      uint16_t& level = SorterCutLevel(W, P);
+      if (level < m) level = m;
+      return Exit(child, reply, SortCut, false);
+    }
+    // Near the horizon a far or nested repetition counts only when it is a third occurrence.
+    if (P->m_shPliesLeft <= 15 && (d >= 5 || W->m_nQuickerMateNesting != 0) && !FindRepeatedPosition(x, maxPlies))
+      return {};
+    if (d >= 5) {
+      TReplyVerdict v;
+      v.kind = TReplyVerdict::Fixed;
+      v.fixedScore = static_cast<uint8_t>(ReplyRepetitionScore);
+      return v;
+    }
+    if constexpr (S.bLevelAnalysis) ReportReply(P, reply);
+    node.cut = true;
+    node.cutLevelMinimum = std::min(node.cutLevelMinimum, m);
+    return {};
+  }
+
+  // A checking reply deep in the search: every white answer leaves Black a mate.
+  bool DoesCheckRefute(TSorterNode& node, TChessboard* child, const TMove& reply) {
+    TChessboard* P = node.position;
+    const uint8_t checker = child->m_nWhiteCheck;
+    if (checker != DoubleCheck) {
+      const uint8_t wk = child->WhiteKingSquare();
+      const bool nearQueen = checker < 64 && wk < 64 && KindOf(child->m_aBoard[checker]) == KindQueen &&
+                             KingDistance(checker, wk) <= 2;
+      if (!nearQueen && CountWhiteKingFlightSquares(P) >= 4) return false;
+      const bool quiet = reply.from == reply.to || reply.to >= 64 || P->m_aBoard[reply.to] == Empty;
+      if (quiet && checker < 64 && CanWhiteLegallyCaptureOn(child, checker)) return false;
+    }
+    return !HasWhiteMoveAvoidingMateByBlack(child);
+  }
+
   TReplyVerdict Reply(TSorterNode& node, TChessboard* child, const TMove& reply) {
     TChessboard* P = node.position;
-    // A reply that checks the white king: one White cannot escape mates him.
+    // The global rules: judged, not proved, so only under heuristics and only as doubtful.
+    if (P->m_nPass < 2 && P->m_nHeur != 0 && child->m_shPliesLeft >= 5 &&
+        g_bUseGlobalRules.load(std::memory_order_relaxed) && DoesPawnRaceRefute(child))
+      return Exit(child, reply, SortDoubtful, false);
+    {
+      const TReplyVerdict r = Repetition(node, child, reply);
+      if (r.kind != TReplyVerdict::Score || node.cut) return r;
+    }
+    // A reply that checks the white king: one White cannot escape mates him; deep in the
+    // search one that leaves every white answer mated refutes as well.
     if constexpr (!S.bReduced) {
-      if (child->m_nWhiteCheck != NoSquare && !node.lightScoring && !CanWhiteEscapeCheck(child)) {
-        if constexpr (S.bLevelAnalysis)
-          ReportReply(P, reply);
-        else
-          return Exit(child, reply, SortNoMate, true);
+      if (child->m_nWhiteCheck != NoSquare && !node.lightScoring) {
+        const bool refutes =
+            !CanWhiteEscapeCheck(child) || (P->m_shPliesLeft >= 17 && DoesCheckRefute(node, child, reply));
+        if (refutes) {
+          if constexpr (S.bLevelAnalysis)
+            ReportReply(P, reply);
+          else
+            return Exit(child, reply, SortNoMate, true);
+        }
       }
     }
     // The register probe and the flight count.
@@ -161,17 +234,39 @@ struct TSorterStages {
             return Exit(child, reply, r == 0 ? SortNoMate : SortDoubtful, false);
           }
         }
-        if constexpr (FlightsRead) {
-          const uint8_t flights = static_cast<uint8_t>(CountBlackKingFlightSquares(child));
-          node.flightMaximum = std::max(node.flightMaximum, flights);
+        const uint8_t flights = static_cast<uint8_t>(CountBlackKingFlightSquares(child));
+        node.flightMaximum = std::max(node.flightMaximum, flights);
+      }
+    }
+    // The solver's verdict (the verifying members, never in the pass without heuristics).
+    int16_t base = 0;
+    if constexpr (S.bVerifying) {
+      if (P->m_nPass <= 1) {
+        const int8_t v = S.bLog ? SolvePositionDispatcherLogged(child, node.entry)
+                                : SolvePositionDispatcher(child, node.entry);
+        if (v > 0) {
+          // The solver's "no mate" rests on estimates as well: the white move is left doubtful.
+          if constexpr (S.bLevelAnalysis)
+            ReportReply(P, reply);
+          else
+            return Exit(child, reply, SortDoubtful, true);
+        } else if (v == SolverSettled) {
+          *node.settled = 1;
+          TReplyVerdict settled;
+          settled.kind = TReplyVerdict::Settled;
+          return settled;
+        } else if (v < 0) {
+          base = -2;
         }
       }
     }
-    // The position solver is not consulted yet: every reply is searched with the base score 0.
-    return TReplyVerdict{};
+    TReplyVerdict scored;
+    scored.major = base;
+    scored.minor = base;
+    return scored;
   }
 
-  bool MatesByChecks(TSorterNode&, TChessboard*) { return false; }
+  bool MatesByChecks(TSorterNode&, TChessboard* child) { return IsMateByChecksWithin(child, 3); }
   int32_t Closing(TSorterNode&, int32_t k) { return k; }
 };
 

@@ -16,6 +16,7 @@
 
 #include "board/Evasions.h"
 #include "board/HeuristicBits.h"
+#include "problems/Fen.h"
 #include "search/Unwind.h"
 #include "search/control/ControlSettings.h"
 #include "search/sorters/BlackReplySorter.h"
@@ -501,6 +502,31 @@ bool OracleBlackMates(TChessboard* p, const TMove& reply) {
   return postable::OracleLegalMoves(child).empty();
 }
 
+// A checking reply after which every legal white answer meets a mating black reply (plain rules)
+// or one after which the make-move routine rules that White can no longer mate.
+bool OracleCheckRefutes(TChessboard* p, const TMove& reply) {
+  if (!postable::OracleLegal(p, reply) || !postable::OracleGivesCheck(p, reply)) return false;
+  TChessboard* child = MakeChildByGenerators(p, reply);
+  for (const TMove& answer : postable::OracleLegalMoves(child)) {
+    TChessboard* after = MakeChildByGenerators(child, answer);
+    bool mated = false;
+    for (const TMove& r : postable::OracleLegalMoves(after)) {
+      TChessboard* made = CopyToChildSlot(after);
+      if (MakeBlackMove(made, r, 0) == BlackMoveNoMate) {
+        mated = true;
+        break;
+      }
+      TChessboard* last = MakeChildByGenerators(after, r);
+      if (last->m_nWhiteCheck != NoSquare && postable::OracleLegalMoves(last).empty()) {
+        mated = true;
+        break;
+      }
+    }
+    if (!mated) return false;
+  }
+  return true;
+}
+
 TEST(BlackReplySorterMembers, EveryRefutationOnPlayoutsIsAMatingReply) {
   int refuted = 0;
   postable::ForEachPlayoutPosition(2121, 3000, [&](TChessboard* p) {
@@ -513,7 +539,10 @@ TEST(BlackReplySorterMembers, EveryRefutationOnPlayoutsIsAMatingReply) {
     const int32_t r = SortBlackDefences(p, n, list, &settled);
     if (r == SortNoMate) {
       ++refuted;
-      EXPECT_TRUE(mates) << "a refutation without a mating reply";
+      // Deep in the search a check every white answer of which meets a mate refutes too.
+      if (!mates && p->m_shPliesLeft >= 17)
+        for (int i = 0; i < n && !mates; ++i) mates = OracleCheckRefutes(p, list[i]);
+      EXPECT_TRUE(mates) << "a refutation without a mating reply: " << GetFen(p, false) << " plies " << p->m_shPliesLeft;
     }
     if (mates) EXPECT_TRUE(r == SortNoMate || r == 1) << "result " << r;
     EXPECT_EQ(p->m_pWorkArea->m_nSorterNesting, 0);
