@@ -16,6 +16,13 @@
 #include "search/services/RegisterServices.h"
 #include "search/sorters/BlackReplySorterFrame.h"
 #include "search/sorters/CheckSearches.h"
+#include "search/nodes/ShortMateDeepening.h"
+#include "search/RunControl.h"
+#include "search/predicates/KingZoneSquares.h"
+#include "problems/SolveControlState.h"
+#include "platform/Platform.h"
+#include "registers/GlobalRegister.h"
+#include "board/HeuristicBits.h"
 #include "search/sorters/GlobalRules.h"
 #include "search/PlainSearch.h"
 #include "search/predicates/GlobalRuleTests.h"
@@ -94,6 +101,51 @@ int CountFigures(const TChessboard* p, bool white) {
                : c[CntBlackQueens] + c[CntBlackRooks] + c[CntBlackBishops] + c[CntBlackKnights];
 }
 
+// The move that led to q promoted or took a knight, bishop, rook or queen.
+bool ChangedMaterial(const TChessboard* q) {
+  const TMove& m = q->m_LastMove;
+  if (!q->m_pParent || m.to >= 64) return false;
+  if (m.Promotion() != 0) return true;
+  const PieceCode kind = KindOf(q->m_pParent->m_aBoard[m.to]);
+  return m.from != m.to && (kind == KindBishop || kind == KindRook || kind == KindQueen || kind == KindKnight);
+}
+
+// Black's move that led to q took a white unit that counts: any figure; with the surround
+// rule also a pawn next to the black king's flight area.
+bool DidBlackTakeCountingUnit(const TChessboard* q, bool surround) {
+  const TChessboard* g = q->m_pParent;
+  const TMove& m = q->m_LastMove;
+  if (!g || m.to >= 64 || m.from == m.to) return false;
+  const PieceCode taken = g->m_aBoard[m.to];
+  if (!IsWhitePiece(taken)) return false;
+  const PieceCode kind = KindOf(taken);
+  if (kind == KindBishop || kind == KindRook || kind == KindQueen || kind == KindKnight) return true;
+  if (!surround || kind != KindPawn) return false;
+  const uint8_t bk = q->BlackKingSquare();
+  if (bk >= 64 || std::abs(FileOf(m.to) - FileOf(bk)) > 2) return false;
+  const int dr = RankOf(bk) - RankOf(m.to);
+  return dr >= 0 && dr <= 2 && HasBlackKingFlightSquare(const_cast<TChessboard*>(q), FileOf(bk), RankOf(bk));
+}
+
+// The line has just changed (every reply is probed by the deepening): an early node without
+// heavy white pieces, Black's last move or the one before it (then in check) taking a white
+// unit that counts, or a promotion leading to the parent.
+bool IsLineChanged(const TChessboard* P, bool surround) {
+  const uint8_t* c = P->m_aCounts;
+  const int blackHeavy = c[CntBlackQueens] + c[CntBlackRooks];
+  const int minors = c[CntWhiteBishops] + c[CntWhiteKnights] + c[CntBlackBishops] + c[CntBlackKnights];
+  if (P->m_shPliesAtRoot - P->m_shPliesLeft <= 8 && c[CntWhiteQueens] + c[CntWhiteRooks] == 0 &&
+      (blackHeavy == 0 || (blackHeavy == 1 && minors < 7)))
+    return true;
+  const TChessboard* q = P->m_pParent;
+  if (!q || !q->m_pParent) return false;
+  const TChessboard* g = q->m_pParent;
+  if (DidBlackTakeCountingUnit(q, surround)) return true;
+  if (q->m_LastMove.Promotion() != 0) return true;
+  const TChessboard* h = g->m_pParent;
+  return h && h->m_pParent && g->m_nBlackCheck != NoSquare && DidBlackTakeCountingUnit(h, surround);
+}
+
 // A reply of a root-level analysis proved: listed with the problem and handed to its listener.
 void ReportReply(const TChessboard* position, const TMove& reply) {
   if (position->m_nPass != 2 && position->m_nHeur != 0) return;
@@ -147,7 +199,7 @@ struct TSorterStages {
   TReplyVerdict Repetition(TSorterNode& node, TChessboard* child, const TMove& reply) {
     TChessboard* P = node.position;
     TSolverWorkArea* W = node.area;
-    const bool quick = AreHeuristicsInForce(P);
+    const bool quick = AreHeuristicsInForce(P) && !(P->m_pProblem && P->m_pProblem->m_bQuickModeOff);
     if (!quick && (P->m_shPliesLeft <= 13 || P->m_nPass >= 2)) return {};
     const uint16_t maxPlies = P->m_pProblem ? P->m_pProblem->m_shPlies : P->m_shPliesAtRoot;
     const TChessboard* x = FindRepeatedPosition(child, maxPlies);
@@ -267,7 +319,118 @@ struct TSorterStages {
   }
 
   bool MatesByChecks(TSorterNode&, TChessboard* child) { return IsMateByChecksWithin(child, 3); }
-  int32_t Closing(TSorterNode&, int32_t k) { return k; }
+  // A short-mate probe answered 3: a request of the window (served here when it asks for the
+  // moves) or a cut level from below. The white move is cut.
+  int32_t RequestExit(TSorterNode& node, bool* skipped = nullptr) {
+    TChessboard* P = node.position;
+    TSolverWorkArea* W = node.area;
+    if (TChessProblem* problem = P->m_pProblem) {
+      TSolveControlState& control = problem->m_SolveControlState;
+      uint8_t state, operation;
+      int16_t target;
+      {
+        TControlStateLock lock(&control);
+        state = control.State();
+        target = control.Target();
+        operation = control.m_nRequestOperation;
+      }
+      const uint16_t depth = control.m_shRequestDepth;
+      const uint64_t requestTime = control.m_tRequestTime;
+      if (state == ControlCopyMovesRequested && (target == -1 || target == W->m_shWorkerNumber)) {
+        if (operation == RequestCopyMoves) {
+          ServeCopyMovesRequest(P, depth);
+        } else {
+          const uint64_t now = platform::TickCountMs();
+          const bool expired = now - requestTime > RequestLifetimeMs && control.ExpireCopyMovesRequest(now);
+          if (!expired && W->m_pShortMateRoot && W->m_pShortMateRoot->m_shPliesLeft < depth) {
+            if (skipped) *skipped = true;
+            return SortCut;
+          }
+        }
+      }
+    }
+    const uint16_t n = P->m_shPliesLeft;
+    if (n + 1 < BoardStackSize) W->m_ashCutLevel[n + 1] = W->m_ashCutLevel[n];
+    return SortCut;
+  }
+
+  // A non-zero short-mate result v of a reply: the end of the sort, or (level analysis) the
+  // reply reported. The search's "no mate" may rest on the solver's estimates: doubtful.
+  bool ProbeAnswered(TSorterNode& node, TChessboard* child, const TMove& reply, uint8_t v, int32_t* exit) {
+    if constexpr (S.bLog)
+      if (!g_bCustomLogging.load(std::memory_order_relaxed)) LogMove(child, reply, true);
+    if constexpr (S.bLevelAnalysis) {
+      ReportReply(node.position, reply);
+      bool skipped = false;
+      if (v == 3) RequestExit(node, &skipped);
+      *exit = SortCut;
+      return skipped;
+    }
+    *exit = v == 3 ? RequestExit(node) : SortDoubtful;
+    return true;
+  }
+
+  // The closing short-mate probes over the trimmed list.
+  int32_t Closing(TSorterNode& node, int32_t k) {
+    TChessboard* P = node.position;
+    TSolverWorkArea* W = node.area;
+    TMove* R = node.replies;
+    if (P->m_nPass > 1 || P->m_nHeur == 0) return k;
+    if (node.lightScoring) {
+      if (P->m_shPliesLeft <= 11) return k;
+      if (P->m_shPliesAtRoot - P->m_shPliesLeft > 9) {
+        // Near the horizon only after a recent promotion or figure capture with one figure left.
+        if (CountFigures(P, true) + CountFigures(P, false) > 1 || !P->m_pParent) return k;
+        const TChessboard* q = P;
+        for (int budget = 9;;) {
+          if (ChangedMaterial(q)) break;
+          if (--budget == 0 || !q->m_pParent || !q->m_pParent->m_pParent) return k;
+          q = q->m_pParent;
+        }
+      }
+    }
+    const int oneColour = P->m_nOneColourPlay & 3;
+    if (P->m_shPliesAtRoot < 12 || P->m_shPliesLeft < 10 || W->m_nQuickerMateNesting != 0 ||
+        W->m_nShortSearchNesting != 0 || ((P->m_nHeur & SH_ONECOLORPLAYPOSSIBLE) && oneColour != 0 && oneColour != 3))
+      return k;
+    // Probe 1: the replies after the first.
+    W->m_shShortMateDepth = 0;
+    int32_t exit = 0;
+    for (int32_t i = 1; i < k; ++i) {
+      TChessboard* child = CopyToChildSlot(P);
+      if (MakeBlackMove(child, R[i], 0) == BlackMoveRefused) continue;
+      const uint8_t v = ProbeShortMate(child);
+      if (v != 0 && ProbeAnswered(node, child, R[i], v, &exit)) return exit;
+    }
+    const uint8_t* c = P->m_aCounts;
+    const bool surround = c[CntWhiteQueens] + c[CntWhiteRooks] == 0 && c[CntWhiteBishops] + c[CntWhiteKnights] <= 2 &&
+                          (P->m_nHeur & SH_ASSERTBLACKKINGSURROUNDED);
+    // Probe 2: the deepening, on every reply when the line has just changed.
+    constexpr uint32_t NoDeepening =
+        SH_SEASNAKE | SH_USEBLOCKBLACKPAWNSLEVEL | SH_ZUGZWANGTRIANGLES | SH_ONECOLORPLAYPOSSIBLE | SH_SWEEPINGWHITEROOK;
+    if (P->m_shPliesLeft < 14 || (P->m_nHeur & NoDeepening)) return k;
+    if ((P->m_nHeur & SH_FINDFORCEDMATE) &&
+        !(W->m_nVerifyHeuristics == 1 || W->m_aVerifySelectors[0] || W->m_aVerifySelectors[1]))
+      return k;
+    const bool forced = IsLineChanged(P, surround);
+    const uint16_t cap = P->m_shPliesLeft >= 21 && !(P->m_nHeur & SH_FINDFORCEDMATE) ? 8 : 6;
+    const uint16_t first = static_cast<uint16_t>(W->m_shShortMateDepth + 2);
+    if (first > cap) return k;
+    for (int32_t i = first == cap ? 1 : 0; i < k; ++i) {
+      TChessboard* child = CopyToChildSlot(P);
+      if (MakeBlackMove(child, R[i], 0) == BlackMoveRefused) continue;
+      if (!forced && !ChangedMaterial(child)) {
+        const uint8_t bk = child->BlackKingSquare();
+        const bool kingWalk = (P->m_nHeur & SH_ASSERTBLACKKINGSURROUNDED) && bk < 64 && R[i].to == bk &&
+                              CanKingWalkUnattacked(child, 2, FileOf(bk), RankOf(bk));
+        if (!kingWalk) continue;
+      }
+      if (FindLoadedGlobalRegister(child)) continue;
+      const uint8_t v = DeepenShortMate(child, first, cap, true);
+      if (v != 0 && ProbeAnswered(node, child, R[i], v, &exit)) return exit;
+    }
+    return k;
+  }
 };
 
 template <TBlackSorterSwitches S>

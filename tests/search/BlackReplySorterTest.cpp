@@ -551,3 +551,74 @@ TEST(BlackReplySorterMembers, EveryRefutationOnPlayoutsIsAMatingReply) {
 }
 
 }  // namespace
+
+namespace {
+
+// Kings walk back and forth: after e1d1 a8b8 d1e1 the reply b8a8 brings back the root.
+struct TRepetitionNode {
+  searchtest::Root root;
+  TChessboard* p = nullptr;
+  std::vector<TMove> replies;
+};
+
+TRepetitionNode RepetitionNode(uint8_t pass, std::initializer_list<const char*> line, int moves = 10) {
+  TRepetitionNode n;
+  n.root = MakeRoot("k7/8/8/8/8/8/8/4K2R w - - 0 1", moves, pass);
+  n.root->board.m_nPass = pass;
+  n.p = PlayLine(&n.root->board, line, true);
+  n.p->m_pWorkArea->m_bLogOn = 0;
+  TMove list[MaxMoves];
+  const int k = GenerateBlackReplies(n.p, list);
+  n.replies.assign(list, list + k);
+  return n;
+}
+
+TEST(BlackReplySorterMembers, ARepliesRepetitionCutsOrLeadsTheList) {
+  {
+    // Quick mode (pass 1, no heuristics to relax): the white move is cut at once, the cut
+    // level raised to the repeated position's plies.
+    TRepetitionNode n = RepetitionNode(1, {"e1d1", "a8b8", "d1e1"});
+    uint16_t& level = SorterCutLevel(n.p->m_pWorkArea, n.p);
+    level = 0;
+    uint8_t settled = 0;
+    EXPECT_EQ(SortBlackDefences(n.p, static_cast<int32_t>(n.replies.size()), n.replies.data(), &settled), SortCut);
+    EXPECT_EQ(level, n.root->board.m_shPliesLeft);
+    EXPECT_EQ(n.p->m_pWorkArea->m_nSorterNesting, 0);
+  }
+  {
+    // Quick mode off, four plies up: the node is marked and cut after its last reply, which
+    // keeps the other replies' scores untouched.
+    TRepetitionNode n = RepetitionNode(1, {"e1d1", "a8b8", "d1e1"});
+    n.root->problem.m_bQuickModeOff = 1;
+    uint16_t& level = SorterCutLevel(n.p->m_pWorkArea, n.p);
+    level = 0;
+    uint8_t settled = 0;
+    EXPECT_EQ(SortBlackDefences(n.p, static_cast<int32_t>(n.replies.size()), n.replies.data(), &settled), SortCut);
+    EXPECT_EQ(level, n.root->board.m_shPliesLeft);
+  }
+  {
+    // Quick mode off, eight plies up (16 plies left): the repeating reply goes first with -128.
+    TRepetitionNode n = RepetitionNode(1, {"e1d1", "a8b8", "d1c1", "b8b7", "c1d1", "b7b8", "d1e1"}, 12);
+    n.root->problem.m_bQuickModeOff = 1;
+    uint8_t settled = 0;
+    const int32_t k = SortBlackDefences(n.p, static_cast<int32_t>(n.replies.size()), n.replies.data(), &settled);
+    ASSERT_GT(k, 0);
+    EXPECT_EQ(Text(n.replies[0]), "b8a8");
+    EXPECT_EQ(n.replies[0].SignedScore(), ReplyRepetitionScore);
+    // With 12 plies left the stage does not run at all.
+    TRepetitionNode shallow = RepetitionNode(1, {"e1d1", "a8b8", "d1c1", "b8b7", "c1d1", "b7b8", "d1e1"});
+    shallow.root->problem.m_bQuickModeOff = 1;
+    std::vector<TMove> list = shallow.replies;
+    ASSERT_GT(SortBlackDefences(shallow.p, static_cast<int32_t>(list.size()), list.data(), &settled), 0);
+    for (const TMove& m : list) EXPECT_NE(m.SignedScore(), ReplyRepetitionScore) << Text(m);
+  }
+  {
+    // The pass without heuristics does not look for repetitions.
+    TRepetitionNode n = RepetitionNode(2, {"e1d1", "a8b8", "d1e1"});
+    uint8_t settled = 0;
+    EXPECT_EQ(SortBlackDefences(n.p, static_cast<int32_t>(n.replies.size()), n.replies.data(), &settled),
+              LegalCount(TNode{std::move(n.root), n.p, n.replies}));
+  }
+}
+
+}  // namespace

@@ -45,22 +45,11 @@ bool OracleMatesByChecks(TChessboard* p, int plies) {
   return false;
 }
 
-std::vector<std::string> RandomFens(unsigned seed, int count, int maxMen) {
-  std::mt19937 rng(seed);
-  std::vector<std::string> fens;
-  while (static_cast<int>(fens.size()) < count) {
-    TChessboard b = testboards::RandomBoard(rng);
-    int men = 0;
-    for (PieceCode c : b.m_aBoard) men += c != Empty;
-    if (men > maxMen || testboards::OracleAttackedBy(b.m_aBoard, b.BlackKingSquare(), true)) continue;
-    fens.push_back(GetFen(&b, true) + " w - -");
-  }
-  return fens;
-}
+using searchtest::SparseFens;
 
 TEST(SorterCheckSearch, MateByChecksAgreesWithThePlainOracle) {
   int found = 0;
-  for (const std::string& fen : RandomFens(4242, 300, 9)) {
+  for (const std::string& fen : SparseFens(300, 4242, 9)) {
     for (const int plies : {1, 3}) {
       auto root = MakeRoot(fen, 4);
       TChessboard* p = &root->board;
@@ -194,22 +183,7 @@ TEST(SorterGlobalRules, PawnRaceJudgementsAgainstTheOracle) {
     place('k', false);
     for (const char* c = whiteSets[rng() % std::size(whiteSets)]; *c; ++c) place(*c, *c == 'P');
     for (const char* c = blackSets[rng() % std::size(blackSets)]; *c; ++c) place(*c, *c == 'p');
-    std::string fen;
-    for (int r = 7; r >= 0; --r) {
-      int empty = 0;
-      for (int f = 0; f < 8; ++f) {
-        const char c = board[r * 8 + f];
-        if (c == '.') {
-          ++empty;
-          continue;
-        }
-        if (empty) fen += std::to_string(empty);
-        empty = 0;
-        fen += c;
-      }
-      if (empty) fen += std::to_string(empty);
-      if (r) fen += '/';
-    }
+    std::string fen = testboards::FenPlacementOf(board);
     fen += " w - - 0 1";
     if (!IsValidFen(fen)) continue;
     const int plies = tried % 3 == 0 ? 7 : 5;
