@@ -3,6 +3,8 @@
 // mate oracle, and the rule's place in the sorter (heuristic pass only, as doubtful).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,6 +14,8 @@
 #include "board/Perft.h"
 #include "problems/Fen.h"
 #include "search/control/ControlSettings.h"
+#include "search/SolvingPasses.h"
+#include "problems/Problem.h"
 #include "search/predicates/SeventhRankPromotion.h"
 #include "search/sorters/BlackReplySorter.h"
 #include "search/sorters/BlackReplySorterFrame.h"
@@ -22,6 +26,7 @@
 #include "tests/search/MateOracle.h"
 #include "tests/search/PositionTable.h"
 #include "tests/search/SearchRoots.h"
+#include "tests/search/SolveFixtures.h"
 
 namespace {
 
@@ -159,33 +164,38 @@ TEST(SorterGlobalRules, PawnRaceTable) {
   });
 }
 
+// A random position of the pawn race's kind (White: pawns and few minor pieces; Black: pieces
+// and pawns), White to move; empty when the placement is no legal FEN.
+std::string PawnRaceFen(std::mt19937& rng) {
+  static const char* whiteSets[] = {"PP", "PPB", "PN", "PPN", "P", "BN", "PPP"};
+  static const char* blackSets[] = {"rnpp", "rbp", "nnpp", "qpp", "rrp", "bnpp"};
+  std::string board(64, '.');
+  auto place = [&](char piece, bool pawn) {
+    for (;;) {
+      const int s = std::uniform_int_distribution<int>(pawn ? 8 : 0, pawn ? 55 : 63)(rng);
+      if (board[s] == '.') {
+        board[s] = piece;
+        return;
+      }
+    }
+  };
+  place('K', false);
+  place('k', false);
+  for (const char* c = whiteSets[rng() % std::size(whiteSets)]; *c; ++c) place(*c, *c == 'P');
+  for (const char* c = blackSets[rng() % std::size(blackSets)]; *c; ++c) place(*c, *c == 'p');
+  const std::string fen = testboards::FenPlacementOf(board) + " w - - 0 1";
+  return IsValidFen(fen) ? fen : std::string();
+}
+
 // Generated positions inside the rule's domain, 5 and 7 plies: every judgement is set against
-// the plain mate oracle. The rule is a judgement: a contradiction is reported, and the count
-// of contradictions stays small against the judgements made.
+// the plain mate oracle; a contradiction fails the test with its position.
 TEST(SorterGlobalRules, PawnRaceJudgementsAgainstTheOracle) {
   std::mt19937 rng(9191);
-  const char* whiteSets[] = {"PP", "PPB", "PN", "PPN", "P", "BN", "PPP"};
-  const char* blackSets[] = {"rnpp", "rbp", "nnpp", "qpp", "rrp", "bnpp"};
-  int judged = 0, contradicted = 0, tried = 0;
+  int judged = 0, tried = 0;
   while (tried < 8000 && judged < 150) {
     ++tried;
-    std::string board(64, '.');
-    auto place = [&](char piece, bool pawn) {
-      for (;;) {
-        const int s = std::uniform_int_distribution<int>(pawn ? 8 : 0, pawn ? 55 : 63)(rng);
-        if (board[s] == '.') {
-          board[s] = piece;
-          return;
-        }
-      }
-    };
-    place('K', false);
-    place('k', false);
-    for (const char* c = whiteSets[rng() % std::size(whiteSets)]; *c; ++c) place(*c, *c == 'P');
-    for (const char* c = blackSets[rng() % std::size(blackSets)]; *c; ++c) place(*c, *c == 'p');
-    std::string fen = testboards::FenPlacementOf(board);
-    fen += " w - - 0 1";
-    if (!IsValidFen(fen)) continue;
+    const std::string fen = PawnRaceFen(rng);
+    if (fen.empty()) continue;
     const int plies = tried % 3 == 0 ? 7 : 5;
     searchtest::Root root;
     try {
@@ -197,14 +207,47 @@ TEST(SorterGlobalRules, PawnRaceJudgementsAgainstTheOracle) {
     if (p->m_nBlackCheck != NoSquare || p->BlackKingSquare() >= 64 || p->WhiteKingSquare() >= 64) continue;
     if (!postable::Unchanged(p, "DoesPawnRaceRefute", [&] { return DoesPawnRaceRefute(p); })) continue;
     ++judged;
-    if (oracle::WhiteMates(p, plies)) {
-      ++contradicted;
-      ADD_FAILURE() << "the pawn race judged no mate, the oracle mates: " << fen << " plies " << plies;
-    }
+    EXPECT_FALSE(oracle::WhiteMates(p, plies)) << "the pawn race judged no mate, the oracle mates: " << fen
+                                               << " plies " << plies;
   }
   EXPECT_GT(judged, 10);
   RecordProperty("judged", judged);
-  RecordProperty("contradicted", contradicted);
+}
+
+// The whole driver on four-movers of the rule's kind, with heuristics and without: the keys are
+// the oracle's, whatever the rule judged in the pass with heuristics.
+TEST(SorterGlobalRules, SolvedKeysEqualTheOracleKeys) {
+  std::mt19937 rng(4477);
+  int solved = 0, mates = 0;
+  while (solved < 24) {
+    const std::string fen = PawnRaceFen(rng);
+    if (fen.empty()) continue;
+    std::unique_ptr<TChessProblem> problem;
+    try {
+      problem = problemlines::ProblemFromLine({1, fen, 4});
+    } catch (...) {
+      continue;
+    }
+    if (!problem || problem->GetStartPosition()->m_nBlackCheck != NoSquare) continue;
+    std::vector<std::string> expected;
+    for (const TMove& m : oracle::Keys(problem->GetStartPosition(), problem->m_shPlies))
+      expected.push_back(MoveToCoordinates(m));
+    std::sort(expected.begin(), expected.end());
+    problem->m_nSolveMode = SolveAll;
+    // A pass under heuristics first (the sweeping-rook rule has no rook to act on here), then
+    // the pass without.
+    if (solved % 2) problem->GetStartPosition()->m_nHeur = SH_SWEEPINGWHITEROOK;
+    TMoveVector solutions;
+    solutions.m_bUnique = true;
+    RunSolvingPasses(problem->GetStartPosition(), problem->m_shPlies, &solutions, 0, 0, 0, 0, 1, 1);
+    std::vector<std::string> keys;
+    for (const TMove& m : solutions.m_vecMoves) keys.push_back(MoveToCoordinates(m));
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, expected) << fen << " #4";
+    ++solved;
+    mates += !expected.empty();
+  }
+  RecordProperty("mates", mates);
 }
 
 TEST(SorterGlobalRules, ActOnlyUnderHeuristicsAndOnlyAsDoubtful) {
