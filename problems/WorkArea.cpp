@@ -153,6 +153,8 @@ void TSolverWorkArea::ResetSearchState(bool bKeepRoot) {
   m_shEdgeRelaxPly = 0;
   m_nShortSearchNesting = 0;
   m_shShortSearchBound = 0;
+  m_shShortMateDepth = 0;
+  m_pShortMateRoot = nullptr;
   m_nSorterNesting = 0;
   m_bSorterProbeFlag = 0;
   m_bPromotionMarker = 0;

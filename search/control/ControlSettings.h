@@ -14,3 +14,5 @@ extern std::atomic<int64_t> g_nSolveTimeLimit;
 extern std::atomic<uint64_t> g_nSolveTimeExcludedMs;
 // Most first-move workers of one run.
 constexpr int MaxRootWorkers = 64;
+// UseGlobalRules: the black-reply sorter's rules that judge a reply's position hopeless for White.
+extern std::atomic<bool> g_bUseGlobalRules;

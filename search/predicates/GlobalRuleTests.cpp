@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "board/Attacks.h"
+#include "board/Blockers.h"
 #include "board/BoardTables.h"
 #include "board/FirstAttackers.h"
 #include "board/KingContact.h"
@@ -94,3 +95,16 @@ bool CanWhiteLegallyCaptureOn(TChessboard* p, uint8_t s) {
   return false;
 }
 
+
+bool CanWhiteBlockCheck(TChessboard* p) {
+  const uint8_t check = p->m_nWhiteCheck, wk = p->WhiteKingSquare();
+  if (check == DoubleCheck || check >= 64 || wk >= 64 || KingDistance(check, wk) <= 1) return false;
+  const int df = FileOf(check) - FileOf(wk), dr = RankOf(check) - RankOf(wk);
+  if (df != 0 && dr != 0 && std::abs(df) != std::abs(dr)) return false;
+  const int sf = (df > 0) - (df < 0), sr = (dr > 0) - (dr < 0);
+  for (int f = FileOf(wk) + sf, r = RankOf(wk) + sr; f != FileOf(check) || r != RankOf(check); f += sf, r += sr) {
+    uint8_t pair[2] = {255, 255};
+    if (ListWhiteBlockersOfSquare(p, f, r, pair)) return true;
+  }
+  return false;
+}

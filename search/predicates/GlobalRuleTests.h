@@ -14,3 +14,7 @@ bool CanWhiteQueenMakeSupportedContact(TChessboard* position);
 // White has a legal capture of the black unit on square (en passant of a pawn that has just
 // double-stepped included).
 bool CanWhiteLegallyCaptureOn(TChessboard* position, uint8_t square);
+// White, in a single check by a distant black line piece, can put a unit between the checker
+// and its king (the king itself never blocks). False in double check, with the checker next to
+// the king, and for a knight's check.
+bool CanWhiteBlockCheck(TChessboard* position);

@@ -76,6 +76,8 @@ struct TSorterNode {
   uint16_t cutLevelMinimum = NoCutLevel;
   bool discoveredCheck = false;
   bool secondPass = false;
+  // The list entry of the reply being scored.
+  TMove* entry = nullptr;
 };
 
 // What the stages of one reply decided.
@@ -139,6 +141,7 @@ int32_t RunBlackReplySorter(TChessboard* position, int32_t count, TMove* replies
         replies[0] = reply;
         return 1;
       }
+      node.entry = &replies[i];
       const TReplyVerdict v = stages.Reply(node, child, reply);
       switch (v.kind) {
         case TReplyVerdict::Exit:

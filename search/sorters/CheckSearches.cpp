@@ -1,5 +1,6 @@
 #include "search/sorters/CheckSearches.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "board/Attacks.h"
@@ -297,4 +298,33 @@ bool HasSafeCheckingAttackAfterBlackMove(TChessboard* p, const TMove& blackMove)
   TChessboard* child = CopyToChildSlot(p);
   MakeBlackMove(child, blackMove, 1);
   return HasSafeCheckingAttack(child, 3);
+}
+
+bool IsMateByChecksWithin(TChessboard* p, int plies) {
+  plies = std::min<int>(plies, p->m_shPliesLeft);
+  if (plies < 1) return false;
+  TMove moves[MaxMoves];
+  uint8_t n = 0;
+  if (p->m_nWhiteCheck != NoSquare) {
+    n = GenerateWhiteEvasions(p, moves);
+  } else {
+    for (uint8_t s = 0; s < 64 && n < MaxMoves - PieceMoveCapacity; ++s)
+      if (IsWhitePiece(p->m_aBoard[s])) n = static_cast<uint8_t>(n + GenerateWhitePieceMoves(p, s, moves + n));
+  }
+  for (int i = 0; i < n; ++i) {
+    TChessboard* c = CopyToChildSlot(p);
+    if (!MakeWhiteMove(c, moves[i]) || c->m_nBlackCheck == NoSquare) continue;
+    TMove replies[MaxMoves];
+    const uint8_t k = GenerateBlackEvasions(c, replies);
+    bool answered = false, mated = true;
+    for (int j = 0; j < k && mated; ++j) {
+      TChessboard* g = CopyToChildSlot(c);
+      const uint8_t made = MakeBlackMove(g, replies[j], 0);
+      if (made == BlackMoveRefused) continue;
+      answered = true;
+      mated = made != BlackMoveNoMate && plies >= 3 && IsMateByChecksWithin(g, plies - 2);
+    }
+    if (!answered || mated) return true;
+  }
+  return false;
 }

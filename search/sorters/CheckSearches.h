@@ -26,3 +26,8 @@ bool HasSafeCheckByPieceAfterBlackMove(TChessboard* position, uint8_t square, co
 // Giving only safe checks, White forces within n moves a mate or a safe discovered check.
 bool HasSafeCheckingAttack(TChessboard* position, uint16_t n);
 bool HasSafeCheckingAttackAfterBlackMove(TChessboard* position, const TMove& blackMove);
+
+// White to move: White mates within plies giving check at every move (every legal black reply
+// answered). A reply the search refuses to play is not counted; one it finds White can no
+// longer mate after fails the test.
+bool IsMateByChecksWithin(TChessboard* position, int plies);

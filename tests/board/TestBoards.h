@@ -199,6 +199,27 @@ inline bool IsReachableMaterial(const TChessboard& b) {
   return true;
 }
 
+// The placement field of a FEN from 64 characters, a1 first ('.' for an empty square).
+inline std::string FenPlacementOf(const std::string& board) {
+  std::string fen;
+  for (int rank = 7; rank >= 0; --rank) {
+    int empty = 0;
+    for (int file = 0; file < 8; ++file) {
+      const char c = board[rank * 8 + file];
+      if (c == '.') {
+        ++empty;
+        continue;
+      }
+      if (empty) fen += char('0' + empty);
+      empty = 0;
+      fen += c;
+    }
+    if (empty) fen += char('0' + empty);
+    if (rank) fen += '/';
+  }
+  return fen;
+}
+
 // A random legal position: kings two or more steps apart, no pawn on the first or last rank,
 // reachable material and not both kings attacked. Extra queens and knights and bishops on one
 // colour occur (and with them untracked white pieces).

@@ -16,6 +16,7 @@
 
 #include "board/Evasions.h"
 #include "board/HeuristicBits.h"
+#include "problems/Fen.h"
 #include "search/Unwind.h"
 #include "search/control/ControlSettings.h"
 #include "search/sorters/BlackReplySorter.h"
@@ -501,6 +502,31 @@ bool OracleBlackMates(TChessboard* p, const TMove& reply) {
   return postable::OracleLegalMoves(child).empty();
 }
 
+// A checking reply after which every legal white answer meets a mating black reply (plain rules)
+// or one after which the make-move routine rules that White can no longer mate.
+bool OracleCheckRefutes(TChessboard* p, const TMove& reply) {
+  if (!postable::OracleLegal(p, reply) || !postable::OracleGivesCheck(p, reply)) return false;
+  TChessboard* child = MakeChildByGenerators(p, reply);
+  for (const TMove& answer : postable::OracleLegalMoves(child)) {
+    TChessboard* after = MakeChildByGenerators(child, answer);
+    bool mated = false;
+    for (const TMove& r : postable::OracleLegalMoves(after)) {
+      TChessboard* made = CopyToChildSlot(after);
+      if (MakeBlackMove(made, r, 0) == BlackMoveNoMate) {
+        mated = true;
+        break;
+      }
+      TChessboard* last = MakeChildByGenerators(after, r);
+      if (last->m_nWhiteCheck != NoSquare && postable::OracleLegalMoves(last).empty()) {
+        mated = true;
+        break;
+      }
+    }
+    if (!mated) return false;
+  }
+  return true;
+}
+
 TEST(BlackReplySorterMembers, EveryRefutationOnPlayoutsIsAMatingReply) {
   int refuted = 0;
   postable::ForEachPlayoutPosition(2121, 3000, [&](TChessboard* p) {
@@ -513,12 +539,86 @@ TEST(BlackReplySorterMembers, EveryRefutationOnPlayoutsIsAMatingReply) {
     const int32_t r = SortBlackDefences(p, n, list, &settled);
     if (r == SortNoMate) {
       ++refuted;
-      EXPECT_TRUE(mates) << "a refutation without a mating reply";
+      // Deep in the search a check every white answer of which meets a mate refutes too.
+      if (!mates && p->m_shPliesLeft >= 17)
+        for (int i = 0; i < n && !mates; ++i) mates = OracleCheckRefutes(p, list[i]);
+      EXPECT_TRUE(mates) << "a refutation without a mating reply: " << GetFen(p, false) << " plies " << p->m_shPliesLeft;
     }
     if (mates) EXPECT_TRUE(r == SortNoMate || r == 1) << "result " << r;
     EXPECT_EQ(p->m_pWorkArea->m_nSorterNesting, 0);
   }, 60);
   EXPECT_GT(refuted, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Kings walk back and forth: after e1d1 a8b8 d1e1 the reply b8a8 brings back the root.
+struct TRepetitionNode {
+  searchtest::Root root;
+  TChessboard* p = nullptr;
+  std::vector<TMove> replies;
+};
+
+TRepetitionNode RepetitionNode(uint8_t pass, std::initializer_list<const char*> line, int moves = 10) {
+  TRepetitionNode n;
+  n.root = MakeRoot("k7/8/8/8/8/8/8/4K2R w - - 0 1", moves, pass);
+  n.root->board.m_nPass = pass;
+  n.p = PlayLine(&n.root->board, line, true);
+  n.p->m_pWorkArea->m_bLogOn = 0;
+  TMove list[MaxMoves];
+  const int k = GenerateBlackReplies(n.p, list);
+  n.replies.assign(list, list + k);
+  return n;
+}
+
+TEST(BlackReplySorterMembers, ARepliesRepetitionCutsOrLeadsTheList) {
+  {
+    // Quick mode (pass 1, no heuristics to relax): the white move is cut at once, the cut
+    // level raised to the repeated position's plies.
+    TRepetitionNode n = RepetitionNode(1, {"e1d1", "a8b8", "d1e1"});
+    uint16_t& level = SorterCutLevel(n.p->m_pWorkArea, n.p);
+    level = 0;
+    uint8_t settled = 0;
+    EXPECT_EQ(SortBlackDefences(n.p, static_cast<int32_t>(n.replies.size()), n.replies.data(), &settled), SortCut);
+    EXPECT_EQ(level, n.root->board.m_shPliesLeft);
+    EXPECT_EQ(n.p->m_pWorkArea->m_nSorterNesting, 0);
+  }
+  {
+    // Quick mode off, four plies up: the node is marked and cut after its last reply, which
+    // keeps the other replies' scores untouched.
+    TRepetitionNode n = RepetitionNode(1, {"e1d1", "a8b8", "d1e1"});
+    n.root->problem.m_bQuickModeOff = 1;
+    uint16_t& level = SorterCutLevel(n.p->m_pWorkArea, n.p);
+    level = 0;
+    uint8_t settled = 0;
+    EXPECT_EQ(SortBlackDefences(n.p, static_cast<int32_t>(n.replies.size()), n.replies.data(), &settled), SortCut);
+    EXPECT_EQ(level, n.root->board.m_shPliesLeft);
+  }
+  {
+    // Quick mode off, eight plies up (16 plies left): the repeating reply goes first with -128.
+    TRepetitionNode n = RepetitionNode(1, {"e1d1", "a8b8", "d1c1", "b8b7", "c1d1", "b7b8", "d1e1"}, 12);
+    n.root->problem.m_bQuickModeOff = 1;
+    uint8_t settled = 0;
+    const int32_t k = SortBlackDefences(n.p, static_cast<int32_t>(n.replies.size()), n.replies.data(), &settled);
+    ASSERT_GT(k, 0);
+    EXPECT_EQ(Text(n.replies[0]), "b8a8");
+    EXPECT_EQ(n.replies[0].SignedScore(), ReplyRepetitionScore);
+    // With 12 plies left the stage does not run at all.
+    TRepetitionNode shallow = RepetitionNode(1, {"e1d1", "a8b8", "d1c1", "b8b7", "c1d1", "b7b8", "d1e1"});
+    shallow.root->problem.m_bQuickModeOff = 1;
+    std::vector<TMove> list = shallow.replies;
+    ASSERT_GT(SortBlackDefences(shallow.p, static_cast<int32_t>(list.size()), list.data(), &settled), 0);
+    for (const TMove& m : list) EXPECT_NE(m.SignedScore(), ReplyRepetitionScore) << Text(m);
+  }
+  {
+    // The pass without heuristics does not look for repetitions.
+    TRepetitionNode n = RepetitionNode(2, {"e1d1", "a8b8", "d1e1"});
+    uint8_t settled = 0;
+    EXPECT_EQ(SortBlackDefences(n.p, static_cast<int32_t>(n.replies.size()), n.replies.data(), &settled),
+              LegalCount(TNode{std::move(n.root), n.p, n.replies}));
+  }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // neighbours.
 #include <gtest/gtest.h>
 
+#include "board/LineGeometry.h"
+#include "problems/Fen.h"
 #include "search/moves/PerftMakeMove.h"
 #include "search/predicates/GlobalRuleTests.h"
 #include "tests/search/PositionTable.h"
@@ -34,6 +36,28 @@ TEST(GlobalRuleTests, LegalCaptureAgreesWithTheGenerators) {
     }
   });
   EXPECT_GT(captures, 100);
+}
+
+// In check by a distant line piece: some legal move of a unit other than the king lands between.
+TEST(GlobalRuleTests, CheckBlockAgreesWithTheGenerators) {
+  int checks = 0, blocks = 0;
+  postable::ForEachPlayoutPosition(2203, 6000, [&](TChessboard* p) {
+    const uint8_t check = p->m_nWhiteCheck, wk = p->WhiteKingSquare();
+    if (!p->WhiteToMove() || check == NoSquare || wk >= 64) return;
+    bool oracle = false;
+    if (check != DoubleCheck && KingDistance(check, wk) > 1) {
+      TMove moves[LegalMoveCapacity];
+      const int n = GenerateLegalMovesByGenerators(p, moves);
+      for (int i = 0; i < n && !oracle; ++i)
+        oracle = moves[i].from != wk && IsSquareBetween(moves[i].to, wk, check) && p->m_aBoard[moves[i].to] == Empty;
+    }
+    ++checks;
+    const bool got = postable::Unchanged(p, "CanWhiteBlockCheck", [&] { return CanWhiteBlockCheck(p); });
+    EXPECT_EQ(got, oracle) << GetFen(p, false);
+    blocks += got;
+  });
+  EXPECT_GT(checks, 50);
+  EXPECT_GT(blocks, 5);
 }
 
 TEST(GlobalRuleTests, Rows) {

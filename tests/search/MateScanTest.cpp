@@ -68,22 +68,7 @@ std::string RandomFen(std::mt19937& random, int whitePieces, int blackPieces) {
     static const char white[] = "QRRBBNNPPPP", black[] = "qrbnpppp";
     for (int i = 0; i < whitePieces; ++i) place(white[random() % (sizeof white - 1)]);
     for (int i = 0; i < blackPieces; ++i) place(black[random() % (sizeof black - 1)]);
-    std::string fen;
-    for (int rank = 7; rank >= 0; --rank) {
-      int empty = 0;
-      for (int file = 0; file < 8; ++file) {
-        const char c = board[rank * 8 + file];
-        if (c == '.') {
-          ++empty;
-          continue;
-        }
-        if (empty) fen += std::to_string(empty);
-        empty = 0;
-        fen += c;
-      }
-      if (empty) fen += std::to_string(empty);
-      if (rank) fen += '/';
-    }
+    std::string fen = testboards::FenPlacementOf(std::string(board, 64));
     fen += " w - - 0 1";
     if (IsValidFen(fen)) return fen;
   }

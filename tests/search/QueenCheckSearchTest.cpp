@@ -18,24 +18,13 @@ using searchtest::MakeRoot;
 
 namespace {
 
-std::vector<std::string> Fens(int count, unsigned seed, int maxPieces) {
-  std::mt19937 rng(seed);
-  std::vector<std::string> fens;
-  while (static_cast<int>(fens.size()) < count) {
-    TChessboard b = testboards::RandomBoard(rng);
-    int pieces = 0;
-    for (PieceCode c : b.m_aBoard) pieces += c != Empty;
-    if (pieces > maxPieces || testboards::OracleAttackedBy(b.m_aBoard, b.BlackKingSquare(), true)) continue;
-    fens.push_back(GetFen(&b, true) + " w - -");
-  }
-  return fens;
-}
+using searchtest::SparseFens;
 
 }  // namespace
 
 TEST(QueenCheckSearch, AgreesWithTheOracle) {
   int mates = 0, withQueen = 0;
-  for (const std::string& fen : Fens(250, 12, 9)) {
+  for (const std::string& fen : SparseFens(250, 12, 9)) {
     for (int moves : {2, 3}) {
       auto root = MakeRoot(fen, moves);
       const bool oracle = oracle::WhiteMates(&root->board, 2 * moves - 1);
@@ -57,7 +46,7 @@ TEST(QueenCheckSearch, ThreadedDriverGivesTheSameAnswers) {
   int mates = 0;
   for (unsigned cores : {1u, 4u}) {
     platform::OverridePhysicalCoreCount(cores);
-    for (const std::string& fen : Fens(30, 21, 9)) {
+    for (const std::string& fen : SparseFens(30, 21, 9)) {
       auto plain = MakeRoot(fen, 3);
       auto threaded = MakeRoot(fen, 3);
       const bool expected = FindMateForQueenCheckTest(&plain->board);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <random>
+#include <vector>
 #include <memory>
 #include <set>
 #include <string>
@@ -12,9 +14,26 @@
 #include "board/Move.h"
 #include "board/Perft.h"
 #include "search/moves/PerftMakeMove.h"
+#include "problems/Fen.h"
 #include "tests/board/CopyMakeBoards.h"
+#include "tests/board/TestBoards.h"
 
 namespace searchtest {
+
+// Seeded random legal positions with at most maxMen men and Black not in check, as FENs with
+// White to move.
+inline std::vector<std::string> SparseFens(int count, unsigned seed, int maxMen) {
+  std::mt19937 rng(seed);
+  std::vector<std::string> fens;
+  while (static_cast<int>(fens.size()) < count) {
+    TChessboard b = testboards::RandomBoard(rng);
+    int men = 0;
+    for (PieceCode c : b.m_aBoard) men += c != Empty;
+    if (men > maxMen || testboards::OracleAttackedBy(b.m_aBoard, b.BlackKingSquare(), true)) continue;
+    fens.push_back(GetFen(&b, true) + " w - -");
+  }
+  return fens;
+}
 
 using Root = std::unique_ptr<perftboards::TRoot>;
 

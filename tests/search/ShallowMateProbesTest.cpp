@@ -17,18 +17,7 @@ using searchtest::MakeRoot;
 
 namespace {
 
-std::vector<std::string> RandomFens(int count, unsigned seed, int maxPieces) {
-  std::mt19937 rng(seed);
-  std::vector<std::string> fens;
-  while (static_cast<int>(fens.size()) < count) {
-    TChessboard b = testboards::RandomBoard(rng);
-    int pieces = 0;
-    for (PieceCode c : b.m_aBoard) pieces += c != Empty;
-    if (pieces > maxPieces || testboards::OracleAttackedBy(b.m_aBoard, b.BlackKingSquare(), true)) continue;
-    fens.push_back(GetFen(&b, true) + " w - -");
-  }
-  return fens;
-}
+using searchtest::SparseFens;
 
 }  // namespace
 
@@ -36,7 +25,7 @@ std::vector<std::string> RandomFens(int count, unsigned seed, int maxPieces) {
 // every such mate too.
 TEST(ShallowMateProbes, MateVerdictsAgreeWithTheOracle) {
   int mates3 = 0, found5 = 0, singles = 0;
-  for (const std::string& fen : RandomFens(300, 31, 12)) {
+  for (const std::string& fen : SparseFens(300, 31, 12)) {
     auto three = MakeRoot(fen, 2);
     const bool oracle3 = oracle::WhiteMates(&three->board, 3);
     mates3 += oracle3;

@@ -16,6 +16,7 @@
 #include "search/services/RegisterServices.h"
 #include "search/SolvingPasses.h"
 #include "problems/WorkArea.h"
+#include "tests/board/TestBoards.h"
 #include "tests/search/MateOracle.h"
 #include "tests/search/SolveFixtures.h"
 
@@ -192,22 +193,7 @@ std::string RandomFen(std::mt19937& rng) {
     const char* men = "QQRRBNPPqrbnpp";
     const int extra = 1 + pick(5);
     for (int i = 0; i < extra; ++i) place(men[pick(14)]);
-    std::string fen;
-    for (int r = 7; r >= 0; --r) {
-      int empty = 0;
-      for (int f = 0; f < 8; ++f) {
-        const char c = board[r * 8 + f];
-        if (c == '.') {
-          ++empty;
-          continue;
-        }
-        if (empty) fen += char('0' + empty);
-        empty = 0;
-        fen += c;
-      }
-      if (empty) fen += char('0' + empty);
-      if (r) fen += '/';
-    }
+    std::string fen = testboards::FenPlacementOf(std::string(board, 64));
     fen += " w - - 0 1";
     try {
       Problem(fen, 1);

@@ -75,22 +75,7 @@ TEST(ThreatListsTest, ShortestMatesAgreeWithThePlainOracle) {
     put('K');
     for (int i = 0; i < 2; ++i) put("QRRBNP"[random() % 6]);
     if (random() % 2) put("pnb"[random() % 3]);
-    std::string fen;
-    for (int rank = 7; rank >= 0; --rank) {
-      int empty = 0;
-      for (int file = 0; file < 8; ++file) {
-        const char c = board[rank * 8 + file];
-        if (c == '.') {
-          ++empty;
-          continue;
-        }
-        if (empty) fen += std::to_string(empty);
-        empty = 0;
-        fen += c;
-      }
-      if (empty) fen += std::to_string(empty);
-      if (rank) fen += '/';
-    }
+    std::string fen = testboards::FenPlacementOf(board);
     fen += " w - - 0 1";
     if (!IsValidFen(fen)) continue;
     searchtest::Root root;

@@ -171,7 +171,8 @@ TEST(SolveSessionTest, AHybridRunStoppedInItsFirstStageSkipsTheExhaustiveStage) 
 }
 
 TEST(SolveSessionTest, TheRunTimeLimitStopsASolveAsTheStopCommandDoes) {
-  auto p = FromLine(NoMateInEight, 8);
+  // Asked for ten moves the rook ending runs for many seconds: the limit must stop it.
+  auto p = FromLine(NoMateInEight, 10);
   p->m_SolveControlState.ResetForRun();
   TVerdictRecorder recorder;
   g_nRunTimeLimitSeconds.store(0);
