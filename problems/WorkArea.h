@@ -260,10 +260,6 @@ struct TWorkAreaFixedBlock {
   uint8_t m_bFoundRootMovesUnique;
   // King routes may be longer than the moves left would allow.
   uint8_t m_bKingRouteUnlimited;
-  // The short-mate deepening: the depth bound its last probe after a black reply chose, and the
-  // position of its outermost running call (its nesting is m_nShortSearchNesting).
-  uint16_t m_shShortMateDepth;
-  TChessboard* m_pShortMateRoot;
 };
 static_assert(std::is_trivially_copyable_v<TWorkAreaFixedBlock>);
 

@@ -16,7 +16,7 @@
 #include "search/services/RegisterServices.h"
 #include "search/sorters/BlackReplySorterFrame.h"
 #include "search/sorters/CheckSearches.h"
-#include "search/nodes/ShortMateDeepening.h"
+#include "search/predicates/ShortMateProbe.h"
 #include "search/RunControl.h"
 #include "search/predicates/KingZoneSquares.h"
 #include "problems/SolveControlState.h"

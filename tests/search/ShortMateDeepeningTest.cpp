@@ -8,7 +8,7 @@
 
 #include "problems/Fen.h"
 #include "problems/WorkArea.h"
-#include "search/nodes/ShortMateDeepening.h"
+#include "search/predicates/ShortMateProbe.h"
 #include "search/nodes/ShortMateSearch.h"
 #include "tests/board/TestBoards.h"
 #include "tests/search/MateOracle.h"
@@ -32,7 +32,7 @@ TEST(ShortMateDeepening, ANoMateIsNeverContradictedAndNestingIsRestored) {
     refuted += r == ShortMateNoMate;
     if (r == ShortMateNoMate) EXPECT_FALSE(mate) << fen;
     if (mate) EXPECT_EQ(r, 0) << fen;
-    EXPECT_EQ(wa->m_nShortSearchNesting, 0);
+    EXPECT_EQ(wa->m_nShortMateNesting, 0);
     EXPECT_EQ(wa->m_pShortMateRoot, p);
   }
   EXPECT_GT(mates, 3);
@@ -79,7 +79,7 @@ TEST(ShortMateDeepening, ProbeGatesAndDepths) {
     wa->m_shShortMateDepth = 99;
     ProbeShortMate(p);
     EXPECT_EQ(wa->m_shShortMateDepth, row.depth < 0 ? 99 : row.depth) << row.rootPlies << "/" << row.plies;
-    EXPECT_EQ(wa->m_nShortSearchNesting, 0);
+    EXPECT_EQ(wa->m_nShortMateNesting, 0);
   }
 }
 

@@ -255,7 +255,7 @@ TEST(SorterGlobalRules, ActOnlyUnderHeuristicsAndOnlyAsDoubtful) {
   // then Black's replies; 5 moves (9 plies) so the children have 7 plies.
   const char* fen = "8/6p1/7p/3k4/8/1rn5/P7/7K w - - 0 1";
   for (const uint8_t pass : {uint8_t{1}, uint8_t{2}}) {
-    for (const uint32_t heur : {uint32_t{0}, uint32_t{SH_KEEPKINGONTHEEDGE}}) {
+    for (const uint32_t heur : {uint32_t{0}, uint32_t{SH_SKIPWORSTWHITEMOVES}}) {
       auto root = MakeRoot(fen, 5, pass);
       root->board.m_nHeur = heur;
       TChessboard* p = searchtest::PlayLine(&root->board, {"h1h2"}, true);
