@@ -32,6 +32,7 @@
 #include "app/window/BoardViewWindow.h"
 #include "app/window/CollectionWindow.h"
 #include "app/window/Dialogs.h"
+#include "app/window/GenerationWindow.h"
 #include "app/window/Icons.h"
 #include "app/window/Program.h"
 #include "problems/ProblemText.h"
@@ -382,6 +383,7 @@ TMainFrame::TMainFrame()
 
 TMainFrame::~TMainFrame() {
   StopAllProblems();
+  StopGenerationAndWait();
   if (m_StartupThread.joinable()) m_StartupThread.join();
   m_BusyTimer.Stop();
   m_RefreshTimer.Stop();
@@ -883,6 +885,7 @@ void TMainFrame::NotAvailable(int id) {
 void TMainFrame::RunCommand(int id) {
   if (id >= 2000 && id <= 2063) return ToggleAffinity(id - 2000);
   if (RunBoardViewCommand(this, id)) return;
+  if (RunGenerationCommand(this, id)) return;
   if (RunCollectionCommand(id)) return;
   switch (id) {
     case 123:
@@ -944,10 +947,6 @@ void TMainFrame::RunCommand(int id) {
     case 182:
     case 205:
       return GlobalRegisterView(id);
-    case 172:
-      return GeneratePrecalcForCurrent(false);
-    case 188:
-      return GeneratePrecalcForCurrent(true);
     case 232:
       return FindInDatabase('P');
     case 233:
@@ -1153,33 +1152,6 @@ void TMainFrame::PasteProblemText() {
   ShowProblem(m_nCurrentProblem);
 }
 
-// Generates (or verifies) the precalculated data of the current start position's type. Runs
-// on the window thread; the progress reaches the status line through the UI hook.
-void TMainFrame::GeneratePrecalcForCurrent(bool verify) {
-  TChessProblem* problem = CurrentProblem();
-  if (!problem) return;
-  const std::string type = GetPositionTypeName(problem->GetStartPosition());
-  wxBusyCursor busy;
-  std::string error;
-  uint8_t result;
-  if (verify) {
-    TVerificationResult v;
-    result = VerifyPositionType(type, std::max(1u, std::thread::hardware_concurrency()), true,
-                                "PrecalcFailures" + type + ".txt", &v, &error);
-    if (result == GenerationDone)
-      Dialogs().Box(this,
-                    "Checked " + std::to_string(v.checked) + " positions: " + std::to_string(v.faults) +
-                        " faults, " + std::to_string(v.fixed) + " fixed.",
-                    "Information", TBoxKind::Information, TBoxButtons::Ok);
-  } else {
-    TGenerationOptions options;
-    options.threads = std::max(1u, std::thread::hardware_concurrency());
-    result = GeneratePositionType(type, options, &error);
-    if (result == GenerationDone) Dialogs().Box(this, "Success", "Information", TBoxKind::Information, TBoxButtons::Ok);
-  }
-  SetStatusText(result == GenerationDone ? "" : result == GenerationCancelled ? "Cancelled" : "Failure");
-}
-
 void TMainFrame::FindInDatabase(char database) {
   TChessProblem* problem = CurrentProblem();
   if (!problem) return;
@@ -1357,6 +1329,7 @@ void TMainFrame::OnClose(wxCloseEvent& event) {
   Program().closing = true;
   g_bClosing = true;
   StopAllProblems();
+  StopGenerationAndWait();
   for (int number : Program().running.Numbers()) {
     Program().running.Remove(number);
     SetElapsedTimeTimer(number, false);

@@ -299,7 +299,7 @@ class TWorker {
     const bool white = (L & 1) != 0;
     const int moves = (L + 1) / 2;
     for (uint64_t i = first; i < m_L.count; i += stride) {
-      if (m_L.options->stop && m_L.options->stop->load(std::memory_order_relaxed)) return GenerationCancelled;
+      if (!WaitWhilePaused(*m_L.options)) return GenerationCancelled;
       if (m_L.error.load(std::memory_order_relaxed)) return GenerationFailed;
       if (i == 0) continue;  // the header element
       uint8_t* e = &m_L.data[i];
@@ -633,7 +633,7 @@ uint8_t GeneratePromotionType(const std::string& name, const TGenerationOptions&
         TThreadBoard tb;
         TChessboard b;
         for (uint64_t i = 1 + t; i < count && !failed.load(std::memory_order_relaxed); i += threads) {
-          if (options.stop && options.stop->load(std::memory_order_relaxed)) return;
+          if (!WaitWhilePaused(options)) return;
           *static_cast<TChessboard*>(&b) = tb.board;
           std::memset(b.m_aBoard, Empty, 64);
           if (!reg.IndexToBoardWithPawns(i, &b)) continue;
@@ -679,6 +679,13 @@ uint8_t GeneratePromotionType(const std::string& name, const TGenerationOptions&
 }
 
 }  // namespace
+
+bool WaitWhilePaused(const TGenerationOptions& options) {
+  auto stopped = [&] { return options.stop && options.stop->load(std::memory_order_relaxed); };
+  while (options.pause && options.pause->load(std::memory_order_relaxed) && !stopped())
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  return !stopped();
+}
 
 std::string GenerationProgressText(const TGenerationProgress& p) {
   char text[160];
@@ -845,7 +852,8 @@ class TRecompute {
 namespace {
 
 uint8_t VerifyOrRepair(const std::string& typeName, unsigned threads, bool firstPass, bool fix,
-                       const std::string& failuresFile, TVerificationResult* result, std::string* error) {
+                       const std::string& failuresFile, TVerificationResult* result, std::string* error,
+                       const std::atomic<bool>* stop) {
   std::string dummy;
   if (!error) error = &dummy;
   TVerificationResult local;
@@ -883,8 +891,10 @@ uint8_t VerifyOrRepair(const std::string& typeName, unsigned threads, bool first
       pool.emplace_back([&, t] {
         try {
           TThreadBoard tb;
-          for (uint64_t i = 1 + t; i < count; i += threads)
+          for (uint64_t i = 1 + t; i < count; i += threads) {
+            if (stop && stop->load(std::memory_order_relaxed)) return;
             if (recompute.Value(i, &tb) != data[i]) faults[t].push_back(i);
+          }
         } catch (const std::string& text) {
           errors[t] = text;
         } catch (const std::exception& ex) {
@@ -894,6 +904,10 @@ uint8_t VerifyOrRepair(const std::string& typeName, unsigned threads, bool first
     for (auto& th : pool) th.join();
     for (const auto& e : errors)
       if (!e.empty()) return Fail("An error occurred during verification.\n" + e, error);
+    if (stop && stop->load()) {
+      *error = "Cancelled";
+      return GenerationCancelled;  // nothing written
+    }
     std::vector<uint64_t> all;
     for (const auto& f : faults) all.insert(all.end(), f.begin(), f.end());
     std::sort(all.begin(), all.end());
@@ -961,11 +975,11 @@ uint8_t VerifyOrRepair(const std::string& typeName, unsigned threads, bool first
 }  // namespace
 
 uint8_t VerifyPositionType(const std::string& typeName, unsigned threads, bool fix, const std::string& failuresFile,
-                           TVerificationResult* result, std::string* error) {
-  return VerifyOrRepair(typeName, threads, true, fix, failuresFile, result, error);
+                           TVerificationResult* result, std::string* error, const std::atomic<bool>* stop) {
+  return VerifyOrRepair(typeName, threads, true, fix, failuresFile, result, error, stop);
 }
 
 uint8_t RepairPositionType(const std::string& typeName, const std::string& failuresFile, TVerificationResult* result,
                            std::string* error) {
-  return VerifyOrRepair(typeName, 1, false, true, failuresFile, result, error);
+  return VerifyOrRepair(typeName, 1, false, true, failuresFile, result, error, nullptr);
 }

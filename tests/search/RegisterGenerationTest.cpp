@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/UiHook.h"
@@ -369,6 +370,42 @@ TEST_F(RegisterGeneration, ResumedGenerationGivesIdenticalFiles) {
   ui.answers = {platform::Answer::Cancel};
   EXPECT_EQ(GeneratePositionType("Q", Options(4), &error), GenerationCancelled);
   EXPECT_TRUE(Bytes(Data("Q")) == partial);
+}
+
+TEST_F(RegisterGeneration, StopLeavesTheLastLevelToResumeAndPauseHoldsTheRun) {
+  std::string error;
+  ASSERT_EQ(GeneratePositionType("Q", Options(4), &error), GenerationDone) << error;
+  const auto reference = Bytes(Data("Q"));
+  fs::remove_all(m_Dir / "Precalc");
+  // A stop from the progress report of mate in 3: the files hold a finished level, not the end.
+  std::atomic<bool> stop{false};
+  TGenerationOptions o = Options(4);
+  o.stop = &stop;
+  o.progress = [&](const TGenerationProgress& p) {
+    if (p.moveNumber >= 3) stop = true;
+  };
+  EXPECT_EQ(GeneratePositionType("Q", o, &error), GenerationCancelled);
+  ASSERT_TRUE(fs::exists(Data("Q") + ".iter"));
+  EXPECT_FALSE(fs::exists(Data("Q") + ".SAVE_PENDING"));
+  EXPECT_FALSE(fs::exists(Data("Q") + ".lz4"));
+  EXPECT_NE(Bytes(Data("Q")), reference);
+  ui.answers = {platform::Answer::Yes};
+  ASSERT_EQ(GeneratePositionType("Q", Options(4), &error), GenerationDone) << error;
+  EXPECT_TRUE(Bytes(Data("Q")) == reference);
+
+  // A paused run writes nothing until it is resumed.
+  fs::remove_all(m_Dir / "Precalc");
+  std::atomic<bool> pause{true};
+  TGenerationOptions paused = Options(2);
+  paused.pause = &pause;
+  uint8_t result = 0;
+  std::thread run([&] { result = GeneratePositionType("Q", paused, &error); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(fs::exists(Data("Q")));
+  pause = false;
+  run.join();
+  EXPECT_EQ(result, GenerationDone);
+  EXPECT_TRUE(Bytes(Data("Q")) == reference);
 }
 
 TEST_F(RegisterGeneration, RefusedInputsLeaveFilesAlone) {
