@@ -943,6 +943,8 @@ void TMainFrame::RunCommand(int id) {
     case 297:
     case 305:
       return TransformStartPosition(id);
+    case 173:
+    case 174:
     case 175:
     case 180:
     case 181:
@@ -1088,6 +1090,16 @@ void TMainFrame::GlobalRegisterView(int id) {
   TChessProblem* problem = CurrentProblem();
   if (!problem) return;
   TChessboard* board = problem->GetCurrentPosition();
+  if (id == 173 || id == 174) {
+    if (board->m_shPliesLeft != board->m_shPliesAtRoot)
+      return box("This functionality is available only at the starting position of a problem.");
+    bool message = false;
+    const std::string text = ShowNextMaxMatePosition(board, id == 174, &message);
+    InvalidateBoard();
+    if (message) return box(text);
+    if (!text.empty()) SetStatusText(text);
+    return;
+  }
   if (id == 181 || id == 182) box(ShowNeighbourIndexPosition(board, id == 181 ? +1 : -1));
   if (id == 205) {
     std::string text;

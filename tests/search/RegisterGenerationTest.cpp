@@ -502,6 +502,36 @@ TEST_F(RegisterGeneration, WindowViewsOfTheGeneratedData) {
   ASSERT_TRUE(ParseFen(&rook, "8/8/8/8/8/2k5/8/3RK3 w - - 0 1", nullptr, nullptr, true));
   rook.m_shPliesLeft = 1;
   EXPECT_EQ(PositionIndexAndValueText(&rook, &message), "No information about positions of this type");
+  EXPECT_EQ(ShowNextMaxMatePosition(&rook, false, &message), "No information about positions of this type");
+  EXPECT_TRUE(message);
+
+  // The longest mates of KQK, forward and back; past the end the walk asks to start again.
+  b.m_shPliesLeft = 1;
+  ResetMaxMatePositionList();
+  EXPECT_EQ(ShowNextMaxMatePosition(&b, true, &message), "");  // no list yet: backward does nothing
+  const std::string first = ShowNextMaxMatePosition(&b, false, &message);
+  EXPECT_FALSE(message);
+  ASSERT_EQ(first.substr(0, 6), "#10 (1") << first;
+  const size_t size = MaxMatePositionListSize();
+  ASSERT_GT(size, 1u);
+  EXPECT_EQ(first, "#10 (1/" + std::to_string(size) + ")");
+  const std::string firstFen = GetFen(&b, true);
+  EXPECT_EQ(PositionIndexAndValueText(&b, &message).substr(0, 4), "#10 ");
+  EXPECT_EQ(ShowNextMaxMatePosition(&b, false, &message), "#10 (2/" + std::to_string(size) + ")");
+  EXPECT_NE(GetFen(&b, true), firstFen);
+  EXPECT_EQ(ShowNextMaxMatePosition(&b, true, &message), "#10 (1/" + std::to_string(size) + ")");
+  EXPECT_EQ(GetFen(&b, true), firstFen);
+  EXPECT_EQ(ShowNextMaxMatePosition(&b, true, &message), "");  // at the start
+  for (size_t i = 1; i < size; ++i) ShowNextMaxMatePosition(&b, false, &message);
+  ui.questions.clear();
+  ui.answers = {platform::Answer::No};
+  EXPECT_EQ(ShowNextMaxMatePosition(&b, false, &message), "");
+  ASSERT_EQ(ui.questions.size(), 1u);
+  EXPECT_EQ(ui.questions[0], "No more such positions. Restart search from beginning?");
+  ui.answers = {platform::Answer::Yes};
+  EXPECT_EQ(ShowNextMaxMatePosition(&b, false, &message), first);
+  EXPECT_EQ(GetFen(&b, true), firstFen);
+  ResetMaxMatePositionList();
 }
 
 TEST(RegisterGenerationNames, SuccessorsAndProgressText) {
