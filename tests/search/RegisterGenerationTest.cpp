@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "ScriptedUi.h"
 #include "platform/UiHook.h"
 #include "problems/Fen.h"
 #include "registers/GlobalRegister.h"
@@ -140,30 +141,7 @@ Table Solve(char c, const Table* queen, const Table* rook) {
 
 }  // namespace oracle
 
-// Answers questions from a script (then the given default), records messages.
-class TScriptedUi : public platform::UiHook {
- public:
-  void ShowMessage(const std::string& text, const std::string&, platform::MessageKind) override {
-    std::lock_guard<std::mutex> g(m_Lock);
-    messages.push_back(text);
-  }
-  platform::Answer Ask(const std::string& text, const std::string&, bool, platform::Answer def) override {
-    std::lock_guard<std::mutex> g(m_Lock);
-    questions.push_back(text);
-    if (answers.empty()) return def;
-    const auto a = answers.front();
-    answers.pop_front();
-    return a;
-  }
-  void Invalidate() override {}
-  void SetStatus(const std::string&) override {}
-  void RunOnUiThread(std::function<void()> fn) override { fn(); }
-  std::deque<platform::Answer> answers;
-  std::vector<std::string> messages, questions;
-
- private:
-  std::mutex m_Lock;
-};
+using testui::TScriptedUi;
 
 class RegisterGeneration : public ::testing::Test {
  protected:
@@ -410,8 +388,8 @@ TEST_F(RegisterGeneration, StopLeavesTheLastLevelToResumeAndPauseHoldsTheRun) {
 
 TEST_F(RegisterGeneration, RefusedInputsLeaveFilesAlone) {
   std::string error;
-  EXPECT_EQ(GeneratePositionType("Pp", Options(2), &error), GenerationFailed);
-  EXPECT_NE(error.find("both colours"), std::string::npos);
+  EXPECT_EQ(GeneratePositionType("XXp", Options(2), &error), GenerationFailed);
+  EXPECT_NE(error.find("maximum one pawn on promotion square"), std::string::npos);
   EXPECT_EQ(GeneratePositionType("Kz", Options(2), &error), GenerationFailed);
   EXPECT_EQ(GeneratePositionType("B", Options(2), &error), GenerationFailed);  // no mate to generate
   EXPECT_EQ(GeneratePositionType("QRrb", Options(2), &error), GenerationFailed);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ScriptedUi.h"
 #include "bench/ProblemLines.h"
 #include "board/ChessboardId.h"
 #include "platform/UiHook.h"
@@ -21,23 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ScriptUi : public platform::UiHook {
- public:
-  void ShowMessage(const std::string& text, const std::string&, platform::MessageKind) override { messages.push_back(text); }
-  platform::Answer Ask(const std::string& text, const std::string&, bool, platform::Answer def) override {
-    questions.push_back(text);
-    if (answers.empty()) return def;
-    const auto a = answers.front();
-    answers.pop_front();
-    return a;
-  }
-  void Invalidate() override {}
-  void SetStatus(const std::string& text) override { status.push_back(text); }
-  void RunOnUiThread(std::function<void()> fn) override { fn(); }
-  std::vector<std::string> messages, questions;
-  std::deque<platform::Answer> answers;
-  std::vector<std::string> status;
-};
+using ScriptUi = testui::TScriptedUi;
 
 class TmpRegCommands : public testing::Test {
  protected:
