@@ -614,6 +614,7 @@ uint8_t GenerateOne(const std::string& name, const TGenerationOptions& options, 
   }
 
   const int lastLevel = 2 * options.maxMoves + 1;  // finds nothing, or the run fails
+  fs::remove(path + ".lz4", ec);  // no finished-looking file beside unfinished levels
   for (;; ++level) {
     TLevel L;
     L.reg = &reg;
@@ -746,6 +747,7 @@ uint8_t GeneratePromotionType(const std::string& name, const TGenerationOptions&
   if (failed) return Fail("An error occurred during data generation.\n" + firstError, error);
   if (options.stop && options.stop->load()) return GenerationCancelled;
   data[0] = reg.m_bHasPawns && reg.m_bPawns48 ? PrecalcHeaderPawns48 : 0;
+  fs::remove(path + ".lz4", ec);  // an older compressed file must not outlive the new data
   if (!SaveLevel(path, data.data(), count, FinishedIter, error)) return Fail(*error, error);
   if (!WriteCompressedDataFile(data.data(), count, path + ".lz4"))
     platform::Ui().ShowMessage("Error creating compressed file " + path + ".lz4, but the main file created: " + path,

@@ -355,7 +355,10 @@ TEST_F(RegisterGeneration, StopLeavesTheLastLevelToResumeAndPauseHoldsTheRun) {
   ASSERT_EQ(GeneratePositionType("Q", Options(4), &error), GenerationDone) << error;
   const auto reference = Bytes(Data("Q"));
   fs::remove_all(m_Dir / "Precalc");
-  // A stop from the progress report of mate in 3: the files hold a finished level, not the end.
+  // A stop from the progress report of mate in 3: the files hold a finished level, not the end,
+  // and a compressed file left from an older run is gone.
+  fs::create_directories(m_Dir / "Precalc");
+  { std::ofstream(Data("Q") + ".lz4") << "older"; }
   std::atomic<bool> stop{false};
   TGenerationOptions o = Options(4);
   o.stop = &stop;
