@@ -41,7 +41,10 @@ TTmpRegCommandUi CommandUi(TMainFrame* frame) {
   ui.chooseFile = [frame](bool save) {
     return save ? Dialogs().AskSaveFileName(frame, "tmpReg") : Dialogs().AskOpenFileName(frame, "tmpReg");
   };
-  ui.pinChanged = [frame] { frame->InvalidateBoard(); };
+  ui.pinChanged = [frame] {
+    frame->UpdateMenusAndTooltips();
+    frame->InvalidateBoard();
+  };
   return ui;
 }
 
