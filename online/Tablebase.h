@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <atomic>
 #include <vector>
 
 #include "board/Chessboard.h"
@@ -15,7 +16,7 @@
 
 // The LichessLevels setting; negative switches online queries off unless a problem asks
 // for them with a level of its own.
-extern int16_t g_shLichessLevels;
+extern std::atomic<int16_t> g_shLichessLevels;
 // The WarningOnLichessDataRepetition setting: warn about a key met twice while loading.
 extern bool g_bWarningOnLichessDataRepetition;
 
@@ -80,7 +81,8 @@ CLiChess* TablebaseClient();
 // for servers without HTTPS); false and no server for a bad text.
 bool SetTablebaseServer(const std::string& server);
 // Reads the server from the key TablebaseServer of section chess in an options file (the
-// default server when the key is missing or empty); the program's start-up calls it. False, with queries left without a server, for a
+// default server when the key is missing or empty); the program's start-up calls it, after
+// the options have set LichessLevels. False, with queries left without a server, for a
 // value that is not a server; a message then names the value.
 bool LoadTablebaseServerSetting(const std::filesystem::path& optionsFile);
 

@@ -8,7 +8,7 @@
 #include "platform/PrivateProfile.h"
 #include "platform/UiHook.h"
 
-int16_t g_shLichessLevels = -1;
+std::atomic<int16_t> g_shLichessLevels{-1};
 
 namespace {
 

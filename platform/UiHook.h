@@ -24,6 +24,12 @@ class UiHook {
   virtual void SetStatus(const std::string& text) = 0;
   // Runs fn on the GUI thread, without waiting.
   virtual void RunOnUiThread(std::function<void()> fn) = 0;
+  // Puts text on the system clipboard (from any thread: the GUI thread does the
+  // writing). False when there is no clipboard or the text was not handed over.
+  virtual bool CopyText(const std::string& text) {
+    (void)text;
+    return false;
+  }
 };
 
 // The installed hook; never null (a console fallback when none is installed).

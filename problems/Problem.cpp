@@ -130,6 +130,8 @@ TChessProblem::TChessProblem(const TChessProblem& s) : TChessProblem(TNoPosition
   m_Tags = s.m_Tags;
   m_SortIndications = s.m_SortIndications;
   m_PredefinedSortIndications = s.m_PredefinedSortIndications;
+  if (TKingReachCacheBase* cache = s.m_pKingReachCache.load(std::memory_order_acquire))
+    m_pKingReachCache.store(cache->Clone(), std::memory_order_release);
   std::memcpy(m_aHeuristicParamBlock, s.m_aHeuristicParamBlock, 129);
   std::memcpy(m_aSearchParamBlock, s.m_aSearchParamBlock, sizeof m_aSearchParamBlock);
   m_SolveControlState.m_nControlState.store(s.m_SolveControlState.State());
@@ -172,6 +174,7 @@ TChessProblem::~TChessProblem() {
   m_pFile = nullptr;
   delete m_pFirstMoveMap;
   delete[] m_pParentWorkers;
+  delete m_pKingReachCache.exchange(nullptr);
   // The scratch board must not keep pointing at a problem that no longer exists.
   TChessboard* scratch = g_pScratchBoard.load(std::memory_order_acquire);
   if (scratch && scratch->m_pProblem == this) scratch->m_pProblem = nullptr;
@@ -249,6 +252,7 @@ bool TChessProblem::MaterialisePosition() {
 TChessboard* TChessProblem::ResetForSolving(uint8_t forcedThreads) {
   m_RememberedPositions.clear();
   m_SearchedPositions.clear();
+  if (TKingReachCacheBase* cache = m_pKingReachCache.load(std::memory_order_acquire)) cache->Clear();
   m_PrintedBoards.clear();
   if (m_pFirstMoveMap) m_pFirstMoveMap->clear();
 

@@ -123,6 +123,15 @@ constexpr uint8_t SolveKeepModeBit = 0x8;
 TChessboard* SharedScratchBoard();
 bool IsSharedScratchBoard(const TChessboard* board);
 
+// The problem's king reach cache: the search layer provides it (KingReachCacheOf); the
+// problem owns it, empties it before every run and hands working copies a copy.
+class TKingReachCacheBase {
+ public:
+  virtual ~TKingReachCacheBase() = default;
+  virtual void Clear() = 0;
+  virtual TKingReachCacheBase* Clone() = 0;
+};
+
 struct TChessProblem : TRegisterOwner {
   // With a position (the shared scratch board during a file load) it becomes the start and
   // current position; without one the problem builds a position object of its own.
@@ -376,6 +385,8 @@ struct TChessProblem : TRegisterOwner {
   // Proven results of the position analyses started from the board view, kept in the
   // solved-problems database of the start position.
   TChessboardRegister<bool> m_Register;
+  // Made on first use; see TKingReachCacheBase.
+  std::atomic<TKingReachCacheBase*> m_pKingReachCache{nullptr};
 
  private:
   struct TNoPosition {};

@@ -231,3 +231,27 @@ const std::vector<SortIndication>* SortIndications::FindAtDepth(int16_t depth) c
   const auto it = m_Indications.find(depth);
   return it == m_Indications.end() ? nullptr : &it->second;
 }
+
+void MirrorSortIndicationsAndVariants(SortIndications& indications) {
+  auto mirrored = [](uint8_t square) {
+    return square < 64 ? static_cast<uint8_t>(SquareOf(7 - FileOf(square), RankOf(square))) : square;
+  };
+  std::set<TVariant, TVariantNameLess> variants;
+  for (TVariant v : indications.m_Variants) {
+    MirrorVariantMoves(v);
+    variants.insert(std::move(v));
+  }
+  // The indications are pointed at the new copies while the old ones still stand.
+  for (auto& [depth, list] : indications.m_Indications)
+    for (SortIndication& si : list) {
+      si.m_nFrom = mirrored(si.m_nFrom);
+      si.m_nTo = mirrored(si.m_nTo);
+      if (si.m_pVariant) {
+        TVariant key;
+        key.m_wsName = si.m_pVariant->m_wsName;
+        const auto it = variants.find(key);
+        si.m_pVariant = it != variants.end() ? &*it : nullptr;
+      }
+    }
+  indications.m_Variants = std::move(variants);
+}

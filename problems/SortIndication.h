@@ -55,6 +55,8 @@ class SortIndications {
   int16_t GetMaxDepth() const { return m_Indications.empty() ? 0 : m_Indications.rbegin()->first; }
   const std::map<int16_t, std::vector<SortIndication>>& Indications() const { return m_Indications; }
   const std::set<TVariant, TVariantNameLess>& Variants() const { return m_Variants; }
+  // Mirrors the indications' squares left to right (255 stays) and the variants' moves.
+  friend void MirrorSortIndicationsAndVariants(SortIndications& indications);
 
  private:
   std::map<int16_t, std::vector<SortIndication>> m_Indications;
@@ -62,3 +64,5 @@ class SortIndications {
   uint8_t m_bHasNoDepth = 0;
   uint8_t m_nMaxLetterCount = 0;
 };
+
+void MirrorSortIndicationsAndVariants(SortIndications& indications);

@@ -253,3 +253,25 @@ void CollectVariantsAlongPath(const TVariantMap& variants, const TChessboard* po
     if (nextIndex < v->m_Moves.size()) next[v->m_Moves[nextIndex].m_sText].insert(v);
   if (next.size() < 2) next.clear();
 }
+
+bool MirrorVariantMoves(TVariant& variant) {
+  auto& moves = variant.m_Moves;
+  for (size_t i = 0; i < moves.size(); ++i) {
+    TVariantMove& m = moves[i];
+    if (!m.m_sText.empty() && m.m_sText[0] == '0') {
+      moves.erase(moves.begin() + static_cast<long>(i), moves.end());
+      return false;
+    }
+    for (char& c : m.m_sText)
+      if (c >= 'a' && c <= 'h') c = static_cast<char>(201 - c);
+    m.m_Move.from = static_cast<uint8_t>(SquareOf(7 - FileOf(m.m_Move.from), RankOf(m.m_Move.from)));
+    m.m_Move.to = static_cast<uint8_t>(SquareOf(7 - FileOf(m.m_Move.to), RankOf(m.m_Move.to)));
+  }
+  return true;
+}
+
+bool MirrorVariants(TVariantMap& variants) {
+  bool whole = true;
+  for (auto& [name, variant] : variants) whole = MirrorVariantMoves(variant) && whole;
+  return whole;
+}

@@ -95,3 +95,9 @@ using TPositionVariantMap = std::map<const TChessboard*, std::set<const TVariant
 using TMoveTextVariantMap = std::map<std::string, std::set<const TVariant*>>;
 void CollectVariantsAlongPath(const TVariantMap& variants, const TChessboard* position, TPositionVariantMap& leaving,
                               TPositionVariantMap& following, TMoveTextVariantMap& next);
+
+// Mirrors a variant's moves left to right (files a-h exchanged in squares and texts); a castling
+// move and everything after it is cut off, and then the answer is false.
+bool MirrorVariantMoves(TVariant& variant);
+// MirrorVariantMoves on every variant; false when any was cut.
+bool MirrorVariants(TVariantMap& variants);

@@ -136,52 +136,73 @@ bool IsStopForMe(TSolveControlState& control, const TSolverWorkArea* wa) {
 
 }  // namespace
 
-void SetGlobalRegisterProbeSwitch(TChessboard* p) {
-  TSolverWorkArea* wa = p->m_pWorkArea;
-  TGlobalRegisterManager* manager = GlobalRegisterManager();
+void ApplyGlobalRegisterMaterialRule(TChessboard* p) {
   const int plies = p->m_shPliesLeft;
-  auto set = [&](bool on) {
-    p->m_shFlags = on ? (p->m_shFlags | PF_GlobalRegisterProbe) : (p->m_shFlags & ~PF_GlobalRegisterProbe);
-  };
-  auto materialRule = [&] {
-    if (plies < 3 || (plies < 5 && p->m_aCounts[CntWhiteQueens] == 0)) return set(false);
-    const uint64_t key = GetPositionTypeKey(p);
-    set(key != 0 && IsPositionTypeKeyReady(manager, key));
-  };
-  // The register look-up; false when none serves the position.
-  auto lookUp = [&]() -> bool {
-    TGlobalRegister* reg = FindGlobalRegisterForPosition(manager, p);
-    if (!reg) return false;
-    set(!(plies < 13 && IsGlobalRegisterReadingFromDisk(reg)));
-    ReleaseRegisterUse(manager, reg, false);
-    return true;
-  };
-  int units = 0;
-  for (int i = 0; i < 10; ++i) units += p->m_aCounts[i];
-  if (plies < 11 || g_nMaxMemRatioForPrecalculatedData == 0) return materialRule();
-  if (units == 0) return set(false);
-  if (units <= 5) {
-    if (!lookUp()) materialRule();
-    return;
-  }
+  if (plies < 3 || (plies < 5 && p->m_aCounts[CntWhiteQueens] == 0)) return SetGlobalRegisterProbeFlag(p, false);
+  const uint64_t key = GetPositionTypeKey(p);
+  SetGlobalRegisterProbeFlag(p, key != 0 && IsPositionTypeKeyReady(GlobalRegisterManager(), key));
+}
+
+int QualifyForGlobalRegisterProbe(TChessboard* p) {
+  TSolverWorkArea* wa = p->m_pWorkArea;
   if (!(p->m_nHeur & SH_SINGLEQUEENMATE)) {
     const TChessboard* parent = p->m_pParent;
     const bool capture = parent && parent->m_aBoard[p->m_LastMove.to] != Empty && !p->m_LastMove.IsPass();
     const bool promotion = p->m_LastMove.Promotion() != 0;
     if (!(p->IsRoot() || capture || promotion) ||
         !(IsLockedPositionWithoutQueen(p, false) || IsLockedPositionWithoutQueen(p, true)))
-      return materialRule();
+      return -1;
   }
   if (!p->IsRoot()) {
-    if (p->m_aCounts[CntWhiteQueens] == 0) return set(false);
+    if (p->m_aCounts[CntWhiteQueens] == 0) return 0;
     const TChessboard* parent = p->m_pParent;
     if (wa && parent && parent->m_aBoard[p->m_LastMove.to] != Empty && !p->m_LastMove.IsPass()) {
       const uint8_t sq = p->m_LastMove.to;
       if (IsSquareInList(&wa->m_lstSingleQueenMateSquares, sq) && !IsSquareInList(&wa->m_lstSingleQueenMateExits, sq))
-        return set(false);
+        return 0;
     }
   }
-  if (!lookUp()) materialRule();
+  return 1;
+}
+
+TGlobalRegisterProbeSource SetGlobalRegisterProbeSwitch(TChessboard* p) {
+  TGlobalRegisterManager* manager = GlobalRegisterManager();
+  const int plies = p->m_shPliesLeft;
+  TGlobalRegisterProbeSource source = TGlobalRegisterProbeSource::None;
+  // The register look-up; false when none serves the position.
+  auto lookUp = [&]() -> bool {
+    TGlobalRegister* reg = FindGlobalRegisterForPosition(manager, p);
+    if (!reg) return false;
+    const bool on = !(plies < 13 && IsGlobalRegisterReadingFromDisk(reg));
+    SetGlobalRegisterProbeFlag(p, on);
+    if (on) source = reg->m_sTypeName.find('+') != std::string::npos ? TGlobalRegisterProbeSource::CustomRegister
+                                                                      : TGlobalRegisterProbeSource::Register;
+    ReleaseRegisterUse(manager, reg, false);
+    return true;
+  };
+  int units = 0;
+  for (int i = 0; i < 10; ++i) units += p->m_aCounts[i];
+  if (plies < 11 || g_nMaxMemRatioForPrecalculatedData == 0) {
+    ApplyGlobalRegisterMaterialRule(p);
+    return source;
+  }
+  if (units == 0) {
+    SetGlobalRegisterProbeFlag(p, false);
+    return source;
+  }
+  if (units > 5) {
+    const int qualified = QualifyForGlobalRegisterProbe(p);
+    if (qualified == 0) {
+      SetGlobalRegisterProbeFlag(p, false);
+      return source;
+    }
+    if (qualified < 0) {
+      ApplyGlobalRegisterMaterialRule(p);
+      return source;
+    }
+  }
+  if (!lookUp()) ApplyGlobalRegisterMaterialRule(p);
+  return source;
 }
 
 void ResizeRegister(TChessProblem* problem) {

@@ -39,8 +39,20 @@ void AdvanceRootProgress(TChessProblem* problem);
 // bishop that can never meet White's bishop is taken off the board. True when it lifted it.
 bool LiftSeparatedBlackBishop(TChessboard* position);
 
+// What set a position's global-register probe switch: no register (the switch is off, or on by
+// the material rule), a register, or a register of a custom type (its name holds '+').
+enum class TGlobalRegisterProbeSource : uint8_t { None, Register, CustomRegister };
 // The global-register probe switch of a position (bit 0x800 of m_shFlags).
-void SetGlobalRegisterProbeSwitch(TChessboard* position);
+TGlobalRegisterProbeSource SetGlobalRegisterProbeSwitch(TChessboard* position);
+inline void SetGlobalRegisterProbeFlag(TChessboard* position, bool on) {
+  position->m_shFlags = on ? static_cast<uint16_t>(position->m_shFlags | PF_GlobalRegisterProbe)
+                           : static_cast<uint16_t>(position->m_shFlags & ~PF_GlobalRegisterProbe);
+}
+// The switch by material alone: a ready register of the position's material type turns it on.
+void ApplyGlobalRegisterMaterialRule(TChessboard* position);
+// With more than five pieces besides the kings: -1 the position does not qualify for a register
+// look-up, 0 it qualifies but the switch goes off, 1 a register may be asked.
+int QualifyForGlobalRegisterProbe(TChessboard* position);
 // Resizes the problem's temporary register to the bucket count of its depth.
 void ResizeRegister(TChessProblem* problem);
 

@@ -1,5 +1,6 @@
 #include "app/shell/BoardView.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -10,10 +11,15 @@
 #include "problems/BoardViewMoves.h"
 #include "problems/Problem.h"
 #include "problems/SetUp.h"
+#include "problems/Variant.h"
 #include "problems/WorkArea.h"
 #include "search/boardview/BoardViewMoves.h"
 #include "search/moves/MakeMove.h"
 #include "search/moves/MateInOne.h"
+#include "search/HeurParams.h"
+#include "search/predicates/EnPassantAndCastling.h"
+#include "search/services/RegisterMateAnalysis.h"
+#include "search/services/ThreatLists.h"
 
 namespace tavrel::app {
 
@@ -161,6 +167,39 @@ TMoveListLayout TBoardView::MoveList(bool running) const {
     squares[m.from] = Empty;
     items.push_back(cell);
   }
+  // Agreement with the stored variants; a failure leaves the cells without it.
+  try {
+    TNextMoveList further;
+    further.m_vecMoves = next;
+    const int main = m_pProblem->CountMainVariantMovesPlayed(shown, &further);
+    const TVariant* mainVariant = m_pProblem->FindMainVariant();
+    const TVariant* best = nullptr;
+    const int matching = m_pProblem->FindBestMatchingVariant(shown, &further, &best);
+    for (size_t i = 0; i < items.size(); ++i) {
+      const TVariant* source = nullptr;
+      if (static_cast<int>(i) < main && mainVariant) {
+        items[i].tone = TMoveTone::MainVariant;
+        source = mainVariant;
+      } else if (static_cast<int>(i) < matching && best) {
+        items[i].tone = TMoveTone::BestVariant;
+        source = best;
+      }
+      if (source && i < source->m_Moves.size()) items[i].comment = source->m_Moves[i].m_wsComment;
+    }
+    TPositionVariantMap leaving, following;
+    TMoveTextVariantMap branches;
+    m_pProblem->CollectVariantsAlongPath(shown, leaving, following, branches);
+    for (size_t k = 0; k < line.size(); ++k) {
+      const auto l = leaving.find(line[k]), f = following.find(line[k]);
+      items[k].variantMarker = (l != leaving.end() && !l->second.empty()) || (f != following.end() && !f->second.empty());
+    }
+  } catch (...) {
+    for (TMoveCell& cell : items) {
+      cell.tone = TMoveTone::Other;
+      cell.comment.clear();
+      cell.variantMarker = false;
+    }
+  }
   const int n = static_cast<int>(items.size());
   if (n == 0) return layout;
   const int capacity = 42;
@@ -180,6 +219,44 @@ TMoveListLayout TBoardView::MoveList(bool running) const {
     if (cell.next) ++layout.nextShown;
   }
   return layout;
+}
+
+void MoveCellColour(const TMoveCell& cell, uint8_t rgb[3]) {
+  static const uint8_t colours[2][3][3] = {{{0, 0, 0}, {0, 64, 0}, {0, 0, 64}},
+                                           {{186, 186, 186}, {166, 240, 166}, {166, 166, 240}}};
+  const uint8_t* c = colours[cell.next ? 1 : 0][static_cast<int>(cell.tone)];
+  rgb[0] = c[0];
+  rgb[1] = c[1];
+  rgb[2] = c[2];
+}
+
+std::string VariantSwitchHintText() {
+  return SelectLanguageText(
+      "Kliknij, aby przełączyć warianty, lub kliknij prawym przyciskiem, aby wyświetlić menu kontekstowe wariantów/odgałęzień",
+      "Click to switch variants or right click to display context menu with variants/branches",
+      "Клацніть, щоб перемкнути варіанти, або клацніть правою кнопкою, щоб відкрити контекстне меню варіантів/гілок");
+}
+
+std::string MoveCommentHintText() {
+  return SelectLanguageText(
+      "Naciśnij prawy przycisk myszy, aby dodać komentarz do ruchu (możliwe tylko, gdy ruch jest już częścią wariantu). "
+      "Naciśnij lewy przycisk myszy, aby wykonać ten ruch na szachownicy.",
+      "Press the right mouse button to add a comment to the move (available only if the move is already a part of a "
+      "variant). Press the left mouse button to make this move on the chessboard.",
+      "Натисніть праву кнопку миші, щоб додати коментар до ходу (можливо лише, якщо хід уже є частиною варіанту). "
+      "Натисніть ліву кнопку миші, щоб зробити цей хід на шахівниці.");
+}
+
+std::string MoveListTooltipAt(const TMoveListLayout& layout, int x, int y) {
+  for (const TMoveCell& cell : layout.cells) {
+    const int left = 475 + 80 * cell.column, top = MoveListTop + cell.row * layout.rowHeight;
+    const int bottom = top + layout.rowHeight - 1;
+    if (y < top || y > bottom) continue;
+    if (cell.variantMarker && x >= left - 14 && x <= left - 1 && y >= top + 2) return VariantSwitchHintText();
+    const int right = std::max(left + 15, left + 75 - 15);
+    if (x >= left && x < right) return cell.comment.empty() ? MoveCommentHintText() : cell.comment;
+  }
+  return std::string();
 }
 
 bool TBoardView::ClickMoveList(int x, int y, bool running) {
@@ -291,10 +368,56 @@ bool TBoardView::ButtonUp(int x, int y) {
 
 // ---- User moves ------------------------------------------------------------
 
+namespace {
+
+// "threat: Qh5, Qg4 (#2)Rd8 (#3)": White's mates after a black pass, shortest first.
+std::string ThreatText(TChessboard* child) {
+  child->m_nHeur = 0;
+  child->m_nHeurParams = ComputeHeurParams(child);
+  TThreatMap threats;
+  if (ListThreatMatingMoves(child, 7, &threats) <= 0 || threats.empty()) return std::string();
+  std::string text = SelectLanguageText("grozi ", "threat: ", "загроза: ");
+  for (const auto& [plies, moves] : threats) {
+    for (size_t i = 0; i < moves.size(); ++i) text += (i ? ", " : "") + moves[i].m_strText;
+    text += " (#" + std::to_string(plies / 2 + 1) + ")";
+  }
+  return text;
+}
+
+int CountUnits(const TChessboard* board) {
+  int n = 0;
+  for (int s = 0; s < 64; ++s) n += board->m_aBoard[s] != Empty;
+  return n;
+}
+
+// The global register's verdict on a position with White to move; false when no register answers.
+bool RegisterVerdictText(TChessboard* child, std::string* text) {
+  if (CountUnits(child) > 7 || !HasNoCastlingOrEnPassant(child)) return false;
+  const uint16_t value = LookUpRegisterMateValue(child);
+  if (value == 0xFFFF) return false;
+  const int16_t plies = static_cast<int16_t>(value);
+  if (plies == 0) {
+    *text = SelectLanguageText("Brak mata w bieżącej pozycji", "No mate in this position", "На поточній позиції немає мата ");
+  } else if (plies > 0) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer,
+                  SelectLanguageText("#%d w bieżącej pozycji", "#%d in current position", "#%d на поточній позиції"),
+                  plies / 2 + 1);
+    *text = buffer;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::string TBoardView::WhiteMoveText(TChessboard* child, bool withMateStep) {
   std::string text;
-  if (m_pProblem && m_pProblem->m_nKind == ProblemDirectMate && IsBlackStalemateOnBoard(child))
-    text = SelectLanguageText("Pat", "Stalemate", "Патова ситуація");
+  if (m_pProblem && m_pProblem->m_nKind == ProblemDirectMate) {
+    if (IsBlackStalemateOnBoard(child))
+      text = SelectLanguageText("Pat", "Stalemate", "Патова ситуація");
+    else
+      text = ThreatText(child);
+  }
   if (text.empty() && withMateStep) {
     const uint8_t kind = IsMateOnBoard(child, true);
     text = kind >= 2 ? MateKindText(kind) : std::string();
@@ -347,8 +470,11 @@ bool TBoardView::PlayUserMove(const TMove& move) {
   const uint8_t result = white ? MakeWhiteMovePlain(*child, made) : MakeBlackMovePlain(*child, made);
   if (!result) return false;
   child->m_shFlags2 &= static_cast<uint16_t>(~0x4);
+  std::string verdict;
   if (white) {
     status = WhiteMoveText(child, true);
+  } else if (RegisterVerdictText(child, &verdict)) {
+    if (!verdict.empty()) status = verdict;
   } else if (IsMateInOne(child)) {
     status = SelectLanguageText("#1 w bieżącej pozycji", "#1 in current position", "#1 на поточній позиції");
   } else {

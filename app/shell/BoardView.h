@@ -42,18 +42,32 @@ enum class TBoardButton { None, Back, Redo, HandTool };
 TBoardButton BoardButtonAt(int x, int y);
 
 // ---- The moves list of the right panel ----
+// Which stored variant a cell's move agrees with (counted from the root): the main
+// variant, else the variant that follows the moves longest, else none.
+enum class TMoveTone { Other, MainVariant, BestVariant };
 struct TMoveCell {
   int row = 0, column = 0;
   std::string number;  // "12." in column 0, else empty
   std::string text;
   bool next = false;  // a move of the redo list (greyed)
+  TMoveTone tone = TMoveTone::Other;
+  std::string comment;  // the agreeing variant's comment of this move
+  bool variantMarker = false;  // variants leave the line at this move's board
 };
+// Text colour of a cell (red, green, blue).
+void MoveCellColour(const TMoveCell& cell, uint8_t rgb[3]);
 struct TMoveListLayout {
   int rowHeight = 25;
   int lastRow = -1, lastColumn = -1;  // the last drawn cell
   int nextShown = 0;
   std::vector<TMoveCell> cells;
 };
+// The tooltip at a point of the moves list: over a variant marker the hint to switch
+// variants; over a cell's text its comment, or the hint how to comment or play it. Empty
+// elsewhere.
+std::string MoveListTooltipAt(const TMoveListLayout& layout, int x, int y);
+std::string VariantSwitchHintText();
+std::string MoveCommentHintText();
 // Cells of the list: number at x 440, text at x 475 + 80 * column, y 130 + row * rowHeight.
 inline constexpr int MoveListLeft = 440, MoveListTop = 130;
 

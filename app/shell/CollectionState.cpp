@@ -434,28 +434,6 @@ TTagOutcome TagCommand(TProblemCollection& collection, TChessProblem& problem, s
 
 // ---- stored variants -------------------------------------------------------------------------
 
-bool MirrorVariantMoves(TVariant& variant) {
-  auto& moves = variant.m_Moves;
-  for (size_t i = 0; i < moves.size(); ++i) {
-    TVariantMove& m = moves[i];
-    if (!m.m_sText.empty() && m.m_sText[0] == '0') {
-      moves.erase(moves.begin() + static_cast<long>(i), moves.end());
-      return false;
-    }
-    for (char& c : m.m_sText)
-      if (c >= 'a' && c <= 'h') c = static_cast<char>(201 - c);
-    m.m_Move.from = static_cast<uint8_t>(SquareOf(7 - FileOf(m.m_Move.from), RankOf(m.m_Move.from)));
-    m.m_Move.to = static_cast<uint8_t>(SquareOf(7 - FileOf(m.m_Move.to), RankOf(m.m_Move.to)));
-  }
-  return true;
-}
-
-bool MirrorVariants(TVariantMap& variants) {
-  bool whole = true;
-  for (auto& [name, variant] : variants) whole = MirrorVariantMoves(variant) && whole;
-  return whole;
-}
-
 bool StoreVariant(TChessProblem& problem, TUndoHistory& undo, const TVariant& variant, const TAskHook& askOverwrite,
                   int language) {
   auto it = problem.m_Variants.find(variant.m_wsName);

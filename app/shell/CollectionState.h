@@ -176,8 +176,6 @@ TTagOutcome TagCommand(TProblemCollection& collection, TChessProblem& problem, s
 
 // ---- stored variants -------------------------------------------------------------------------
 // Files mirrored a <-> h; a castling move ends the variant there (false: it was cut).
-bool MirrorVariantMoves(TVariant& variant);
-bool MirrorVariants(TVariantMap& variants);
 // Stores a variant (an equal one of the same name: nothing; another of that
 // name: asked through the hook). Pushes an undo state before storing.
 bool StoreVariant(TChessProblem& problem, TUndoHistory& undo, const TVariant& variant, const TAskHook& askOverwrite,

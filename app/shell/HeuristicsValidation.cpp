@@ -6,7 +6,9 @@
 
 #include "board/ChessException.h"
 #include "board/HeuristicBits.h"
+#include "problems/Heuristics.h"
 #include "problems/WorkArea.h"
+#include "search/heuristics/PassHeuristics.h"
 #include "search/HeurParams.h"
 #include "search/boardview/BoardViewMoves.h"
 
@@ -382,6 +384,42 @@ bool ValidateHeuristics(TChessboard* p, const THeuristicsControls& c, THeuristic
   } catch (const std::exception&) {
     return Fail(messages, "An error occurred.");
   }
+}
+
+bool DescribeSelectedHeuristics(TChessboard* position, const THeuristicsControls& controls, THeuristicsSettings* settings,
+                                std::string* text, std::vector<std::string>* messages) {
+  if (!ValidateHeuristics(position, controls, settings, messages)) return false;
+  if (position->m_nHeur == 0) {
+    if (messages) messages->push_back("No heuristics selected.");
+    return false;
+  }
+  // A preliminary FindForcedMate pass keeps the king within the extended edge.
+  if (settings->ffmPreliminary && (position->m_nHeur & SH_FINDFORCEDMATE)) {
+    position->m_nHeur &= ~(SH_ASSERTBLACKKINGSURROUNDED | SH_KEEPKINGONTHEEDGE);
+    position->m_nHeur |= SH_KEEPKINGWITHINEXTEDGE;
+    position->m_nHeurParams = ComputeHeurParams(position);
+  }
+  std::string out = "Pass 1: " + DescribeHeuristics(position, true);
+  char letter = 'a';
+  bool timeDependent = false;
+  // The relaxations are walked on the position; its first pass is put back afterwards.
+  const uint32_t heur = position->m_nHeur, heurParams = position->m_nHeurParams;
+  // Each relaxation step is one more pass; a bound keeps a faulty step from looping.
+  for (int guard = 0; guard < 64; ++guard) {
+    const int32_t step = TryRelaxSpecialHeuristics(position);
+    if (step == 0) break;
+    ++letter;
+    const bool timed = (step & 0x80) != 0;
+    timeDependent |= timed;
+    out += std::string("\n\nPass 1") + letter + (timed ? "*" : "") + ": " + DescribeHeuristics(position, true);
+  }
+  position->m_nHeur = heur;
+  position->m_nHeurParams = heurParams;
+  if (timeDependent)
+    out += "\n\n* time-dependent relaxation (non-deterministic) - possible, but actually occurs only if all previous "
+           "passes are completed in a short time";
+  if (text) *text = out;
+  return true;
 }
 
 }  // namespace tavrel::app

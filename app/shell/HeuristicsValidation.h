@@ -60,4 +60,14 @@ uint8_t ReadSquareField(const THeuristicsControls& controls, int id, const std::
 bool ValidateHeuristics(TChessboard* position, const THeuristicsControls& controls, THeuristicsSettings* settings,
                         std::vector<std::string>* messages);
 
+// The English tooltip of a control of the heuristics dialog; null for one without.
+const char* HeuristicsDialogTip(int id);
+
+// The dialog's "Show": the controls stored as OK stores them, then the passes the run
+// would go through, the relaxations walked on position (its first pass put back after).
+// False (messages hold the reason) when a check failed or no heuristic is selected; text
+// receives the list.
+bool DescribeSelectedHeuristics(TChessboard* position, const THeuristicsControls& controls, THeuristicsSettings* settings,
+                                std::string* text, std::vector<std::string>* messages);
+
 }  // namespace tavrel::app

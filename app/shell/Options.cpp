@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "board/ChessException.h"
+#include "online/Tablebase.h"
 #include "problems/AutoSave.h"
 #include "problems/Problem.h"
 #include "problems/ProblemFile.h"
@@ -196,6 +197,8 @@ void ApplyOptionsToEngine(const TOptions& o) {
   g_nAutoSaveMB = o.AutoSaveMB;
   g_bClearRegisterOnStartSolving = o.ClearRegisterOnStartSolving;
   g_nMaxMemRatioForPrecalculatedData = o.MaxMemRatioForPrecalculatedData;
+  g_shLichessLevels = o.LichessLevels;
+  g_bWarningOnLichessDataRepetition = o.WarningOnLichessDataRepetition;
 }
 
 namespace {

@@ -52,6 +52,9 @@ struct TOptionsMessage {
 
 // The dialog's caption and label or button text of a control in a language.
 std::string OptionsDialogText(int id, int language);
+// The English help tip of a control (empty for a control without one); site: the
+// program's web site named by the global-rules tip (none when empty).
+std::string OptionsHelpTip(int id, const std::string& site);
 // The controls that carry a text, in the dialog's row order.
 const std::vector<int>& OptionsTextControls();
 // "3.2 GB" for 3276 MiB and more than 1000 MiB, "409 MB" below.

@@ -7,12 +7,17 @@
 #include <memory>
 
 #include "app/shell/BoardView.h"
+#include "app/shell/TextUtils.h"
+#include "app/shell/CollectionState.h"
+#include "problems/PrizeCompositions.h"
 #include "app/shell/CollectionSearch.h"
+#include "app/shell/PositionDetails.h"
 #include "board/ChessException.h"
 #include "board/Validation.h"
 #include "problems/Fen.h"
 #include "problems/Problem.h"
 #include "problems/ProblemFile.h"
+#include "problems/ProblemText.h"
 #include "problems/Variant.h"
 #include "problems/WorkArea.h"
 #include "search/boardview/BoardViewMoves.h"
@@ -25,6 +30,10 @@ std::string CopyProblemText(TChessProblem& problem) {
   std::string text = WriteProblemText(problem, true);
   while (!text.empty() && (text.front() == '\n' || text.front() == '\r')) text.erase(text.begin());
   return text;
+}
+
+std::string CopyPositionText(int32_t number, TChessboard* position, bool variants, bool tags) {
+  return std::to_string(number) + " " + ProblemToText(position, variants, true, tags);
 }
 
 bool VariantsHaveComments(const TChessProblem& problem) {
@@ -163,7 +172,8 @@ std::unique_ptr<TChessProblem> ReadPastedProblem(const std::string& text) {
 
 }  // namespace
 
-TPasteOutcome PasteText(TBoardView& view, const std::string& raw, bool mirror, bool running) {
+TPasteOutcome PasteText(TBoardView& view, const std::string& raw, bool mirror, bool running,
+                        const std::set<std::string>* knownTags) {
   TPasteOutcome outcome;
   TChessProblem* problem = view.Problem();
   if (!problem) return outcome;
@@ -227,13 +237,30 @@ TPasteOutcome PasteText(TBoardView& view, const std::string& raw, bool mirror, b
       throw ChessException(error.empty() ? "Unrecognised clipboard text" : error);
     }
   } catch (const ChessException& e) {
-    outcome.kind = TPasteOutcome::Kind::Failed;
-    outcome.message = std::string(SelectLanguageText("Operacja nie powiodła się:", "Operation failed:", "Операція не вдалася:")) +
-                      "\n" + e.what() + (movesError.empty() ? "" : " or " + movesError);
+    outcome.message = e.what();
   } catch (const std::exception& e) {
+    outcome.message = e.what();
+  }
+  if (!outcome.message.empty()) {
+    // Not a position: a composition of a listing, else known tag names.
     outcome.kind = TPasteOutcome::Kind::Failed;
-    outcome.message = std::string(SelectLanguageText("Operacja nie powiodła się:", "Operation failed:", "Операція не вдалася:")) +
-                      "\n" + e.what() + (movesError.empty() ? "" : " or " + movesError);
+    TImportedComposition composition;
+    ParsePrizedCompositionText(start, composition, raw);
+    if (composition.m_bRecognised && ApplyImportedComposition(start, composition)) {
+      outcome.kind = TPasteOutcome::Kind::Composition;
+      outcome.message.clear();
+    } else if (knownTags) {
+      for (const std::string& tag : CollectKnownTags(TrimSpaces(raw), *knownTags))
+        if (!problem->m_Tags.count(tag)) outcome.offeredTags.push_back(tag);
+      if (!outcome.offeredTags.empty()) {
+        outcome.kind = TPasteOutcome::Kind::Tags;
+        outcome.message.clear();
+        return outcome;
+      }
+    }
+    if (outcome.kind == TPasteOutcome::Kind::Failed)
+      outcome.message = std::string(SelectLanguageText("Operacja nie powiodła się:", "Operation failed:", "Операція не вдалася:")) +
+                        "\n" + outcome.message + (movesError.empty() ? "" : " or " + movesError);
   }
   if (outcome.kind == TPasteOutcome::Kind::Failed) {
     if (view.popUndo) view.popUndo();
@@ -247,6 +274,7 @@ TPasteOutcome PasteText(TBoardView& view, const std::string& raw, bool mirror, b
       outcome.message = e.what();
     }
   }
+  if (mirror && problemText && !problem->m_Variants.empty()) outcome.variantsNotMirrored = !MirrorVariants(problem->m_Variants);
   if (problemText && !description.empty()) {
     if (mirror)
       description = description.rfind("Mirror: ", 0) == 0 ? description.substr(8) : "Mirror: " + description;
@@ -255,6 +283,78 @@ TPasteOutcome PasteText(TBoardView& view, const std::string& raw, bool mirror, b
   outcome.castlingOrEnPassantNote = narrowed || enPassant;
   view.positionConfirmed = false;
   return outcome;
+}
+
+namespace {
+
+// Castling value read from the squares alone: 2 for the queen-side rook, 1 for the
+// king-side rook, with the king on its start square; -1 when the king is not there.
+int CastlingAlone(const TChessboard* p, bool white) {
+  const int rank = white ? 0 : 7;
+  if (p->m_aBoard[SquareOf(4, rank)] != (white ? WK : BK)) return -1;
+  const PieceCode rook = white ? WR : BR;
+  return (p->m_aBoard[SquareOf(0, rank)] == rook ? 2 : 0) + (p->m_aBoard[SquareOf(7, rank)] == rook ? 1 : 0);
+}
+
+}  // namespace
+
+bool ReadsDifferentlyAlone(const TChessboard* position, const TChessProblem& problem) {
+  if (!position || !position->m_pParent) return false;
+  if (!LegalEnPassantCaptures(position).empty()) return true;
+  const TChessboard* root = position;
+  std::vector<uint8_t> targets;
+  for (; root->m_pParent; root = root->m_pParent) targets.push_back(root->m_LastMove.to);
+  auto untouched = [&](uint8_t square) {
+    return !problem.IsSquareMovedBeforeRoot(square) && std::find(targets.begin(), targets.end(), square) == targets.end();
+  };
+  for (bool white : {true, false}) {
+    const int alone = CastlingAlone(position, white);
+    if (alone <= 0) continue;
+    const int rank = white ? 0 : 7;
+    const PieceCode rook = white ? WR : BR;
+    int line = 0;
+    if (root->m_aBoard[SquareOf(4, rank)] == (white ? WK : BK) && untouched(SquareOf(4, rank))) {
+      for (const auto& [file, value] : {std::pair{0, 2}, std::pair{7, 1}}) {
+        const uint8_t corner = SquareOf(file, rank);
+        if (position->m_aBoard[corner] == rook && root->m_aBoard[corner] == rook && untouched(corner)) line += value;
+      }
+    }
+    if (line != alone) return true;
+  }
+  return false;
+}
+
+std::set<std::string> CollectKnownTags(const std::string& text, const std::set<std::string>& known) {
+  std::set<std::string> found;
+  std::vector<std::string> parts;
+  SplitWideString(text, parts, ',');
+  for (const std::string& part : parts) {
+    const std::string tag = TrimChars(part, ' ');
+    if (!tag.empty() && known.count(tag)) found.insert(tag);
+  }
+  return found;
+}
+
+std::string AddTagsQuestion(const std::vector<std::string>& tags, int language) {
+  std::string text = tags.size() == 1 ? (language == 0 ? "Czy dodać etykietę '" : "Do you want to add tag/label '")
+                                      : (language == 0 ? "Czy dodać etykiety '" : "Do you want to add tags/labels '");
+  for (size_t i = 0; i < tags.size(); ++i) text += (i ? ", " : "") + tags[i];
+  return text + "' ?";
+}
+
+std::string TagsAddedText(size_t count, int language) {
+  if (count == 1) return language == 0 ? "Etykieta dodana." : "Label added.";
+  return language == 0 ? "Etykiety dodane." : "Labels added.";
+}
+
+std::string ReadsDifferentlyQuestion() {
+  return SelectLanguageText(
+      "Bieżąca pozycja traktowana niezależnie może być interpretowana odmiennie niż oryginalny problem (kwestie bicia "
+      "w przelocie i/lub roszady)\nCzy chcesz mimo to kontynuować?",
+      "Current position treated independently can be interpreted in another way than the original/starting position "
+      "(castling and/or en-passant issues)\nDo you want to continue?",
+      "Поточна позиція, розглянута окремо, може трактуватися інакше, ніж початкова позиція (питання рокіровки та/або "
+      "взяття на проході)\nПродовжити?");
 }
 
 }  // namespace tavrel::app

@@ -1,7 +1,9 @@
 // Copy and paste of problems, positions and moves as text (no window): the texts
 // the copy commands put on the clipboard and the readers of a pasted text.
 #pragma once
+#include <set>
 #include <string>
+#include <vector>
 
 #include "board/Chessboard.h"
 
@@ -13,6 +15,17 @@ class TBoardView;
 
 // The problem as its file text: "N #n", tags, variants, description, FEN.
 std::string CopyProblemText(TChessProblem& problem);
+// The copy command's text of position (the start or a position reached by moves):
+// the problem's number, a blank and the problem text of that position, with or
+// without variants and tags.
+std::string CopyPositionText(int32_t number, TChessboard* position, bool variants, bool tags);
+
+// A position reached by moves that would read differently as a problem of its own: an
+// en-passant capture the last double step allows, or castling rights that the
+// position alone gives but its line has lost (or the other way round).
+bool ReadsDifferentlyAlone(const TChessboard* position, const TChessProblem& problem);
+// The question asked before such a position is copied.
+std::string ReadsDifferentlyQuestion();
 
 // The variants of the problem as text, the main variant first and the others grouped by
 // the number of leading moves they share with it (most first), then by name; base (the
@@ -34,17 +47,30 @@ std::string ReplaceFigurineGlyphs(const std::string& text);
 TChessboard* ApplyPastedMoveText(TChessboard* board, const std::string& text, std::string* error);
 
 struct TPasteOutcome {
-  enum class Kind { Failed, Refused, Moves, Fen, FenBoard, PositionId, ProblemText };
+  enum class Kind { Failed, Refused, Moves, Fen, FenBoard, PositionId, ProblemText, Composition, Tags };
   Kind kind = Kind::Failed;
   std::string message;         // the box text of a failure or a refusal
   bool castlingOrEnPassantNote = false;  // the FEN held castling or en-passant information
   bool mirrorCastlingNote = false;       // mirroring changed castling possibilities
+  bool variantsNotMirrored = false;      // a variant with castling was cut when mirrored
+  std::vector<std::string> offeredTags;  // Tags: known tags the problem lacks, to be asked
 };
+
+// The known tags named in a comma-separated text (blanks cut).
+std::set<std::string> CollectKnownTags(const std::string& text, const std::set<std::string>& known);
+// "Do you want to add tag/label 'a' ?" or the plural form.
+std::string AddTagsQuestion(const std::vector<std::string>& tags, int language);
+// "Label added." / "Labels added."
+std::string TagsAddedText(size_t count, int language);
 
 // Pastes text into the current problem of view: a move list played on from the shown
 // position, else a FEN, a slash-less board, a position id or a problem text as the
-// start position (left open in the position setting mode). A failure restores the
-// moves made before. running: the problem is being solved (the paste is refused).
-TPasteOutcome PasteText(TBoardView& view, const std::string& text, bool mirror, bool running);
+// start position (left open in the position setting mode). A text none of these can read
+// is tried as a composition of an award or database listing, then as a list of known tags
+// (knownTags) the problem lacks: those come back offered, the caller asks and adds them
+// (or drops the undo snapshot). A failure restores the moves made before. running: the
+// problem is being solved (the paste is refused).
+TPasteOutcome PasteText(TBoardView& view, const std::string& text, bool mirror, bool running,
+                        const std::set<std::string>* knownTags = nullptr);
 
 }  // namespace tavrel::app

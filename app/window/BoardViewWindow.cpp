@@ -5,6 +5,10 @@
 #include <wx/arrstr.h>
 #include <wx/window.h>
 
+#include <optional>
+#include <vector>
+
+#include "app/shell/PositionDetails.h"
 #include "app/window/ClipboardWindow.h"
 #include "app/window/CollectionWindow.h"
 #include "app/window/Dialogs.h"
@@ -13,7 +17,9 @@
 #include "app/window/dialogs/SmallDialogs.h"
 #include "app/window/MainFrame.h"
 #include "app/window/Program.h"
+#include "app/window/TmpRegCommands.h"
 #include "board/ChessException.h"
+#include "online/Tablebase.h"
 #include "problems/Problem.h"
 #include "search/boardview/BoardViewMoves.h"
 
@@ -69,7 +75,6 @@ TBoardView& WindowBoardView() {
   static bool wired = false;
   if (!wired) {
     wired = true;
-    InstallClipboardServices();
     InstallHeuristicsPrompt();
     InstallBoardViewMoveServices();
     view.isRunning = [] { return Running(); };
@@ -195,11 +200,80 @@ void PaintBoardButtons(wxDC& dc) {
   }
 }
 
+namespace {
+
+// The details of the shown board: its cached tablebase answer, in play and while
+// nothing is solved.
+std::optional<TPositionDetails> ShownBoardDetails(TBoardView& view, bool running) {
+  if (running || !view.Shown() || view.PositionSettingMode()) return std::nullopt;
+  const std::optional<TablebaseAnswer> entry = FindTablebaseCacheEntry(view.Shown());
+  TTablebaseMoveMap map;
+  if (!entry || !BuildTablebaseMoveMap(*entry, map, view.Shown())) return std::nullopt;
+  return LayOutPositionDetails(map, true, false, view.Shown());
+}
+
+}  // namespace
+
+bool PaintPanelTabs(wxDC& dc) {
+  TBoardView& view = BoundView();
+  if (!ShownBoardDetails(view, Running())) {
+    view.panelMode = 0;
+    return false;
+  }
+  dc.SetPen(*wxWHITE_PEN);
+  dc.SetBrush(*wxWHITE_BRUSH);
+  dc.DrawRectangle(429, 30, 195, 56);
+  dc.SetFont(wxFontInfo(8).FaceName("DejaVu Sans"));
+  for (int tab = 0; tab < 2; ++tab) {
+    const int left = tab == 0 ? 430 : 527, right = tab == 0 ? 526 : 622;
+    const bool active = view.panelMode == tab;
+    dc.SetPen(wxPen(active ? wxColour(62, 176, 247) : wxColour(160, 174, 184)));
+    if (active) {
+      dc.DrawLine(left, 77, left, 37);
+      dc.DrawLine(left, 37, right, 37);
+      dc.DrawLine(right, 37, right, 78);
+    } else {
+      dc.SetBrush(*wxTRANSPARENT_BRUSH);
+      dc.DrawRectangle(left, 37, right - left + 1, 41);
+    }
+    dc.SetTextForeground(active ? wxColour(247, 176, 62) : wxColour(184, 174, 160));
+    // Word-wrapped and centred, 2 pixels below the tab's top.
+    std::vector<wxString> lines;
+    for (const wxString& word : wxSplit(W(PanelTabText(tab)), ' ')) {
+      if (!lines.empty() && dc.GetTextExtent(lines.back() + " " + word).x <= right - left - 6)
+        lines.back() += " " + word;
+      else
+        lines.push_back(word);
+    }
+    int y = 39;
+    for (const wxString& line : lines) {
+      const wxSize extent = dc.GetTextExtent(line);
+      dc.DrawText(line, left + (right - left - extent.x) / 2, y);
+      y += extent.y;
+    }
+  }
+  return true;
+}
+
 void PaintMovesPanel(wxDC& dc) {
   TBoardView& view = BoundView();
-  TMainFrame* frame = Program().Frame();
-  const bool running = frame && Program().running.Contains(frame->CurrentProblemNumber());
+  const bool running = Running();
   if (running) return;
+  if (view.panelMode == 1) {
+    if (const std::optional<TPositionDetails> details = ShownBoardDetails(view, running)) {
+      dc.SetFont(wxFontInfo(8).FaceName("DejaVu Sans"));
+      for (const TDetailsCell& cell : details->cells) {
+        dc.SetTextForeground(wxColour(cell.red, cell.green, cell.blue));
+        const int dy = (cell.bottom - cell.top + 1 - dc.GetTextExtent("I").y) / 2;
+        dc.DrawText(W(cell.text), cell.left, cell.top + dy);
+      }
+      if (!details->emptyText.empty()) {
+        dc.SetTextForeground(*wxBLACK);
+        dc.DrawText(W(details->emptyText), 440, 130);
+      }
+      return;
+    }
+  }
   const TMoveListLayout layout = view.MoveList(running);
   dc.SetFont(wxFontInfo(layout.rowHeight > 16 ? 10 : 8).FaceName("DejaVu Sans"));
   for (const TMoveCell& cell : layout.cells) {
@@ -208,8 +282,25 @@ void PaintMovesPanel(wxDC& dc) {
     const int dy = (layout.rowHeight - dc.GetTextExtent("I").y) / 2;
     dc.SetTextForeground(*wxBLACK);
     if (!cell.number.empty()) dc.DrawText(W(cell.number), MoveListLeft, y + dy);
-    dc.SetTextForeground(cell.next ? wxColour(186, 186, 186) : *wxBLACK);
-    dc.DrawText(W(cell.text), 475 + 80 * cell.column, y + dy);
+    uint8_t rgb[3];
+    MoveCellColour(cell, rgb);
+    dc.SetTextForeground(wxColour(rgb[0], rgb[1], rgb[2]));
+    const int left = 475 + 80 * cell.column;
+    dc.DrawText(W(cell.text), left, y + dy);
+    if (!cell.comment.empty()) {
+      // The comment mark: a small note left of the move.
+      dc.SetPen(wxPen(wxColour(120, 120, 60)));
+      dc.SetBrush(wxBrush(wxColour(255, 240, 150)));
+      dc.DrawRectangle(left - 18, y + (layout.rowHeight - 15) / 2, 15, 12);
+    }
+    if (cell.variantMarker) {
+      // The variant marker: a small blue diamond.
+      dc.SetPen(wxPen(wxColour(0, 0, 160)));
+      dc.SetBrush(wxBrush(wxColour(90, 120, 230)));
+      const int cx = left - 8, cy = y + 2 + 6;
+      const wxPoint diamond[4] = {wxPoint(cx, cy - 6), wxPoint(cx + 6, cy), wxPoint(cx, cy + 6), wxPoint(cx - 6, cy)};
+      dc.DrawPolygon(4, diamond);
+    }
   }
 }
 
@@ -255,7 +346,16 @@ bool BoardMouseUp(wxWindow* panel, int x, int y, bool rotated) {
       case TBoardButton::HandTool:
         return RunBoardViewCommand(frame, 137);
       case TBoardButton::None:
-        served = view.ClickMoveList(x, y, running);
+        if (const int tab = PanelTabAt(x, y); tab >= 0 && ShownBoardDetails(view, running)) {
+          view.panelMode = tab;
+          served = true;
+        } else if (view.panelMode == 1) {
+          const std::optional<TPositionDetails> details = ShownBoardDetails(view, running);
+          TMove move{};
+          served = details && DetailsMoveAt(*details, x, y, &move) && view.PlayUserMove(move);
+        } else {
+          served = view.ClickMoveList(x, y, running);
+        }
         break;
     }
   }
@@ -271,7 +371,28 @@ bool BoardMouseUp(wxWindow* panel, int x, int y, bool rotated) {
 bool RunBoardViewCommand(TMainFrame* frame, int id) {
   TBoardView& view = BoundView();
   if (RunClipboardCommand(frame, id)) return true;
+  if (RunTmpRegCommand(frame, id)) return true;
   switch (id) {
+    case 165:
+      Dialogs().Box(
+          frame,
+          SelectLanguageText(
+              "Kliknij przycisk z ikoną wątku w jego dolnej części, aby zmniejszyć liczbę wątków silnika, lub w górnej "
+              "części, aby ją zwiększyć.\n\nOkno Opcji pozwala zmienić także liczbę poziomów wielowątkowości (domyślnie "
+              "równolegle analizowane są tylko różne możliwości pierwszego ruchu, chyba że procesor ma co najmniej 6 "
+              "rdzeni - wtedy domyślnie wybierane są dwa poziomy wielowątkowości). Kolor liczby wątków: zielony - "
+              "liczba wybrana automatycznie, czerwony - liczba zmieniona przez użytkownika.",
+              "Click the button with the thread icon at its bottom to decrease number of engine threads or at its top in "
+              "order to increase number of engine threads.\n\nOpen Options dialog box to be able to change also number "
+              "of levels of multithreading (by default only various possibilities of the first move are analyzed in "
+              "parallel, unless your processor has at least 6 cores - in such case two levels of multithreading are "
+              "selected by default)",
+              "Клацніть кнопку зі значком потоку в її нижній частині, щоб зменшити кількість потоків рушія, або у "
+              "верхній частині, щоб її збільшити.\n\nУ вікні параметрів можна змінити також кількість рівнів "
+              "багатопотоковості (типово паралельно аналізуються лише різні можливості першого ходу, якщо процесор не "
+              "має щонайменше 6 ядер - тоді типово вибираються два рівні багатопотоковості)"),
+          CaptionInformation(g_nLanguageId), TBoxKind::Information, TBoxButtons::Ok);
+      return true;
     case 137: {
       std::string error;
       view.TogglePositionSettingMode(&error);

@@ -31,7 +31,10 @@ void PaintBoardSquares(wxDC& dc, bool rotated);
 void PaintPaletteMark(wxDC& dc);
 // The back, redo and hand-tool buttons and, in the position setting mode, the panel's help.
 void PaintBoardButtons(wxDC& dc);
-// The right panel below its heading: the moves made so far.
+// The two tabs of the right panel in place of the palette, when the shown board in
+// play has a cached tablebase answer; false (and the moves panel chosen) otherwise.
+bool PaintPanelTabs(wxDC& dc);
+// The right panel below its heading: the moves made so far, or the position details.
 void PaintMovesPanel(wxDC& dc);
 
 // Mouse events of the drawing area (client points); true when the board view served them.

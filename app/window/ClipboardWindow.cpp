@@ -7,10 +7,19 @@
 #include <wx/image.h>
 #include <wx/thread.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <exception>
+#include <memory>
+#include <thread>
 #include <vector>
 
+#include <wx/utils.h>
+
 #include "app/shell/BoardImage.h"
+#include "app/shell/BulkPaste.h"
 #include "app/shell/Options.h"
 #include "app/shell/Paste.h"
 #include "app/window/BoardViewWindow.h"
@@ -19,6 +28,7 @@
 #include "app/window/Program.h"
 #include "board/ChessException.h"
 #include "problems/Problem.h"
+#include "problems/ProblemCollection.h"
 #include "search/boardview/MadeMoves.h"
 
 namespace tavrel::app {
@@ -81,8 +91,24 @@ void Paste(TMainFrame* frame, bool mirror) {
   const bool picture = TrimSpaces(text).empty() && ReadClipboardPicture(&width, &height, &pixels);
   wxTheClipboard->Close();
   if (!TrimSpaces(text).empty()) {
-    const TPasteOutcome outcome = PasteText(view, text, mirror, false);
+    const TPasteOutcome outcome = PasteText(view, text, mirror, false, &g_setAllTags);
+    if (outcome.kind == TPasteOutcome::Kind::Tags) {
+      TChessProblem* problem = view.Problem();
+      if (Dialogs().Box(frame, AddTagsQuestion(outcome.offeredTags, g_nLanguageId), CaptionQuestion(g_nLanguageId),
+                        TBoxKind::Question, TBoxButtons::YesNo) == TBoxAnswer::Yes) {
+        for (const std::string& tag : outcome.offeredTags) problem->m_Tags.insert(tag);
+        view.status = TagsAddedText(outcome.offeredTags.size(), g_nLanguageId);
+      } else {
+        if (view.popUndo) view.popUndo();
+        view.status.clear();
+      }
+      return;
+    }
     if (!outcome.message.empty()) Inform(frame, outcome.message);
+    if (outcome.variantsNotMirrored)
+      Inform(frame, SelectLanguageText("Nie wszystkie zawarte w pozycji warianty zostały poprawnie obrócone (roszada).",
+                                       "Some variants that position contains were not rotated properly (castling)",
+                                       "Не всі варіанти, включені в позицію, були правильно повернені (рокірування)."));
     if (outcome.mirrorCastlingNote)
       Inform(frame, SelectLanguageText("Uwaga: w lustrzanym odbiciu zmieniają się możliwości roszowalności",
                                        "Note: in the mirror position possibilities of castling are changed",
@@ -114,7 +140,80 @@ void Paste(TMainFrame* frame, bool mirror) {
   }
 }
 
-void WriteFromAnyThread(const std::string& text) { WriteClipboardText(text); }
+// The clipboard's text (UTF-8) for a bulk paste; false when it cannot be opened.
+bool ReadBulkPasteText(std::string* text) {
+  if (!wxTheClipboard->Open()) return false;
+  if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) || wxTheClipboard->IsSupported(wxDF_TEXT)) {
+    wxTextDataObject data;
+    if (wxTheClipboard->GetData(data)) *text = data.GetText().utf8_string();
+  }
+  wxTheClipboard->Close();
+  return true;
+}
+
+// Solves a copy of the problem on a thread of its own while the GUI thread keeps the
+// window painted; the other windows take no input meanwhile.
+std::vector<TMove> SolveWhilePumping(TChessProblem& problem) {
+  std::vector<TMove> keys;
+  std::exception_ptr error;
+  std::atomic<bool> done{false};
+  std::shared_ptr<TChessProblem> copy = CopyForSolving(problem);
+  copy->m_nRequestedThreads = static_cast<uint8_t>(std::min(64u, std::max(1u, Program().ThreadCount())));
+  std::thread solver([&, copy] {
+    try {
+      keys = SolveCompositionByBruteForce(*copy, 0);
+    } catch (...) {
+      error = std::current_exception();
+    }
+    done.store(true);
+  });
+  {
+    wxWindowDisabler disabler;
+    while (!done.load()) {
+      if (wxTheApp) wxTheApp->Yield(true);
+      std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    }
+  }
+  solver.join();
+  if (error) std::rethrow_exception(error);
+  return keys;
+}
+
+void BulkPaste(TMainFrame* frame, bool prizedOnly) {
+  TBoardView& view = WindowBoardView();
+  std::string text;
+  if (!Running(frame) && !ReadBulkPasteText(&text)) {
+    Inform(frame, SelectLanguageText("Operacja nie powiodła się", "Operation failed", "Операція не вдалася"));
+    return;
+  }
+  TBulkPasteServices services;
+  services.ask = [frame](const std::string& question) {
+    const bool notLast = question == BulkPasteNotLastQuestion(g_nLanguageId);
+    const TBoxAnswer a = Dialogs().Box(frame, question,
+                                       notLast ? CaptionQuestion(g_nLanguageId) : CaptionInformation(g_nLanguageId),
+                                       TBoxKind::Question, TBoxButtons::YesNo);
+    return a == TBoxAnswer::Yes;
+  };
+  services.inform = [frame](const std::string& message) { Inform(frame, message); };
+  services.status = [frame](const std::string& status) {
+    frame->SetStatusText(status);
+    frame->InvalidateBoard();
+    if (wxTheApp) wxTheApp->Yield(true);
+  };
+  services.solve = [](TChessProblem& problem) { return SolveWhilePumping(problem); };
+  services.newProblem = [frame]() { return frame->AppendNewProblem(); };
+  services.save = [frame]() { return frame->SaveFile(); };
+  try {
+    RunBulkPaste(view, g_ProblemCollection, text, prizedOnly, Program().Options().MaxStipulationForBulkInsert,
+                 g_nLanguageId, services);
+  } catch (const std::exception& e) {
+    Dialogs().Box(frame,
+                  std::string(SelectLanguageText("Operacja nie powiodła się:", "Operation failed:", "Операція не вдалася:")) +
+                      "\n" + e.what(),
+                  CaptionInformation(g_nLanguageId), TBoxKind::Warning, TBoxButtons::Ok);
+  }
+  view.SetProblem(frame->CurrentProblem());
+}
 
 }  // namespace
 
@@ -155,7 +254,12 @@ bool RunClipboardCommand(TMainFrame* frame, int id) {
                                            "Поточна позиція не є початковою позицією проблеми.\nПродовжити?"),
                         CaptionQuestion(g_nLanguageId), TBoxKind::Question, TBoxButtons::YesNo) != TBoxAnswer::Yes)
         return true;
-      if (!WriteClipboardText(CopyProblemText(*problem))) Inform(frame, OperationFailed());
+      if (ReadsDifferentlyAlone(view.Shown(), *problem) &&
+          Dialogs().Box(frame, ReadsDifferentlyQuestion(), CaptionQuestion(g_nLanguageId), TBoxKind::Question,
+                        TBoxButtons::YesNo) != TBoxAnswer::Yes)
+        return true;
+      if (!WriteClipboardText(CopyPositionText(frame->CurrentProblemNumber(), view.Shown(), id != 298 && id != 299, id != 299)))
+        Inform(frame, OperationFailed());
       return true;
     case 135:
     case 136:
@@ -206,11 +310,17 @@ bool RunClipboardCommand(TMainFrame* frame, int id) {
       frame->UpdateMenusAndTooltips();
       frame->InvalidateBoard();
       return true;
+    case 248:
+    case 249:
+      if (!problem) return true;
+      BulkPaste(frame, id == 249);
+      frame->SetStatusText(std::string());
+      frame->UpdateMenusAndTooltips();
+      frame->InvalidateBoard();
+      return true;
     default:
       return false;
   }
 }
-
-void InstallClipboardServices() { SetClipboardTextWriter(&WriteFromAnyThread); }
 
 }  // namespace tavrel::app

@@ -18,7 +18,4 @@ std::string ReadClipboardText();
 // mirror (134). False for any other id.
 bool RunClipboardCommand(TMainFrame* frame, int id);
 
-// Installs the clipboard writer of the engine threads' copy requests.
-void InstallClipboardServices();
-
 }  // namespace tavrel::app

@@ -21,6 +21,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "app/shell/BulkPaste.h"
 #include "app/shell/Options.h"
 #include "app/shell/ShellServices.h"
 #include "app/window/CollectionWindow.h"
@@ -608,6 +609,7 @@ bool TMainFrame::RevertProblemChanges() {
 bool TMainFrame::SaveCollectionFile() {
   const int language = g_nLanguageId;
   const TAskHook askDuplicate = [this, language](const std::string& duplicate) {
+    if (g_bBulkPastePending) return true;
     return Dialogs().Box(this, DuplicatePositionQuestion(language, duplicate), CaptionQuestion(language),
                          TBoxKind::Question, TBoxButtons::YesNo) == TBoxAnswer::Yes;
   };
@@ -742,6 +744,12 @@ bool TMainFrame::NavigateToProblem(int target, bool absolute, bool recordHistory
   return true;
 }
 
+TChessProblem* TMainFrame::AppendNewProblem() {
+  const int32_t before = m_nCurrentProblem;
+  NewProblem();
+  return m_nCurrentProblem != before ? CurrentProblem() : nullptr;
+}
+
 void TMainFrame::NewProblem() {
   TCollectionUi& c = *m_pCollectionUi;
   if (c.navigationPending) return;
@@ -762,7 +770,7 @@ void TMainFrame::NewProblem() {
     if (a == TBoxAnswer::Cancel) return;
     if (a == TBoxAnswer::Yes) StopSolving();
   }
-  if (AskToSaveProblemChanges() != 0) return;
+  if (!g_bBulkPastePending && AskToSaveProblemChanges() != 0) return;
   const int32_t number = LastVisibleProblemNumber(g_ProblemCollection) + 1;
   TChessProblem* problem = NewDefaultProblem(number);
   g_ProblemCollection.LockMap();

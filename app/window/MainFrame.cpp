@@ -34,6 +34,7 @@
 #include "app/window/Dialogs.h"
 #include "app/window/GenerationWindow.h"
 #include "app/window/TmpRegWindow.h"
+#include "app/window/dialogs/AboutWindow.h"
 #include "app/window/Icons.h"
 #include "app/window/Program.h"
 #include "problems/ProblemText.h"
@@ -210,12 +211,14 @@ class TBoardPanel : public wxPanel {
 
     // Piece palette at x 430..623, y 30..95.
     const PieceCode palette[2][6] = {{WK, WQ, WR, WB, WN, WP}, {BK, BQ, BR, BB, BN, BP}};
-    dc.SetPen(wxPen(wxColour(195, 227, 235)));
-    dc.SetBrush(wxBrush(wxColour(245, 250, 252)));
-    dc.DrawRectangle(430, 30, 193, 65);
-    for (int row = 0; row < 2; ++row)
-      for (int i = 0; i < 6; ++i) DrawPiece(dc, palette[row][i], 432 + 32 * i, 31 + 32 * row, 32);
-    PaintPaletteMark(dc);
+    if (!PaintPanelTabs(dc)) {
+      dc.SetPen(wxPen(wxColour(195, 227, 235)));
+      dc.SetBrush(wxBrush(wxColour(245, 250, 252)));
+      dc.DrawRectangle(430, 30, 193, 65);
+      for (int row = 0; row < 2; ++row)
+        for (int i = 0; i < 6; ++i) DrawPiece(dc, palette[row][i], 432 + 32 * i, 31 + 32 * row, 32);
+      PaintPaletteMark(dc);
+    }
 
     // Right panel heading.
     dc.SetFont(normal);
@@ -310,6 +313,20 @@ class TBoardPanel : public wxPanel {
   void OnMotion(wxMouseEvent& event) {
     const wxPoint p = event.GetPosition();
     if (BoardMouseMove(this, p.x, p.y, m_pFrame->m_bBoardRotated)) return;
+    // The moves list's cells and markers have tooltips of their own.
+    const bool running = Program().running.Contains(m_pFrame->CurrentProblemNumber());
+    const std::string cellTip =
+        running || WindowBoardView().panelMode != 0 ? std::string()
+                                                    : MoveListTooltipAt(WindowBoardView().MoveList(false), p.x, p.y);
+    if (!cellTip.empty()) {
+      if (cellTip != m_strCellTip) {
+        m_strCellTip = cellTip;
+        m_nTool = -2;
+        SetToolTip(W(cellTip));
+      }
+      return;
+    }
+    m_strCellTip.clear();
     const int tool = ToolAt(p, GetClientSize().y);
     bool overLink = false;
     for (const TLinkArea& link : m_Links) overLink |= link.rect.Contains(p);
@@ -350,6 +367,7 @@ class TBoardPanel : public wxPanel {
   TMainFrame* m_pFrame;
   std::vector<TLinkArea> m_Links;
   int m_nTool = -1;
+  std::string m_strCellTip;  // the tooltip of the moves list shown now
 };
 
 // ---------------------------------------------------------------------------
@@ -981,8 +999,7 @@ void TMainFrame::RunCommand(int id) {
       return;
     }
     case 185:
-      Dialogs().Box(this, MainWindowTitle() + "\n\n" + (g_nLanguageId == 0 ? "Rozwiązywanie problemów szachowych (#n)." : g_nLanguageId == 2 ? "Розв’язування шахових задач (#n)." : "Solver of direct-mate chess problems (#n)."),
-                    CaptionInformation(g_nLanguageId), TBoxKind::Information, TBoxButtons::Ok);
+      ShowAboutWindow(this);
       return;
     case 285:
     case 286:
@@ -1121,6 +1138,24 @@ void TMainFrame::GlobalRegisterView(int id) {
 void TMainFrame::TransformStartPosition(int id) {
   TChessProblem* problem = CurrentProblem();
   if (!problem) return;
+  if (Program().running.Contains(m_nCurrentProblem) ||
+      m_pCollectionUi->animation.State() != TVariantAnimation::TState::Idle) {
+    Dialogs().Box(this,
+                  SelectLanguageText("Analiza problemu w toku - modyfikacja pozycji nie jest możliwa.",
+                    "Analysis pending - position modification is not possible", "Аналіз очікується - зміна позиції неможлива"),
+                  CaptionInformation(g_nLanguageId), TBoxKind::Information, TBoxButtons::Ok);
+    return;
+  }
+  TBoardView& view = WindowBoardView();
+  if (view.Shown() != view.Start() &&
+      Dialogs().Box(this,
+                    SelectLanguageText("Operacja będzie wykonana na pozycji startowej problemu. Czy chcesz kontynuować?",
+                      "Operation will be performed on a starting position of the problem. Do you want to continue?",
+                      "Операція буде виконана на початковій позиції проблеми. Ви хочете продовжити?"),
+                    CaptionQuestion(g_nLanguageId), TBoxKind::Question, TBoxButtons::YesNo) != TBoxAnswer::Yes)
+    return;
+  view.ResetToStartingPosition(true, true);
+  m_pCollectionUi->undo.Push(*problem, true);
   switch (id) {
     case 138: problem->SwapColours(); break;
     case 139: problem->RotatePosition90(); break;

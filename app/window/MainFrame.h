@@ -90,6 +90,10 @@ class TMainFrame : public wxFrame {
   bool NavigateToProblem(int target, bool absolute, bool recordHistory);
   // 0 go on, 1 stop, -1 the unsaved new problem was dropped.
   int AskToSaveProblemChanges();
+  // Bulk paste: appends a new problem after the last one and shows it; saves the file
+  // (no questions while a bulk paste runs). False after a failed save (reported).
+  TChessProblem* AppendNewProblem();
+  bool SaveFile() { return SaveProblemFile(); }
   void ShowDescriptionEdit();
   // Closes the description edit: restoring the text from before (no undo
   // entry), or keeping the typed text (one undo entry when it changed).

@@ -15,10 +15,12 @@
 #include "app/shell/CrashHandler.h"
 #include "app/shell/FileUtils.h"
 #include "app/shell/Processes.h"
+#include "app/window/ClipboardWindow.h"
 #include "app/window/Dialogs.h"
 #include "app/window/MainFrame.h"
 #include "app/window/SiteMessages.h"
 #include "board/ChessException.h"
+#include "online/Tablebase.h"
 #include "platform/Platform.h"
 #include "platform/UiHook.h"
 #include "problems/Problem.h"
@@ -93,6 +95,10 @@ bool TProgram::Start(const TStartArgs& args) {
   m_nThreadCount = rule.threads;
   m_Options.MultithreadingLevels = rule.levels;
   ApplyOptionsToEngine(m_Options);
+  if (args.onlineTablebase)
+    LoadTablebaseServerSetting(iniPath);
+  else
+    SetTablebaseServer("");
   for (const TOptionsNotice& n : notices) Dialogs().Box(nullptr, n.text, n.caption, TBoxKind::Information, TBoxButtons::Ok);
 
   AppendProgramLog(ProgramLogPath(), "Program opened", m_strExePath);
@@ -197,6 +203,8 @@ class TWxUiHook : public platform::UiHook {
       wxTheApp->CallAfter(std::move(fn));
     }
   }
+
+  bool CopyText(const std::string& text) override { return WriteClipboardText(text); }
 };
 
 TWxUiHook g_hook;

@@ -20,6 +20,7 @@ struct TStartArgs {
   std::string commandLine;               // the whole command line: a problem file to open
   std::filesystem::path instanceLockPath;  // empty: the user's default lock
   unsigned minimumStartMs = 1000;          // the initial window state lasts this long without a file
+  bool onlineTablebase = true;             // false: the tablebase client gets no server (tests)
 };
 
 // Holds the per-user single-instance lock while it lives.
@@ -55,6 +56,8 @@ class TProgram {
   bool SecondInstance() const { return m_bSecondInstance; }
   bool ResumeAutoSave() const { return m_bResumeAutoSave; }
   unsigned ThreadCount() const { return m_nThreadCount; }
+  // The options dialog's thread count (1 to 64) for the next analyses.
+  void SetThreadCount(unsigned threads) { m_nThreadCount = threads < 1 ? 1 : threads > 64 ? 64 : threads; }
   const std::string& ExecutablePath() const { return m_strExePath; }
   std::filesystem::path ProgramLogPath() const;
 

@@ -1,16 +1,12 @@
 #include "search/boardview/MadeMoves.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <vector>
 
 #include "board/Move.h"
+#include "platform/UiHook.h"
 #include "search/RunControl.h"
 #include "search/boardview/BoardViewMoves.h"
-
-namespace {
-std::atomic<TClipboardTextWriter> g_pClipboardWriter{nullptr};
-}
 
 std::string MadeMovesToText(const TChessboard* position, bool shortNotation, bool beingSolved) {
   std::vector<const TChessboard*> line;
@@ -44,11 +40,7 @@ std::string MadeMovesToText(const TChessboard* position, bool shortNotation, boo
   return text;
 }
 
-void SetClipboardTextWriter(TClipboardTextWriter writer) { g_pClipboardWriter.store(writer); }
-
 bool CopyMadeMovesToClipboard(const TChessboard* position) {
-  const TClipboardTextWriter writer = g_pClipboardWriter.load();
-  if (!writer || !position) return false;
-  writer(MadeMovesToText(position, false, true));
-  return true;
+  if (!position) return false;
+  return platform::Ui().CopyText(MadeMovesToText(position, false, true));
 }

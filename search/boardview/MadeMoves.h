@@ -1,5 +1,5 @@
 // The moves made from the start of a line as text, and the copy of that text to the
-// clipboard through the window's installed writer (any thread).
+// clipboard through the UI hook (any thread).
 #pragma once
 #include <string>
 
@@ -9,8 +9,3 @@
 // root of position's line, a move number before White's moves, "x" after a last move
 // that mates (not while solving), "+" / "++" after checks, a blank after each move.
 std::string MadeMovesToText(const TChessboard* position, bool shortNotation, bool beingSolved);
-
-// The window installs the writer; it must be callable from any thread (the window
-// hands the text to its GUI thread). Without one nothing is copied.
-using TClipboardTextWriter = void (*)(const std::string& text);
-void SetClipboardTextWriter(TClipboardTextWriter writer);

@@ -5,6 +5,9 @@
 #include "board/Validation.h"
 #include "problems/WorkArea.h"
 #include "search/predicates/PositionSolverTests.h"
+#include "search/HeurParams.h"
+
+#include <cstring>
 
 namespace {
 
@@ -55,6 +58,33 @@ uint8_t AddUnblockGuardSquare(TChessboard* p, uint8_t square) {
   wa->m_aUnblockGuardRootSquares[i] = TraceFigureToRootSquare(p, square);
   p->m_aUnblockGuards[i] = square;
   return i;
+}
+
+void ApplyUnblockGuardSquares(TChessboard* p) {
+  p->m_nHeur |= SH_DONTLETFIGUREUNBLOCK;
+  std::memset(p->m_aUnblockGuards, NoSquare, sizeof p->m_aUnblockGuards);
+  TSolverWorkArea* wa = p->m_pWorkArea;
+  if (wa) {
+    if (wa->m_nUnblockGuardCount > 8) wa->m_nUnblockGuardCount = 8;
+    const int n = wa->m_nUnblockGuardCount;
+    int pawns = 0;
+    for (int i = 0; i < n; ++i) {
+      const uint8_t square = wa->m_aUnblockGuardSquares[i];
+      p->m_aUnblockGuards[i] = square;
+      if (square < 64 && IsPawnLike(p, square)) ++pawns;
+    }
+    const bool atRoot = p->IsRoot();
+    wa->m_bGuardsFromRoot = atRoot ? 1 : 0;
+    wa->m_shUnblockGuardsPly = p->m_shPliesLeft;
+    for (int i = 0; i < n; ++i) {
+      const uint8_t square = wa->m_aUnblockGuardSquares[i];
+      wa->m_aUnblockGuardRootSquares[i] = atRoot || square >= 64 ? square : TraceFigureToRootSquare(p, square);
+    }
+    for (int i = n; i < 8; ++i) wa->m_aUnblockGuardRootSquares[i] = NoSquare;
+    if (atRoot) wa->m_bGuardsCountPawns = pawns > 0 ? 1 : 0;
+  }
+  if (!wa || wa->m_nUnblockGuardCount == 0) p->m_nHeur &= ~SH_DONTLETFIGUREUNBLOCK;
+  p->m_nHeurParams = ComputeHeurParams(p);
 }
 
 bool SetAsideRelaxableUnblockGuards(TChessboard* p) {

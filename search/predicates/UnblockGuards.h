@@ -16,6 +16,13 @@ constexpr uint8_t NoGuardAdded = 255;
 // RemoveUnblockGuardSquare(position, index).
 uint8_t AddUnblockGuardSquare(TChessboard* position, uint8_t square);
 
+// Installs the work area's guard list on the position: SH_DONTLETFIGUREUNBLOCK on, the position's
+// eight guard squares from the list (at most eight), the bookkeeping of where the list was set
+// (at the root the root squares are the squares themselves and a pawn among the guards admits
+// pawns; below it every guard is traced back to its root square), the heuristic off again for an
+// empty list, and m_nHeurParams recomputed. No candidate squares are added.
+void ApplyUnblockGuardSquares(TChessboard* position);
+
 // Moves the work-area entries whose squares are in the relaxable set behind the count (a
 // reversible removal: the count before the first one is kept in m_nUnblockGuardCountSaved) and
 // empties the set. True when some entry was set aside and entries remain.

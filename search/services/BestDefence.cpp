@@ -23,17 +23,6 @@
 
 namespace {
 
-
-
-bool MateInTwoMovesTest(TChessboard* c) {
-  if (c->m_shPliesLeft <= 1) return IsMateInOne(c);
-  if (c->m_shPliesLeft <= 3) return IsMateInTwo(c);
-  TChessboard* copy = CopyToChildSlot(c);
-  *copy = *c;
-  copy->m_shPliesLeft = 3;
-  return IsMateInTwo(copy);
-}
-
 bool StopRequested(const TChessProblem* problem) {
   return problem && problem->m_SolveControlState.State() == ControlStopRequested;
 }

@@ -12,6 +12,7 @@
 #include "board/Validation.h"
 #include "search/HeurParams.h"
 #include "problems/Heuristics.h"
+#include "problems/Problem.h"
 #include "search/nodes/MateSearchCore.h"
 #include "problems/SearchGlobals.h"
 #include "search/predicates/EnPrise.h"
@@ -39,6 +40,11 @@ bool MirrorFiles(TChessboard* position) {
   for (int rank = 0; rank < 8; ++rank)
     for (int file = 0; file < 4; ++file) std::swap(b[SquareOf(file, rank)], b[SquareOf(7 - file, rank)]);
   ValidatePosition(position, true);
+  // The problem's solved-problem records and sort indications belong to the new board.
+  if (TChessProblem* problem = position->m_pProblem) {
+    problem->m_Register.SetPosition(position->m_aBoard, nullptr);
+    MirrorSortIndicationsAndVariants(problem->m_SortIndications);
+  }
   return !(whiteSetUp || blackSetUp);
 }
 

@@ -13,7 +13,9 @@
 // Exchanges files a-h, b-g, c-f and d-e and derives the position's fields anew (throws
 // ChessException for an invalid board). False when the board showed a castling set-up (a king
 // on e1 or d1 with a rook on a1 or h1, or the same for Black on the 8th rank): castling
-// possibilities change in the mirrored position. Mirroring twice gives the board back.
+// possibilities change in the mirrored position. Mirroring twice gives the board back. A
+// problem's board also moves the problem's solved-problem records to the new board and mirrors
+// its sort indications and their variants.
 bool MirrorFiles(TChessboard* position);
 
 // Counters of queens, rooks, bishops and knights at most 64, king coordinates below 8, check

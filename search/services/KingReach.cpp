@@ -330,6 +330,30 @@ void TKingReachCache::Clear() {
   m_Records.clear();
 }
 
+TKingReachCacheBase* TKingReachCache::Clone() {
+  auto copy = std::make_unique<TKingReachCache>();
+  std::lock_guard lock(KingReachSection());
+  for (const auto& [key, record] : m_Records) {
+    auto duplicate = std::make_unique<TKingReachRecord>();
+    duplicate->Assign(*record);
+    copy->m_Records.emplace(key, std::move(duplicate));
+  }
+  return copy.release();
+}
+
+TKingReachCache* KingReachCacheOf(TChessProblem* problem) {
+  if (!problem) return nullptr;
+  TKingReachCacheBase* cache = problem->m_pKingReachCache.load(std::memory_order_acquire);
+  if (!cache) {
+    TKingReachCacheBase* made = new TKingReachCache;
+    if (problem->m_pKingReachCache.compare_exchange_strong(cache, made, std::memory_order_acq_rel))
+      cache = made;
+    else
+      delete made;
+  }
+  return static_cast<TKingReachCache*>(cache);
+}
+
 size_t TKingReachCache::Size() {
   std::lock_guard lock(KingReachSection());
   return m_Records.size();

@@ -12,6 +12,7 @@
 
 #include "board/Chessboard.h"
 #include "platform/SpinLock.h"
+#include "problems/Problem.h"
 
 struct TSpecialHeuristicRecord;
 
@@ -70,7 +71,7 @@ void EnumerateKingReach(const TChessboard* position, uint8_t visited[65], int fi
 // Fills or extends a record from the white king's square toward target.
 void BuildKingReach(TChessboard* position, TKingReachRecord* record, uint8_t target);
 
-class TKingReachCache {
+class TKingReachCache : public TKingReachCacheBase {
  public:
   using TKey = std::array<uint8_t, 64>;
   struct TKeyLess {
@@ -95,7 +96,9 @@ class TKingReachCache {
   void Replace(TChessboard* position, const int8_t classes[64], uint8_t sqA, uint8_t sqB, uint8_t target,
                const std::set<uint16_t>& memo, const TKingReachHeuristic& heuristic);
 
-  void Clear();
+  void Clear() override;
+  // A copy of every record (the locks are not copied).
+  TKingReachCacheBase* Clone() override;
   size_t Size();
 
  private:
@@ -103,3 +106,7 @@ class TKingReachCache {
                      const std::set<uint16_t>& memo, const TKey& key);
   std::map<TKey, std::unique_ptr<TKingReachRecord>, TKeyLess> m_Records;
 };
+
+
+// The king reach cache of the problem, made on its first use; null without a problem.
+TKingReachCache* KingReachCacheOf(TChessProblem* problem);

@@ -1,4 +1,5 @@
 #include "search/services/ProblemServices.h"
+#include "search/predicates/UnblockGuards.h"
 
 #include <algorithm>
 #include <cstring>
@@ -140,11 +141,14 @@ void ApplyHeuristicsKeywords(const TChessProblem* problem, TChessboard* position
         position->m_nHeur |= SH_DONTLETFIGUREUNBLOCK;
         // The guard list holds MaxUnblockGuards squares; further ones are not kept.
         const int kept = std::min<int>(squares.m_nCount, MaxUnblockGuards);
-        std::memset(position->m_aUnblockGuards, NoSquare, sizeof position->m_aUnblockGuards);
-        for (int i = 0; i < kept; ++i) position->m_aUnblockGuards[i] = squares.m_aSquares[i];
         if (TSolverWorkArea* area = position->m_pWorkArea) {
           area->m_nUnblockGuardCount = static_cast<uint8_t>(kept);
-          std::memcpy(area->m_aUnblockGuardSquares, position->m_aUnblockGuards, sizeof area->m_aUnblockGuardSquares);
+          std::memset(area->m_aUnblockGuardSquares, NoSquare, sizeof area->m_aUnblockGuardSquares);
+          for (int i = 0; i < kept; ++i) area->m_aUnblockGuardSquares[i] = squares.m_aSquares[i];
+          ApplyUnblockGuardSquares(position);
+        } else {
+          std::memset(position->m_aUnblockGuards, NoSquare, sizeof position->m_aUnblockGuards);
+          for (int i = 0; i < kept; ++i) position->m_aUnblockGuards[i] = squares.m_aSquares[i];
         }
       }
     }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "search/services/ReplyVerdicts.h"
 #include "board/Attacks.h"
 #include "board/FirstAttackers.h"
 #include "board/KingZone.h"
@@ -125,16 +126,6 @@ bool HasBlackPawnOnFileOf(const TChessboard* p, int file) {
   return false;
 }
 
-// White must mate within the remaining plies (a copy limited to 3 when more remain).
-bool MatesInTime(TChessboard* p) {
-  if (p->m_shPliesLeft <= 1) return IsMateInOne(p);
-  if (p->m_shPliesLeft <= 3) return IsMateInTwo(p);
-  TChessboard* copy = CopyToChildSlot(p);
-  *copy = *p;
-  copy->m_shPliesLeft = 3;
-  return IsMateInTwo(copy);
-}
-
 // After a black move: 255 when White can no longer mate, else 1.
 uint8_t BlackMaterialVerdict(TChessboard* p, bool captured) {
   const bool lastWasMinorPromotion =
@@ -167,7 +158,7 @@ uint8_t BlackMaterialVerdict(TChessboard* p, bool captured) {
     if (queens + rooks + minorsBlack == 1 && minorsBlack == 1) return accept();
     if (rooks) {
       if (!edge) return 255;
-      return MatesInTime(p) ? accept() : 255;
+      return MateInTwoMovesTest(p) ? accept() : 255;
     }
     // Queens only.
     if (!edge || !IsMateInOne(p)) return 255;

@@ -18,8 +18,6 @@
 
 namespace {
 
-
-
 // The temporary register's answer for c: the mate length, 0 for no mate within limit, -1 unknown.
 int RegisterAnswer(TChessboard* c, uint16_t limit) {
   if (!c->m_pProblem || !RightsFollowFromBoard(c)) return -1;
@@ -37,15 +35,6 @@ int RegisterAnswer(TChessboard* c, uint16_t limit) {
   if (entry.nMovesMate > 0 && entry.nMovesMate <= limit) return entry.nMovesMate;
   if (entry.nMovesNoMate >= limit) return 0;
   return -1;
-}
-
-bool QuickMate(TChessboard* c) {
-  if (c->m_shPliesLeft <= 1) return IsMateInOne(c);
-  if (c->m_shPliesLeft <= 3) return IsMateInTwo(c);
-  TChessboard* copy = CopyToChildSlot(c);
-  *copy = *c;
-  copy->m_shPliesLeft = 3;
-  return IsMateInTwo(copy);
 }
 
 int UnitCount(const TChessboard* p) {
@@ -77,7 +66,7 @@ int16_t ProbeBlackRepliesMateLength(TChessboard* b, uint16_t limit) {
         continue;
       }
     }
-    if (limit >= 3 && QuickMate(c)) {
+    if (limit >= 3 && MateInTwoMovesTest(c)) {
       if (longest <= 3) longest = 5;
       continue;
     }

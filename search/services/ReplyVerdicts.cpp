@@ -1,5 +1,7 @@
 #include "search/services/ReplyVerdicts.h"
 
+#include <iterator>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -16,12 +18,15 @@
 #include "problems/SearchGlobals.h"
 #include "search/predicates/EnPrise.h"
 #include "search/services/RegisterServices.h"
+#include "search/services/SolutionAnalysis.h"
+#include "search/nodes/MateSearchCore.h"
+#include "search/NodeServices.h"
+#include "search/solvers/RegisterMates.h"
 #include "problems/WorkArea.h"
 
 namespace {
 
 constexpr int16_t Refuted = 0x7FFF;
-
 
 const TChessboard* RootOf(const TChessboard* p) {
   const TChessboard* q = p;
@@ -80,7 +85,42 @@ struct TPhantomBishop {
   TPhantomBishop& operator=(const TPhantomBishop&) = delete;
 };
 
-// The two-move mate test on a child with White to move.
+// A white move after which Black is mated or the precalculated data shows a mate within
+// plies - 2 (plies 0: the position's own).
+bool HasQuickMatingMove(TChessboard* c, uint16_t plies) {
+  TMove out{0, 0, 0, 0};
+  FindMatingMovesWithGlobalRegister(c, &out, nullptr, nullptr, plies);
+  return out.from != out.to;
+}
+
+// White to move: a mate within `plies` plies (at most 13) by the plain look-ups.
+bool HasMateWithin(TChessboard* c, uint16_t plies) {
+  switch ((plies + 1) / 2) {
+    case 0:
+    case 1: return HasMateInOne(c);
+    case 2: return LookForQuickerMateUpTo2(c);
+    case 3: return LookForQuickerMateUpTo3(c);
+    case 4: return LookForQuickerMateUpTo4(c);
+    case 5: return LookForQuickerMateUpTo5(c);
+    case 6: return LookForQuickerMateUpTo6(c);
+    default: return LookForQuickerMateUpTo7(c);
+  }
+}
+
+int CountMen(const TChessboard* p) {
+  int men = 2;
+  for (const uint8_t c : p->m_aCounts) men += c;
+  return men;
+}
+
+void AddReply(std::vector<TPlayedMove>* list, const TMove& reply, const TChessboard* child) {
+  for (const TPlayedMove& m : *list)
+    if (SameMove(m.m_Move, reply)) return;
+  list->push_back(TPlayedMove{reply, LastMoveText(child).m_strText});
+}
+
+}  // namespace
+
 bool MateInTwoMovesTest(TChessboard* c) {
   if (c->m_shPliesLeft <= 1) return IsMateInOne(c);
   if (c->m_shPliesLeft <= 3) return IsMateInTwo(c);
@@ -89,8 +129,6 @@ bool MateInTwoMovesTest(TChessboard* c) {
   copy->m_shPliesLeft = 3;
   return IsMateInTwo(copy);
 }
-
-}  // namespace
 
 bool RightsFollowFromBoard(const TChessboard* q) {
   if (!q->m_pParent) return true;
@@ -164,6 +202,86 @@ uint8_t FindOnlyReplyPreventingShortMate(TChessboard* b, TMove* out) {
   if (found < 0) return 0;
   *out = replies[found];
   return 1;
+}
+
+uint8_t AnalyseRepliesWithTemporaryRegister(TChessboard* b, std::vector<TPlayedMove>* list, bool allDefences) {
+  constexpr int Undetermined = -1;
+  list->clear();
+  if (b->m_shPliesLeft <= 2) return 254;
+  TMove replies[MaxMoves];
+  const int count = GenerateBlackReplies(b, replies);
+  std::map<uint16_t, std::vector<int>> byLength;
+  bool refuted = false;
+  for (int sweep = 0; sweep < 2 && !refuted; ++sweep) {
+    for (int i = 0; i < count; ++i) {
+      TChessboard* c = CopyToChildSlot(b);
+      TMove m = replies[i];
+      const uint8_t verdict = MakeBlackMove(c, &m, 0);
+      if (verdict == BlackMoveRefused) continue;
+      if (verdict == BlackMoveNoMate || !RightsFollowFromBoard(c)) return 254;
+      const uint16_t p = c->m_shPliesLeft;
+      int n = Undetermined;
+      if (c->m_pProblem) {
+        const int16_t known = TempRegisterVerdict(c, p);
+        if (known >= 0) n = known;
+      }
+      if (n == Undetermined || n == 3 || n == 5 || n == 7) {
+        if (IsMateInOne(c)) {
+          n = 1;
+        } else if (n != 3 && MateInTwoMovesTest(c)) {
+          n = 3;
+        } else if (n != 5 && n != 3 && FindMateInFewMoves(c)) {
+          n = 5;
+        } else if (n == Undetermined) {
+          if (!HasQuickMatingMove(c, p)) return 254;
+          n = p;
+        }
+      }
+      if (sweep == 1) {
+        while (n > 3 && HasQuickMatingMove(c, static_cast<uint16_t>(n - 2))) n -= 2;
+        byLength[static_cast<uint16_t>(n)].push_back(i);
+      }
+      if (n == 0) {
+        refuted = true;
+        AddReply(list, replies[i], c);
+      }
+    }
+  }
+  if (refuted) return 0;
+  if (byLength.empty()) return 254;
+  auto longest = std::prev(byLength.end());
+  if (byLength.size() > 1) {
+    const uint16_t l1 = longest->first;
+    uint16_t l2 = std::prev(longest)->first;
+    const bool crowded = CountMen(b) > 12;
+    if (l2 > 13 || (l2 == 13 && crowded)) {
+      if (allDefences || l1 == l2 + 2) return 254;
+      l2 = crowded ? 11 : 13;
+    }
+    std::vector<int>& group = longest->second;
+    std::vector<int> kept;
+    for (const int i : group) {
+      TChessboard* c = CopyToChildSlot(b);
+      TMove m = replies[i];
+      if (MakeBlackMove(c, &m, 0) == BlackMoveRefused) {
+        kept.push_back(i);
+        continue;
+      }
+      c->m_nHeur = 0;
+      c->m_nHeurParams = 0;
+      c->m_nPass = 2;
+      if (!HasMateWithin(c, l2)) kept.push_back(i);
+    }
+    group = kept;
+    if (group.empty()) return 254;
+  }
+  for (const int i : longest->second) {
+    TChessboard* c = CopyToChildSlot(b);
+    TMove m = replies[i];
+    if (MakeBlackMove(c, &m, 0) == BlackMoveRefused) continue;
+    AddReply(list, replies[i], c);
+  }
+  return list->empty() ? 254 : 1;
 }
 
 int16_t AnalyseRepliesWithGlobalRegister(TChessboard* b, std::vector<TPlayedMove>* list, bool allDefences) {

@@ -17,6 +17,11 @@
 #include "search/services/RegisterServices.h"
 #include "problems/WorkArea.h"
 #include "search/services/ReplyVerdicts.h"
+#include "search/HeurParams.h"
+#include "search/SolvingPasses.h"
+#include "search/sorters/TablebaseFilter.h"
+#include "online/Tablebase.h"
+#include "board/HeuristicBits.h"
 
 namespace {
 
@@ -289,3 +294,62 @@ uint8_t FindMateWithin7Plies(TChessboard* p) { return FindMateWithin(p, 7); }
 uint8_t FindMateWithin9Plies(TChessboard* p) { return FindMateWithin(p, 9); }
 uint8_t FindMateWithin11Plies(TChessboard* p) { return FindMateWithin(p, 11); }
 uint8_t FindMateWithin13Plies(TChessboard* p) { return FindMateWithin(p, 13); }
+
+bool ApplyExtendedGlobalRegisterProbeRule(TChessboard* x) {
+  TGlobalRegisterProbeSource source = TGlobalRegisterProbeSource::None;
+  if (InSubSearch(x)) {
+    bool decided = false;
+    if (g_nMaxMemRatioForPrecalculatedData > 0) {
+      int pieces = 0;
+      for (int i = 0; i < 10; ++i) pieces += x->m_aCounts[i];
+      int qualified = 1;
+      if (pieces == 0) {
+        SetGlobalRegisterProbeFlag(x, false);
+        decided = true;
+      } else if (pieces > 5) {
+        qualified = QualifyForGlobalRegisterProbe(x);
+        if (qualified == 0) {
+          SetGlobalRegisterProbeFlag(x, false);
+          decided = true;
+        }
+      }
+      if (!decided && qualified > 0) {
+        TGlobalRegister* reg = FindGlobalRegisterForPosition2(GlobalRegisterManager(), x);
+        if (reg) {
+          SetGlobalRegisterProbeFlag(x, true);
+          source = reg->m_sTypeName.find('+') != std::string::npos ? TGlobalRegisterProbeSource::CustomRegister
+                                                                    : TGlobalRegisterProbeSource::Register;
+          ReleaseGlobalRegisterUse(&reg);
+          decided = true;
+        }
+      }
+    }
+    if (!decided) ApplyGlobalRegisterMaterialRule(x);
+  } else {
+    source = SetGlobalRegisterProbeSwitch(x);
+  }
+  if (source == TGlobalRegisterProbeSource::CustomRegister) {
+    x->m_nHeur |= SH_SINGLEQUEENMATE;
+    x->m_nHeurParams = ComputeHeurParams(x);
+  }
+  return source != TGlobalRegisterProbeSource::None;
+}
+
+uint8_t FilterByOnlineTablebase(TChessboard* x, TMove* moves, uint8_t count, bool* shorterMate) {
+  *shorterMate = false;
+  const int16_t own = x->m_pProblem ? x->m_pProblem->m_shLichessLevelsOption : -1;
+  if (g_shLichessLevels <= 0 && own <= 0) return count;
+  if (ApplyExtendedGlobalRegisterProbeRule(x)) return count;
+  int units = 2;
+  for (const uint8_t c : x->m_aCounts) units += c;
+  if (units > 7) return count;
+  ProbeOnlineTablebase(x);
+  const std::optional<TablebaseAnswer> answer = FindTablebaseCacheEntry(x);
+  if (!answer) return count;
+  TTablebaseDistanceMap map;
+  if (!MapTablebaseAnswerByDistance(&*answer, &map, x)) return count;
+  int32_t shorter = 0;
+  count = ApplyTablebaseAnswerToRootMoves(x, moves, count, map, &shorter);
+  *shorterMate = shorter > 0;
+  return count;
+}

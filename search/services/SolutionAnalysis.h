@@ -43,6 +43,16 @@ TShortestMate FindShortestTempRegisterMate(TChessboard* position);
 TShortestMate CollectRegisterMatingMoves(TChessboard* position, TMove* moves, uint8_t* count);
 TShortestMate CollectRegisterMatingMovesTwoLevels(TChessboard* position, TMove* moves, uint8_t* count);
 
+// The global-register probe switch of a position for the solution printer: inside a sub-search
+// the precalculated data is asked directly, else the solving rule decides. A custom register
+// (its type name holds '+') also switches SH_SINGLEQUEENMATE on. True when a register set it.
+bool ApplyExtendedGlobalRegisterProbeRule(TChessboard* position);
+
+// White's candidates reduced and ordered by a cached tablebase answer, when online queries are
+// on and no register covers the position (at most 7 units): the new count. *shorterMate tells
+// that the tablebase knows a mate shorter than the plies left for the first candidate.
+uint8_t FilterByOnlineTablebase(TChessboard* position, TMove* moves, uint8_t count, bool* shorterMate);
+
 // White to move: 1 when a mate within the cap (and the position's plies) is found, else 0.
 uint8_t FindMateWithin5Plies(TChessboard* position);
 uint8_t FindMateWithin7Plies(TChessboard* position);

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/shell/BoardView.h"
 #include "board/ChessException.h"
@@ -12,23 +13,15 @@
 #include "problems/Fen.h"
 #include "problems/Problem.h"
 #include "problems/SetUp.h"
+#include "problems/Variant.h"
 #include "search/boardview/BoardViewMoves.h"
+#include "tests/app/ProblemFromFen.h"
 
 using namespace tavrel::app;
 
-namespace {
+using apptest::ProblemFromFen;
 
-std::unique_ptr<TChessProblem> ProblemFromFen(const std::string& fen, int moves) {
-  auto problem = std::make_unique<TChessProblem>();
-  problem->SetStipulationMoves(moves);
-  TChessboard* start = problem->GetStartPosition();
-  bool white = true;
-  std::string error;
-  if (!ReadFenIntoTaskRoot(start, problem.get(), fen, &white, &error)) throw std::runtime_error(error);
-  SetUpStartPosition(start, static_cast<uint16_t>(white ? 2 * moves - 1 : 2 * moves), true);
-  problem->m_pCurrent = start;
-  return problem;
-}
+namespace {
 
 // Client point at the centre of a square (unrotated unless said).
 std::pair<int, int> Centre(const char* square, bool rotated = false) {
@@ -269,6 +262,72 @@ TEST(BoardViewMoves, StatusTexts) {
   view.MoveBack(true);
   EXPECT_TRUE(view.PlayUserMove(MakeMove(SquareOf(6, 0), SquareOf(6, 5))));
   EXPECT_EQ(view.status, "Stalemate");
+
+  // A quiet white move: the threats after a black pass, shortest first, with their lengths.
+  auto quiet = ProblemFromFen("k7/8/1K6/8/8/8/8/7R w - -", 3);
+  view.SetProblem(quiet.get());
+  EXPECT_TRUE(view.PlayUserMove(MakeMove(SquareOf(7, 0), SquareOf(7, 1))));
+  EXPECT_EQ(view.status, "threat: Rh2-h8 (#1)");
+  // Black's answer: White mates in one now.
+  EXPECT_TRUE(view.PlayUserMove(MakeMove(SquareOf(0, 7), SquareOf(1, 7))));
+  EXPECT_EQ(view.status, "#1 in current position");
+}
+
+// Moves agreeing with the main variant or with the variant that follows them longest,
+// their comments, and the marker where variants leave the line.
+TEST(BoardViewMoves, MoveListFollowsTheStoredVariants) {
+  g_nLanguageId = 1;
+  auto problem = ProblemFromFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", 3);
+  TVariant main;
+  main.m_wsName = "Main variant";
+  main.m_Moves.emplace_back(MakeMove(SquareOf(4, 1), SquareOf(4, 3)), "e2-e4");
+  main.m_Moves.emplace_back(MakeMove(SquareOf(4, 6), SquareOf(4, 4)), "e7-e5");
+  main.m_Moves[1].m_wsComment = "the usual reply";
+  TVariant other;
+  other.m_wsName = "Other";
+  other.m_Moves.emplace_back(MakeMove(SquareOf(4, 1), SquareOf(4, 3)), "e2-e4");
+  other.m_Moves.emplace_back(MakeMove(SquareOf(3, 6), SquareOf(3, 4)), "d7-d5");
+  problem->m_Variants.emplace(main.m_wsName, main);
+  problem->m_Variants.emplace(other.m_wsName, other);
+  TBoardView view;
+  view.SetProblem(problem.get());
+  ASSERT_TRUE(view.PlayUserMove(MakeMove(SquareOf(4, 1), SquareOf(4, 3))));
+  ASSERT_TRUE(view.PlayUserMove(MakeMove(SquareOf(4, 6), SquareOf(4, 4))));
+  ASSERT_TRUE(view.MoveBack(true));
+  TMoveListLayout list = view.MoveList(false);
+  ASSERT_EQ(list.cells.size(), 2u);
+  EXPECT_EQ(list.cells[0].tone, TMoveTone::MainVariant);
+  EXPECT_FALSE(list.cells[0].variantMarker);  // no variant has left the moves made
+  EXPECT_TRUE(list.cells[1].next);
+  EXPECT_EQ(list.cells[1].tone, TMoveTone::MainVariant);
+  EXPECT_EQ(list.cells[1].comment, "the usual reply");
+  uint8_t rgb[3];
+  MoveCellColour(list.cells[1], rgb);
+  EXPECT_EQ(std::vector<int>(rgb, rgb + 3), std::vector<int>({166, 240, 166}));
+  MoveCellColour(list.cells[0], rgb);
+  EXPECT_EQ(std::vector<int>(rgb, rgb + 3), std::vector<int>({0, 64, 0}));
+  // Tooltips: the comment over its cell, the hint over a cell without one.
+  EXPECT_EQ(MoveListTooltipAt(list, 475 + 80 + 5, MoveListTop + 5), "the usual reply");
+  EXPECT_EQ(MoveListTooltipAt(list, 480, MoveListTop + 5), MoveCommentHintText());
+  EXPECT_EQ(MoveListTooltipAt(list, 475 + 70, MoveListTop + 5), "");  // the right edge is pulled in
+  EXPECT_EQ(MoveListTooltipAt(list, 480, MoveListTop + 60), "");
+  // Another reply: the other variant follows it.
+  ASSERT_TRUE(view.PlayUserMove(MakeMove(SquareOf(3, 6), SquareOf(3, 4))));
+  list = view.MoveList(false);
+  ASSERT_EQ(list.cells.size(), 2u);
+  EXPECT_EQ(list.cells[0].tone, TMoveTone::MainVariant);
+  EXPECT_EQ(list.cells[1].tone, TMoveTone::BestVariant);
+  EXPECT_TRUE(list.cells[1].comment.empty());
+  EXPECT_TRUE(list.cells[0].variantMarker);  // the main variant left the line after 1. e4
+  EXPECT_FALSE(list.cells[1].variantMarker);
+  EXPECT_EQ(MoveListTooltipAt(list, 475 - 8, MoveListTop + 8), VariantSwitchHintText());
+  // A move of no variant.
+  ASSERT_TRUE(view.MoveBack(true));
+  ASSERT_TRUE(view.PlayUserMove(MakeMove(SquareOf(2, 6), SquareOf(2, 4))));
+  list = view.MoveList(false);
+  EXPECT_EQ(list.cells[1].tone, TMoveTone::Other);
+  MoveCellColour(list.cells[1], rgb);
+  EXPECT_EQ(std::vector<int>(rgb, rgb + 3), std::vector<int>({0, 0, 0}));
 }
 
 }  // namespace

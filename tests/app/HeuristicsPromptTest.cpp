@@ -16,8 +16,11 @@
 #include "problems/Fen.h"
 #include "problems/Problem.h"
 #include "problems/SetUp.h"
+#include "tests/app/ProblemFromFen.h"
 
 using namespace tavrel::app;
+
+using apptest::ProblemFromFen;
 
 namespace {
 
@@ -66,17 +69,6 @@ class TThreadedUi : public platform::UiHook {
   std::thread m_Thread;
 };
 
-std::unique_ptr<TChessProblem> ProblemFromFen(const std::string& fen) {
-  auto problem = std::make_unique<TChessProblem>();
-  problem->SetStipulationMoves(3);
-  TChessboard* start = problem->GetStartPosition();
-  bool white = true;
-  std::string error;
-  if (!ReadFenIntoTaskRoot(start, problem.get(), fen, &white, &error)) throw std::runtime_error(error);
-  SetUpStartPosition(start, 5, true);
-  return problem;
-}
-
 TEST(HeuristicsPrompt, AskedFromEngineThreadsAnsweredOnTheGuiThread) {
   TThreadedUi ui;
   platform::UiHook* previous = platform::SetUiHook(&ui);
@@ -94,8 +86,8 @@ TEST(HeuristicsPrompt, AskedFromEngineThreadsAnsweredOnTheGuiThread) {
   };
   prompt.pauseClocks = [&](const TChessboard*, bool paused) { (paused ? pauses : resumes)++; };
   prompt.StartRun();
-  auto a = ProblemFromFen("7k/8/8/8/8/8/R7/K7 w - -");
-  auto b = ProblemFromFen("7k/8/8/8/8/8/R7/K7 w - -");
+  auto a = ProblemFromFen("7k/8/8/8/8/8/R7/K7 w - -", 3);
+  auto b = ProblemFromFen("7k/8/8/8/8/8/R7/K7 w - -", 3);
   a->GetStartPosition()->m_nHeur = 0;
   b->GetStartPosition()->m_nHeur = 0;
   int answers[2] = {0, 0};
@@ -117,7 +109,7 @@ TEST(HeuristicsPrompt, AskedFromEngineThreadsAnsweredOnTheGuiThread) {
   EXPECT_GE(prompt.DialogMsTotal(), 60u);
   EXPECT_FALSE(prompt.DialogOpen());
   // Another start board does not take the remembered choice.
-  auto other = ProblemFromFen("6k1/8/8/8/8/8/R7/K7 w - -");
+  auto other = ProblemFromFen("6k1/8/8/8/8/8/R7/K7 w - -", 3);
   other->GetStartPosition()->m_nHeur = SH_AREKINGSNEAR;
   EXPECT_EQ(prompt.Prompt(other->GetStartPosition()), 1);
   EXPECT_EQ(other->GetStartPosition()->m_nHeur, SH_AREKINGSNEAR);

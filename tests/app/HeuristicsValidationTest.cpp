@@ -6,26 +6,19 @@
 #include <string>
 
 #include "app/shell/HeuristicsValidation.h"
+#include "problems/Heuristics.h"
 #include "board/ChessException.h"
 #include "board/HeuristicBits.h"
 #include "problems/Fen.h"
 #include "problems/Problem.h"
 #include "problems/SetUp.h"
+#include "tests/app/ProblemFromFen.h"
 
 using namespace tavrel::app;
 
-namespace {
+using apptest::ProblemFromFen;
 
-std::unique_ptr<TChessProblem> ProblemFromFen(const std::string& fen, int moves) {
-  auto problem = std::make_unique<TChessProblem>();
-  problem->SetStipulationMoves(moves);
-  TChessboard* start = problem->GetStartPosition();
-  bool white = true;
-  std::string error;
-  if (!ReadFenIntoTaskRoot(start, problem.get(), fen, &white, &error)) throw std::runtime_error(error);
-  SetUpStartPosition(start, static_cast<uint16_t>(2 * moves - 1), true);
-  return problem;
-}
+namespace {
 
 // Controls with every box clear and the number fields at "0".
 THeuristicsControls Base() {
@@ -159,6 +152,47 @@ TEST(HeuristicsValidation, KeyFigureFindsTheHeldPiece) {
   auto bishop = ProblemFromFen("7k/8/8/8/3b4/8/8/R3K3 w - -", 3);
   EXPECT_FALSE(ValidateHeuristics(bishop->GetStartPosition(), c, &s, &messages));
   EXPECT_EQ(s.keyFigureSquare, 255);
+}
+
+// "Show": nothing selected is refused; otherwise the first pass is described, and a
+// preliminary FindForcedMate pass keeps the king within the extended edge.
+TEST(HeuristicsValidation, ShowDescribesThePasses) {
+  g_nLanguageId = 1;
+  auto problem = ProblemFromFen("7k/8/8/8/8/8/R7/K7 w - -", 3);
+  TChessboard* p = problem->GetStartPosition();
+  THeuristicsSettings s;
+  std::vector<std::string> messages;
+  std::string text;
+  EXPECT_FALSE(DescribeSelectedHeuristics(p, Base(), &s, &text, &messages));
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.back(), "No heuristics selected.");
+
+  THeuristicsControls c = Base();
+  c.checked = {{1020, true}};
+  messages.clear();
+  ASSERT_TRUE(DescribeSelectedHeuristics(p, c, &s, &text, &messages)) << (messages.empty() ? "" : messages.front());
+  EXPECT_EQ(text.rfind("Pass 1: ", 0), 0u) << text;
+  EXPECT_NE(text.size(), std::string("Pass 1: ").size());
+
+  c.checked = {{1020, true}, {1600, true}, {1601, true}, {1623, true}};
+  c.text[1631] = "0";
+  messages.clear();
+  ASSERT_TRUE(DescribeSelectedHeuristics(p, c, &s, &text, &messages)) << (messages.empty() ? "" : messages.front());
+  EXPECT_TRUE(p->m_nHeur & SH_KEEPKINGWITHINEXTEDGE);
+  EXPECT_FALSE(p->m_nHeur & SH_KEEPKINGONTHEEDGE);
+  EXPECT_EQ(text, "Pass 1: " + DescribeHeuristics(p, true));
+  EXPECT_NE(text.find("SH_KEEPKINGWITHINEXTEDGE"), std::string::npos) << text;
+}
+
+TEST(HeuristicsValidation, DialogTips) {
+  ASSERT_NE(HeuristicsDialogTip(1010), nullptr);
+  EXPECT_EQ(std::string(HeuristicsDialogTip(1010)).rfind("In a pass with this heuristics on checkmate is considered doubtful", 0), 0u);
+  ASSERT_NE(HeuristicsDialogTip(1300), nullptr);
+  ASSERT_NE(HeuristicsDialogTip(1320), nullptr);
+  EXPECT_STREQ(HeuristicsDialogTip(1300), HeuristicsDialogTip(1320));
+  ASSERT_NE(HeuristicsDialogTip(1255), nullptr);
+  EXPECT_STREQ(HeuristicsDialogTip(1255), "Sort indications sometimes help to speed up solving.");
+  EXPECT_EQ(HeuristicsDialogTip(1), nullptr);
 }
 
 }  // namespace

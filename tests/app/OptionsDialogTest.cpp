@@ -176,4 +176,17 @@ TEST(OptionsDialog, TextsInThreeLanguages) {
   EXPECT_EQ(OptionsDialogText(955, 1), "&Save settings");
 }
 
+// Every control of the help list has its English tip; the global-rules tip names the site when one is set.
+TEST(OptionsDialogModel, HelpTips) {
+  for (int id : {861, 866, 921, 922, 925, 972, 951, 969, 229, 230, 976, 977, 978, 997, 998, 999, 987, 966, 940, 973, 986,
+                 982, 983, 984, 240, 241, 406, 407, 408, 989, 990, 991, 995, 994})
+    EXPECT_FALSE(OptionsHelpTip(id, "").empty()) << id;
+  EXPECT_EQ(OptionsHelpTip(861, "").rfind("Number of threads of the analysis (applies only", 0), 0u);
+  EXPECT_EQ(OptionsHelpTip(921, ""), OptionsHelpTip(922, ""));
+  EXPECT_TRUE(OptionsHelpTip(1, "").empty());
+  EXPECT_EQ(OptionsHelpTip(240, "").find("Details will be published"), std::string::npos);
+  const std::string withSite = OptionsHelpTip(241, "example.org");
+  EXPECT_EQ(withSite.substr(withSite.size() - 40), "Details will be published on example.org");
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "app/shell/IniFile.h"
 #include "app/shell/Options.h"
+#include "online/Tablebase.h"
 
 namespace fs = std::filesystem;
 using namespace tavrel::app;
@@ -188,6 +189,19 @@ TEST(OptionsTest, OutsideHostsAreSettingsAndMustBePlainNames) {
   EXPECT_EQ(o.Hosts.pdb, "pdb.example");
   EXPECT_TRUE(o.Hosts.yacpdb.empty());  // a path or query is not a host
   EXPECT_EQ(o.Hosts.site, "site.example:8443");
+}
+
+TEST(OptionsTest, TablebaseLevelsReachTheEngine) {
+  // LichessLevels switches the online look-ups of the search; the engine reads it from the
+  // options, negative meaning off.
+  const int16_t saved = g_shLichessLevels;
+  for (const auto& [text, level] : std::vector<std::pair<std::string, int16_t>>{
+           {"", 1}, {"[chess]\nLichessLevels=-1\n", -1}, {"[chess]\nLichessLevels=3\n", 3}}) {
+    g_shLichessLevels = 99;
+    ApplyOptionsToEngine(Read(text));
+    EXPECT_EQ(g_shLichessLevels.load(), level) << text;
+  }
+  g_shLichessLevels = saved;
 }
 
 TEST(OptionsTest, ThreadRule) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "app/shell/BoardView.h"
@@ -16,22 +17,19 @@
 #include <algorithm>
 #include "problems/SetUp.h"
 #include "search/boardview/MadeMoves.h"
+#include "tests/TestSquares.h"
+#include "search/RunControl.h"
+#include "platform/UiHook.h"
+#include "tests/app/ProblemFromFen.h"
+#include <mutex>
+#include <thread>
+#include <vector>
 
 using namespace tavrel::app;
 
-namespace {
+using apptest::ProblemFromFen;
 
-std::unique_ptr<TChessProblem> ProblemFromFen(const std::string& fen, int moves) {
-  auto problem = std::make_unique<TChessProblem>();
-  problem->SetStipulationMoves(moves);
-  TChessboard* start = problem->GetStartPosition();
-  bool white = true;
-  std::string error;
-  if (!ReadFenIntoTaskRoot(start, problem.get(), fen, &white, &error)) throw std::runtime_error(error);
-  SetUpStartPosition(start, static_cast<uint16_t>(2 * moves - 1), true);
-  problem->m_pCurrent = start;
-  return problem;
-}
+namespace {
 
 const char* const kInitial = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 
@@ -76,6 +74,46 @@ TEST(PasteTexts, MoveListsPlayedOn) {
   EXPECT_EQ(MadeMovesToText(m, true, true), "1. Qg7+ ");
 }
 
+// The engine's copy of its line goes through the UI hook's clipboard, from any thread.
+class TClipboardUi : public platform::UiHook {
+ public:
+  void ShowMessage(const std::string&, const std::string&, platform::MessageKind) override {}
+  platform::Answer Ask(const std::string&, const std::string&, bool, platform::Answer a) override { return a; }
+  void Invalidate() override {}
+  void SetStatus(const std::string&) override {}
+  void RunOnUiThread(std::function<void()> fn) override { fn(); }
+  bool CopyText(const std::string& text) override {
+    std::lock_guard<std::mutex> lock(mutex);
+    texts.push_back(text);
+    return accept;
+  }
+  std::mutex mutex;
+  std::vector<std::string> texts;
+  bool accept = true;
+};
+
+TEST(PasteTexts, EngineLineCopiedThroughTheUiHook) {
+  auto problem = ProblemFromFen(kInitial, 3);
+  std::string error;
+  const TChessboard* line = ApplyPastedMoveText(problem->GetStartPosition(), "e4 e5 Qh5", &error);
+  ASSERT_NE(line, nullptr);
+  // The console fallback has no clipboard: nothing is claimed as copied.
+  EXPECT_FALSE(CopyMadeMovesToClipboard(line));
+  TClipboardUi ui;
+  platform::UiHook* previous = platform::SetUiHook(&ui);
+  bool copied = false;
+  std::thread engine([&] { copied = CopyMadeMovesToClipboard(line); });
+  engine.join();
+  EXPECT_TRUE(copied);
+  ui.accept = false;
+  EXPECT_FALSE(CopyMadeMovesToClipboard(line));
+  EXPECT_FALSE(CopyMadeMovesToClipboard(nullptr));
+  platform::SetUiHook(previous);
+  // Full notation and no mate mark: the line is being solved.
+  ASSERT_EQ(ui.texts.size(), 2u);
+  EXPECT_EQ(ui.texts[0], "1. e2-e4 e7-e5 2. Qd1-h5 ");
+}
+
 struct PasteCase {
   const char* text;
   TPasteOutcome::Kind kind;
@@ -114,9 +152,44 @@ TEST(PasteTexts, ProblemTextDetailsAndMirror) {
   EXPECT_EQ(GetFen(view.Start(), true), "k7/8/8/8/8/8/8/1R5K");
   PasteText(view, "#3\n{\n\tDescription: x\n\tFEN: 7k/8/8/8/8/8/8/K5R1\n}", true, false);
   EXPECT_EQ(problem->m_wsDescription, "Mirror: x");
-  // "a1 #3" is not cut to a problem text.
+  // "a1 #3" is not cut to a problem text: the listing reader takes its FEN line.
   const TPasteOutcome outcome = PasteText(view, "a1 #3\n{\n\tFEN: 7k/8/8/8/8/8/8/K5R1\n}", false, false);
+  EXPECT_EQ(outcome.kind, TPasteOutcome::Kind::Composition);
+  EXPECT_EQ(GetFen(view.Start(), true), "7k/8/8/8/8/8/8/K5R1");
+}
+
+// The last resorts: a composition of a database listing, then known tag names.
+TEST(PasteTexts, CompositionAndTagFallbacks) {
+  g_nLanguageId = 1;
+  auto problem = ProblemFromFen("4k3/8/8/8/8/8/4P3/4K3 w - -", 2);
+  problem->m_Tags.insert("miniature");
+  TBoardView view;
+  int pushed = 0, popped = 0;
+  view.pushUndo = [&](TChessboard*) { ++pushed; };
+  view.popUndo = [&] { ++popped; };
+  view.SetProblem(problem.get());
+  TPasteOutcome outcome =
+      PasteText(view, "% PDB-ID: P1000001\n%\\fen{7k/8/6K1/8/8/8/8/R7}\n\\author{Abc, Def}\n\\year{1999}\n\\stip{\\#2}\n",
+                false, false);
+  EXPECT_EQ(outcome.kind, TPasteOutcome::Kind::Composition) << outcome.message;
+  EXPECT_EQ(GetFen(view.Start(), true), "7k/8/6K1/8/8/8/8/R7");
+  EXPECT_EQ(problem->m_shPlies, 3);
+  EXPECT_EQ(problem->m_wsDescription, "Def Abc, 1999, P1000001");
+
+  const std::set<std::string> known = {"miniature", "twomover", "Zagoruiko"};
+  outcome = PasteText(view, " twomover,Zagoruiko,miniature,unknown ", false, false, &known);
+  EXPECT_EQ(outcome.kind, TPasteOutcome::Kind::Tags);
+  EXPECT_EQ(outcome.offeredTags, (std::vector<std::string>{"Zagoruiko", "twomover"}));
+  EXPECT_EQ(AddTagsQuestion(outcome.offeredTags, 1), "Do you want to add tags/labels 'Zagoruiko, twomover' ?");
+  EXPECT_EQ(AddTagsQuestion({"twomover"}, 0), "Czy dodać etykietę 'twomover' ?");
+  EXPECT_EQ(TagsAddedText(2, 1), "Labels added.");
+  EXPECT_EQ(GetFen(view.Start(), true), "7k/8/6K1/8/8/8/8/R7");  // the position is kept
+  EXPECT_EQ(popped, 0);  // the caller drops the snapshot on Cancel
+  // Nothing known: a failure, the snapshot dropped.
+  outcome = PasteText(view, "unknown,other", false, false, &known);
   EXPECT_EQ(outcome.kind, TPasteOutcome::Kind::Failed);
+  EXPECT_EQ(popped, 1);
+  EXPECT_EQ(pushed, 3);
 }
 
 TEST(PasteTexts, CopiedProblemPastesBackEqual) {
@@ -135,6 +208,85 @@ TEST(PasteTexts, CopiedProblemPastesBackEqual) {
   std::string error;
   EXPECT_TRUE(view.TogglePositionSettingMode(&error)) << error;
   EXPECT_EQ(CopyProblemText(*target), copied);
+}
+
+TEST(PasteTexts, CopiedPositionTextsPasteBack) {
+  g_nLanguageId = 1;
+  auto source = ProblemFromFen("r3k2r/8/8/8/8/8/4P3/R3K2R w KQkq -", 3);
+  source->m_wsDescription = "Round trip";
+  source->m_Tags.insert("miniature");
+  TVariant main;
+  main.m_wsName = "Main variant";
+  main.m_Moves.emplace_back(MakeMove(Sq("e2"), Sq("e4")), "e2-e4");
+  source->m_Variants.emplace(main.m_wsName, main);
+  TChessboard* start = source->GetStartPosition();
+  const std::string whole = CopyPositionText(7, start, true, true);
+  EXPECT_EQ(whole.rfind("7 #3\n", 0), 0u) << whole;
+  EXPECT_NE(whole.find("miniature"), std::string::npos);
+  EXPECT_NE(whole.find("Main variant"), std::string::npos);
+  const std::string bare = CopyPositionText(7, start, false, false);
+  EXPECT_EQ(bare.find("miniature"), std::string::npos) << bare;
+  EXPECT_EQ(bare.find("Main variant"), std::string::npos) << bare;
+  const std::string noVariants = CopyPositionText(7, start, false, true);
+  EXPECT_NE(noVariants.find("miniature"), std::string::npos);
+  EXPECT_EQ(noVariants.find("Main variant"), std::string::npos);
+
+  auto target = ProblemFromFen("4k3/8/8/8/8/8/4P3/4K3 w - -", 2);
+  TBoardView view;
+  view.SetProblem(target.get());
+  ASSERT_EQ(PasteText(view, whole, false, false).kind, TPasteOutcome::Kind::ProblemText);
+  EXPECT_EQ(GetFen(target->GetStartPosition(), true), "r3k2r/8/8/8/8/8/4P3/R3K2R");
+  EXPECT_EQ(target->m_shPlies, 5);
+  EXPECT_EQ(target->m_Tags, source->m_Tags);
+  ASSERT_EQ(target->m_Variants.count("Main variant"), 1u);
+  EXPECT_EQ(target->m_wsDescription, "Round trip");
+
+  // A position below the start: its own board and the move marker.
+  std::string error;
+  TChessboard* after = ApplyPastedMoveText(start, "e4 Kd7", &error);
+  ASSERT_NE(after, nullptr);
+  const std::string below = CopyPositionText(7, after, true, true);
+  EXPECT_EQ(below.rfind("7 #2\n", 0), 0u) << below;
+  EXPECT_NE(below.find("FEN: r6r/3k4/8/8/4P3/8/8/R3K2R"), std::string::npos) << below;
+  EXPECT_NE(below.find("After 1 move(s): Round trip"), std::string::npos) << below;
+}
+
+// Positions reached by moves that a reader of the position alone would take differently.
+TEST(PasteTexts, PositionsThatReadDifferentlyAlone) {
+  struct Case {
+    const char* fen;
+    int moves;
+    const char* line;
+    bool differs;
+  };
+  const Case cases[] = {
+      {"4k3/8/8/8/3p4/8/4P3/4K3 w - -", 3, "e4", true},          // d4xe3 e.p. open
+      {"4k3/8/8/8/3p4/8/4P3/4K3 w - -", 3, "e3", false},         // a single step
+      {"4k3/8/8/8/8/8/4P3/4K3 w - -", 3, "e4", false},           // nobody to take
+      {"8/8/8/8/k2p3R/8/4P3/4K3 w - -", 3, "e4", false},        // the capture would open the rank
+      {"4k3/8/8/8/3p4/8/4P3/R3K3 w - -", 3, "Ra2 Kd7 e4", true}, // still open after three moves
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq -", 3, "Ra2 Ke7", false},  // the rook left its corner
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq -", 3, "Ra2 Kd8 Ra1", true},  // back on a1: rights lost
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq -", 3, "Kd1 Kd8 Ke1", true},  // the king came back
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq -", 3, "Kf1 Rh7", false},     // neither side has the full set
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.fen) + " " + c.line);
+    auto problem = ProblemFromFen(c.fen, c.moves);
+    std::string error;
+    TChessboard* p = ApplyPastedMoveText(problem->GetStartPosition(), c.line, &error);
+    ASSERT_NE(p, nullptr) << error;
+    EXPECT_EQ(ReadsDifferentlyAlone(p, *problem), c.differs);
+  }
+  auto problem = ProblemFromFen("r3k2r/8/8/8/8/8/P7/R3K2R w KQkq -", 3);
+  EXPECT_FALSE(ReadsDifferentlyAlone(problem->GetStartPosition(), *problem));
+  // A rook known to have moved before the root: the start already has no right there.
+  problem->m_aMovedSquares[0] = Sq("a1");
+  problem->m_nMovedSquares = 1;
+  std::string error;
+  TChessboard* p = ApplyPastedMoveText(problem->GetStartPosition(), "a3 Kd8", &error);
+  ASSERT_NE(p, nullptr) << error;
+  EXPECT_TRUE(ReadsDifferentlyAlone(p, *problem));
 }
 
 TEST(PasteTexts, FailureKeepsTheMovesMadeAndRunningRefuses) {

@@ -140,3 +140,28 @@ TEST(SortIndicationsTest, AddTracksPatternLetters) {
 }
 
 }  // namespace
+
+TEST(SortIndicationsTest, MirroringTurnsSquaresAndVariants) {
+  TVariant v;
+  ParseVariantLine(v, "{Main variant} Qd1-h5 Ke8-e7 Qh5-e5x", false);
+  SortIndications set;
+  set.AddFromVariant(v);
+  SortIndication any;
+  SortIndication::Parse(any, "~e5");
+  set.Add(any);
+  const std::string before = set.ToText();
+  MirrorSortIndicationsAndVariants(set);
+  EXPECT_EQ(set.ToText(), "~d5; 1.Qe1-a5; 2.Qa5-d5");
+  const SortIndication& first = set.FindAtDepth(1)->front();
+  ASSERT_NE(first.m_pVariant, nullptr);
+  EXPECT_EQ(first.m_pVariant, &*set.Variants().begin());  // points into the rebuilt set
+  EXPECT_EQ(first.m_pVariant->m_Moves[0].m_sText, "Qe1-a5");
+  MirrorSortIndicationsAndVariants(set);
+  EXPECT_EQ(set.ToText(), before);
+  EXPECT_EQ(set.Variants().begin()->m_Moves[1].m_sText, "Ke8-e7");
+  // A castling move cuts the variant.
+  TVariant castling;
+  ParseVariantLine(castling, "{Main variant} 0-0 Ke8-e7 Rf1-f7", false);
+  EXPECT_FALSE(MirrorVariantMoves(castling));
+  EXPECT_TRUE(castling.m_Moves.empty());
+}

@@ -191,6 +191,26 @@ TEST(EngineServicesTest, HeuristicsKeywords) {
     }
   }
   problem.m_bMirrored = 0;
+  // At the root the guards are their own root squares; a pawn among them admits pawns.
+  TSolverWorkArea* area = b->m_pWorkArea;
+  for (const auto& [text, pawns] : {std::pair<const char*, uint8_t>{"c3 a1", 1}, {"a1", 0}}) {
+    problem.m_HeuristicOptions[SH_DONTLETFIGUREUNBLOCK] = text;
+    b->m_nPass = 1;
+    area->m_bGuardsCountPawns = 7;
+    area->m_bGuardsFromRoot = 0;
+    ApplyHeuristicsKeywords(&problem, b);
+    EXPECT_EQ(area->m_bGuardsCountPawns, pawns) << text;
+    EXPECT_EQ(area->m_bGuardsFromRoot, 1) << text;
+    EXPECT_EQ(area->m_shUnblockGuardsPly, b->m_shPliesLeft);
+    for (int i = 0; i < area->m_nUnblockGuardCount; ++i)
+      EXPECT_EQ(area->m_aUnblockGuardRootSquares[i], area->m_aUnblockGuardSquares[i]) << text;
+    EXPECT_EQ(area->m_aUnblockGuardRootSquares[area->m_nUnblockGuardCount], NoSquare) << text;
+  }
+  // An empty list leaves the heuristic off.
+  problem.m_HeuristicOptions[SH_DONTLETFIGUREUNBLOCK] = "";
+  ApplyHeuristicsKeywords(&problem, b);
+  EXPECT_EQ(b->m_nHeur & SH_DONTLETFIGUREUNBLOCK, 0u);
+  EXPECT_EQ(b->m_aUnblockGuards[0], NoSquare);
   problem.m_HeuristicOptions.clear();
   problem.m_HeuristicOptions[SH_DONTLETFIGUREUNBLOCK] = "c3 x";
   EXPECT_THROW(ApplyHeuristicsKeywords(&problem, b), std::string);
@@ -295,6 +315,19 @@ TEST(EngineServicesTest, MirrorFiles) {
   MirrorFiles(&b);
   EXPECT_EQ(b.m_aBoard[Sq("d1")], WK);
   EXPECT_EQ(b.m_aBoard[Sq("a1")], WR);
+}
+
+TEST(EngineServicesTest, MirrorFilesOfAProblemBoard) {
+  auto root = copymake::Root("4k3/8/8/8/8/8/8/3QK3 w - - 0 1", 3);
+  TChessProblem& problem = root->problem;
+  problem.m_SortIndications.Parse("1.Qd1-h5, ~b2");
+  problem.m_Register.SetPosition(root->board.m_aBoard, nullptr);
+  MirrorFiles(&root->board);
+  EXPECT_EQ(problem.m_SortIndications.ToText(), "~g2; 1.Qe1-a5");
+  EXPECT_EQ(std::memcmp(problem.m_Register.m_aBoard, root->board.m_aBoard, 64), 0);  // records of the new board
+  MirrorFiles(&root->board);
+  EXPECT_EQ(problem.m_SortIndications.ToText(), "~b2; 1.Qd1-h5");
+  EXPECT_EQ(std::memcmp(problem.m_Register.m_aBoard, root->board.m_aBoard, 64), 0);
 }
 
 TEST(EngineServicesTest, SaneDerivedFieldsAndPromotionRankPawns) {

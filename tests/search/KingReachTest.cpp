@@ -2,9 +2,12 @@
 
 #include <cstring>
 #include <set>
+#include <thread>
+#include <vector>
 
 #include "search/services/KingReach.h"
 #include "tests/board/PositionFixtures.h"
+#include "tests/search/SearchRoots.h"
 
 namespace {
 
@@ -193,3 +196,37 @@ TEST(KingReachTest, FindOrBuild) {
 }
 
 }  // namespace
+
+TEST(KingReachTest, TheProblemOwnsItsCache) {
+  auto root = searchtest::MakeRoot("8/8/8/8/3k4/8/8/K7 w - - 0 1", 5);
+  TChessProblem& problem = root->problem;
+  EXPECT_EQ(KingReachCacheOf(nullptr), nullptr);
+  TKingReachCache* cache = KingReachCacheOf(&problem);
+  ASSERT_NE(cache, nullptr);
+  EXPECT_EQ(KingReachCacheOf(&problem), cache);  // made once
+  {
+    // Threads asking at once for the cache of a fresh problem all get the same one.
+    auto fresh = searchtest::MakeRoot("8/8/8/8/3k4/8/8/K7 w - - 0 1", 5);
+    std::vector<TKingReachCache*> got(8, nullptr);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < got.size(); ++i)
+      threads.emplace_back([&, i] { got[i] = KingReachCacheOf(&fresh->problem); });
+    for (std::thread& t : threads) t.join();
+    for (TKingReachCache* c : got) EXPECT_EQ(c, got[0]);
+    EXPECT_NE(got[0], nullptr);
+  }
+  int8_t classes[64];
+  std::memset(classes, 1, sizeof classes);
+  cache->Store(&root->board, classes, NoSquare, NoSquare, 27, {}, TKingReachHeuristic{});
+  ASSERT_EQ(cache->Size(), 1u);
+  {
+    // A working copy gets its own copy of the records.
+    TChessProblem copy(problem);
+    TKingReachCache* copied = KingReachCacheOf(&copy);
+    ASSERT_NE(copied, cache);
+    EXPECT_EQ(copied->Size(), 1u);
+  }
+  EXPECT_EQ(cache->Size(), 1u);
+  problem.ResetForSolving(1);  // a new run starts empty
+  EXPECT_EQ(cache->Size(), 0u);
+}

@@ -9,6 +9,8 @@
 #include "online/Tablebase.h"
 #include "problems/Fen.h"
 #include "search/sorters/TablebaseFilter.h"
+#include "search/services/SolutionAnalysis.h"
+#include "problems/Problem.h"
 #include "tests/search/SearchRoots.h"
 
 namespace {
@@ -136,6 +138,54 @@ TEST(TablebaseFilter, ProbeUsesTheCacheOnly) {
     EXPECT_EQ(ProbeOnlineTablebase(&root->board), 0);
     EXPECT_FALSE(FindTablebaseCacheEntry(&root->board).has_value());
   }
+  ClearTablebaseCache();
+  g_shLichessLevels = saved;
+  SetTablebaseServer(DefaultTablebaseServer);
+}
+
+TEST(TablebaseFilter, SolutionPrinterFilterOverAFakeCache) {
+  const int16_t saved = g_shLichessLevels;
+  ASSERT_TRUE(SetTablebaseServer("127.0.0.1:9"));  // never reached: the answer is cached
+  ClearTablebaseCache();
+  g_shLichessLevels = -1;
+  searchtest::Root root = searchtest::MakeRoot("4k3/8/8/8/8/8/8/R3K3 w - - 0 1", 4);  // 7 plies
+  TChessboard* p = &root->board;
+  std::string key = GetFen(p, false);
+  for (char& c : key)
+    if (c == ' ') c = '_';
+  TablebaseAnswerMap()[key] = Answer({TbMove("a1a7", -1, -4, 5), TbMove("a1a2", -1, -12), TbMove("e1d1", 0, -32768)});
+  auto candidates = [] {
+    return std::vector<TMove>{perftboards::Coord("e1d1"), perftboards::Coord("a1a2"), perftboards::Coord("a1a7")};
+  };
+  bool shorter = true;
+  // Online queries off: nothing changes.
+  std::vector<TMove> moves = candidates();
+  EXPECT_EQ(FilterByOnlineTablebase(p, moves.data(), 3, &shorter), 3);
+  EXPECT_FALSE(shorter);
+  EXPECT_EQ(Names(moves.data(), 3), std::vector<std::string>({"e1d1", "a1a2", "a1a7"}));
+  // The problem's own level turns them on: the mate in 5 plies is kept and is shorter than 7.
+  root->problem.m_shLichessLevelsOption = 2;
+  moves = candidates();
+  const uint8_t n = FilterByOnlineTablebase(p, moves.data(), 3, &shorter);
+  EXPECT_TRUE(shorter);
+  EXPECT_EQ(Names(moves.data(), n), std::vector<std::string>({"a1a7"}));
+  EXPECT_EQ(moves[0].score, 5 / 2 + 1);
+  // A failed query's placeholder: nothing changes.
+  searchtest::Root other = searchtest::MakeRoot("4k3/8/8/8/8/8/8/R2K4 w - - 0 1", 4);
+  other->problem.m_shLichessLevelsOption = 2;
+  std::string otherKey = GetFen(&other->board, false);
+  for (char& c : otherKey)
+    if (c == ' ') c = '_';
+  TablebaseAnswerMap()[otherKey] = TablebaseAnswer{};
+  moves = {perftboards::Coord("d1e1"), perftboards::Coord("a1a7")};
+  EXPECT_EQ(FilterByOnlineTablebase(&other->board, moves.data(), 2, &shorter), 2);
+  EXPECT_FALSE(shorter);
+  // Eight units: not asked.
+  searchtest::Root crowded = searchtest::MakeRoot("4k3/pppp4/8/8/8/8/8/R3K3 w - - 0 1", 4);
+  crowded->problem.m_shLichessLevelsOption = 2;
+  moves = {perftboards::Coord("a1a7")};
+  EXPECT_EQ(FilterByOnlineTablebase(&crowded->board, moves.data(), 1, &shorter), 1);
+  EXPECT_FALSE(FindTablebaseCacheEntry(&crowded->board).has_value());
   ClearTablebaseCache();
   g_shLichessLevels = saved;
   SetTablebaseServer(DefaultTablebaseServer);

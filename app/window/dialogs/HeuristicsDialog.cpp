@@ -1,4 +1,5 @@
 #include "app/window/dialogs/HeuristicsDialog.h"
+#include "app/window/dialogs/SmallDialogs.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -194,12 +195,30 @@ THeuristicsDialog::THeuristicsDialog(wxWindow* owner, TChessboard* position, THe
   if (!Program().Options().QuickMode) note = "> Safe Mode (Quick Mode heuristics is OFF)";
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
   buttons->Add(new wxStaticText(this, 222, note), 1, wxALIGN_CENTER_VERTICAL);
+  buttons->Add(new wxButton(this, 1256, "Show"), 0, wxLEFT, 8);
+  buttons->Add(new wxButton(this, 1255, "Sort indications..."), 0, wxLEFT, 8);
   buttons->Add(new wxButton(this, wxID_OK, "&OK"), 0, wxLEFT, 8);
   buttons->Add(new wxButton(this, wxID_CANCEL, "&Cancel"), 0, wxLEFT, 8);
   top->Add(buttons, 0, wxEXPAND | wxALL, 8);
   SetSizerAndFit(top);
   SetControls(HeuristicsControlsFor(position, *settings));
+  // English tooltips; the buttons have theirs too.
+  for (wxWindow* child : GetChildren())
+    if (const char* tip = HeuristicsDialogTip(child->GetId())) child->SetToolTip(W(tip));
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Accept(); }, wxID_OK);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowPasses(); }, 1256);
+  // The problem's own sort indications, changed at once (Cancel does not undo them).
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowSortIndicationsDialog(this, m_pPosition->m_pProblem); }, 1255);
+}
+
+std::string THeuristicsDialog::ShowPasses() {
+  std::vector<std::string> messages;
+  std::string text;
+  const bool ok = DescribeSelectedHeuristics(m_pPosition, Controls(), m_pSettings, &text, &messages);
+  for (const std::string& m : messages)
+    Dialogs().Box(this, m, CaptionInformation(g_nLanguageId), TBoxKind::Information, TBoxButtons::Ok);
+  if (ok) Dialogs().Box(this, text, CaptionInformation(g_nLanguageId), TBoxKind::Information, TBoxButtons::Ok);
+  return ok ? text : std::string();
 }
 
 THeuristicsControls THeuristicsDialog::Controls() const {

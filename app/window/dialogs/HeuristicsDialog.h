@@ -15,6 +15,9 @@ class THeuristicsDialog : public wxDialog {
   void SetControls(const THeuristicsControls& controls);
   // OK: validates and stores; true when the dialog ended.
   bool Accept();
+  // "Show": stores as OK does and shows the passes of the run; the text shown (empty
+  // after a failed check or without heuristics).
+  std::string ShowPasses();
 
  private:
   TChessboard* m_pPosition;

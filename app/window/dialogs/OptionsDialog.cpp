@@ -6,6 +6,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/tooltip.h>
 
 #include <unistd.h>
 
@@ -125,9 +126,14 @@ TOptionsDialog::TOptionsDialog(wxWindow* owner, const TOptionsState& state)
   top->Add(buttons, 0, wxLEFT | wxBOTTOM, 12);
   SetSizerAndFit(top);
   SetEntries(FillOptionsEntries(m_State));
-  // Tips: English help texts for the main entries.
-  if (auto* w = FindWindow(optctl::Threads)) w->SetToolTip("Number of threads of the analysis.");
-  if (auto* w = FindWindow(optctl::Levels)) w->SetToolTip("Number of levels of multithreading.");
+  // Help tips: English texts, long-lived.
+  wxToolTip::SetAutoPop(32000);
+  for (const TRow& row : Rows())
+    for (const TEntry& entry : row.entries)
+      if (wxWindow* w = FindWindow(entry.id)) {
+        const std::string tip = OptionsHelpTip(entry.id, Program().Options().Hosts.site);
+        if (!tip.empty()) w->SetToolTip(W(tip));
+      }
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Accept(false); }, wxID_OK);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Accept(true); }, optctl::Save);
   // The memory labels follow the ratios while the user types.
@@ -206,6 +212,7 @@ void ShowOptionsDialog(wxWindow* owner) {
   TOptionsDialog dialog(owner, state);
   if (dialog.ShowModal() == wxID_OK) {
     Program().Options() = dialog.State().options;
+    Program().SetThreadCount(dialog.State().threads);
     ApplyOptionsToEngine(Program().Options());
   }
   if (owner) owner->Refresh(false);

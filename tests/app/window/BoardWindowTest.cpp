@@ -19,14 +19,20 @@
 #include <wx/uiaction.h>
 
 #include "app/shell/Paste.h"
+#include <wx/textctrl.h>
+#include "registers/TmpRegFile.h"
+#include "app/window/dialogs/SmallDialogs.h"
 #include "app/window/BoardViewWindow.h"
 #include "app/window/ClipboardWindow.h"
+#include "app/window/CollectionWindow.h"
 #include "app/window/Dialogs.h"
 #include "app/window/MainFrame.h"
 #include "app/window/Program.h"
 #include "board/ChessException.h"
+#include "online/Tablebase.h"
 #include "problems/Fen.h"
 #include "problems/Problem.h"
+#include "problems/ProblemCollection.h"
 #include "search/RunControl.h"
 #include "search/boardview/MadeMoves.h"
 
@@ -52,10 +58,12 @@ class TQuietDialogs : public TDialogs {
  public:
   TBoxAnswer Box(wxWindow*, const std::string& text, const std::string&, TBoxKind, TBoxButtons) override {
     texts.push_back(text);
-    return TBoxAnswer::Ok;
+    return answer;
   }
-  std::string AskOpenFileName(wxWindow*, const std::string&) override { return std::string(); }
-  std::string AskSaveFileName(wxWindow*, const std::string&) override { return std::string(); }
+  TBoxAnswer answer = TBoxAnswer::Ok;
+  std::string AskOpenFileName(wxWindow*, const std::string&) override { return openPath; }
+  std::string AskSaveFileName(wxWindow*, const std::string&) override { return savePath; }
+  std::string openPath, savePath;
   std::vector<std::string> texts;
 };
 
@@ -84,6 +92,7 @@ class BoardWindowTest : public ::testing::Test {
     const fs::path file = dir / "board.cp";
     std::ofstream(file) << "UTF-8\n\n1 #" << moves << "\n{\n\tFEN: " << fen << "\n}\n";
     TStartArgs args;
+    args.onlineTablebase = false;
     args.startDirectory = dir;
     args.commandLine = file.string();
     args.instanceLockPath = dir / "instance.lock";
@@ -181,6 +190,11 @@ TEST_F(BoardWindowTest, RealMouseDragMovesAPawn) {
   EXPECT_EQ(WindowBoardView().MovesMadeTexts(), std::vector<std::string>{"e4"});
   const wxImage image = Shot(frame, "board_after_drag.png");
   EXPECT_GT(InkPixels(image, Sq("e4"), PlainColour(Sq("e4"))), 40);
+  // The move's cell in the list has the hint how to comment it as its tooltip.
+  wxMouseEvent over(wxEVT_MOTION);
+  over.SetPosition(wxPoint(480, MoveListTop + 10));
+  panel->ProcessWindowEvent(over);
+  EXPECT_EQ(panel->GetToolTipText().utf8_string(), MoveCommentHintText());
   EXPECT_EQ(InkPixels(image, Sq("e2"), PlainColour(Sq("e2"))), 0);
   // The back and redo buttons beside the board, clicked with the mouse.
   sim.MouseMove(panel->ClientToScreen(wxPoint(444, 109)));
@@ -248,7 +262,9 @@ TEST_F(BoardWindowTest, ClipboardRoundTripsThroughXclip) {
   // Copy: another program reads the problem text.
   ASSERT_TRUE(frame->DispatchCommand(132));
   PumpMs(50);
-  EXPECT_EQ(RunWhilePumping("xclip -selection clipboard -o"), original);
+  const std::string onClipboard = RunWhilePumping("xclip -selection clipboard -o");
+  EXPECT_EQ(onClipboard, CopyPositionText(frame->CurrentProblemNumber(), problem->GetStartPosition(), true, true));
+  EXPECT_EQ(onClipboard.rfind(std::to_string(frame->CurrentProblemNumber()) + " #3", 0), 0u) << onClipboard;
 
   // A FEN pasted from another program replaces the start position.
   const fs::path fen = dir / "fen.txt";
@@ -295,6 +311,186 @@ TEST_F(BoardWindowTest, EngineThreadCopiesItsLineThroughTheGuiThread) {
   PumpMs(100);  // the GUI thread puts the text on the clipboard
   EXPECT_EQ(RunWhilePumping("xclip -selection clipboard -o"), "1. e2-e4 ");
   (void)frame;
+}
+
+// A board with a cached tablebase answer shows the two tabs; the details list plays a move.
+TEST_F(BoardWindowTest, PositionDetailsFromTheTablebaseCache) {
+  TMainFrame* frame = Start("7k/8/6K1/8/8/8/8/R7", 2);
+  TBoardView& view = WindowBoardView();
+  std::string key = GetFen(view.Shown(), false);
+  for (char& c : key)
+    if (c == ' ') c = '_';
+  TablebaseAnswer answer;
+  TablebaseMove mate;
+  mate.m_nFrom = Sq("a1");
+  mate.m_nTo = Sq("a8");
+  mate.m_nWdl = -1;
+  mate.m_shDtm = 0;
+  TablebaseMove quiet = mate;
+  quiet.m_nTo = Sq("a2");
+  quiet.m_shDtm = -5;
+  answer.m_Moves = {mate, quiet};
+  answer.m_shMoveCount = 2;
+  TablebaseAnswerMap()[key] = answer;
+  frame->InvalidateBoard();
+  PumpMs(50);
+  wxImage image = Shot(frame, "board_tabs_en.png");
+  // The active tab's frame: the left edge of "Moves made so far".
+  EXPECT_TRUE(SameColour(image, 430, 55 + MenuBarHeight, {62, 176, 247}));
+  EXPECT_TRUE(SameColour(image, 527, 55 + MenuBarHeight, {160, 174, 184}));
+  wxWindow* panel = frame->GetChildren().GetFirst()->GetData();
+  ASSERT_TRUE(BoardMouseUp(panel, 570, 55, false));
+  EXPECT_EQ(view.panelMode, 1);
+  image = Shot(frame, "board_details_en.png");
+  EXPECT_TRUE(SameColour(image, 527, 55 + MenuBarHeight, {62, 176, 247}));
+  // The first cell is "Ra1-a2 #3" in blue (longer than the stipulation), the second "Ra1-a8 Win" in dark green.
+  // (Text is smoothed: pixels are counted by their dominant channel.)
+  auto inkOf = [&](int top, bool blue) {
+    int n = 0;
+    for (int y = top; y <= top + 15; ++y)
+      for (int x = 440; x <= 535; ++x) {
+        const int r = image.GetRed(x, y + MenuBarHeight), g = image.GetGreen(x, y + MenuBarHeight),
+                  b = image.GetBlue(x, y + MenuBarHeight);
+        n += blue ? (b > r + 30 && b > g + 30) : (g > r + 20 && g > b + 20);
+      }
+    return n;
+  };
+  EXPECT_GT(inkOf(130, true), 10);
+  EXPECT_GT(inkOf(146, false), 10);
+  EXPECT_EQ(inkOf(146, true), 0);
+  // A click on the second cell plays Ra1-a8.
+  ASSERT_TRUE(BoardMouseUp(panel, 450, 150, false));
+  EXPECT_EQ(view.Shown()->m_aBoard[Sq("a8")], WR);
+  EXPECT_EQ(view.MovesMadeTexts(), std::vector<std::string>{"Ra8"});
+  // No answer for the new board: the palette is back and the moves panel chosen.
+  Shot(frame, "board_after_details_move.png");
+  EXPECT_EQ(view.panelMode, 0);
+  ClearTablebaseCache();
+}
+
+// Bulk paste through the real X clipboard: a sound #1 is taken and the file saved.
+TEST_F(BoardWindowTest, BulkPasteThroughXclip) {
+  TMainFrame* frame = Start("4k3/8/8/8/8/8/8/4K2R", 2);
+  const std::string text =
+      "Award\n\\begin{diagram}\n% PDB-ID: P1000001\n%\\fen{7k/8/6K1/8/8/8/8/5R2}\n\\author{Abc, Def}\n\\year{1999}\n"
+      "\\stip{\\#1}\n\\end{diagram}\n\\begin{diagram}\n% PDB-ID: P1000002\n%\\fen{7k/8/6K1/8/8/8/8/RR6}\n"
+      "\\author{Abc, Def}\n\\year{1999}\n\\stip{\\#1}\n\\end{diagram}\n";
+  const fs::path file = dir / "bulk.txt";
+  std::ofstream(file) << text;
+  OfferFile(file, nullptr);
+  dialogs.answer = TBoxAnswer::Yes;
+  ASSERT_TRUE(frame->DispatchCommand(248));
+  ASSERT_FALSE(dialogs.texts.empty());
+  EXPECT_NE(dialogs.texts.front().find("(number of candidate problems to verify: 2)"), std::string::npos);
+  EXPECT_EQ(dialogs.texts.back(), "1 new problem(s) added.");
+  TChessProblem* problem = frame->CurrentProblem();
+  ASSERT_NE(problem, nullptr);
+  EXPECT_EQ(GetFen(problem->GetStartPosition(), true), "7k/8/6K1/8/8/8/8/5R2");
+  std::ifstream saved(dir / "board.cp");
+  const std::string written((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+  EXPECT_NE(written.find("P1000001"), std::string::npos) << written;
+  EXPECT_NE(written.find("Rf1-f8"), std::string::npos) << written;
+}
+
+// Shift, rotation and colour swap act on the start position after a question, with an undo state.
+TEST_F(BoardWindowTest, StartPositionTransforms) {
+  TMainFrame* frame = Start("8/7k/8/6K1/8/8/R7/8", 2);
+  TChessProblem* problem = frame->CurrentProblem();
+  TBoardView& view = WindowBoardView();
+  // Refused while solving.
+  Program().running.Add(frame->CurrentProblemNumber());
+  ASSERT_TRUE(frame->DispatchCommand(296));
+  Program().running.Remove(frame->CurrentProblemNumber());
+  ASSERT_EQ(dialogs.texts.size(), 1u);
+  EXPECT_EQ(dialogs.texts[0], "Analysis pending - position modification is not possible");
+  EXPECT_EQ(GetFen(problem->GetStartPosition(), true), "8/7k/8/6K1/8/8/R7/8");
+  // Away from the start: No keeps everything.
+  ASSERT_TRUE(view.PlayUserMove(MakeMove(Sq("a2"), Sq("a3"))));
+  dialogs.texts.clear();
+  dialogs.answer = TBoxAnswer::No;
+  ASSERT_TRUE(frame->DispatchCommand(297));
+  ASSERT_EQ(dialogs.texts.size(), 1u);
+  EXPECT_EQ(dialogs.texts[0], "Operation will be performed on a starting position of the problem. Do you want to continue?");
+  EXPECT_EQ(GetFen(problem->GetStartPosition(), true), "8/7k/8/6K1/8/8/R7/8");
+  // Yes: the start position one rank up, shown, and undone by the undo command.
+  dialogs.answer = TBoxAnswer::Yes;
+  const size_t undo = frame->Collection().undo.UndoCount();
+  ASSERT_TRUE(frame->DispatchCommand(297));
+  EXPECT_EQ(GetFen(problem->GetStartPosition(), true), "7k/8/6K1/8/8/R7/8/8");
+  EXPECT_EQ(frame->Collection().undo.UndoCount(), undo + 1);
+  EXPECT_EQ(WindowBoardView().Shown(), frame->CurrentProblem()->GetStartPosition());
+  ASSERT_TRUE(frame->DispatchCommand(208));
+  EXPECT_EQ(GetFen(frame->CurrentProblem()->GetStartPosition(), true), "8/7k/8/6K1/8/8/R7/8");
+  // The help of the threads button.
+  ASSERT_TRUE(frame->DispatchCommand(165));
+  EXPECT_EQ(dialogs.texts.back().rfind("Click the button with the thread icon at its bottom", 0), 0u);
+}
+
+// Known tag names pasted from another program are offered and added on Yes.
+TEST_F(BoardWindowTest, TagNamesPastedThroughXclip) {
+  TMainFrame* frame = Start("7k/8/6K1/8/8/8/8/R7", 2);
+  TChessProblem* problem = frame->CurrentProblem();
+  ASSERT_NE(problem, nullptr);
+  g_setAllTags = {"twomover", "miniature"};
+  const fs::path file = dir / "tags.txt";
+  std::ofstream(file) << "twomover,miniature";
+  OfferFile(file, nullptr);
+  dialogs.answer = TBoxAnswer::Yes;
+  ASSERT_TRUE(frame->DispatchCommand(133));
+  ASSERT_EQ(dialogs.texts.size(), 1u);
+  EXPECT_EQ(dialogs.texts[0], "Do you want to add tags/labels 'miniature, twomover' ?");
+  EXPECT_TRUE(problem->m_Tags.count("twomover"));
+  EXPECT_TRUE(problem->m_Tags.count("miniature"));
+  EXPECT_EQ(GetFen(problem->GetStartPosition(), true), "7k/8/6K1/8/8/8/8/R7");
+  g_setAllTags.clear();
+}
+
+// The register commands: save and pin through the size dialog, refused while solving, unpin, load.
+TEST_F(BoardWindowTest, TemporaryRegisterSavedPinnedAndLoaded) {
+  TMainFrame* frame = Start("7k/8/6K1/8/8/8/8/R7", 2);
+  TChessProblem* problem = frame->CurrentProblem();
+  ASSERT_NE(problem, nullptr);
+  const fs::path file = dir / "saved.tmpReg";
+  dialogs.savePath = file.string();
+  dialogs.openPath = file.string();
+  dialogs.answer = TBoxAnswer::Yes;
+  auto* timer = new wxTimer();
+  int shown = 0;
+  timer->Bind(wxEVT_TIMER, [&shown, timer](wxTimerEvent&) {
+    for (wxWindow* w : wxTopLevelWindows)
+      if (auto* d = dynamic_cast<TLineDialog*>(w); d && d->IsModal()) {
+        ++shown;
+        EXPECT_EQ(d->Field()->GetValue(), "32");
+        d->Field()->SetValue("5");
+        d->Accept();
+        timer->Stop();
+        return;
+      }
+  });
+  timer->Start(30);
+  ASSERT_TRUE(frame->DispatchCommand(238));
+  delete timer;
+  EXPECT_EQ(shown, 1);
+  EXPECT_TRUE(fs::exists(file));
+  EXPECT_EQ(problem->m_wsPinnedRegisterPath, file.string());
+  EXPECT_EQ(problem->m_nPinnedRegisterNumber, 5);
+  EXPECT_EQ(g_nTmpRegSaveMB, 5u);
+
+  // While the problem is solved (not paused) nothing is asked and nothing written.
+  dialogs.texts.clear();
+  Program().running.Add(frame->CurrentProblemNumber());
+  ASSERT_TRUE(frame->DispatchCommand(178));
+  Program().running.Remove(frame->CurrentProblemNumber());
+  ASSERT_EQ(dialogs.texts.size(), 1u);
+  EXPECT_EQ(dialogs.texts[0], "Analysis pending. Stop it or pause it before trying to save temporary data");
+
+  ASSERT_TRUE(frame->DispatchCommand(242));
+  EXPECT_TRUE(problem->m_wsPinnedRegisterPath.empty());
+  EXPECT_EQ(problem->m_nPinnedRegisterNumber, 0);
+  dialogs.texts.clear();
+  ASSERT_TRUE(frame->DispatchCommand(194));
+  PumpMs(50);
+  ASSERT_TRUE(frame->DispatchCommand(177));
 }
 
 TEST_F(BoardWindowTest, BoardPicturePastedThroughXclip) {
@@ -357,12 +553,22 @@ TEST_F(BoardWindowTest, HeuristicsPromptFromAnEngineThread) {
       auto* dialog = dynamic_cast<THeuristicsDialog*>(w);
       if (!dialog || !dialog->IsModal()) continue;
       onGui = wxThread::IsMain();
+      if (step == 0) {
+        wxWindow* edge = dialog->FindWindow(1010);
+        EXPECT_TRUE(edge && edge->GetToolTipText().utf8_string() == HeuristicsDialogTip(1010));
+      }
       THeuristicsControls c = dialog->Controls();
       c.checked[1010] = true;
       c.checked[1020] = step == 0;  // a conflict first
       c.text[1420] = "0";
       c.text[1440] = "0";
       dialog->SetControls(c);
+      if (step == 1) {
+        // "Show" with the corrected entries lists the passes.
+        wxCommandEvent show(wxEVT_BUTTON, 1256);
+        show.SetEventObject(dialog->FindWindow(1256));
+        dialog->ProcessWindowEvent(show);
+      }
       ++step;
       dialog->Accept();
       return;
@@ -377,8 +583,9 @@ TEST_F(BoardWindowTest, HeuristicsPromptFromAnEngineThread) {
   EXPECT_EQ(answer.load(), 1);
   EXPECT_TRUE(onGui.load());
   EXPECT_EQ(step, 2);
-  ASSERT_EQ(dialogs.texts.size(), 1u);
+  ASSERT_EQ(dialogs.texts.size(), 2u);
   EXPECT_EQ(dialogs.texts[0].rfind("Conflict of heuristics", 0), 0u);
+  EXPECT_EQ(dialogs.texts[1].rfind("Pass 1: ", 0), 0u) << dialogs.texts[1];
   EXPECT_EQ(position->m_nHeur & SH_KEEPKINGONTHEEDGE, SH_KEEPKINGONTHEEDGE);
   EXPECT_TRUE(DialogHeuristicsSettings().edgeStrict);
   // The later prompt of the same run takes the confirmed choice without a dialog.

@@ -104,6 +104,7 @@ class CollectionWindowTest : public ::testing::Test {
   }
   TMainFrame* Start() {
     TStartArgs args;
+    args.onlineTablebase = false;
     args.startDirectory = dir;
     args.commandLine = file.string();
     args.instanceLockPath = dir / "instance.lock";

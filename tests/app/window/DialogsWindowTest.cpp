@@ -17,7 +17,9 @@
 #include <wx/stattext.h>
 
 #include "app/shell/IniFile.h"
+#include "app/shell/OptionsDialogModel.h"
 #include "app/window/Dialogs.h"
+#include "app/window/Program.h"
 #include "app/window/dialogs/AboutWindow.h"
 #include "app/window/dialogs/OptionsDialog.h"
 #include "app/window/dialogs/SmallDialogs.h"
@@ -90,6 +92,10 @@ TEST(OptionsDialogWindow, ThreeLanguagesAndSave) {
   fs::create_directories(dir);
   auto* dialog = new TOptionsDialog(nullptr, state);
   dialog->iniPath = (dir / "options.ini").string();
+  // Help tips on the entries, English in every language.
+  ASSERT_NE(dialog->FindWindow(optctl::Threads)->GetToolTip(), nullptr);
+  EXPECT_EQ(dialog->FindWindow(optctl::Threads)->GetToolTipText().utf8_string(),
+            OptionsHelpTip(optctl::Threads, std::string()));
   static_cast<wxTextCtrl*>(dialog->FindWindow(optctl::TempRatio))->SetValue("25");
   EXPECT_EQ(static_cast<wxStaticText*>(dialog->FindWindow(optctl::TempLabel))->GetLabel().utf8_string(), "4.0 GB");
   static_cast<wxTextCtrl*>(dialog->FindWindow(optctl::Scheduler))->SetValue("10");
@@ -112,6 +118,23 @@ TEST(OptionsDialogWindow, ThreeLanguagesAndSave) {
   EXPECT_EQ(ini.Get("chess", "ThreadCount"), std::nullopt);
   dialog->Destroy();
   fs::remove_all(dir);
+
+  // OK through the command's starter applies the thread count to the program.
+  auto* timer = new wxTimer();
+  timer->Bind(wxEVT_TIMER, [timer](wxTimerEvent&) {
+    for (wxWindow* w : wxTopLevelWindows)
+      if (auto* d = dynamic_cast<TOptionsDialog*>(w); d && d->IsModal()) {
+        timer->Stop();
+        static_cast<wxTextCtrl*>(d->FindWindow(optctl::Threads))->SetValue("3");
+        d->Accept(false);
+        return;
+      }
+  });
+  timer->Start(30);
+  Program().Options().MultithreadingLevels = 1;
+  ShowOptionsDialog(nullptr);
+  delete timer;
+  EXPECT_EQ(Program().ThreadCount(), 3u);
   SetDialogs(nullptr);
 }
 

@@ -21,6 +21,7 @@
 
 #include "app/shell/FileUtils.h"
 #include "app/shell/Menus.h"
+#include "app/window/BoardViewWindow.h"
 #include "app/window/Dialogs.h"
 #include "app/window/Icons.h"
 #include "app/window/MainFrame.h"
@@ -102,6 +103,7 @@ class MainWindowTest : public ::testing::Test {
 
   TMainFrame* Start(const std::string& commandLine = "", unsigned minimumStartMs = 0) {
     TStartArgs args;
+    args.onlineTablebase = false;
     args.startDirectory = dir;
     args.commandLine = commandLine;
     args.instanceLockPath = dir / "instance.lock";
@@ -133,6 +135,7 @@ class MainWindowTest : public ::testing::Test {
 
 TEST_F(MainWindowTest, StartInAnEmptyFolderCreatesTheFileAndTheLog) {
   TStartArgs args;
+  args.onlineTablebase = false;
   args.startDirectory = dir;
   args.instanceLockPath = dir / "instance.lock";
   args.minimumStartMs = 300;
@@ -441,11 +444,26 @@ TEST_F(MainWindowTest, NestedCommandsAreRefused) {
   } reentrant;
   reentrant.frame = frame;
   SetDialogs(&reentrant);
-  EXPECT_TRUE(frame->DispatchCommand(185));  // About
+  // Copy away from the start position asks its question in a box.
+  ASSERT_TRUE(WindowBoardView().PlayUserMove(MakeMove(SquareOf(4, 0), SquareOf(4, 1))));
+  EXPECT_TRUE(frame->DispatchCommand(132));
   EXPECT_FALSE(reentrant.nestedAccepted);
   EXPECT_EQ(reentrant.boxes.size(), 1u);
   SetDialogs(&dialogs);
   EXPECT_NE(Program().Frame(), nullptr);
+}
+
+TEST_F(MainWindowTest, AboutCommandOpensTheAboutWindow) {
+  TMainFrame* frame = Start();
+  EXPECT_TRUE(frame->DispatchCommand(185));
+  PumpFor(100);
+  wxFrame* about = nullptr;
+  for (wxWindow* w : wxTopLevelWindows)
+    if (auto* f = dynamic_cast<wxFrame*>(w); f && f != frame && f->GetTitle() == "About") about = f;
+  ASSERT_NE(about, nullptr);
+  EXPECT_TRUE(dialogs.boxes.empty());
+  about->Destroy();
+  PumpFor(50);
 }
 
 TEST_F(MainWindowTest, DescriptionLinkToAProblemOfTheFile) {
