@@ -33,7 +33,6 @@
 #include "app/window/CollectionWindow.h"
 #include "app/window/Dialogs.h"
 #include "app/window/GenerationWindow.h"
-#include "app/window/TmpRegWindow.h"
 #include "app/window/dialogs/AboutWindow.h"
 #include "app/window/Icons.h"
 #include "app/window/Program.h"
@@ -905,7 +904,6 @@ void TMainFrame::RunCommand(int id) {
   if (id >= 2000 && id <= 2063) return ToggleAffinity(id - 2000);
   if (RunBoardViewCommand(this, id)) return;
   if (RunGenerationCommand(this, id)) return;
-  if (RunTmpRegCommand(this, id)) return;
   if (RunCollectionCommand(id)) return;
   switch (id) {
     case 123:
