@@ -319,6 +319,11 @@ std::string GetMaxMateIndexesCachePath(const TGlobalRegister* reg);
 bool NextCombination(int n, int k, int* indices);
 // Empties the navigation list of the longest mates (the shown register changed).
 void ResetMaxMatePositionList();
+// The register the longest-mate list belongs to (null: none) and the list's size.
+const TGlobalRegister* MaxMatePositionListOwner();
+size_t MaxMatePositionListSize();
+// Whether the list's cursor stands past its last entry (a forward step finds nothing).
+bool MaxMatePositionListAtEnd();
 // The largest value stored for a position type (built from a template board).
 uint16_t GetMaxMateOfType(const std::string& typeName, const TChessboard* templatePosition);
 // The largest value over the types reached by one promotion or one capture.

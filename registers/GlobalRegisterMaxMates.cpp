@@ -206,6 +206,9 @@ uint16_t TGlobalRegister::GetMaxMateIndexes(std::set<uint64_t>* list, uint64_t n
 }
 
 void ResetMaxMatePositionList() { g_MaxMatePositionList = TMaxMatePositionList{}; }
+const TGlobalRegister* MaxMatePositionListOwner() { return g_MaxMatePositionList.m_pRegister; }
+size_t MaxMatePositionListSize() { return g_MaxMatePositionList.m_vIndexes.size(); }
+bool MaxMatePositionListAtEnd() { return g_MaxMatePositionList.m_nCursor >= g_MaxMatePositionList.m_vIndexes.size(); }
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "registers/GlobalRegisterViews.h"
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 
@@ -7,6 +8,7 @@
 #include "platform/CriticalSection.h"
 #include "platform/SpinLock.h"
 #include "platform/Platform.h"
+#include "platform/UiHook.h"
 #include "registers/GlobalRegister.h"
 
 namespace {
@@ -117,4 +119,45 @@ std::string ShowPositionByIndex(TChessboard* position, const std::string& text) 
   if (index >= use.reg->GetPositionCount() || !Decode(use.reg, index, position))
     return "No position has the index " + digits;
   return "";
+}
+
+namespace {
+int64_t g_nMaxMateCounter = 0;  // the shown entry's number in the longest-mate list
+}
+
+std::string ShowNextMaxMatePosition(TChessboard* position, bool backward, bool* isMessage) {
+  *isMessage = false;
+  TRegisterUse use(position);
+  if (!use.reg) {
+    *isMessage = true;
+    return "No information about positions of this type";
+  }
+  const bool ours = MaxMatePositionListOwner() == use.reg && MaxMatePositionListSize() > 0;
+  bool restart = !ours;
+  if (ours && !backward && MaxMatePositionListAtEnd()) {
+    if (platform::Ui().Ask("No more such positions. Restart search from beginning?", "Question", false,
+                           platform::Answer::No) != platform::Answer::Yes)
+      return "";
+    restart = true;
+  }
+  if (!ours && backward) return "";
+  if (restart) {
+    ResetMaxMatePositionList();
+    g_nMaxMateCounter = 0;
+  }
+  uint64_t skipped = 0;
+  uint16_t moves;
+  if (!backward) {
+    moves = use.reg->GetNextMaxMatePosition(position, nullptr, &skipped);
+    g_nMaxMateCounter += 1 + static_cast<int64_t>(skipped);
+  } else {
+    moves = use.reg->GetPrevMaxMatePosition(position, nullptr, &skipped);
+    if (moves & 0x8000) return "";
+    g_nMaxMateCounter -= 1 + static_cast<int64_t>(skipped);
+  }
+  CheckPositionValid(position, true);
+  char text[96];
+  std::snprintf(text, sizeof text, "#%d (%lld/%zu)", static_cast<int>(moves), static_cast<long long>(g_nMaxMateCounter),
+                MaxMatePositionListSize());
+  return text;
 }

@@ -21,3 +21,9 @@ std::string ShowNeighbourIndexPosition(TChessboard* position, int32_t step);
 // Replaces the displayed position by the position of a decimal index. The message of a
 // refusal, else empty.
 std::string ShowPositionByIndex(TChessboard* position, const std::string& text);
+
+// Steps through the positions of the displayed position's type that have its longest mate
+// (forward, or backward), writing each onto the board. At the end of the list a forward
+// step asks (through the UI hook) whether to start again. Returns the status-line text
+// "#m (n/size)", a message (*isMessage set), or empty when the step ends without one.
+std::string ShowNextMaxMatePosition(TChessboard* position, bool backward, bool* isMessage);

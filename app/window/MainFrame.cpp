@@ -32,6 +32,7 @@
 #include "app/window/BoardViewWindow.h"
 #include "app/window/CollectionWindow.h"
 #include "app/window/Dialogs.h"
+#include "app/window/GenerationWindow.h"
 #include "app/window/dialogs/AboutWindow.h"
 #include "app/window/Icons.h"
 #include "app/window/Program.h"
@@ -400,6 +401,7 @@ TMainFrame::TMainFrame()
 
 TMainFrame::~TMainFrame() {
   StopAllProblems();
+  StopGenerationAndWait();
   if (m_StartupThread.joinable()) m_StartupThread.join();
   m_BusyTimer.Stop();
   m_RefreshTimer.Stop();
@@ -901,6 +903,7 @@ void TMainFrame::NotAvailable(int id) {
 void TMainFrame::RunCommand(int id) {
   if (id >= 2000 && id <= 2063) return ToggleAffinity(id - 2000);
   if (RunBoardViewCommand(this, id)) return;
+  if (RunGenerationCommand(this, id)) return;
   if (RunCollectionCommand(id)) return;
   switch (id) {
     case 123:
@@ -956,16 +959,14 @@ void TMainFrame::RunCommand(int id) {
     case 297:
     case 305:
       return TransformStartPosition(id);
+    case 173:
+    case 174:
     case 175:
     case 180:
     case 181:
     case 182:
     case 205:
       return GlobalRegisterView(id);
-    case 172:
-      return GeneratePrecalcForCurrent(false);
-    case 188:
-      return GeneratePrecalcForCurrent(true);
     case 232:
       return FindInDatabase('P');
     case 233:
@@ -1104,6 +1105,16 @@ void TMainFrame::GlobalRegisterView(int id) {
   TChessProblem* problem = CurrentProblem();
   if (!problem) return;
   TChessboard* board = problem->GetCurrentPosition();
+  if (id == 173 || id == 174) {
+    if (board->m_shPliesLeft != board->m_shPliesAtRoot)
+      return box("This functionality is available only at the starting position of a problem.");
+    bool message = false;
+    const std::string text = ShowNextMaxMatePosition(board, id == 174, &message);
+    InvalidateBoard();
+    if (message) return box(text);
+    if (!text.empty()) SetStatusText(text);
+    return;
+  }
   if (id == 181 || id == 182) box(ShowNeighbourIndexPosition(board, id == 181 ? +1 : -1));
   if (id == 205) {
     std::string text;
@@ -1186,33 +1197,6 @@ void TMainFrame::PasteProblemText() {
     return;
   }
   ShowProblem(m_nCurrentProblem);
-}
-
-// Generates (or verifies) the precalculated data of the current start position's type. Runs
-// on the window thread; the progress reaches the status line through the UI hook.
-void TMainFrame::GeneratePrecalcForCurrent(bool verify) {
-  TChessProblem* problem = CurrentProblem();
-  if (!problem) return;
-  const std::string type = GetPositionTypeName(problem->GetStartPosition());
-  wxBusyCursor busy;
-  std::string error;
-  uint8_t result;
-  if (verify) {
-    TVerificationResult v;
-    result = VerifyPositionType(type, std::max(1u, std::thread::hardware_concurrency()), true,
-                                "PrecalcFailures" + type + ".txt", &v, &error);
-    if (result == GenerationDone)
-      Dialogs().Box(this,
-                    "Checked " + std::to_string(v.checked) + " positions: " + std::to_string(v.faults) +
-                        " faults, " + std::to_string(v.fixed) + " fixed.",
-                    "Information", TBoxKind::Information, TBoxButtons::Ok);
-  } else {
-    TGenerationOptions options;
-    options.threads = std::max(1u, std::thread::hardware_concurrency());
-    result = GeneratePositionType(type, options, &error);
-    if (result == GenerationDone) Dialogs().Box(this, "Success", "Information", TBoxKind::Information, TBoxButtons::Ok);
-  }
-  SetStatusText(result == GenerationDone ? "" : result == GenerationCancelled ? "Cancelled" : "Failure");
 }
 
 void TMainFrame::FindInDatabase(char database) {
@@ -1392,6 +1376,7 @@ void TMainFrame::OnClose(wxCloseEvent& event) {
   Program().closing = true;
   g_bClosing = true;
   StopAllProblems();
+  StopGenerationAndWait();
   for (int number : Program().running.Numbers()) {
     Program().running.Remove(number);
     SetElapsedTimeTimer(number, false);

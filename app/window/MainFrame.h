@@ -132,7 +132,6 @@ class TMainFrame : public wxFrame {
   void ShowTrayMenu();
   void RestoreFromTray();
   void CopyFen(bool boardOnly);
-  void GeneratePrecalcForCurrent(bool verify);
   void TransformStartPosition(int id);
   void GlobalRegisterView(int id);
   void CopyProblemText(bool variants, bool tags);

@@ -6,11 +6,16 @@
 #include <string>
 
 #include "app/shell/Options.h"
+#include "app/window/BoardViewWindow.h"
+#include "app/window/ClipboardWindow.h"
 #include "app/window/Dialogs.h"
 #include "app/window/MainFrame.h"
 #include "app/window/Program.h"
 #include "app/window/dialogs/SmallDialogs.h"
 #include "board/ChessException.h"
+#include "board/ChessboardId.h"
+#include "problems/Fen.h"
+#include "registers/RegisterStatusText.h"
 #include "problems/Problem.h"
 #include "problems/SolveControlState.h"
 #include "problems/TmpRegFiles.h"
@@ -88,7 +93,7 @@ void ClearTmpReg(TMainFrame* frame, TChessProblem* problem) {
                                      "Вирішується проблема. Ви впевнені, що хочете очистити тимчасовий реєстр?")))
     return;
   problem->m_TempRegister.Clear(0, false);
-  problem->m_SearchedPositions.clear();
+  problem->ClearSearchedPositions();  // under the problem's lock: a run may be writing it
 }
 
 void UnpinTmpReg(TMainFrame* frame, TChessProblem* problem) {
@@ -99,6 +104,16 @@ void UnpinTmpReg(TMainFrame* frame, TChessProblem* problem) {
   problem->m_nPinnedRegisterNumber = 0;
   frame->UpdateMenusAndTooltips();
   frame->InvalidateBoard();
+}
+
+// " Id: <id>\n Id (as a unique file name): <id>.<case bits>\n FEN code: <fen>".
+std::string PositionIdText(const TChessboard* board) {
+  TChessboardId id;
+  id.Encode(board->m_aBoard);
+  const std::string text = ToAlphanum6(id);
+  return " Id: " + text +
+         (g_nLanguageId == 0 ? "\n Id (jako unikalna nazwa pliku): " : "\n Id (as a unique file name): ") + text +
+         "." + LetterCaseBits(text) + "\n FEN code: " + GetFen(board, false);
 }
 
 }  // namespace
@@ -121,6 +136,18 @@ bool RunTmpRegCommand(TMainFrame* frame, int id) {
     case 242:
       if (problem) UnpinTmpReg(frame, problem);
       return true;
+    case 191:
+      if (problem) Inform(frame, ShowTmpRegStatus(problem->m_TempRegister.GetStatistics()));
+      return true;
+    case 183: {
+      TChessboard* shown = WindowBoardView().Shown();
+      if (!shown && problem) shown = problem->GetStartPosition();
+      if (!shown) return true;
+      const std::string text = PositionIdText(shown);
+      WriteClipboardText(text);
+      Inform(frame, text);
+      return true;
+    }
     default:
       return false;
   }

@@ -76,10 +76,6 @@ bool CannotMate(const TChessboard* b) {
   return white == 0 || (white == 1 && minors == 1 && black == 0);
 }
 
-bool HasBothPawnColours(const std::string& name) {
-  return name.find('P') != std::string::npos && name.find('p') != std::string::npos;
-}
-
 int PromotionLetters(const std::string& name) {
   return static_cast<int>(std::count(name.begin(), name.end(), 'X') + std::count(name.begin(), name.end(), 'x'));
 }
@@ -87,7 +83,6 @@ int PromotionLetters(const std::string& name) {
 std::string ReasonOfName(const std::string& name) {
   if (!ValidName(name))
     return "Unknown position type \"" + name + "\" (letters Q R B N P q r b n p, X x for a pawn on its promotion square, at most five)";
-  if (HasBothPawnColours(name)) return "Types with pawns of both colours are not generated yet: " + name;
   if (PromotionLetters(name) > 1) return "Only positions with maximum one pawn on promotion square are supported";
   if (name.size() > 3)
     return "Types of six or more pieces need the 2-bit layout, which is not generated yet: " + name;
@@ -172,6 +167,78 @@ bool IsPromotion(const TChessboard* p, const TMove& m) {
   return KindOf(p->m_aBoard[m.from]) == KindPawn && (RankOf(m.to) == 0 || RankOf(m.to) == 7);
 }
 
+bool IsDoubleStep(const TChessboard* p, const TMove& m) {
+  return KindOf(p->m_aBoard[m.from]) == KindPawn && (m.to - m.from == 16 || m.from - m.to == 16);
+}
+
+// Whether a pawn of the colour of code stands beside square (same rank).
+bool PawnBeside(const TChessboard* p, int square, PieceCode code) {
+  return (FileOf(square) > 0 && p->m_aBoard[square - 1] == code) || (FileOf(square) < 7 && p->m_aBoard[square + 1] == code);
+}
+
+bool IsEnPassantCapture(const TChessboard* p, const TMove& m) {
+  return KindOf(p->m_aBoard[m.from]) == KindPawn && FileOf(m.from) != FileOf(m.to) && p->m_aBoard[m.to] == Empty;
+}
+
+// An index records no en-passant right. After a double step beside an enemy pawn the
+// capture is valued here, every later position read from the registers of the other types
+// (an en-passant capture always changes the type).
+class TEnPassantValues {
+ public:
+  explicit TEnPassantValues(const TSuccessorRegisters* successors) : m_pSuccessors(successors) {}
+
+  // White to move in g, reached by a black move; stored is its value without the capture
+  // (moves to mate, 0 none). The shorter of the two.
+  int WhiteToMove(TChessboard* g, int stored) const {
+    const TMove& last = g->m_LastMove;
+    if (!g->m_pParent || KindOf(g->m_aBoard[last.to]) != KindPawn || last.from - last.to != 16 ||
+        !PawnBeside(g, last.to, WP))
+      return stored;
+    int best = stored;
+    TMove moves[LegalMoveCapacity];
+    const int n = GenerateLegalMovesByGenerators(g, moves);
+    for (int k = 0; k < n; ++k) {
+      if (!IsEnPassantCapture(g, moves[k])) continue;
+      const int v = AfterWhiteMove(MakeChildByGenerators(g, moves[k]));
+      if (v > 0 && (best == 0 || v < best)) best = v;
+    }
+    return best;
+  }
+
+  // Black to move in h of another type after a White move: White's moves to mate counting
+  // that move, 0 when Black escapes.
+  int AfterWhiteMove(TChessboard* h) const {
+    TMove replies[LegalMoveCapacity];
+    const int n = GenerateLegalMovesByGenerators(h, replies);
+    if (n == 0) return h->m_nBlackCheck != NoSquare ? 1 : 0;
+    int worst = 0;
+    for (int k = 0; k < n; ++k) {
+      TChessboard* g = MakeChildByGenerators(h, replies[k]);
+      const int v = WhiteToMove(g, m_pSuccessors->Moves(g));
+      if (v == 0) return 0;
+      worst = std::max(worst, v);
+    }
+    return worst + 1;
+  }
+
+  // After White's double step to c beside a black pawn: every en-passant capture leaves a
+  // position that White mates within plies (moves 2v - 1).
+  bool CapturesLoseWithin(TChessboard* c, int plies) const {
+    TMove replies[LegalMoveCapacity];
+    const int n = GenerateLegalMovesByGenerators(c, replies);
+    for (int k = 0; k < n; ++k) {
+      if (!IsEnPassantCapture(c, replies[k])) continue;
+      TChessboard* g = MakeChildByGenerators(c, replies[k]);
+      const int v = WhiteToMove(g, m_pSuccessors->Moves(g));
+      if (v == 0 || 2 * v - 1 > plies) return false;
+    }
+    return true;
+  }
+
+ private:
+  const TSuccessorRegisters* m_pSuccessors;
+};
+
 // The position of an index with the side to move; false when the index stands for no legal
 // placement.
 bool SetUpIndex(const TGlobalRegister& reg, uint64_t i, const TChessboard& model, TChessboard* b, bool white) {
@@ -240,8 +307,11 @@ class TWorker {
     const int n = GenerateLegalMovesByGenerators(p, moves);
     for (int k = 0; k < n; ++k) {
       if (plies > 1 && IsQuiet(p, moves[k])) {
-        if (Load(&m_L.data[IndexAfterQuietMove(p, moves[k])]) & BlackLostBit) return true;
-        continue;
+        if (!(Load(&m_L.data[IndexAfterQuietMove(p, moves[k])]) & BlackLostBit)) continue;
+        if (IsDoubleStep(p, moves[k]) && PawnBeside(p, moves[k].to, BP) &&
+            !EnPassant().CapturesLoseWithin(MakeChildByGenerators(p, moves[k]), plies - 2))
+          continue;
+        return true;
       }
       const bool sameType = !IsPromotion(p, moves[k]);
       const int before = UnitCount(p);
@@ -270,6 +340,8 @@ class TWorker {
       int v;
       if (IsQuiet(p, moves[k])) {
         v = Load(&m_L.data[IndexAfterQuietMove(p, moves[k])]) & Undecided;
+        if (IsDoubleStep(p, moves[k]) && PawnBeside(p, moves[k].to, WP))
+          v = EnPassant().WhiteToMove(MakeChildByGenerators(p, moves[k]), v == Undecided ? 0 : v);
         if (v == Undecided) return false;
       } else {
         v = m_L.successors->Moves(MakeChildByGenerators(p, moves[k]));
@@ -286,7 +358,8 @@ class TWorker {
     const int n = GenerateLegalMovesByGenerators(c, moves);
     if (n == 0) return c->m_nBlackCheck != NoSquare;
     for (int k = 0; k < n; ++k) {
-      const int v = m_L.successors->Moves(MakeChildByGenerators(c, moves[k]));
+      TChessboard* g = MakeChildByGenerators(c, moves[k]);
+      const int v = EnPassant().WhiteToMove(g, m_L.successors->Moves(g));
       if (v == 0 || 2 * v - 1 > plies - 1) return false;
     }
     return true;
@@ -299,7 +372,7 @@ class TWorker {
     const bool white = (L & 1) != 0;
     const int moves = (L + 1) / 2;
     for (uint64_t i = first; i < m_L.count; i += stride) {
-      if (m_L.options->stop && m_L.options->stop->load(std::memory_order_relaxed)) return GenerationCancelled;
+      if (!WaitWhilePaused(*m_L.options)) return GenerationCancelled;
       if (m_L.error.load(std::memory_order_relaxed)) return GenerationFailed;
       if (i == 0) continue;  // the header element
       uint8_t* e = &m_L.data[i];
@@ -370,6 +443,8 @@ class TWorker {
     p.atLeast = static_cast<int16_t>(m_L.atLeast / 2 + 1);
     m_L.options->progress(p);
   }
+
+  TEnPassantValues EnPassant() const { return TEnPassantValues(m_L.successors); }
 
   TLevel& m_L;
   TChessboard m_Scratch{};
@@ -539,6 +614,7 @@ uint8_t GenerateOne(const std::string& name, const TGenerationOptions& options, 
   }
 
   const int lastLevel = 2 * options.maxMoves + 1;  // finds nothing, or the run fails
+  fs::remove(path + ".lz4", ec);  // no finished-looking file beside unfinished levels
   for (;; ++level) {
     TLevel L;
     L.reg = &reg;
@@ -633,7 +709,7 @@ uint8_t GeneratePromotionType(const std::string& name, const TGenerationOptions&
         TThreadBoard tb;
         TChessboard b;
         for (uint64_t i = 1 + t; i < count && !failed.load(std::memory_order_relaxed); i += threads) {
-          if (options.stop && options.stop->load(std::memory_order_relaxed)) return;
+          if (!WaitWhilePaused(options)) return;
           *static_cast<TChessboard*>(&b) = tb.board;
           std::memset(b.m_aBoard, Empty, 64);
           if (!reg.IndexToBoardWithPawns(i, &b)) continue;
@@ -671,6 +747,7 @@ uint8_t GeneratePromotionType(const std::string& name, const TGenerationOptions&
   if (failed) return Fail("An error occurred during data generation.\n" + firstError, error);
   if (options.stop && options.stop->load()) return GenerationCancelled;
   data[0] = reg.m_bHasPawns && reg.m_bPawns48 ? PrecalcHeaderPawns48 : 0;
+  fs::remove(path + ".lz4", ec);  // an older compressed file must not outlive the new data
   if (!SaveLevel(path, data.data(), count, FinishedIter, error)) return Fail(*error, error);
   if (!WriteCompressedDataFile(data.data(), count, path + ".lz4"))
     platform::Ui().ShowMessage("Error creating compressed file " + path + ".lz4, but the main file created: " + path,
@@ -679,6 +756,13 @@ uint8_t GeneratePromotionType(const std::string& name, const TGenerationOptions&
 }
 
 }  // namespace
+
+bool WaitWhilePaused(const TGenerationOptions& options) {
+  auto stopped = [&] { return options.stop && options.stop->load(std::memory_order_relaxed); };
+  while (options.pause && options.pause->load(std::memory_order_relaxed) && !stopped())
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  return !stopped();
+}
 
 std::string GenerationProgressText(const TGenerationProgress& p) {
   char text[160];
@@ -824,6 +908,7 @@ class TRecompute {
           } else {
             v = m_pSuccessors->Moves(g);
           }
+          v = TEnPassantValues(m_pSuccessors).WhiteToMove(g, v);
           if (v == 0) saved = true;
           worst = std::max(worst, v);
         }
@@ -845,7 +930,8 @@ class TRecompute {
 namespace {
 
 uint8_t VerifyOrRepair(const std::string& typeName, unsigned threads, bool firstPass, bool fix,
-                       const std::string& failuresFile, TVerificationResult* result, std::string* error) {
+                       const std::string& failuresFile, TVerificationResult* result, std::string* error,
+                       const std::atomic<bool>* stop) {
   std::string dummy;
   if (!error) error = &dummy;
   TVerificationResult local;
@@ -883,8 +969,10 @@ uint8_t VerifyOrRepair(const std::string& typeName, unsigned threads, bool first
       pool.emplace_back([&, t] {
         try {
           TThreadBoard tb;
-          for (uint64_t i = 1 + t; i < count; i += threads)
+          for (uint64_t i = 1 + t; i < count; i += threads) {
+            if (stop && stop->load(std::memory_order_relaxed)) return;
             if (recompute.Value(i, &tb) != data[i]) faults[t].push_back(i);
+          }
         } catch (const std::string& text) {
           errors[t] = text;
         } catch (const std::exception& ex) {
@@ -894,6 +982,10 @@ uint8_t VerifyOrRepair(const std::string& typeName, unsigned threads, bool first
     for (auto& th : pool) th.join();
     for (const auto& e : errors)
       if (!e.empty()) return Fail("An error occurred during verification.\n" + e, error);
+    if (stop && stop->load()) {
+      *error = "Cancelled";
+      return GenerationCancelled;  // nothing written
+    }
     std::vector<uint64_t> all;
     for (const auto& f : faults) all.insert(all.end(), f.begin(), f.end());
     std::sort(all.begin(), all.end());
@@ -961,11 +1053,11 @@ uint8_t VerifyOrRepair(const std::string& typeName, unsigned threads, bool first
 }  // namespace
 
 uint8_t VerifyPositionType(const std::string& typeName, unsigned threads, bool fix, const std::string& failuresFile,
-                           TVerificationResult* result, std::string* error) {
-  return VerifyOrRepair(typeName, threads, true, fix, failuresFile, result, error);
+                           TVerificationResult* result, std::string* error, const std::atomic<bool>* stop) {
+  return VerifyOrRepair(typeName, threads, true, fix, failuresFile, result, error, stop);
 }
 
 uint8_t RepairPositionType(const std::string& typeName, const std::string& failuresFile, TVerificationResult* result,
                            std::string* error) {
-  return VerifyOrRepair(typeName, 1, false, true, failuresFile, result, error);
+  return VerifyOrRepair(typeName, 1, false, true, failuresFile, result, error, nullptr);
 }

@@ -33,9 +33,15 @@ struct TGenerationOptions {
   bool successors = true;
   // Called at most once a second per level from any generator thread.
   std::function<void(const TGenerationProgress&)> progress;
-  // Set from outside to stop the run (result GenerationCancelled).
+  // Set from outside to stop the run (result GenerationCancelled). The files on disk then
+  // hold the last finished level with its ".iter" file, ready to resume.
   const std::atomic<bool>* stop = nullptr;
+  // While set, the generator threads wait (a stop still ends the wait).
+  const std::atomic<bool>* pause = nullptr;
 };
+
+// Waits while options.pause is set; false when a stop was requested.
+bool WaitWhilePaused(const TGenerationOptions& options);
 
 // The status text of a progress report.
 std::string GenerationProgressText(const TGenerationProgress& p);
@@ -66,9 +72,10 @@ struct TVerificationResult {
 // Recomputes every value of a generated type from its successors' values (first pass) and
 // lists the indexes that differ in failuresFile; with fix, a second pass reads that file
 // (every index checked against the type's position count), recomputes the listed values
-// until they agree and saves the corrected data file.
+// until they agree and saves the corrected data file. A stop during the first pass returns
+// GenerationCancelled and writes nothing.
 uint8_t VerifyPositionType(const std::string& typeName, unsigned threads, bool fix, const std::string& failuresFile,
-                           TVerificationResult* result, std::string* error);
+                           TVerificationResult* result, std::string* error, const std::atomic<bool>* stop = nullptr);
 // The second pass alone over the indexes of an existing failures file.
 uint8_t RepairPositionType(const std::string& typeName, const std::string& failuresFile, TVerificationResult* result,
                            std::string* error);

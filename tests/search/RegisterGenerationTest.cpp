@@ -11,8 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <thread>
 #include <vector>
 
+#include "ScriptedUi.h"
 #include "platform/UiHook.h"
 #include "problems/Fen.h"
 #include "registers/GlobalRegister.h"
@@ -139,30 +141,7 @@ Table Solve(char c, const Table* queen, const Table* rook) {
 
 }  // namespace oracle
 
-// Answers questions from a script (then the given default), records messages.
-class TScriptedUi : public platform::UiHook {
- public:
-  void ShowMessage(const std::string& text, const std::string&, platform::MessageKind) override {
-    std::lock_guard<std::mutex> g(m_Lock);
-    messages.push_back(text);
-  }
-  platform::Answer Ask(const std::string& text, const std::string&, bool, platform::Answer def) override {
-    std::lock_guard<std::mutex> g(m_Lock);
-    questions.push_back(text);
-    if (answers.empty()) return def;
-    const auto a = answers.front();
-    answers.pop_front();
-    return a;
-  }
-  void Invalidate() override {}
-  void SetStatus(const std::string&) override {}
-  void RunOnUiThread(std::function<void()> fn) override { fn(); }
-  std::deque<platform::Answer> answers;
-  std::vector<std::string> messages, questions;
-
- private:
-  std::mutex m_Lock;
-};
+using testui::TScriptedUi;
 
 class RegisterGeneration : public ::testing::Test {
  protected:
@@ -371,10 +350,49 @@ TEST_F(RegisterGeneration, ResumedGenerationGivesIdenticalFiles) {
   EXPECT_TRUE(Bytes(Data("Q")) == partial);
 }
 
+TEST_F(RegisterGeneration, StopLeavesTheLastLevelToResumeAndPauseHoldsTheRun) {
+  std::string error;
+  ASSERT_EQ(GeneratePositionType("Q", Options(4), &error), GenerationDone) << error;
+  const auto reference = Bytes(Data("Q"));
+  fs::remove_all(m_Dir / "Precalc");
+  // A stop from the progress report of mate in 3: the files hold a finished level, not the end,
+  // and a compressed file left from an older run is gone.
+  fs::create_directories(m_Dir / "Precalc");
+  { std::ofstream(Data("Q") + ".lz4") << "older"; }
+  std::atomic<bool> stop{false};
+  TGenerationOptions o = Options(4);
+  o.stop = &stop;
+  o.progress = [&](const TGenerationProgress& p) {
+    if (p.moveNumber >= 3) stop = true;
+  };
+  EXPECT_EQ(GeneratePositionType("Q", o, &error), GenerationCancelled);
+  ASSERT_TRUE(fs::exists(Data("Q") + ".iter"));
+  EXPECT_FALSE(fs::exists(Data("Q") + ".SAVE_PENDING"));
+  EXPECT_FALSE(fs::exists(Data("Q") + ".lz4"));
+  EXPECT_NE(Bytes(Data("Q")), reference);
+  ui.answers = {platform::Answer::Yes};
+  ASSERT_EQ(GeneratePositionType("Q", Options(4), &error), GenerationDone) << error;
+  EXPECT_TRUE(Bytes(Data("Q")) == reference);
+
+  // A paused run writes nothing until it is resumed.
+  fs::remove_all(m_Dir / "Precalc");
+  std::atomic<bool> pause{true};
+  TGenerationOptions paused = Options(2);
+  paused.pause = &pause;
+  uint8_t result = 0;
+  std::thread run([&] { result = GeneratePositionType("Q", paused, &error); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(fs::exists(Data("Q")));
+  pause = false;
+  run.join();
+  EXPECT_EQ(result, GenerationDone);
+  EXPECT_TRUE(Bytes(Data("Q")) == reference);
+}
+
 TEST_F(RegisterGeneration, RefusedInputsLeaveFilesAlone) {
   std::string error;
-  EXPECT_EQ(GeneratePositionType("Pp", Options(2), &error), GenerationFailed);
-  EXPECT_NE(error.find("both colours"), std::string::npos);
+  EXPECT_EQ(GeneratePositionType("XXp", Options(2), &error), GenerationFailed);
+  EXPECT_NE(error.find("maximum one pawn on promotion square"), std::string::npos);
   EXPECT_EQ(GeneratePositionType("Kz", Options(2), &error), GenerationFailed);
   EXPECT_EQ(GeneratePositionType("B", Options(2), &error), GenerationFailed);  // no mate to generate
   EXPECT_EQ(GeneratePositionType("QRrb", Options(2), &error), GenerationFailed);
@@ -465,6 +483,36 @@ TEST_F(RegisterGeneration, WindowViewsOfTheGeneratedData) {
   ASSERT_TRUE(ParseFen(&rook, "8/8/8/8/8/2k5/8/3RK3 w - - 0 1", nullptr, nullptr, true));
   rook.m_shPliesLeft = 1;
   EXPECT_EQ(PositionIndexAndValueText(&rook, &message), "No information about positions of this type");
+  EXPECT_EQ(ShowNextMaxMatePosition(&rook, false, &message), "No information about positions of this type");
+  EXPECT_TRUE(message);
+
+  // The longest mates of KQK, forward and back; past the end the walk asks to start again.
+  b.m_shPliesLeft = 1;
+  ResetMaxMatePositionList();
+  EXPECT_EQ(ShowNextMaxMatePosition(&b, true, &message), "");  // no list yet: backward does nothing
+  const std::string first = ShowNextMaxMatePosition(&b, false, &message);
+  EXPECT_FALSE(message);
+  ASSERT_EQ(first.substr(0, 6), "#10 (1") << first;
+  const size_t size = MaxMatePositionListSize();
+  ASSERT_GT(size, 1u);
+  EXPECT_EQ(first, "#10 (1/" + std::to_string(size) + ")");
+  const std::string firstFen = GetFen(&b, true);
+  EXPECT_EQ(PositionIndexAndValueText(&b, &message).substr(0, 4), "#10 ");
+  EXPECT_EQ(ShowNextMaxMatePosition(&b, false, &message), "#10 (2/" + std::to_string(size) + ")");
+  EXPECT_NE(GetFen(&b, true), firstFen);
+  EXPECT_EQ(ShowNextMaxMatePosition(&b, true, &message), "#10 (1/" + std::to_string(size) + ")");
+  EXPECT_EQ(GetFen(&b, true), firstFen);
+  EXPECT_EQ(ShowNextMaxMatePosition(&b, true, &message), "");  // at the start
+  for (size_t i = 1; i < size; ++i) ShowNextMaxMatePosition(&b, false, &message);
+  ui.questions.clear();
+  ui.answers = {platform::Answer::No};
+  EXPECT_EQ(ShowNextMaxMatePosition(&b, false, &message), "");
+  ASSERT_EQ(ui.questions.size(), 1u);
+  EXPECT_EQ(ui.questions[0], "No more such positions. Restart search from beginning?");
+  ui.answers = {platform::Answer::Yes};
+  EXPECT_EQ(ShowNextMaxMatePosition(&b, false, &message), first);
+  EXPECT_EQ(GetFen(&b, true), firstFen);
+  ResetMaxMatePositionList();
 }
 
 TEST(RegisterGenerationNames, SuccessorsAndProgressText) {

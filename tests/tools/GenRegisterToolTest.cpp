@@ -49,9 +49,9 @@ TEST(GenRegisterTool, GeneratesVerifiesAndTheSolverProbesTheData) {
   EXPECT_NE(solve.out.find("2 #5 nomate"), std::string::npos) << solve.out;
 
   // Bad type names fail with a message and a non-zero status.
-  TResult bad = RunIn(dir, "'" + tools + "/gen-register' -t 2 -d . Pp");
+  TResult bad = RunIn(dir, "'" + tools + "/gen-register' -t 2 -d . Pz");
   EXPECT_NE(bad.status, 0);
-  EXPECT_NE(bad.out.find("both colours"), std::string::npos) << bad.out;
+  EXPECT_NE(bad.out.find("Unknown position type"), std::string::npos) << bad.out;
   fs::remove_all(dir);
 }
 

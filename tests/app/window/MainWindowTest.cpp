@@ -31,6 +31,7 @@
 #include "platform/UiHook.h"
 #include "problems/Problem.h"
 #include "problems/ProblemCollection.h"
+#include "registers/GlobalRegister.h"
 
 namespace fs = std::filesystem;
 using namespace tavrel::app;
@@ -632,3 +633,40 @@ int main(int argc, char** argv) {
   wxEntryCleanup();
   return result;
 }
+
+namespace {
+
+// Generation from the window runs on its own thread: paused it writes nothing, a stop
+// leaves no data file, and a new run finishes with its box while the window keeps working.
+TEST_F(MainWindowTest, GenerationRunsBesideTheWindowWithPauseAndStop) {
+  const fs::path file = dir / "kqk.cp";
+  std::ofstream(file) << "UTF-8\n\n1 #6\n{\n\tFEN: 8/8/8/8/8/2k5/8/3QK3\n}\n";
+  TMainFrame* frame = Start(file.string());
+  const std::string savedFolder = g_sPrecalcStartDirectory;
+  g_sPrecalcStartDirectory = dir.string();
+  ResetPrecalcDirectoryCache();
+  const fs::path data = dir / "Precalc" / "Q.precalc";
+  dialogs.boxes.clear();
+
+  ASSERT_TRUE(frame->DispatchCommand(172));
+  ASSERT_TRUE(frame->DispatchCommand(143));  // paused before its first index
+  EXPECT_EQ(frame->StatusText(), "Paused");
+  PumpFor(300);
+  EXPECT_FALSE(fs::exists(data));
+  frame->DispatchCommand(142);
+  EXPECT_TRUE(PumpUntil([&] { return frame->StatusText() == "Cancelled"; }));
+  EXPECT_FALSE(fs::exists(data));
+
+  ASSERT_TRUE(frame->DispatchCommand(172));
+  EXPECT_TRUE(PumpUntil([&] {
+    for (const auto& b : dialogs.boxes)
+      if (b.text == "Success") return true;
+    return false;
+  }));
+  EXPECT_TRUE(fs::exists(data));
+  EXPECT_TRUE(fs::exists(dir / "Precalc" / "Q.precalc.lz4"));
+  g_sPrecalcStartDirectory = savedFolder;
+  ResetPrecalcDirectoryCache();
+}
+
+}  // namespace
