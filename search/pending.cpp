@@ -171,21 +171,9 @@ bool TestMateWithBlackBishopOnEachSquare(TChessboard*) { return false; }
 
 
 // ---- Callees of the solving passes ---------------------------------------------------
-// No heuristics are selected or relaxed and nothing is proven in preparation, so every
-// run is a plain search of every first move.
+// No single-queen mate or queen-pinned-rook pattern is claimed.
 
-uint8_t PrepareSolvingPass(TChessboard*, uint8_t count, TMove*, uint8_t* known) {
-  *known = 0;
-  return count;
-}
 bool CollectSingleQueenMateMoves(TChessboard*, TMoveVector*) { return false; }
-void RelaxEdgeHeuristicsForPreliminaryFFM(TChessboard*) {}
-int32_t TryRelaxSpecialHeuristics(TChessboard* position) {
-  position->m_nHeur = 0;
-  position->m_nHeurParams = 0;
-  return 0;
-}
-void ClearFfmAndKeyFigureHeuristics(TChessboard*) {}
 bool SwitchEdgeToSurroundHeuristic(TChessboard*) { return false; }
 bool TryQueenPinnedRookPattern(TChessboard*, TMove* out) {
   if (out) *out = TMove{0, 0, 0, 0};
