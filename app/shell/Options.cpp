@@ -9,6 +9,7 @@
 #include "problems/Problem.h"
 #include "problems/ProblemFile.h"
 #include "registers/RegisterSettings.h"
+#include "search/heuristics/PassHeuristics.h"
 
 namespace tavrel::app {
 namespace {
@@ -196,6 +197,7 @@ void ApplyOptionsToEngine(const TOptions& o) {
   g_nAutoSaveMB = o.AutoSaveMB;
   g_bClearRegisterOnStartSolving = o.ClearRegisterOnStartSolving;
   g_nMaxMemRatioForPrecalculatedData = o.MaxMemRatioForPrecalculatedData;
+  g_bTryRelaxSpecialHeuristicsLog = o.TryRelaxSpecialHeuristicsLog != 0;
 }
 
 namespace {

@@ -40,3 +40,7 @@ RelaxationClock SetRelaxationClock(RelaxationClock clock);
 // Where the time-dependent step writes its program-log line (null: nowhere).
 using RelaxationLogSink = void (*)(const std::string& line);
 RelaxationLogSink SetRelaxationLogSink(RelaxationLogSink sink);
+// The setting TryRelaxSpecialHeuristicsLog: each relaxation writes a line before and after to
+// TryRelaxSpecialHeuristics.log in the current directory.
+extern bool g_bTryRelaxSpecialHeuristicsLog;
+void LogRelaxation(const TChessboard* position, bool before);

@@ -1,12 +1,15 @@
 // The relaxation of the heuristics between passes, and the root edits of single heuristics.
 #include <atomic>
 #include <cstdio>
+#include <ctime>
+#include <mutex>
 #include <string>
 
 #include "board/BoardTables.h"
 #include "board/HeuristicBits.h"
 #include "board/KingFlight.h"
 #include "platform/Platform.h"
+#include "problems/Heuristics.h"
 #include "problems/Problem.h"
 #include "problems/WorkArea.h"
 #include "search/HeurParams.h"
@@ -20,6 +23,7 @@ namespace {
 RelaxationClock g_pfnRelaxationClock = &platform::TickCountMs;
 RelaxationLogSink g_pfnRelaxationLogSink = nullptr;
 std::atomic<int16_t> g_nRelaxationTickLock{0};
+std::mutex g_csRelaxationLog;
 
 // Edge distance of a file or rank; ring index of a square (0 on the edge, 3 in the centre).
 constexpr int EdgeDistance[8] = {0, 1, 2, 3, 3, 2, 1, 0};
@@ -383,7 +387,28 @@ RelaxationLogSink SetRelaxationLogSink(RelaxationLogSink sink) {
   return previous;
 }
 
-int32_t TryRelaxSpecialHeuristics(TChessboard* position) {
+bool g_bTryRelaxSpecialHeuristicsLog = false;
+
+void LogRelaxation(const TChessboard* position, bool before) {
+  if (!g_bTryRelaxSpecialHeuristicsLog) return;
+  std::lock_guard<std::mutex> lock(g_csRelaxationLog);
+  const std::string heuristics = DescribeHeuristics(position, true);
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[64];
+  std::snprintf(stamp, sizeof stamp, "%d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
+                local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+  std::FILE* file = std::fopen("TryRelaxSpecialHeuristics.log", "a");
+  if (!file) return;
+  const int worker = position->m_pWorkArea ? position->m_pWorkArea->m_shWorkerNumber : 0;
+  std::fprintf(file, "%s %s th=%d %s\n", stamp, before ? "BEFORE" : "AFTER ", worker, heuristics.c_str());
+  std::fclose(file);
+}
+
+namespace {
+
+int32_t RelaxOneStep(TChessboard* position) {
   TSolverWorkArea* area = position->m_pWorkArea;
   if (!area) {
     position->m_nHeur = 0;
@@ -414,6 +439,17 @@ int32_t TryRelaxSpecialHeuristics(TChessboard* position) {
     return result;
   }
   return Relaxation(position).Run();
+}
+
+}  // namespace
+
+int32_t TryRelaxSpecialHeuristics(TChessboard* position) {
+  LogRelaxation(position, true);
+  struct AfterLine {
+    const TChessboard* position;
+    ~AfterLine() { LogRelaxation(position, false); }
+  } after{position};
+  return RelaxOneStep(position);
 }
 
 void ClearFfmAndKeyFigureHeuristics(TChessboard* position) {

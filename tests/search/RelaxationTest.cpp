@@ -1,7 +1,10 @@
 // The relaxation of the heuristics between passes and the root preparation of a pass.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -258,6 +261,30 @@ TEST_F(Relaxation, FindForcedMateCycle) {
   EXPECT_EQ(w->m_nHeuristicsStage, 2);
   EXPECT_EQ(TryRelaxSpecialHeuristics(p), 1);
   EXPECT_EQ(p->m_nHeur, SH_KEEPKINGONTHEEDGE);
+}
+
+TEST_F(Relaxation, LogLinesBeforeAndAfter) {
+  namespace fs = std::filesystem;
+  const fs::path previous = fs::current_path();
+  const fs::path dir = fs::temp_directory_path() / ("tavrel-relaxlog-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  fs::current_path(dir);
+  auto pos = postable::PositionOf(ThreeFigures, nullptr);
+  pos.position->m_nHeur = SH_ZUGZWANG | SH_AREKINGSNEAR;
+  g_bTryRelaxSpecialHeuristicsLog = true;
+  TryRelaxSpecialHeuristics(pos.position);
+  g_bTryRelaxSpecialHeuristicsLog = false;
+  TryRelaxSpecialHeuristics(pos.position);
+  std::ifstream in("TryRelaxSpecialHeuristics.log");
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  fs::current_path(previous);
+  fs::remove_all(dir);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find(" BEFORE th=0 "), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find(" AFTER  th=0 "), std::string::npos) << lines[1];
+  EXPECT_NE(lines[0].find("SH_ZUGZWANG"), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[1].find("SH_ZUGZWANG"), std::string::npos) << lines[1];
 }
 
 TEST(FirstMoveHeuristics, ClearFfmAndKeyFigure) {
