@@ -133,7 +133,6 @@ uint8_t TestNodeHeuristics(TChessboard* position, TMove* out, bool* stop) {
 }
 uint8_t BuildZugzwangTriangleQueenMoves(TChessboard*, TMove*) { return 0; }
 uint8_t BuildZugzwangCandidates(TChessboard* position, TMove* out) { return AllWhiteMoves(position, out); }
-void PutZugzwangTriangleMovesFirst(TChessboard*, uint8_t, TMove*) {}
 uint8_t PrependRememberedWhiteMoves(TChessboard*, TMove*, uint8_t count) { return count; }
 // No king fork and no central black figure is claimed: the sorter scores without them.
 bool DoesWhiteKingMoveForkBlackTargets(TChessboard*, const TMove&) { return false; }

@@ -44,3 +44,6 @@ RelaxationLogSink SetRelaxationLogSink(RelaxationLogSink sink);
 // TryRelaxSpecialHeuristics.log in the current directory.
 extern bool g_bTryRelaxSpecialHeuristicsLog;
 void LogRelaxation(const TChessboard* position, bool before);
+// Moves each move of the list (from, to, promotion) that also stands in listed to the front,
+// from the second place on; the first move is never examined.
+void MoveListedMovesToFront(uint8_t count, TMove* moves, const TMove* listed, uint8_t listedCount);

@@ -451,20 +451,3 @@ int32_t TryRelaxSpecialHeuristics(TChessboard* position) {
   } after{position};
   return RelaxOneStep(position);
 }
-
-void ClearFfmAndKeyFigureHeuristics(TChessboard* position) {
-  for (uint32_t bit : {SH_KEYWHITEFIGURE, SH_FINDFORCEDMATE}) {
-    if (!(position->m_nHeur & bit)) continue;
-    position->m_nHeur &= ~bit;
-    position->m_nHeurParams = ComputeHeurParams(position);
-  }
-}
-
-void RelaxEdgeHeuristicsForPreliminaryFFM(TChessboard* position) {
-  TSolverWorkArea* area = position->m_pWorkArea;
-  if (!area || !area->m_bFfmPreliminary || !(position->m_nHeur & SH_FINDFORCEDMATE)) return;
-  area->m_nHeurBeforePreliminary = position->m_nHeur;
-  position->m_nHeur = (position->m_nHeur & ~(SH_KEEPKINGONTHEEDGE | SH_ASSERTBLACKKINGSURROUNDED)) |
-                      SH_KEEPKINGWITHINEXTEDGE;
-  position->m_nHeurParams = ComputeHeurParams(position);
-}

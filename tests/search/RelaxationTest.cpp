@@ -287,6 +287,32 @@ TEST_F(Relaxation, LogLinesBeforeAndAfter) {
   EXPECT_EQ(lines[1].find("SH_ZUGZWANG"), std::string::npos) << lines[1];
 }
 
+TEST(FirstMoveHeuristics, ListedMovesToFront) {
+  auto m = [](uint8_t from, uint8_t to, uint8_t flags = 0) { return TMove{from, to, flags, 0}; };
+  struct TCase {
+    std::vector<TMove> list, listed, expected;
+  };
+  const TCase cases[] = {
+      {{m(1, 2), m(3, 4), m(5, 6)}, {m(5, 6)}, {m(5, 6), m(1, 2), m(3, 4)}},
+      {{m(1, 2), m(3, 4), m(5, 6)}, {m(1, 2)}, {m(1, 2), m(3, 4), m(5, 6)}},  // already first
+      {{m(1, 2), m(3, 4), m(5, 6)}, {m(3, 4), m(5, 6)}, {m(5, 6), m(3, 4), m(1, 2)}},
+      {{m(1, 2), m(3, 4, KindQueen), m(3, 4, KindRook)}, {m(3, 4, KindRook)}, {m(3, 4, KindRook), m(1, 2), m(3, 4, KindQueen)}},
+      {{m(1, 2), m(3, 4, 0x80 | KindQueen)}, {m(3, 4, KindQueen)}, {m(3, 4, 0x80 | KindQueen), m(1, 2)}},  // marks ignored
+      {{m(1, 2), m(3, 4)}, {}, {m(1, 2), m(3, 4)}},
+  };
+  for (const TCase& c : cases) {
+    std::vector<TMove> list = c.list;
+    MoveListedMovesToFront(static_cast<uint8_t>(list.size()), list.data(), c.listed.data(),
+                           static_cast<uint8_t>(c.listed.size()));
+    ASSERT_EQ(list.size(), c.expected.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+      EXPECT_EQ(list[i].from, c.expected[i].from) << i;
+      EXPECT_EQ(list[i].to, c.expected[i].to) << i;
+      EXPECT_EQ(list[i].flags, c.expected[i].flags) << i;
+    }
+  }
+}
+
 TEST(FirstMoveHeuristics, ClearFfmAndKeyFigure) {
   auto pos = postable::PositionOf(ThreeFigures, nullptr);
   TChessboard* p = pos.position;
