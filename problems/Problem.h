@@ -286,6 +286,22 @@ struct TChessProblem : TRegisterOwner {
   std::atomic<uint32_t> m_nRootMovesDone{0};
   std::atomic<float> m_fProgressPercent{0.0f};
   uint64_t m_tSearchStart = 0;            // tick count (ms) at the start of the passes
+  // Relaxation time stamps: the solving's and the current pass's start ticks (ms), and per
+  // relaxation step the tick at which the first worker reached it (older than the solving's
+  // start: no stamp yet).
+  uint64_t m_nSolveStartTick = 0;
+  uint64_t m_nPassStartTick = 0;
+  static constexpr int RelaxationTickCount = 129;
+  uint64_t m_aRelaxationTicks[RelaxationTickCount] = {};
+  uint8_t m_bSafeMode = 0;                // quick mode off for this problem (set by the relaxation)
+  uint8_t m_bSolvingCancelled = 0;        // the user cancelled the heuristics prompt
+  // The review of the chosen heuristics before a pass (root, move count, moves): 1 when the
+  // user confirmed. Null: no prompt. m_sRecoveredHeuristics, when not empty, holds a choice
+  // restored from an interrupted run, which is not asked again.
+  int (*m_pfnPromptHeuristics)(TChessboard* root, uint8_t count, TMove* moves) = nullptr;
+  std::string m_sRecoveredHeuristics;
+  int16_t m_shRootWhiteMaterial = 0;      // material of the root: Q 9, R 5, B and N 3, P 1
+  int16_t m_shRootBlackMaterial = 0;
   // One record of the level analysis per analysed first move.
   struct TReplyStatistic {
     TMove m_Move;

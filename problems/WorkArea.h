@@ -260,6 +260,26 @@ struct TWorkAreaFixedBlock {
   uint8_t m_bFoundRootMovesUnique;
   // King routes may be longer than the moves left would allow.
   uint8_t m_bKingRouteUnlimited;
+
+  // The relaxation between passes and the settings of the selection it follows.
+  uint8_t m_bGuardsSuspended;         // SH_DONTLETFIGUREUNBLOCK is off for exactly one pass
+  uint8_t m_bSwapGuardsAndKeyFigure;  // the next relaxation exchanges it with SH_KEYWHITEFIGURE
+  uint8_t m_nInitialHeuristicsStage;  // the stage at which the FindForcedMate cycle began
+  uint8_t m_nFfmRelaxCount;           // stage steps of the normal cycle
+  uint8_t m_nFfmCustomRelaxCount;     // stage steps of the first ("-Custom") cycle
+  uint32_t m_nHeurBeforePreliminary;  // Heur kept during the preliminary FindForcedMate pass
+  uint8_t m_bEdgeToSurroundAllowed;   // the strict edge heuristic may turn into the surround one
+  uint8_t m_bEdgeThenSurround;        // the dropped edge heuristic is replaced by the surround one
+  uint8_t m_bQueenChecksFromStart;    // SH_DONTLETBLACKQUEENCHECKTWICE goes early
+  uint8_t m_bRelaxPromotedQueenEarly; // SH_DONTLETPROMOTEDQUEENMOVE goes early
+  uint8_t m_bGuardsSetDynamically;    // the white-move sorter set guards during the search
+  uint8_t m_bGuardsFromThirdPass;     // the guard list comes from the guard analysis' third pass
+  uint8_t m_nMarkedFigureCount;       // black figures the guard analysis marked at the root
+  int8_t m_nUnmarkedBlackFigures;     // ... and did not mark
+  uint8_t m_nMobileBlackMen;          // black men with a legal move at the selection
+  TSquareSet m_aSeaSnakeSetE;         // a square set of the sea-snake analysis
+  uint8_t m_bInRootPreparation;       // 1 while a root preparation runs
+  uint8_t m_nRootAnalysisDepth;       // nesting of root analyses (preparation, sorter)
 };
 static_assert(std::is_trivially_copyable_v<TWorkAreaFixedBlock>);
 

@@ -606,6 +606,7 @@ int32_t TSolvingPassesRun::Run(int32_t plies, uint8_t mayProposeThreads, uint8_t
     // Zugzwang-triangle order, edge relaxation, the queen-pinned-rook pattern.
     if (P->m_nHeur == 0) P->m_nPass = 2;
     Pr->m_tSearchStart = platform::TickCountMs();
+    if (P->IsRoot() && !IsAuxiliaryMateRunning(Pr)) Pr->m_nSolveStartTick = Pr->m_tSearchStart;
     if (W->m_aZugzwangTriangle.m_bZugzwangTriangleValid && MatchesStoredPattern(P, &W->m_aZugzwangTriangle))
       PutZugzwangTriangleMovesFirst(P, static_cast<uint8_t>(m_nCount), m_aMoves);
     W->m_nSavedHeur = P->m_nHeur;
@@ -682,6 +683,7 @@ int32_t TSolvingPassesRun::Run(int32_t plies, uint8_t mayProposeThreads, uint8_t
       m_nOpen = 0;
       if (P->m_nPass == 2) Pr->m_bPassTwoStarted = 1;
     }
+    Pr->m_nPassStartTick = platform::TickCountMs();
     for (int i = 0; i < m_nCount; ++i) {
       if (!PollRunControl(&i)) break;
       if (AnalyseFirstMove(i) == TStep::End) {

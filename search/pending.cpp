@@ -124,7 +124,6 @@ uint8_t TestNodeHeuristics(TChessboard* position, TMove* out, bool* stop) {
 }
 uint8_t BuildZugzwangTriangleQueenMoves(TChessboard*, TMove*) { return 0; }
 uint8_t BuildZugzwangCandidates(TChessboard* position, TMove* out) { return AllWhiteMoves(position, out); }
-void PutZugzwangTriangleMovesFirst(TChessboard*, uint8_t, TMove*) {}
 uint8_t PrependRememberedWhiteMoves(TChessboard*, TMove*, uint8_t count) { return count; }
 // No king fork and no central black figure is claimed: the sorter scores without them.
 bool DoesWhiteKingMoveForkBlackTargets(TChessboard*, const TMove&) { return false; }
@@ -174,20 +173,8 @@ bool TestMateWithBlackBishopOnEachSquare(TChessboard*) { return false; }
 
 
 // ---- Callees of the solving passes ---------------------------------------------------
-// No heuristics are selected or relaxed and nothing is proven in preparation, so every
-// run is a plain search of every first move.
+// No surround switch or queen-pinned-rook pattern is claimed.
 
-uint8_t PrepareSolvingPass(TChessboard*, uint8_t count, TMove*, uint8_t* known) {
-  *known = 0;
-  return count;
-}
-void RelaxEdgeHeuristicsForPreliminaryFFM(TChessboard*) {}
-int32_t TryRelaxSpecialHeuristics(TChessboard* position) {
-  position->m_nHeur = 0;
-  position->m_nHeurParams = 0;
-  return 0;
-}
-void ClearFfmAndKeyFigureHeuristics(TChessboard*) {}
 bool SwitchEdgeToSurroundHeuristic(TChessboard*) { return false; }
 bool TryQueenPinnedRookPattern(TChessboard*, TMove* out) {
   if (out) *out = TMove{0, 0, 0, 0};

@@ -17,6 +17,7 @@
 #include "problems/Fen.h"
 #include "problems/Problem.h"
 #include "problems/WorkArea.h"
+#include "search/heuristics/PassHeuristics.h"
 #include "search/moves/MakeMove.h"
 #include "solving/RunningProblems.h"
 
@@ -160,6 +161,12 @@ void WriteProgramLogLine(const std::string& format, const char* argument) {
   std::fputs(line.c_str(), file);
   std::fclose(file);
 }
+
+namespace {
+// The time-dependent relaxation writes its line to the program log.
+void WriteRelaxationLogLine(const std::string& line) { WriteProgramLogLine("%s", line.c_str()); }
+[[maybe_unused]] const RelaxationLogSink g_pfnPreviousRelaxationSink = SetRelaxationLogSink(&WriteRelaxationLogLine);
+}  // namespace
 
 std::string EngineLogFormat(const TChessboard* position, const std::string& format, uint8_t mode) {
   char fen[FenBufferSize] = {};

@@ -90,4 +90,6 @@ THeuristicsPrompt& HeuristicsPrompt() {
   return prompt;
 }
 
+int PromptHeuristicsFromEngine(TChessboard* root, uint8_t, TMove*) { return HeuristicsPrompt().Prompt(root) == 1 ? 1 : 0; }
+
 }  // namespace tavrel::app

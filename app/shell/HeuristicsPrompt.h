@@ -53,4 +53,8 @@ class THeuristicsPrompt {
 
 THeuristicsPrompt& HeuristicsPrompt();
 
+// The problem's prompt callback of the root preparation: HeuristicsPrompt().Prompt, 1 when
+// the user confirmed, 0 when cancelled.
+int PromptHeuristicsFromEngine(TChessboard* root, uint8_t count, TMove* moves);
+
 }  // namespace tavrel::app

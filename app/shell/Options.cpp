@@ -10,6 +10,7 @@
 #include "problems/Problem.h"
 #include "problems/ProblemFile.h"
 #include "registers/RegisterSettings.h"
+#include "search/heuristics/PassHeuristics.h"
 
 namespace tavrel::app {
 namespace {
@@ -199,6 +200,7 @@ void ApplyOptionsToEngine(const TOptions& o) {
   g_nMaxMemRatioForPrecalculatedData = o.MaxMemRatioForPrecalculatedData;
   g_shLichessLevels = o.LichessLevels;
   g_bWarningOnLichessDataRepetition = o.WarningOnLichessDataRepetition;
+  g_bTryRelaxSpecialHeuristicsLog = o.TryRelaxSpecialHeuristicsLog != 0;
 }
 
 namespace {

@@ -28,6 +28,7 @@
 #include "app/shell/Processes.h"
 #include "app/shell/Tooltips.h"
 #include "app/shell/Menus.h"
+#include "app/shell/HeuristicsPrompt.h"
 #include "app/shell/Options.h"
 #include "app/window/BoardViewWindow.h"
 #include "app/window/CollectionWindow.h"
@@ -784,6 +785,10 @@ void TMainFrame::StartSolving(bool allSolutions) {
     p.m_nThreads = p.m_nPositionThreads = 1;
     job->threads = std::min(64u, std::max(1u, Program().ThreadCount()));
     p.m_SolveControlState.ResetForRun();
+    if (Program().Options().PromptHeuristics) {
+      HeuristicsPrompt().StartRun();
+      p.m_pfnPromptHeuristics = &PromptHeuristicsFromEngine;
+    }
   } catch (const ChessException& e) {
     Dialogs().Box(this, e.m_strMessage, CaptionError(g_nLanguageId), TBoxKind::Warning, TBoxButtons::Ok);
     return;

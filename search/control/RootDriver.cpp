@@ -296,6 +296,7 @@ int32_t TRootDriver::Run(int32_t plies, uint8_t mayProposeThreads, uint8_t* time
   if (const int32_t proposal = ThreadProposal(mayProposeThreads)) return proposal;
 
   Pr->m_tSearchStart = platform::TickCountMs();
+  Pr->m_nSolveStartTick = Pr->m_nPassStartTick = Pr->m_tSearchStart;
   if ((P->m_nHeur & SH_FINDFORCEDMATE) && W->m_bFfmPreliminary) {
     W->m_nSavedHeur = P->m_nHeur;
     RelaxEdgeHeuristicsForPreliminaryFFM(P);

@@ -1,6 +1,7 @@
 // Heuristics of a solving pass: root preparation and relaxation between passes.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "board/Chessboard.h"
 #include "board/Move.h"
@@ -10,7 +11,12 @@ struct TCountedMoveSet;
 
 // Root preparation of a pass (heuristic selection, probes, ordering): the new count; the
 // first *known entries of the list are proven key moves.
+// 0 when the position is without mate, or the user cancelled the heuristics prompt (the
+// problem's m_bSolvingCancelled set and a stop of every worker requested). A failure of the
+// preparation is thrown as a ChessException.
 uint8_t PrepareSolvingPass(TChessboard* root, uint8_t count, TMove* moves, uint8_t* known);
+// Black has the king alone and White only the king and bishops on squares of one colour.
+bool IsTriviallyWithoutMate(const TChessboard* root);
 // Steps of the relaxation that TryRelaxSpecialHeuristics would still take, as a dry run: out[0]
 // all steps, out[1] the steps with a negative result (a stage raised). With the flag the run
 // ends after a step that leaves neither edge heuristic on. The position record and the work
@@ -27,3 +33,17 @@ int32_t TryRelaxSpecialHeuristics(TChessboard* position);
 void ClearFfmAndKeyFigureHeuristics(TChessboard* position);
 // May replace SH_KEEPKINGONTHEEDGE by SH_ASSERTBLACKKINGSURROUNDED; whether it did.
 bool SwitchEdgeToSurroundHeuristic(TChessboard* position);
+
+// The clock of the time-dependent relaxation step (milliseconds); null restores the tick counter.
+using RelaxationClock = uint64_t (*)();
+RelaxationClock SetRelaxationClock(RelaxationClock clock);
+// Where the time-dependent step writes its program-log line (null: nowhere).
+using RelaxationLogSink = void (*)(const std::string& line);
+RelaxationLogSink SetRelaxationLogSink(RelaxationLogSink sink);
+// The setting TryRelaxSpecialHeuristicsLog: each relaxation writes a line before and after to
+// TryRelaxSpecialHeuristics.log in the current directory.
+extern bool g_bTryRelaxSpecialHeuristicsLog;
+void LogRelaxation(const TChessboard* position, bool before);
+// Moves each move of the list (from, to, promotion) that also stands in listed to the front,
+// from the second place on; the first move is never examined.
+void MoveListedMovesToFront(uint8_t count, TMove* moves, const TMove* listed, uint8_t listedCount);

@@ -180,7 +180,9 @@ TEST(HeuristicsValidation, ShowDescribesThePasses) {
   ASSERT_TRUE(DescribeSelectedHeuristics(p, c, &s, &text, &messages)) << (messages.empty() ? "" : messages.front());
   EXPECT_TRUE(p->m_nHeur & SH_KEEPKINGWITHINEXTEDGE);
   EXPECT_FALSE(p->m_nHeur & SH_KEEPKINGONTHEEDGE);
-  EXPECT_EQ(text, "Pass 1: " + DescribeHeuristics(p, true));
+  // The relaxation drops the FindForcedMate stage, then the rest in one step.
+  EXPECT_EQ(text, "Pass 1: " + DescribeHeuristics(p, true) +
+                      "\n\nPass 1b: SH_KEEPKINGWITHINEXTEDGE (CannotApplyDLFUDynamically)");
   EXPECT_NE(text.find("SH_KEEPKINGWITHINEXTEDGE"), std::string::npos) << text;
 }
 
