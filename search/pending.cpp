@@ -235,6 +235,3 @@ bool HasShortForcedMate(TChessboard* position) {
   return position->m_shPliesLeft < 7 && IsMateWithinFivePlies(position);
 }
 
-// The dispatch to the forced-mate node instances: until they exist a worker finds no mate.
-#include "search/instances/FfmDispatch.h"
-uint8_t FindForcedMateLevelDispatch(const TLevelThreadContext&) { return 0; }

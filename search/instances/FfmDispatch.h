@@ -12,3 +12,9 @@ struct TLevelThreadContext;
 // Enters the instance of the context's parameters with the worker position and start 0x7fff.
 // Throws std::runtime_error naming the switch when a value has no instance.
 uint8_t FindForcedMateLevelDispatch(const TLevelThreadContext& context);
+
+namespace ffm {
+// The instance a worker with these parameters enters (bLog, bUseTempRegister and
+// bCapAfterQueenMove count as on when non-zero); throws as the dispatch does.
+uint8_t (*DispatchEntry(const TFfmParams& params))(TChessboard*, uint16_t);
+}  // namespace ffm
