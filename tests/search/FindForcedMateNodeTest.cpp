@@ -3,6 +3,7 @@
 // level worker to every instance.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <set>
 #include <stdexcept>
@@ -35,7 +36,7 @@ TNodeEntry StageNode(int stage, uint8_t verify = 255) {
 }
 
 // The keys of a #moves problem found by the node on every position after a black reply.
-std::set<std::string> NodeKeys(TChessboard* root, int moves, TNodeEntry node) {
+std::set<std::string> NodeKeys(TChessboard* root, int moves, const std::function<uint8_t(TChessboard*, uint16_t)>& node) {
   std::set<std::string> keys;
   TMove list[MaxMoves];
   const int n = solvers::WhiteMovesOrEvasions(root, list);
@@ -240,4 +241,30 @@ TEST(FindForcedMateNode, SuiteFiveMoversKeys) {
     }
   }
   EXPECT_GE(tested, 5);
+}
+
+// Levels of real nodes: the workers enter the node through the dispatch with start 0x7fff
+// and take the moves of the level's position from the shared list. With a level at every
+// position after a black reply, the keys equal those of one thread.
+TEST(FindForcedMateDispatch, LevelsOfRealNodesFindTheFixturesKeys) {
+  const TFfmParams params{3, 255, 0, 1, 0, 9};
+  for (const auto& f : solvefixtures::LoadAll({"twomovers.txt", "threemovers.txt"})) {
+    auto root = searchtest::MakeRoot(f.m_Line.m_sFen, f.m_Line.m_nMoves);
+    root->board.m_pWorkArea->m_nRootThreadCount = 3;
+    TSolveControlState* control = SolveControlStateOf(&root->problem);
+    control->ResetForRun();
+    int levels = 0;
+    auto level = [&](TChessboard* g, uint16_t) -> uint8_t {
+      TMove list[MaxMoves];
+      const uint8_t n = solvers::WhiteMovesOrEvasions(g, list);
+      const int result = LaunchMultithreadingLevel(g, n, list, params);
+      EXPECT_NE(result, -128);
+      levels += n > 0;
+      return result == 1;
+    };
+    const std::set<std::string> expected(f.m_Keys.begin(), f.m_Keys.end());
+    EXPECT_EQ(NodeKeys(&root->board, f.m_Line.m_nMoves, level), expected) << solvefixtures::Describe(f);
+    EXPECT_GT(levels, 0);
+    EXPECT_EQ(control->State(), ControlRunning);
+  }
 }
