@@ -11,6 +11,10 @@
 
 #include "board/Evasions.h"
 #include "board/HeuristicBits.h"
+#include "board/Validation.h"
+#include "problems/SearchGlobals.h"
+#include "problems/SolveControlState.h"
+#include "search/Unwind.h"
 #include "problems/Problem.h"
 #include "problems/WorkArea.h"
 #include "search/HeurParams.h"
@@ -267,4 +271,68 @@ TEST(FindForcedMateDispatch, LevelsOfRealNodesFindTheFixturesKeys) {
     EXPECT_GT(levels, 0);
     EXPECT_EQ(control->State(), ControlRunning);
   }
+}
+
+namespace {
+
+// The progress reports of the retry test: the stage byte each one saw, and the plan: the
+// first report stops the search (the own recursion fails fast), the second (inside the
+// stage-3 retry) lifts the stop and throws an unwind aimed at the node, the later ones stop
+// again.
+std::vector<uint8_t> g_RetryStages;
+int16_t g_nRetryUnwindTarget = 0;
+
+void RetryProgress(TChessboard* position, void*) {
+  // Only the forced-mate nodes' own reports (the quicker-mate runs report as well).
+  if (!position || position->m_pWorkArea->m_nQuickerMateNesting) return;
+  TSolveControlState* control = SolveControlStateOf(position->m_pProblem);
+  g_RetryStages.push_back(position->m_pWorkArea->m_nHeuristicsStage);
+  if (g_RetryStages.size() == 2) {
+    control->ResetForRun();
+    throw TUnwindToPly{g_nRetryUnwindTarget, 1};
+  }
+  control->RequestStopAll();
+}
+
+}  // namespace
+
+// A stage-2 node whose line closes a checking cycle (the repetition flag) searches a reply
+// that its own recursion did not mate once more at stage 3, with the stage byte at 3 for the
+// length of that call only, also when an unwind leaves it.
+TEST(FindForcedMateNode, StageThreeRetryRestoresTheStageByte) {
+  auto root = searchtest::MakeRoot("7k/6pp/8/8/8/8/PP6/KN6 w - - 0 1", 15);
+  TSolverWorkArea* wa = root->board.m_pWorkArea;
+  const uint16_t r = 13, top = r + 16;
+  // Sixteen plies of a made-up line above the node: the same board throughout, every white
+  // move a knight move that takes and gives check, every black move a pass.
+  TChessboard* parent = nullptr;
+  for (int plies = top; plies >= r; --plies) {
+    TChessboard* q = &wa->m_pBoardStack[plies + 1];
+    *q = root->board;
+    q->m_shPliesLeft = static_cast<uint16_t>(plies);
+    q->m_shPliesAtRoot = top;
+    q->m_pParent = parent;
+    const bool whiteToMove = (plies & 1) != 0;
+    q->m_LastMove = whiteToMove ? TMove{63, 63, 0, 0} : TMove{18, 1, 0, 0};
+    q->m_nBlackCheck = whiteToMove ? NoSquare : 63;
+    parent = q;
+  }
+  TChessboard* node = parent;
+  wa->m_nHeuristicsStage = 2;  // the exact pass: every white move has replies to search
+  ASSERT_TRUE(IsRepetition(node, 8));
+  TSolveControlState* control = SolveControlStateOf(&root->problem);
+  control->ResetForRun();
+  g_RetryStages.clear();
+  g_nRetryUnwindTarget = static_cast<int16_t>(r);
+  SetEngineProgressCallback(RetryProgress);
+  const uint8_t result = StageNode(2)(node, RootEntryStart);
+  SetEngineProgressCallback(nullptr);
+  control->ResetForRun();
+  EXPECT_EQ(result, 0);
+  ASSERT_GE(g_RetryStages.size(), 4u);
+  EXPECT_EQ(g_RetryStages[0], 2);  // the own recursion
+  EXPECT_EQ(g_RetryStages[1], 3);  // the retry, left by the unwind
+  EXPECT_EQ(g_RetryStages[2], 2);  // the restarted node's own recursion
+  EXPECT_EQ(g_RetryStages[3], 3);  // its retry
+  EXPECT_EQ(wa->m_nHeuristicsStage, 2);
 }
