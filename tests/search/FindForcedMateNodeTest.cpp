@@ -67,18 +67,7 @@ std::set<std::string> NodeKeys(TChessboard* root, int moves, const std::function
   return keys;
 }
 
-std::vector<std::string> SparseFens(int count, unsigned seed, int maxPieces) {
-  std::mt19937 rng(seed);
-  std::vector<std::string> fens;
-  while (static_cast<int>(fens.size()) < count) {
-    TChessboard b = testboards::RandomBoard(rng);
-    int pieces = 0;
-    for (PieceCode c : b.m_aBoard) pieces += c != Empty;
-    if (pieces > maxPieces || testboards::OracleAttackedBy(b.m_aBoard, b.BlackKingSquare(), true)) continue;
-    fens.push_back(GetFen(&b, true) + " w - -");
-  }
-  return fens;
-}
+using searchtest::SparseFens;
 
 // The heuristic pass of a stage: SH_FINDFORCEDMATE on, the work area's stage byte set.
 void HeuristicPass(TChessboard* p, int stage) {

@@ -28,18 +28,7 @@ using searchtest::MakeRoot;
 
 namespace {
 
-std::vector<std::string> SparseFens(int count, unsigned seed, int maxPieces) {
-  std::mt19937 rng(seed);
-  std::vector<std::string> fens;
-  while (static_cast<int>(fens.size()) < count) {
-    TChessboard b = testboards::RandomBoard(rng);
-    int pieces = 0;
-    for (PieceCode c : b.m_aBoard) pieces += c != Empty;
-    if (pieces > maxPieces || testboards::OracleAttackedBy(b.m_aBoard, b.BlackKingSquare(), true)) continue;
-    fens.push_back(GetFen(&b, true) + " w - -");
-  }
-  return fens;
-}
+using searchtest::SparseFens;
 
 // The checking member's oracle: with more than two moves White must check at every move;
 // the last two moves are free.
