@@ -17,6 +17,7 @@
 #include "search/Unwind.h"
 #include "problems/Problem.h"
 #include "problems/WorkArea.h"
+#include "registers/AggregatedRegister.h"
 #include "search/HeurParams.h"
 #include "search/control/LevelLauncher.h"
 #include "search/instances/FfmDispatch.h"
@@ -324,4 +325,23 @@ TEST(FindForcedMateNode, StageThreeRetryRestoresTheStageByte) {
   EXPECT_EQ(g_RetryStages[2], 2);  // the restarted node's own recursion
   EXPECT_EQ(g_RetryStages[3], 3);  // its retry
   EXPECT_EQ(wa->m_nHeuristicsStage, 2);
+}
+
+// A no-mate of the heuristic pass is filed only under the pass's heuristics words: the main
+// table stays without a verdict for a search without heuristics.
+TEST(FindForcedMateNode, HeuristicNoMateStaysInItsSubregister) {
+  auto root = searchtest::MakeRoot("7k/8/8/8/8/8/8/KN5N w - - 0 1", 6);
+  searchtest::SizeRegister(root.get());
+  TChessboard* p = &root->board;
+  HeuristicPass(p, 3);
+  const uint16_t plies = p->m_shPliesLeft;
+  EXPECT_EQ(StageNode(3)(p, 6), 0);
+  auto& reg = root->problem.m_TempRegister;
+  EXPECT_EQ(reg.Find(plies, p, p->m_nHeur, p->m_nHeurParams), RegisterDoubtful);
+  EXPECT_NE(reg.Find(plies, p, 0, 0), 0);
+  // The exact pass files no no-mate at all.
+  auto exact = searchtest::MakeRoot("7k/8/8/8/8/8/8/KN5N w - - 0 1", 6);
+  searchtest::SizeRegister(exact.get());
+  EXPECT_EQ(StageNode(3)(&exact->board, 6), 0);
+  EXPECT_EQ(exact->problem.m_TempRegister.Find(plies, &exact->board, 0, 0), RegisterUndetermined);
 }
