@@ -10,11 +10,15 @@
 namespace platform {
 
 namespace {
-// Test hook: number of thread starts that fail before the next one succeeds.
+// Test hook: number of thread starts that succeed first, then the number that fail.
+std::atomic<int> g_nPassStarts{0};
 std::atomic<int> g_nFailStarts{0};
 }  // namespace
 
-void FailNextThreadStarts(int count) { g_nFailStarts.store(count); }
+void FailNextThreadStarts(int count, int after) {
+  g_nPassStarts.store(after);
+  g_nFailStarts.store(count);
+}
 
 StackThread::~StackThread() { Join(); }
 
@@ -32,7 +36,10 @@ void* StackThread::Entry(void* self) {
 
 bool StackThread::Start(size_t stackBytes, std::function<void()> fn) {
   if (m_bStarted) return false;
-  int failing = g_nFailStarts.load();
+  int passing = g_nPassStarts.load();
+  while (passing > 0 && !g_nPassStarts.compare_exchange_weak(passing, passing - 1)) {
+  }
+  int failing = passing > 0 ? 0 : g_nFailStarts.load();
   while (failing > 0 && !g_nFailStarts.compare_exchange_weak(failing, failing - 1)) {
   }
   if (failing > 0) return false;

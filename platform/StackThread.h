@@ -31,7 +31,7 @@ class StackThread {
   std::function<void()> m_Fn;
 };
 
-// Test hook: the next count thread starts fail.
-void FailNextThreadStarts(int count);
+// Test hook: after `after` more starts have succeeded, the next count thread starts fail.
+void FailNextThreadStarts(int count, int after = 0);
 
 }  // namespace platform

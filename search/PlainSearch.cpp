@@ -278,33 +278,6 @@ struct TWhiteNode {
     return r;
   }
 
-  // Step 4: the periodic look-up of the ancestors in the register.
-  void ProbeAncestors() {
-    if (!(n > 14 && n + 2 < p->m_shPliesAtRoot && !wa->m_nQuickerMateNesting && !wa->m_nShortSearchNesting &&
-          !wa->m_nDispatcherNesting && !IsCountingNodes(problem) && !(problem && problem->m_bBuildingSolutionText) &&
-          !(p->m_nHeur & SH_USEBLOCKBLACKPAWNSLEVEL)))
-      return;
-    if (IsStopPendingForMe(p)) return;
-    const uint64_t period = p->m_shPliesAtRoot > 126 ? 300000 : 60000;
-    const uint64_t now = platform::TickCountMs();
-    if (now - wa->m_tLastAncestorProbe < period) return;
-    TAncestorHit hit{0, 254};
-    FindAncestorInTempRegister(p, &hit);
-    wa->m_tLastAncestorProbe = now;
-    if (!(hit.m_shPlies > n && (hit.m_nResult <= 1 || IsSafeMode(problem)))) return;
-    if (hit.m_shPlies < p->m_shPliesAtRoot && (hit.m_shPlies & 1)) {
-      if (hit.m_shPlies - n <= MaxUnwindDistance) {
-        TUnwindToPly unwind;
-        throw *MakeUnwindToPly(&unwind, hit.m_shPlies, hit.m_nResult);
-      }
-      wa->m_shUnwindTarget = hit.m_shPlies;
-      wa->m_nUnwindCode = hit.m_nResult;
-      RequestStopOfWorker(p, 2);
-    } else {
-      platform::YieldThread();
-    }
-  }
-
   // Step 10: the candidates. Returns 1 when the node is settled as a mate.
   int GenerateCandidates() {
     count = 0;
@@ -622,7 +595,7 @@ struct TWhiteNode {
           FindMateInTwoMove(p, &found, nullptr, 0);
           if (found.from != found.to) return ResultMate;
         }
-        ProbeAncestors();
+        ProbeAncestorsInTempRegister(p);
       }
     }
     // Step 5.
@@ -662,6 +635,39 @@ struct TWhiteNode {
 };
 
 }  // namespace
+
+// ---- Ancestors ---------------------------------------------------------------------------------
+
+void ProbeAncestorsInTempRegister(TChessboard* p) {
+  TSolverWorkArea* wa = p->m_pWorkArea;
+  TChessProblem* problem = p->m_pProblem;
+  const uint16_t n = p->m_shPliesLeft;
+  if (!wa) return;
+  if (!(n > 14 && n + 2 < p->m_shPliesAtRoot && !wa->m_nQuickerMateNesting && !wa->m_nShortSearchNesting &&
+        !wa->m_nDispatcherNesting && !IsCountingNodes(problem) && !(problem && problem->m_bBuildingSolutionText) &&
+        !(p->m_nHeur & SH_USEBLOCKBLACKPAWNSLEVEL)))
+    return;
+  if (IsStopPendingForMe(p)) return;
+  const uint64_t period = p->m_shPliesAtRoot > 126 ? 300000 : 60000;
+  const uint64_t now = platform::TickCountMs();
+  if (now - wa->m_tLastAncestorProbe < period) return;
+  TAncestorHit hit{0, 254};
+  FindAncestorInTempRegister(p, &hit);
+  wa->m_tLastAncestorProbe = now;
+  if (!(hit.m_shPlies > n && (hit.m_nResult <= 1 || IsSafeMode(problem)))) return;
+  if (hit.m_shPlies < p->m_shPliesAtRoot && (hit.m_shPlies & 1)) {
+    if (hit.m_shPlies - n <= MaxUnwindDistance) {
+      TUnwindToPly unwind;
+      throw *MakeUnwindToPly(&unwind, hit.m_shPlies, hit.m_nResult);
+    }
+    wa->m_shUnwindTarget = hit.m_shPlies;
+    wa->m_nUnwindCode = hit.m_nResult;
+    RequestStopOfWorker(p, 2);
+  } else {
+    platform::YieldThread();
+  }
+}
+
 
 bool AreHeuristicsInForce(const TChessboard* p) {
   if (p->m_nPass >= 2 || IsSafeMode(p->m_pProblem)) return false;

@@ -30,6 +30,9 @@ uint8_t RerunBlackNodeWithKeepKingOnTheEdge(TChessboard* position);
 // Heuristics are in force at the position (pass 1, no safe mode, no strict edge form with
 // a single white piece, no SH_FINDFORCEDMATE).
 bool AreHeuristicsInForce(const TChessboard* position);
+// The periodic look-up of a deep node's ancestors in the temporary register: throws the
+// unwind to an ancestor found decided within reach, or asks for it by a stop of this worker.
+void ProbeAncestorsInTempRegister(TChessboard* position);
 // A stop is pending for the position's worker (state StopRequested aimed at it or at all).
 bool IsStopPendingForMe(const TChessboard* position);
 // The position (just made by a move) repeats a position higher up in the line: the last four

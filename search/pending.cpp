@@ -221,3 +221,4 @@ bool CanWhiteInterposeAgainstLinePiece(TChessboard*, uint8_t, uint8_t) { return 
 bool HasShortForcedMate(TChessboard* position) {
   return position->m_shPliesLeft < 7 && IsMateWithinFivePlies(position);
 }
+

@@ -17,6 +17,7 @@
 #include "search/NodeServices.h"
 #include "search/PlainSearch.h"
 #include "search/RunControl.h"
+#include "search/nodes/ForcedMateSteps.h"
 #include "search/nodes/MateSearchCore.h"
 #include "search/sorters/BlackReplySorter.h"
 #include "search/moves/CandidateMoves.h"
@@ -34,48 +35,10 @@ using solvers::BlackRepliesOrEvasions;
 using solvers::ChildOf;
 using solvers::ClampedCopy;
 using solvers::HasBoardStack;
-using solvers::TPlyRecordGuard;
 
-// Restores a value on every exit of its scope.
-template <typename T>
-class TRestore {
- public:
-  explicit TRestore(T& ref) : m_Ref(ref), m_Saved(ref) {}
-  ~TRestore() { m_Ref = m_Saved; }
-  TRestore(const TRestore&) = delete;
-  TRestore& operator=(const TRestore&) = delete;
-
- private:
-  T& m_Ref;
-  T m_Saved;
-};
-
-// A proven mate within count plies (more when a longer mate was accepted in a quicker-mate
-// look) goes into the register.
-void StoreMate(TChessboard* p, uint16_t count) {
-  const TSolverWorkArea* wa = p->m_pWorkArea;
-  if (wa->m_bLongerMateAccepted) count = static_cast<uint16_t>(count + 2 * wa->m_shQuickerMateSlack);
-  StoreSmallDepthResult(p, count, true);
-}
-
-enum class TProbe { Mate, NoMate, Search };
-
-TProbe ProbeRegister(TChessboard* p, uint16_t plies) {
-  TAggregatedTemporaryChessboardRegister* reg = TemporaryRegisterOf(p);
-  if (!reg || p->m_shPliesAtRoot < 10) return TProbe::Search;
-  if (p->m_pParent && !IsBoardKeyExact(p)) return TProbe::Search;
-  uint8_t x;
-  {
-    TOneColourPlayMark mark(p);
-    if (!mark.IsKeyUsable()) return TProbe::Search;
-    x = reg->Find(plies, p, p->m_nHeur, p->m_nHeurParams);
-  }
-  const bool forced = (p->m_nHeur & SH_FINDFORCEDMATE) != 0;
-  if (x == RegisterUndetermined || x == 253) return TProbe::Search;
-  if (x == RegisterDoubtful) return p->m_nPass < 2 && forced ? TProbe::NoMate : TProbe::Search;
-  if (x < 128) return x != 0 ? TProbe::Mate : TProbe::NoMate;
-  return forced ? TProbe::NoMate : TProbe::Search;
-}
+using ffm::StoreMate;
+using ffm::TPlyRecordGuard;
+using ffm::TRestore;
 
 // Outcome of one run of the node's body.
 enum class TRun { NoMate, Mate, Restart };
@@ -140,10 +103,10 @@ struct TNode {
   }
 
   TRun Body() {
-    switch (ProbeRegister(p, std::min(r, bound))) {
-      case TProbe::Mate: return TRun::Mate;
-      case TProbe::NoMate: return TRun::NoMate;
-      case TProbe::Search: break;
+    switch (ffm::LookUpNode(p, std::min(r, bound))) {
+      case ffm::TLookUp::Mate: return TRun::Mate;
+      case ffm::TLookUp::NoMate: return TRun::NoMate;
+      case ffm::TLookUp::Search: break;
     }
     TSolverWorkArea* wa = p->m_pWorkArea;
     const bool knightCycle = Checks && IsRepetition(p, 8);

@@ -1,0 +1,5 @@
+// Forced-mate node instances of stage 2, VerifyHeuristics 0.
+#include "search/nodes/FindForcedMateNodeImpl.h"
+
+TAVREL_FFM_UNIT_GRID(TAVREL_FFM_INSTANTIATE, 2, 0)
+TAVREL_FFM_UNIT_NEGATIVE(TAVREL_FFM_INSTANTIATE, 0)

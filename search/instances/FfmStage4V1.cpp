@@ -1,0 +1,4 @@
+// Forced-mate node instances of stage 4, VerifyHeuristics 1.
+#include "search/nodes/FindForcedMateNodeImpl.h"
+
+TAVREL_FFM_UNIT_GRID(TAVREL_FFM_INSTANTIATE, 4, 1)
