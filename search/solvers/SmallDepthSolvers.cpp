@@ -69,8 +69,13 @@ void StoreSmallDepthResult(TChessboard* p, uint16_t plies, bool mate) {
   if (p->m_pParent && !IsBoardKeyExact(p)) return;
   TOneColourPlayMark mark(p);
   if (!mark.IsKeyUsable()) return;
-  // The register makes room itself when it is full and drops the entry when it stays full.
-  reg->InsertPosition(p, plies, mate);
+  // A "no mate" found while heuristics may have narrowed White's moves is no proof: it goes
+  // to the sub-register of those heuristics only. The register makes room itself when it is
+  // full and drops the entry when it stays full.
+  if (!mate && p->m_nHeur != 0)
+    reg->Insert(plies, p, p->m_nHeur, p->m_nHeurParams);
+  else
+    reg->InsertPosition(p, plies, mate);
 }
 
 // ---- Solvers ---------------------------------------------------------------------------------

@@ -48,20 +48,6 @@ inline Root MakeRoot(const std::string& fen, int moves, uint8_t pass = 2) {
   return root;
 }
 
-// Random sparse positions with White to move, Black not in check, at most maxPieces units.
-inline std::vector<std::string> SparseFens(int count, unsigned seed, int maxPieces) {
-  std::mt19937 rng(seed);
-  std::vector<std::string> fens;
-  while (static_cast<int>(fens.size()) < count) {
-    TChessboard b = testboards::RandomBoard(rng);
-    int pieces = 0;
-    for (PieceCode c : b.m_aBoard) pieces += c != Empty;
-    if (pieces > maxPieces || testboards::OracleAttackedBy(b.m_aBoard, b.BlackKingSquare(), true)) continue;
-    fens.push_back(GetFen(&b, true) + " w - -");
-  }
-  return fens;
-}
-
 // Gives the problem's temporary register a table and limits so that verdicts are filed.
 inline void SizeRegister(perftboards::TRoot* root) {
   root->problem.m_TempRegister.ResizeBuckets(16384, false);

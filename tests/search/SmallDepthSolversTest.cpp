@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "board/HeuristicBits.h"
 #include "search/moves/MakeMove.h"
 #include "problems/Fen.h"
 #include "registers/AggregatedRegister.h"
@@ -160,6 +161,18 @@ TEST(SmallDepthSolvers, RegisterBoundsAndGuards) {
     if (c.noMateCount) reg.InsertPosition(&root->board, c.noMateCount, false);
     EXPECT_EQ(ProbeSmallDepthRegister(&root->board, 5, 5), c.probe55) << c.what;
     EXPECT_EQ(FindMateInFewMoves(&root->board), c.answer) << c.what;
+  }
+  // A "no mate" stored while heuristics are on stays out of the main table: it may rest on
+  // White moves the heuristics left out. Only the sub-register of those heuristics holds it.
+  {
+    auto root = RegisterRoot(noMate, 9);
+    root->board.m_nHeur = SH_KEEPKINGONTHEEDGE;
+    StoreSmallDepthResult(&root->board, 9, false);
+    EXPECT_EQ(ProbeSmallDepthRegister(&root->board, 5, 5), SmallDepthUnknown);
+    EXPECT_EQ(root->problem.m_TempRegister.Find(9, &root->board, root->board.m_nHeur, root->board.m_nHeurParams), 255);
+    root->board.m_nHeur = 0;
+    StoreSmallDepthResult(&root->board, 9, false);
+    EXPECT_EQ(ProbeSmallDepthRegister(&root->board, 5, 5), SmallDepthNoMate);
   }
   // Roots of 9 plies or less never read the register.
   {
