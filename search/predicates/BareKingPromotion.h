@@ -1,6 +1,6 @@
-// Promotion tests: whether a black figure was born by promotion on the line; white a white pawn that queens against a bare black king, a 7th-rank pawn
-// that queens where Black cannot simply win the new queen, and one that queens with check or a
-// threat of mate.
+// Promotion tests: whether a black figure was born by promotion on the line; whether a white
+// pawn queens against a bare black king, a 7th-rank pawn queens where Black cannot simply win
+// the new queen, or one queens with check or a threat of mate.
 #pragma once
 
 #include "board/Chessboard.h"
