@@ -240,6 +240,7 @@ void TSolverWorkArea::ResetSearchState(bool bKeepRoot) {
   m_pResumeList = nullptr;
   m_nMobileBlackFigureSquare = 255;
   m_nLastDefendingBlackSquare = 255;
+  m_nThreatenedSquare = 255;
   m_bWhiteCouldPromoteAtRoot = 0;
   m_nResumeMode = 0;
   m_nDoubtfulReason = 0;

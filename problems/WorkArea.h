@@ -249,6 +249,8 @@ struct TWorkAreaFixedBlock {
   uint8_t m_bFoundRootMovesUnique;
   // King routes may be longer than the moves left would allow.
   uint8_t m_bKingRouteUnlimited;
+  // The square of the white piece the last material-loss estimate found at risk (255 none).
+  uint8_t m_nThreatenedSquare;
 };
 static_assert(std::is_trivially_copyable_v<TWorkAreaFixedBlock>);
 
