@@ -73,6 +73,10 @@ struct TWorkAreaFixedBlock {
   TSquareSet m_UnblockGuardsToRelax;
   TSquareSet m_UnblockGuardsToDrop;
   uint16_t m_shUnblockGuardsPly;
+  // Further squares the guard list may take on when it is applied, and the number of guarded
+  // black knights and bishops.
+  TSquareSet m_UnblockCandidates;
+  uint8_t m_nUnblockGuardMinorCount;
   TSquareSet m_MarkedGuardSquares;
   // One-colour mode 3.
   TSquareSet m_setForbiddenWhiteTargets;

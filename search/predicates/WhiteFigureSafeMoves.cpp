@@ -26,8 +26,6 @@ bool Aligned(uint8_t a, uint8_t b) {
   return a != b && (df == 0 || dr == 0 || std::abs(df) == std::abs(dr));
 }
 
-// The pin permission of the white figure on s for a move toward t: off the king's lines, on the
-// edge away from the king's edge line, along the line through the king, or not pinned.
 bool PinAllows(const TChessboard* p, uint8_t s, uint8_t t) {
   const uint8_t k = p->WhiteKingSquare();
   if (k >= 64 || !Aligned(s, k)) return true;
@@ -255,6 +253,8 @@ bool ClearLine(const TChessboard* p, uint8_t a, uint8_t b, bool diagonal) {
 bool IsSlider(PieceCode c) { return c == BB || c == BR || c == BQ; }
 
 }  // namespace
+
+bool IsWhiteMoveAllowedByPin(const TChessboard* p, uint8_t s, uint8_t t) { return PinAllows(p, s, t); }
 
 bool CanWhiteRecaptureOn(TChessboard* p, int file, int rank, uint8_t left, uint8_t capturer) {
   const uint8_t t = SquareOf(file, rank);

@@ -16,6 +16,9 @@ bool WouldWhiteQueenBeLostOn(TChessboard* position, int fromFile, int fromRank, 
 bool WouldWhiteRookBeLostOn(TChessboard* position, int fromFile, int fromRank, int toFile, int toRank);
 bool WouldWhiteMinorBeLostOn(TChessboard* position, int fromFile, int fromRank, int toFile, int toRank);
 bool WouldWhitePawnBeLostOn(TChessboard* position, int fromFile, int fromRank, int toFile, int toRank);
+// The pin permission of the white figure on the square for a move toward target: off its king's
+// lines, on the edge away from the king's edge line, along the line through the king, or unpinned.
+bool IsWhiteMoveAllowedByPin(const TChessboard* position, uint8_t square, uint8_t target);
 // With the white figure's square left and the black capturer's square lifted, White can take
 // back on the target (the king when the target is not attacked, an unpinned piece, en passant).
 bool CanWhiteRecaptureOn(TChessboard* position, int file, int rank, uint8_t leftSquare, uint8_t capturerSquare);
