@@ -243,6 +243,7 @@ void TSolverWorkArea::ResetSearchState(bool bKeepRoot) {
   m_nThreatenedSquare = 255;
   m_UnblockCandidates.m_nCount = 0;
   m_nUnblockGuardMinorCount = 0;
+  m_RootWhiteFigureSet.m_nCount = 0;
   m_bWhiteCouldPromoteAtRoot = 0;
   m_nResumeMode = 0;
   m_nDoubtfulReason = 0;

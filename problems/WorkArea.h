@@ -77,6 +77,8 @@ struct TWorkAreaFixedBlock {
   // black knights and bishops.
   TSquareSet m_UnblockCandidates;
   uint8_t m_nUnblockGuardMinorCount;
+  // Root squares of white men the root analysis keeps an eye on (their passed-pawn walks).
+  TSquareSet m_RootWhiteFigureSet;
   TSquareSet m_MarkedGuardSquares;
   // One-colour mode 3.
   TSquareSet m_setForbiddenWhiteTargets;
