@@ -244,6 +244,9 @@ void TSolverWorkArea::ResetSearchState(bool bKeepRoot) {
   m_UnblockCandidates.m_nCount = 0;
   m_nUnblockGuardMinorCount = 0;
   m_RootWhiteFigureSet.m_nCount = 0;
+  m_bKingBoxExcluded = 0;
+  m_nBoxedKingFromSquare = -1;
+  m_shBoxedKingPlies = 0;
   m_bWhiteCouldPromoteAtRoot = 0;
   m_nResumeMode = 0;
   m_nDoubtfulReason = 0;

@@ -79,6 +79,11 @@ struct TWorkAreaFixedBlock {
   uint8_t m_nUnblockGuardMinorCount;
   // Root squares of white men the root analysis keeps an eye on (their passed-pawn walks).
   TSquareSet m_RootWhiteFigureSet;
+  // The boxed black king record: a root flag that excludes the test, the square the king came
+  // from when last found boxed (negative none) and the remaining plies then.
+  uint8_t m_bKingBoxExcluded;
+  int8_t m_nBoxedKingFromSquare;
+  uint16_t m_shBoxedKingPlies;
   TSquareSet m_MarkedGuardSquares;
   // One-colour mode 3.
   TSquareSet m_setForbiddenWhiteTargets;
