@@ -246,6 +246,13 @@ void TSolverWorkArea::ResetSearchState(bool bKeepRoot) {
   m_pResumeList = nullptr;
   m_nMobileBlackFigureSquare = 255;
   m_nLastDefendingBlackSquare = 255;
+  m_nThreatenedSquare = 255;
+  m_UnblockCandidates.m_nCount = 0;
+  m_nUnblockGuardMinorCount = 0;
+  m_RootWhiteFigureSet.m_nCount = 0;
+  m_bKingBoxExcluded = 0;
+  m_nBoxedKingFromSquare = -1;
+  m_shBoxedKingPlies = 0;
   m_bWhiteCouldPromoteAtRoot = 0;
   m_nResumeMode = 0;
   m_nDoubtfulReason = 0;

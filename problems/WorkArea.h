@@ -73,6 +73,17 @@ struct TWorkAreaFixedBlock {
   TSquareSet m_UnblockGuardsToRelax;
   TSquareSet m_UnblockGuardsToDrop;
   uint16_t m_shUnblockGuardsPly;
+  // Further squares the guard list may take on when it is applied, and the number of guarded
+  // black knights and bishops.
+  TSquareSet m_UnblockCandidates;
+  uint8_t m_nUnblockGuardMinorCount;
+  // Root squares of white men the root analysis keeps an eye on (their passed-pawn walks).
+  TSquareSet m_RootWhiteFigureSet;
+  // The boxed black king record: a root flag that excludes the test, the square the king came
+  // from when last found boxed (negative none) and the remaining plies then.
+  uint8_t m_bKingBoxExcluded;
+  int8_t m_nBoxedKingFromSquare;
+  uint16_t m_shBoxedKingPlies;
   TSquareSet m_MarkedGuardSquares;
   // One-colour mode 3.
   TSquareSet m_setForbiddenWhiteTargets;
@@ -280,6 +291,8 @@ struct TWorkAreaFixedBlock {
   TSquareSet m_aSeaSnakeSetE;         // a square set of the sea-snake analysis
   uint8_t m_bInRootPreparation;       // 1 while a root preparation runs
   uint8_t m_nRootAnalysisDepth;       // nesting of root analyses (preparation, sorter)
+  // The square of the white piece the last material-loss estimate found at risk (255 none).
+  uint8_t m_nThreatenedSquare;
 };
 static_assert(std::is_trivially_copyable_v<TWorkAreaFixedBlock>);
 

@@ -131,7 +131,6 @@ uint8_t ListCentralBlackFigures(TChessboard*, uint8_t*) { return 0; }
 // No forced return is claimed: the key-figure candidates are then not used.
 uint8_t ListWhiteMovesForcingBlackReturn(TChessboard*, TMove*) { return 0; }
 uint8_t BuildKeyFigureCandidates(TChessboard* position, TMove* out) { return AllWhiteMoves(position, out); }
-bool HasPassedPawnNearFile(const TChessboard*, uint8_t) { return false; }
 bool IsKnightGuardPattern(const TChessboard*) { return false; }
 bool MatchesStoredPattern(const TChessboard*, const void*) { return false; }
 // Dropping the heuristic searches more.

@@ -5,9 +5,12 @@
 
 #include "board/Attacks.h"
 #include "board/BoardTables.h"
+#include "board/KingZone.h"
 #include "board/Lines.h"
 #include "board/MoveGen.h"
+#include "problems/WorkArea.h"
 #include "search/PositionProbes.h"
+#include "search/predicates/TrialMoves.h"
 
 namespace {
 
@@ -122,4 +125,46 @@ bool CanWhiteRecaptureLikeForLike(TChessboard* p) {
     }
   }
   return false;
+}
+
+bool IsBlackKingBoxedAfterKingMove(TChessboard* p) {
+  TSolverWorkArea* wa = p->m_pWorkArea;
+  const uint8_t* c = p->m_aCounts;
+  if (!wa || c[CntWhiteKnights] + c[CntWhiteBishops] + c[CntWhiteRooks] + c[CntWhiteQueens] || wa->m_bKingBoxExcluded)
+    return false;
+  if (p->m_shPliesAtRoot - p->m_shPliesLeft > 6) return false;
+  if (wa->m_nBoxedKingFromSquare >= 0 && wa->m_shBoxedKingPlies > p->m_shPliesLeft) return false;
+  const TChessboard* root = wa->m_pRootPosition;
+  const uint8_t k = p->BlackKingSquare();
+  if (!root || !p->m_pParent || k >= 64 || root->BlackKingSquare() >= 64) return false;
+  const int d = KingDistance(k, root->BlackKingSquare());
+  if (d > 2 || (d == 2 && !(p->m_shFlags2 & PF2_Initialised))) return false;
+  const TMove& last = p->m_LastMove;
+  if (last.to != k || last.IsPass()) return false;
+  if (d != 0) {
+    if (IsBlackPiece(root->m_aBoard[k])) return false;
+    for (const TChessboard* q = p; q && q != root && q->m_pParent; q = q->m_pParent) {
+      if (!q->WhiteToMove() || q->m_LastMove.IsPass() || q->m_LastMove.to >= 64) continue;
+      const PieceCode moved = q->m_aBoard[q->m_LastMove.to];
+      if (moved == BN || moved == BB || moved == BR || moved == BQ) return false;
+    }
+  }
+  bool flight = false;
+  if (p->m_pParent->m_nBlackCheck == NoSquare) {
+    TLiftedSquareScope lifted(p, k);
+    for (int df = -1; df <= 1 && !flight; ++df)
+      for (int dr = -1; dr <= 1 && !flight; ++dr) {
+        const int f = FileOf(k) + df, r = RankOf(k) + dr;
+        if ((!df && !dr) || !IsOnBoard(f, r)) continue;
+        const uint8_t s = SquareOf(f, r);
+        if (s == last.from || IsBlackPiece(p->m_aBoard[s])) continue;
+        flight = !IsSquareAttackedByWhite(p, f, r);
+      }
+  } else {
+    flight = HasBlackKingFlightSquare(p, FileOf(k), RankOf(k));
+  }
+  if (flight) return false;
+  wa->m_nBoxedKingFromSquare = static_cast<int8_t>(last.from);
+  wa->m_shBoxedKingPlies = p->m_shPliesLeft;
+  return true;
 }

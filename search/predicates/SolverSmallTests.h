@@ -15,6 +15,9 @@ uint8_t FindDiagonalNeighbourNextToBlackKing(const TChessboard* position, uint8_
 // Black has a knight, bishop, rook or queen that its last move did not just create (a single
 // figure at the root always counts).
 bool HasBlackFigureNotJustPromoted(const TChessboard* position);
+// After a black king move near its root square, the king has no flight (White without figures,
+// at most 6 plies below the root); a box found is recorded in the work area.
+bool IsBlackKingBoxedAfterKingMove(TChessboard* position);
 // The white rooks, then queens, on a free file or rank to square; their squares into out.
 uint8_t ListWhiteLineMoversAttacking(const TChessboard* position, uint8_t square, uint8_t* out);
 // The last move was a black pawn taking a white pawn next to the white king, the kings at least

@@ -17,11 +17,18 @@ constexpr uint8_t NoGuardAdded = 255;
 uint8_t AddUnblockGuardSquare(TChessboard* position, uint8_t square);
 
 // Installs the work area's guard list on the position: SH_DONTLETFIGUREUNBLOCK on, the position's
-// eight guard squares from the list (at most eight), the bookkeeping of where the list was set
-// (at the root the root squares are the squares themselves and a pawn among the guards admits
-// pawns; below it every guard is traced back to its root square), the heuristic off again for an
-// empty list, and m_nHeurParams recomputed. No candidate squares are added.
+// eight guard squares from the list (at most eight), then squares of the work area's candidate
+// set while the list has room and the material allows (see the source), the bookkeeping of where
+// the list was set (at the root the root squares are the squares themselves and a pawn among the
+// guards admits pawns; below it every guard is traced back to its root square), the number of
+// guarded knights and bishops, the heuristic off again for an empty list, and m_nHeurParams
+// recomputed.
 void ApplyUnblockGuardSquares(TChessboard* position);
+// Switches the heuristic on with the given list (at most eight squares) and applies it; nothing
+// in the pass without heuristics.
+void SetUnblockGuardSquares(TChessboard* position, uint8_t count, const uint8_t* squares);
+// The first index of the square in the position's guard squares; 255 when absent.
+uint8_t FindGuardSquareIndex(const TChessboard* position, uint8_t square);
 
 // Moves the work-area entries whose squares are in the relaxable set behind the count (a
 // reversible removal: the count before the first one is kept in m_nUnblockGuardCountSaved) and

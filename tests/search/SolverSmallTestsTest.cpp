@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "board/BoardTables.h"
+#include "problems/WorkArea.h"
 #include "search/predicates/SolverSmallTests.h"
 #include "tests/search/PositionTable.h"
 
@@ -74,6 +75,47 @@ TEST(SolverSmallTests, LineMoversNeighboursAndRecaptures) {
   };
   postable::RunTable("CanWhiteRecaptureLikeForLike", recapture,
                      [](TChessboard* p, const TCase&) { return int(CanWhiteRecaptureLikeForLike(p)); });
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SolverSmallTests, BlackKingBoxedAfterKingMove) {
+  using postable::TCase;
+  const std::vector<TCase> rows = {
+      // The king steps into the corner in front of the white king: boxed.
+      {"6k1/8/6K1/8/8/8/P7/8 w - - 0 1", "a2a3 g8h8", {0}, 1},
+      // Toward the open side it keeps a flight.
+      {"6k1/8/6K1/8/8/8/P7/8 w - - 0 1", "a2a3 g8f8", {0}, 0},
+      // A white figure, or the exclusion flag, rules the test out.
+      {"6k1/8/6K1/8/8/8/N7/8 w - - 0 1", "a2b4 g8h8", {0}, 0},
+      {"6k1/8/6K1/8/8/8/P7/8 w - - 0 1", "a2a3 g8h8", {1}, 0},
+      // The last move was no king move.
+      {"6k1/7p/6K1/8/8/8/P7/8 w - - 0 1", "a2a3 h7h6", {0}, 0},
+  };
+  postable::RunTable("IsBlackKingBoxedAfterKingMove", rows, [](TChessboard* p, const TCase& c) {
+    TSolverWorkArea* wa = p->m_pWorkArea;
+    TChessboard* root = p;
+    while (root->m_pParent) root = root->m_pParent;
+    TChessboard* savedRoot = wa->m_pRootPosition;
+    wa->m_pRootPosition = root;
+    wa->m_bKingBoxExcluded = static_cast<uint8_t>(c.Arg(0));
+    wa->m_nBoxedKingFromSquare = -1;
+    const int answer = IsBlackKingBoxedAfterKingMove(p);
+    if (answer) {
+      EXPECT_EQ(wa->m_nBoxedKingFromSquare, p->m_LastMove.from);
+      EXPECT_EQ(wa->m_shBoxedKingPlies, p->m_shPliesLeft);
+      // A record from fewer plies left does not stop it; one from more plies does.
+      EXPECT_TRUE(IsBlackKingBoxedAfterKingMove(p));
+      wa->m_shBoxedKingPlies = static_cast<uint16_t>(p->m_shPliesLeft + 2);
+      EXPECT_FALSE(IsBlackKingBoxedAfterKingMove(p));
+    }
+    wa->m_bKingBoxExcluded = 0;
+    wa->m_nBoxedKingFromSquare = -1;
+    wa->m_pRootPosition = savedRoot;
+    return answer;
+  });
 }
 
 }  // namespace
