@@ -74,6 +74,12 @@ inline bool AreOnOneLine(int a, int b) {
   const int df = FileOf(a) - FileOf(b), dr = RankOf(a) - RankOf(b);
   return a != b && (df == 0 || dr == 0 || df == dr || df == -dr);
 }
+// c lies on the straight line through a and b (any direction, not only chess lines).
+inline bool AreSquaresCollinear(int a, int b, int c) {
+  const int f1 = FileOf(b) - FileOf(a), r1 = RankOf(b) - RankOf(a);
+  const int f2 = FileOf(c) - FileOf(a), r2 = RankOf(c) - RankOf(a);
+  return f1 * r2 == f2 * r1;
+}
 // Every square strictly between a and b (on one line) is empty.
 bool IsPathClear(const TChessboard* position, int a, int b);
 // Same, with one further square counted as empty.

@@ -14,13 +14,6 @@
 
 namespace {
 
-// c lies on the line through a and b.
-bool AreSquaresCollinear(uint8_t a, uint8_t b, uint8_t c) {
-  const int f1 = FileOf(b) - FileOf(a), r1 = RankOf(b) - RankOf(a);
-  const int f2 = FileOf(c) - FileOf(a), r2 = RankOf(c) - RankOf(a);
-  return f1 * r2 == f2 * r1;
-}
-
 bool IsOneColourPlay(const TChessboard* p) { return (p->m_nOneColourPlay & 3) != 0; }
 
 // Black's moves of every piece in square order, the pass appended in one-colour play; the

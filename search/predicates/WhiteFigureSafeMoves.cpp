@@ -9,32 +9,22 @@
 #include "board/Legality.h"
 #include "board/LineGeometry.h"
 #include "board/Lines.h"
+#include "board/MoveGen.h"
 #include "board/Pins.h"
 #include "search/predicates/CaptureTests.h"
 #include "search/predicates/TrialMoves.h"
 
 namespace {
 
-bool Collinear(uint8_t a, uint8_t b, uint8_t c) {
-  const int f1 = FileOf(b) - FileOf(a), r1 = RankOf(b) - RankOf(a);
-  const int f2 = FileOf(c) - FileOf(a), r2 = RankOf(c) - RankOf(a);
-  return f1 * r2 == f2 * r1;
-}
-
-bool Aligned(uint8_t a, uint8_t b) {
-  const int df = FileOf(a) - FileOf(b), dr = RankOf(a) - RankOf(b);
-  return a != b && (df == 0 || dr == 0 || std::abs(df) == std::abs(dr));
-}
-
 bool PinAllows(const TChessboard* p, uint8_t s, uint8_t t) {
   const uint8_t k = p->WhiteKingSquare();
-  if (k >= 64 || !Aligned(s, k)) return true;
+  if (k >= 64 || !AreOnOneLine(s, k)) return true;
   if (IsEdgeSquare(s)) {
     const bool edgeFile = (FileOf(s) == 0 || FileOf(s) == 7) && FileOf(k) == FileOf(s);
     const bool edgeRank = (RankOf(s) == 0 || RankOf(s) == 7) && RankOf(k) == RankOf(s);
     if (!edgeFile && !edgeRank) return true;
   }
-  if (Collinear(k, s, t)) return true;
+  if (AreSquaresCollinear(k, s, t)) return true;
   return !IsPinnedAgainstWhiteKing(p, FileOf(s), RankOf(s));
 }
 
@@ -61,7 +51,7 @@ bool IsGuardedByFreeBlackPawn(const TChessboard* p, uint8_t t) {
     if (f < 0 || f > 7) continue;
     const uint8_t b = SquareOf(f, RankOf(t) + 1);
     if (p->m_aBoard[b] != BP) continue;
-    if (!IsPinnedAgainstBlackKing(p, f, RankOf(b)) || (k < 64 && Collinear(k, b, t))) return true;
+    if (!IsPinnedAgainstBlackKing(p, f, RankOf(b)) || (k < 64 && AreSquaresCollinear(k, b, t))) return true;
   }
   return false;
 }
@@ -184,11 +174,11 @@ bool UncoversBlackKing(const TChessboard* p, uint8_t o, uint8_t t) {
   if (p->m_aBoard[o] == WP && FileOf(o) != FileOf(t) && p->m_aBoard[t] == Empty)
     return DoesMoveUncoverBlackKing(p, MakeMove(o, t));
   const uint8_t k = p->BlackKingSquare();
-  if (k >= 64 || !Aligned(o, k)) return false;
+  if (k >= 64 || !AreOnOneLine(o, k)) return false;
   const int df = Sign(FileOf(k) - FileOf(o)), dr = Sign(RankOf(k) - RankOf(o));
   for (int f = FileOf(o) + df, r = RankOf(o) + dr; SquareOf(f, r) != k; f += df, r += dr)
     if (p->m_aBoard[SquareOf(f, r)] != Empty) return false;
-  if (Collinear(k, o, t)) return false;
+  if (AreSquaresCollinear(k, o, t)) return false;
   if (df == 0 || dr == 0) {
     const uint8_t behind = FindWhiteLineMoverOnRay(p, FileOf(o), RankOf(o), -df, -dr);
     return behind != NoSquare;
