@@ -236,7 +236,8 @@ struct TSorterStages {
     return {};
   }
 
-  // A checking reply deep in the search: every white answer leaves Black a mate.
+  // A checking reply deep in the search: every white answer leaves Black a mate (in one, or far
+  // from the horizon in two).
   bool DoesCheckRefute(TSorterNode& node, TChessboard* child, const TMove& reply) {
     TChessboard* P = node.position;
     const uint8_t checker = child->m_nWhiteCheck;
@@ -248,7 +249,9 @@ struct TSorterStages {
       const bool quiet = reply.from == reply.to || reply.to >= 64 || P->m_aBoard[reply.to] == Empty;
       if (quiet && checker < 64 && CanWhiteLegallyCaptureOn(child, checker)) return false;
     }
-    return !HasWhiteMoveAvoidingMateByBlack(child);
+    if (!HasWhiteMoveAvoidingMateByBlack(child)) return true;
+    // Far from the horizon with a cramped white king: every white move lets Black mate in two.
+    return P->m_shPliesLeft >= 29 && CountWhiteKingFlightSquares(P) <= 2 && !HasWhiteMoveWithoutBlackMateThreat(child);
   }
 
   TReplyVerdict Reply(TSorterNode& node, TChessboard* child, const TMove& reply) {
