@@ -9,32 +9,13 @@
 #include "board/Perft.h"
 #include "problems/Fen.h"
 #include "search/predicates/ReplyProbes.h"
-#include "search/predicates/TrialMoves.h"
 #include "tests/board/PerftBoards.h"
 #include "tests/board/TestBoards.h"
-#include "tests/search/MateOracle.h"
+#include "tests/search/MirroredMateOracle.h"
 
 namespace {
 
-// After White's move (Black to move): the mirrored side to move forces mate within 3 plies.
-bool OracleBlackMatesInTwo(TChessboard* child) {
-  TChessboard copy = *child;
-  MirrorBoardColours(copy.m_aBoard);
-  std::string fen = GetFen(&copy, true) + " w - ";
-  const TMove& m = child->m_LastMove;
-  const bool doubleStep = child->m_aBoard[m.to] == WP && RankOf(m.from) == 1 && RankOf(m.to) == 3;
-  fen += doubleStep ? std::string{char('a' + FileOf(m.to)), '6'} : std::string("-");
-  auto root = perftboards::MakeRoot(fen, 3);
-  return oracle::WhiteMates(&root->board, 3);
-}
-
-bool OracleAnswer(TChessboard* p) {
-  TMove moves[LegalMoveCapacity];
-  const int n = GenerateLegalMovesByGenerators(p, moves);
-  for (int i = 0; i < n; ++i)
-    if (!OracleBlackMatesInTwo(MakeChildByGenerators(p, moves[i]))) return true;
-  return false;
-}
+bool OracleAnswer(TChessboard* p) { return !oracle::BlackMatesInTwoAfterEveryWhiteMove(p); }
 
 int Units(const TChessboard& b) {
   int n = 0;
