@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "board/AttackerLists.h"
 #include "board/Attacks.h"
 #include "board/BoardTables.h"
 #include "board/FirstAttackers.h"
@@ -108,6 +109,29 @@ uint8_t FindBlackPromotionSquare(TChessboard* p) {
   for (uint8_t s = 16; s < 24; ++s)
     if (p->m_aBoard[s] == BP && ThirdRankPawnPromotes(p, s)) return s;
   return NoSquare;
+}
+
+uint8_t ClassifyLoneBlackFigure(const TChessboard* p, uint8_t* square) {
+  *square = NoSquare;
+  const uint8_t* c = p->m_aCounts;
+  if (c[CntBlackQueens] + c[CntBlackRooks] + c[CntBlackBishops] + c[CntBlackKnights] != 1) return 0;
+  const PieceCode kind = c[CntBlackRooks] ? BR : c[CntBlackBishops] ? BB : c[CntBlackKnights] ? BN : BQ;
+  uint8_t s = 0;
+  while (s < 64 && p->m_aBoard[s] != kind) ++s;
+  if (s >= 64) return 0;
+  *square = s;
+  const int f = FileOf(s), r = RankOf(s);
+  uint8_t found = NoSquare;
+  const bool attacked = FindUnpinnedWhitePieceAttacker(p, f, r, &found);
+  const bool defended = FindUnpinnedBlackPieceAttacker(p, f, r, &found);
+  const uint8_t wk = p->WhiteKingSquare(), bk = p->BlackKingSquare();
+  const bool besideBlackKing = bk < 64 && KingDistance(bk, s) == 1;
+  const bool kingReaches = wk < 64 && KingDistance(wk, s) == 1 && !defended && !besideBlackKing;
+  if (!attacked && !kingReaches) return 0;
+  if (defended) return 1;
+  uint8_t list[AttackerListCapacity];
+  if (besideBlackKing && ListUnpinnedWhiteAttackersWithXRays(p, f, r, list) <= 1) return 1;
+  return 2;
 }
 
 bool IsBlackStrong(const TChessboard* p, uint8_t flights) {

@@ -12,6 +12,11 @@
 // white pieces' attacks, or a step White cannot stop); 255 when none. In check with no 2nd-rank
 // capture: the pawn that promotes unhindered.
 uint8_t FindBlackPromotionSquare(TChessboard* position);
+// Black's only figure (a rook first, then a bishop, a knight, a queen; 255 when Black has none or
+// several) and its danger class: 0 White neither attacks it with a piece nor reaches it with the
+// king while it is undefended and away from its king; 1 defended by a black piece, or beside its
+// king with at most one white attacker (x-rays counted); 2 otherwise.
+uint8_t ClassifyLoneBlackFigure(const TChessboard* position, uint8_t* square);
 // Black, with two or more flights and without SH_FINDFORCEDMATE, has 3/2 of White's material
 // under heuristics, 4/3 without.
 bool IsBlackStrong(const TChessboard* position, uint8_t blackFlights);

@@ -35,6 +35,34 @@ TEST(SorterEntryFacts, BlackPromotionSquare) {
                      [](TChessboard* p, const TCase&) { return int(FindBlackPromotionSquare(p)); });
 }
 
+TEST(SorterEntryFacts, LoneBlackFigure) {
+  struct TRow {
+    const char* fen;
+    const char* square;
+    int expected;
+  };
+  const TRow rows[] = {
+      // Not attacked: 0; attacked and defended by a pawn: 1; attacked and loose: 2.
+      {"7k/8/8/3n4/8/8/8/K7 b - -", "d5", 0},
+      {"7k/8/4p3/3n4/8/8/8/K2R4 b - -", "d5", 1},
+      {"7k/8/8/3n4/8/8/8/K2R4 b - -", "d5", 2},
+      // Beside its king with one white attacker: 1; with a second one behind it: 2.
+      {"8/8/3k4/3n4/8/8/8/K2R4 b - -", "d5", 1},
+      {"8/8/3k4/3n4/8/8/3Q4/K2R4 b - -", "d5", 2},
+      // The white king next to a loose figure away from the black king: 2.
+      {"7k/8/8/3n4/4K3/8/8/8 b - -", "d5", 2},
+      // A rook is chosen before the bishop; two figures: none.
+      {"7k/8/8/8/8/8/K7/7r b - -", "h1", 0},
+      {"7k/8/8/8/8/8/K7/6br b - -", nullptr, 0},
+  };
+  for (const TRow& row : rows) {
+    postable::TTablePosition pos = postable::PositionOf(row.fen, nullptr);
+    uint8_t square = 0;
+    EXPECT_EQ(ClassifyLoneBlackFigure(pos.position, &square), row.expected) << row.fen;
+    EXPECT_EQ(square, row.square ? Sq(row.square) : 255) << row.fen;
+  }
+}
+
 TEST(SorterEntryFacts, BlackStrongAgainstAQueen) {
   struct TRow {
     const char* fen;
