@@ -8,6 +8,7 @@
 #include "board/FirstAttackers.h"
 #include "board/Legality.h"
 #include "board/MoveGen.h"
+#include "board/Perft.h"
 #include "search/PositionProbes.h"
 #include "search/moves/MakeMove.h"
 #include "search/predicates/KingFlights.h"
@@ -62,7 +63,49 @@ bool BlackTakesMan(TChessboard* p, uint8_t square, bool fullRule) {
   return false;
 }
 
+// Black to move: some legal black move leaves White in check without an escape.
+bool CanBlackMateInOne(TChessboard* p) {
+  TMove moves[LegalMoveCapacity];
+  const int n = GenerateLegalMovesByGenerators(p, moves);
+  for (int i = 0; i < n; ++i) {
+    TChessboard* child = MakeChildByGenerators(p, moves[i]);
+    if (child->m_nWhiteCheck == NoSquare) continue;
+    TMove answers[LegalMoveCapacity];
+    if (GenerateLegalMovesByGenerators(child, answers) == 0) return true;
+  }
+  return false;
+}
+
+// Black to move: Black mates now or after any white answer to some black move.
+bool CanBlackMateInTwo(TChessboard* p) {
+  TMove moves[LegalMoveCapacity];
+  const int n = GenerateLegalMovesByGenerators(p, moves);
+  for (int i = 0; i < n; ++i) {
+    TChessboard* child = MakeChildByGenerators(p, moves[i]);
+    TMove answers[LegalMoveCapacity];
+    const int m = GenerateLegalMovesByGenerators(child, answers);
+    if (m == 0) {
+      if (child->m_nWhiteCheck != NoSquare) return true;
+      continue;  // stalemate
+    }
+    bool mated = true;
+    for (int j = 0; j < m && mated; ++j) mated = CanBlackMateInOne(MakeChildByGenerators(child, answers[j]));
+    if (mated) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+bool HasWhiteMoveWithoutBlackMateThreat(TChessboard* p) {
+  // The search needs three plies below each white move.
+  if (p->m_shPliesLeft < 4 || !p->m_pWorkArea) return true;
+  TMove moves[LegalMoveCapacity];
+  const int n = GenerateLegalMovesByGenerators(p, moves);
+  for (int i = 0; i < n; ++i)
+    if (!CanBlackMateInTwo(MakeChildByGenerators(p, moves[i]))) return true;
+  return false;
+}
 
 bool HasBlackFigureCheckOrSafeMove(TChessboard* p) {
   for (uint8_t s = 0; s < 64; ++s) {

@@ -13,6 +13,10 @@ bool HasBlackFigureCheckOrSafeMove(TChessboard* position);
 // (White could then no longer force mate) and none leaves the white king in a check it cannot
 // escape.
 bool HasWhiteMoveAvoidingMateByBlack(TChessboard* position);
+// White to move: a legal white move after which Black cannot force mate within two moves
+// (Black's move, any white answer, Black mates). False proves that every white move lets Black
+// mate first. Searched exactly over the legal moves, without heuristics or registers.
+bool HasWhiteMoveWithoutBlackMateThreat(TChessboard* position);
 // Black can take White's only queen or rook, or White's only figure.
 bool CanBlackCaptureLoneWhitePiece(TChessboard* position);
 // White without rook and queen: the last move took a rook or queen (White keeping a minor

@@ -71,6 +71,8 @@ uint8_t IndexOfUnblockGuardSquare(const TChessboard* p, uint8_t square) {
   return 255;
 }
 
+bool IsLastMoveOnGuardFigureSquare(const TChessboard* p) { return IsUnblockGuardSquare(p, p->m_LastMove.to); }
+
 uint8_t CountBlackFigureOutlets(const TChessboard* p, uint8_t square) {
   const uint8_t kind = KindOf(p->m_aBoard[square]);
   const int f0 = FileOf(square), r0 = RankOf(square);

@@ -9,6 +9,8 @@
 bool IsUnblockGuardSquare(const TChessboard* position, uint8_t square);
 // Index of the first guard entry in use that equals the square; 255 when none or the heuristic is off.
 uint8_t IndexOfUnblockGuardSquare(const TChessboard* position, uint8_t square);
+// The heuristic is on and the last move landed on a guard entry's square.
+bool IsLastMoveOnGuardFigureSquare(const TChessboard* position);
 // Outlets of the black figure on square, counted up to 2: bishop, rook and queen directions with
 // the next two squares empty, knight jumps onto squares without a black unit. Other units: 0.
 uint8_t CountBlackFigureOutlets(const TChessboard* position, uint8_t square);

@@ -17,6 +17,7 @@
 #include "search/sorters/BlackReplySorterFrame.h"
 #include "search/sorters/CheckSearches.h"
 #include "search/predicates/ShortMateProbe.h"
+#include "search/predicates/UnblockGuardTests.h"
 #include "search/RunControl.h"
 #include "search/predicates/KingZoneSquares.h"
 #include "problems/SolveControlState.h"
@@ -169,7 +170,8 @@ struct TSorterStages {
     TChessboard* P = node.position;
     TSolverWorkArea* W = node.area;
     const uint16_t plies = P->m_shPliesLeft;
-    const bool nested = W->m_nShortSearchNesting != 0;
+    // Inside a short search or a pass preparation the sort stays light.
+    const bool nested = W->m_nShortSearchNesting != 0 || W->m_bInRootPreparation != 0;
     node.reducedScoring = plies < 8 || nested;
     node.lightScoring = plies < 14 || nested;
     if (P->m_nHeur & SH_KEYWHITEFIGURE) {
@@ -236,7 +238,8 @@ struct TSorterStages {
     return {};
   }
 
-  // A checking reply deep in the search: every white answer leaves Black a mate.
+  // A checking reply deep in the search: every white answer leaves Black a mate (in one, or far
+  // from the horizon in two).
   bool DoesCheckRefute(TSorterNode& node, TChessboard* child, const TMove& reply) {
     TChessboard* P = node.position;
     const uint8_t checker = child->m_nWhiteCheck;
@@ -248,7 +251,9 @@ struct TSorterStages {
       const bool quiet = reply.from == reply.to || reply.to >= 64 || P->m_aBoard[reply.to] == Empty;
       if (quiet && checker < 64 && CanWhiteLegallyCaptureOn(child, checker)) return false;
     }
-    return !HasWhiteMoveAvoidingMateByBlack(child);
+    if (!HasWhiteMoveAvoidingMateByBlack(child)) return true;
+    // Far from the horizon with a cramped white king: every white move lets Black mate in two.
+    return P->m_shPliesLeft >= 29 && CountWhiteKingFlightSquares(P) <= 2 && !HasWhiteMoveWithoutBlackMateThreat(child);
   }
 
   TReplyVerdict Reply(TSorterNode& node, TChessboard* child, const TMove& reply) {
@@ -408,7 +413,7 @@ struct TSorterStages {
     // Probe 2: the deepening, on every reply when the line has just changed.
     constexpr uint32_t NoDeepening =
         SH_SEASNAKE | SH_USEBLOCKBLACKPAWNSLEVEL | SH_ZUGZWANGTRIANGLES | SH_ONECOLORPLAYPOSSIBLE | SH_SWEEPINGWHITEROOK;
-    if (P->m_shPliesLeft < 14 || (P->m_nHeur & NoDeepening)) return k;
+    if (P->m_shPliesLeft < 14 || W->m_bInRootPreparation != 0 || (P->m_nHeur & NoDeepening)) return k;
     if ((P->m_nHeur & SH_FINDFORCEDMATE) &&
         !(W->m_nVerifyHeuristics == 1 || W->m_aVerifySelectors[0] || W->m_aVerifySelectors[1]))
       return k;
@@ -419,7 +424,7 @@ struct TSorterStages {
     for (int32_t i = first == cap ? 1 : 0; i < k; ++i) {
       TChessboard* child = CopyToChildSlot(P);
       if (MakeBlackMove(child, R[i], 0) == BlackMoveRefused) continue;
-      if (!forced && !ChangedMaterial(child)) {
+      if (!forced && !ChangedMaterial(child) && !IsLastMoveOnGuardFigureSquare(child)) {
         const uint8_t bk = child->BlackKingSquare();
         const bool kingWalk = (P->m_nHeur & SH_ASSERTBLACKKINGSURROUNDED) && bk < 64 && R[i].to == bk &&
                               CanKingWalkUnattacked(child, 2, FileOf(bk), RankOf(bk));

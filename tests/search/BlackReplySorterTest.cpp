@@ -24,6 +24,7 @@
 #include "tests/board/TestBoards.h"
 #include "tests/search/PositionTable.h"
 #include "tests/search/SearchRoots.h"
+#include "tests/search/MirroredMateOracle.h"
 
 namespace {
 
@@ -542,6 +543,11 @@ TEST(BlackReplySorterMembers, EveryRefutationOnPlayoutsIsAMatingReply) {
       // Deep in the search a check every white answer of which meets a mate refutes too.
       if (!mates && p->m_shPliesLeft >= 17)
         for (int i = 0; i < n && !mates; ++i) mates = OracleCheckRefutes(p, list[i]);
+      // Far from the horizon also one after which every white move lets Black mate in two.
+      if (!mates && p->m_shPliesLeft >= 29)
+        for (int i = 0; i < n && !mates; ++i)
+          mates = postable::OracleLegal(p, list[i]) && postable::OracleGivesCheck(p, list[i]) &&
+                  oracle::BlackMatesInTwoAfterEveryWhiteMove(MakeChildByGenerators(p, list[i]));
       EXPECT_TRUE(mates) << "a refutation without a mating reply: " << GetFen(p, false) << " plies " << p->m_shPliesLeft;
     }
     if (mates) EXPECT_TRUE(r == SortNoMate || r == 1) << "result " << r;

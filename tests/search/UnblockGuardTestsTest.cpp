@@ -45,6 +45,17 @@ TEST(UnblockGuardTests, MembershipOfTheEntriesInUse) {
   EXPECT_EQ(IndexOfUnblockGuardSquare(p, Sq("a8")), 255);
 }
 
+TEST(UnblockGuardTests, LastMoveOntoAGuardSquare) {
+  postable::TTablePosition pos = postable::PositionOf("rb4k1/8/p7/8/8/8/8/4K3 w - - 0 1", nullptr);
+  TChessboard* p = pos.position;
+  p->m_LastMove = MakeMove(uint8_t(Sq("b7")), uint8_t(Sq("b8")));
+  EXPECT_FALSE(IsLastMoveOnGuardFigureSquare(p));  // heuristic off
+  SetGuards(p, {"a8", "b8"});
+  EXPECT_TRUE(IsLastMoveOnGuardFigureSquare(p));
+  p->m_LastMove = MakeMove(uint8_t(Sq("a7")), uint8_t(Sq("a6")));
+  EXPECT_FALSE(IsLastMoveOnGuardFigureSquare(p));
+}
+
 TEST(UnblockGuardTests, GuardReachingTheReplySquare) {
   // Rows: the guards, then the reply's destination (args: target, guard squares).
   const std::vector<TCase> rows = {
