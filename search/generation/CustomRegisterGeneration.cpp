@@ -208,6 +208,25 @@ uint8_t GenerateCustomRegister(const TChessboard& start, const TSquareList& fixe
   return GenerationDone;
 }
 
+uint8_t GenerateCustomRegisterOfFen(const std::string& fen, const TGenerationOptions& options, std::string* error,
+                                    TCustomGenerationResult* result, std::string* name) {
+  InstallCustomRegisterKeyRuleOfSearch();
+  std::unique_ptr<TThreadBoard> tb;
+  try {
+    tb = std::make_unique<TThreadBoard>(fen, 41);
+  } catch (const std::string& text) {
+    return Fail(text, error);
+  } catch (const std::exception& e) {
+    return Fail("Cannot read " + fen + ": " + e.what(), error);
+  }
+  TChessboard& board = tb->board;
+  TSquareList fixed{}, keyPawns{};
+  if (GetRegisterKeyAnyPly(&board, &fixed, &keyPawns) == 0 || fixed.m_nCount == 0)
+    return Fail("No custom register applies to " + fen, error);
+  if (name) *name = GetCustomRegisterName(&board, &fixed, true);
+  return GenerateCustomRegister(board, fixed, options, error, result);
+}
+
 // ---- The search's rule for custom keys ----
 
 namespace {

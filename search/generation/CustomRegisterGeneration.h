@@ -30,6 +30,11 @@ uint8_t GenerateCustomRegister(const TChessboard& start, const TSquareList& fixe
                                const TGenerationOptions& options, std::string* error,
                                TCustomGenerationResult* result = nullptr);
 
+// The custom register of a FEN's position, when the custom-key rule (installed here) takes
+// it at any ply; *name gets the register's name.
+uint8_t GenerateCustomRegisterOfFen(const std::string& fen, const TGenerationOptions& options, std::string* error,
+                                    TCustomGenerationResult* result, std::string* name);
+
 // The search's rule for custom keys: a position with more than five units qualifies
 // when the single-queen mate is set up for it, or (at the root unless anyPly) with more
 // than 7 plies left, at least two black figures and one white queen, when with the queen

@@ -242,6 +242,21 @@ TEST_F(CustomRegisterGeneration, BlockedPositionGetsItsRegisterAndItsMatesAreRea
   ReleaseRegisterUse(&m_Manager, reg, false);
 }
 
+TEST_F(CustomRegisterGeneration, FenCommandRefusesPositionsWithoutACustomRegister) {
+  std::string error, name;
+  TCustomGenerationResult result;
+  // Black men free to move.
+  for (const char* fen : {"r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R2QK2R w KQkq - 0 1", "rb2k2b/1p4p1/1K4P1/8/8/8/8/3Q4 w - - 0 1"}) {
+    EXPECT_EQ(GenerateCustomRegisterOfFen(fen, TGenerationOptions{}, &error, &result, &name), GenerationFailed) << fen;
+    EXPECT_FALSE(error.empty());
+  }
+  EXPECT_EQ(GenerateCustomRegisterOfFen("not a fen", TGenerationOptions{}, &error, &result, &name), GenerationFailed);
+  EXPECT_FALSE(fs::exists(m_Dir / "CustomPrecalc"));
+  ASSERT_EQ(GenerateCustomRegisterOfFen(Blocked, TGenerationOptions{}, &error, &result, &name), GenerationDone) << error;
+  EXPECT_EQ(name, "Qkp(b7)p(g7)+Kb6+Pg6+ba8h8");
+  EXPECT_EQ(result.positions, 60u * 60u);  // queen and king over the 60 free squares
+}
+
 TEST(CustomRegisterKeys, SetupsThatDifferInAFixedUnitGetDifferentKeys) {
   TTablePosition a = PositionOf("k7/8/8/8/8/8/3Q4/4RK1R w - - 0 1", nullptr);
   TTablePosition b = PositionOf("k7/8/8/8/8/8/3Q4/3R1KR1 w - - 0 1", nullptr);
