@@ -105,6 +105,7 @@ void InstallCustomRegisterKeyRule(const TCustomRegisterKeyRule* rule) { g_pCusto
 const TCustomRegisterKeyRule* CustomRegisterKeyRule() { return g_pCustomKeyRule.load(std::memory_order_acquire); }
 
 bool HasBlackMoveOutsideCustomRegisters(const TChessboard* position) {
+  if (position->m_nOneColourPlay & 3) return true;  // Black may pass
   const uint8_t e8 = 60, a8 = 56, h8 = 63;
   if (position->m_aBoard[e8] == BK && IsCastlingSquareUnmoved(position, e8) &&
       ((position->m_aBoard[a8] == BR && IsCastlingSquareUnmoved(position, a8)) ||

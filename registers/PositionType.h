@@ -43,7 +43,8 @@ struct TCustomRegisterKeyRule {
 void InstallCustomRegisterKeyRule(const TCustomRegisterKeyRule* rule);
 const TCustomRegisterKeyRule* CustomRegisterKeyRule();
 // Whether the position leaves Black a move that no custom register enumerates: a
-// castling right or an en-passant capture. Such positions get no custom key.
+// castling right, an en-passant capture, a pass of one-colour play. Such positions get
+// no custom key.
 bool HasBlackMoveOutsideCustomRegisters(const TChessboard* position);
 
 // Fills the fixed squares (every white man but the queens, every black figure but the

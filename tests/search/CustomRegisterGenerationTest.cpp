@@ -233,6 +233,17 @@ TEST_F(CustomRegisterGeneration, BlockedPositionGetsItsRegisterAndItsMatesAreRea
   const uint16_t plies = reg->IsMate(reached.position);
   if (data[index] == 0) EXPECT_EQ(plies, GlobalRegisterNoValue);
   else EXPECT_EQ(plies, 2 * data[index] - 1);
+  // A register of the same key and fixed squares made for other fixed units (a knight on
+  // a8) is never handed out for this position.
+  {
+    TTablePosition other = PositionOf("n3k2b/1p4p1/1K4P1/8/8/8/8/3Q4 w - - 0 1", nullptr);
+    TGlobalRegisterManager manager;
+    auto* foreign = new TGlobalRegister(key, other.position, reg->m_setFixedSquares);
+    foreign->m_bLoaded = 1;
+    manager.m_mapRegisters[key] = foreign;
+    manager.m_mapUse[foreign] = TGlobalRegisterUse{};
+    EXPECT_EQ(FindAnyPlyGlobalRegisterForPosition(&manager, reached.position), nullptr);
+  }
   // The same position as the root of a search of its own.
   reached.position->m_shPliesAtRoot = reached.position->m_shPliesLeft = 41;
   TGlobalRegister* atRoot = FindGlobalRegisterForPosition2(&m_Manager, reached.position);
