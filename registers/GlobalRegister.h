@@ -82,8 +82,11 @@ class TGlobalRegister {
   // ---- Values ----
   // Plies to mate of the board (2 x moves - 1), 0 for no mate, 0xFFFF no usable value.
   uint16_t IsMate(TChessboard* board);
-  // The value of an index (2-bit form: the two bits as stored).
+  // The value of an index (2-bit form: the two bits as stored). A custom register's 0
+  // reads as no usable value: with its fixed units held it proves no "no mate".
   uint16_t IsMateByIndex(uint64_t index);
+  // The value as stored (custom 0 included).
+  uint16_t ReadStoredValue(uint64_t index);
   // The search's probe: plies to mate, 0 no mate, -1 when the value is missing or cannot
   // be read (also for the 2-bit form of a generation in progress).
   int16_t IsMateByIndex(const TChessboard* position);

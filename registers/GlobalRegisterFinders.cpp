@@ -68,7 +68,8 @@ enum class TLookup { Absent, Missing, Found, Refused };
 // Under the register lock: a register of key that serves the position, with its use
 // added under the same lock (an unlocked add could count a use on a register that was
 // freed meanwhile, or on a new one at its address).
-TLookup LookUp(TGlobalRegisterManager* manager, uint64_t key, const std::set<uint8_t>& fixed, TGlobalRegister** out) {
+TLookup LookUp(TGlobalRegisterManager* manager, uint64_t key, const std::set<uint8_t>& fixed, const std::string& customName,
+               TGlobalRegister** out) {
   TCriticalSectionGuard registers(&manager->m_csRegisters, true);
   const auto it = manager->m_mapRegisters.find(key);
   if (it == manager->m_mapRegisters.end()) return TLookup::Absent;
@@ -76,6 +77,7 @@ TLookup LookUp(TGlobalRegisterManager* manager, uint64_t key, const std::set<uin
   // A custom key does not spell every fixed square: the register must be the one built
   // for these fixed squares.
   if (it->second->m_setFixedSquares != fixed) return TLookup::Refused;
+  if (!fixed.empty() && it->second->m_sTypeName != customName) return TLookup::Refused;
   if (!manager->AddRegisterUse(it->second)) return TLookup::Refused;
   *out = it->second;
   return TLookup::Found;
@@ -96,8 +98,9 @@ TGlobalRegister* GetOrLoadGlobalRegister(TGlobalRegisterManager* manager, TChess
   }
   if (key == 0) return nullptr;
   const std::set<uint8_t> fixedSet = FixedSet(fixed);
+  const std::string customName = fixed.m_nCount ? GetCustomRegisterName(board, &fixed, true) : std::string();
   TGlobalRegister* found = nullptr;
-  switch (LookUp(manager, key, fixedSet, &found)) {
+  switch (LookUp(manager, key, fixedSet, customName, &found)) {
     case TLookup::Found: return found;
     case TLookup::Absent: break;
     default: return nullptr;
@@ -109,7 +112,7 @@ TGlobalRegister* GetOrLoadGlobalRegister(TGlobalRegisterManager* manager, TChess
     if (board->m_aBoard[s] != Empty) ++pieces;
   TCriticalSectionGuard loadLock;
   for (;;) {
-    switch (LookUp(manager, key, fixedSet, &found)) {
+    switch (LookUp(manager, key, fixedSet, customName, &found)) {
       case TLookup::Found: return found;
       case TLookup::Absent: break;
       default: return nullptr;
@@ -132,7 +135,7 @@ TGlobalRegister* GetOrLoadGlobalRegister(TGlobalRegisterManager* manager, TChess
     }
     if (mine) {
       // Another thread may have finished the load between the look-up and the lock.
-      const TLookup again = LookUp(manager, key, fixedSet, &found);
+      const TLookup again = LookUp(manager, key, fixedSet, customName, &found);
       if (again != TLookup::Absent) {
         TCriticalSectionGuard pending(&GlobalRegisterPendingLock(), true);
         RemovePendingLoad(key);

@@ -337,9 +337,10 @@ bool TGlobalRegister::PlaceFixedPieces(TChessboard* board, std::vector<uint8_t>*
   char letter = 0;
   for (size_t i = plus; i < m_sTypeName.size(); ++i) {
     const char c = m_sTypeName[i];
-    if (c == '+') continue;
-    if (std::strchr("KQRBNPkqrbnp", c)) {
-      letter = c;
+    // The kind letter follows the '+'; a 'b' after it is the file of a square.
+    if (c == '+') {
+      if (i + 1 >= m_sTypeName.size() || !std::strchr("KQRBNPkqrbnp", m_sTypeName[i + 1])) return false;
+      letter = m_sTypeName[++i];
       continue;
     }
     if (!letter || i + 1 >= m_sTypeName.size() || c < 'a' || c > 'h' || m_sTypeName[i + 1] < '1' ||
@@ -515,5 +516,9 @@ uint64_t GetCustomRegisterKey(const TChessboard* board, const TSquareList* fixed
         t = (t * 64 + 56 + static_cast<uint64_t>(file)) * 9 + static_cast<uint64_t>(rank);
       }
     }
+  // Every fixed unit with its square: the data of one setup must never answer another.
+  for (int s = 0; s < 64; ++s)
+    if (IsSquareInList(fixed, static_cast<uint8_t>(s)))
+      t = (t ^ (static_cast<uint64_t>(board->m_aBoard[s]) << 6 | static_cast<uint64_t>(s))) * 0x100000001B3ull;
   return t | (1ull << 63);
 }

@@ -12,6 +12,12 @@ uint16_t MovesToPlies(uint16_t moves) { return moves == 0 ? 0 : static_cast<uint
 }  // namespace
 
 uint16_t TGlobalRegister::IsMateByIndex(uint64_t index) {
+  const uint16_t v = ReadStoredValue(index);
+  // A custom register lets only its free units move: its 0 proves no "no mate".
+  return IsCustom() && v == 0 ? GlobalRegisterNoValue : v;
+}
+
+uint16_t TGlobalRegister::ReadStoredValue(uint64_t index) {
   // Every form checks the index against the data it holds (whose size the loader
   // compared with the position count).
   if (m_pDataFile) {
@@ -85,7 +91,8 @@ uint16_t TGlobalRegister::IsMateByIndex(uint64_t index) {
 }
 
 uint16_t TGlobalRegister::IsMate(TChessboard* board) {
-  return IsMateByIndex(m_bHasPawns ? PositionToIndexWithPawns(board) : PositionToIndexWithoutPawns(board));
+  return IsMateByIndex(IsCustom() ? GetCustomIndex(board)
+                                  : m_bHasPawns ? PositionToIndexWithPawns(board) : PositionToIndexWithoutPawns(board));
 }
 
 int16_t TGlobalRegister::IsMateByIndex(const TChessboard* position) {

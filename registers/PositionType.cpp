@@ -1,5 +1,8 @@
 #include "registers/PositionType.h"
 
+#include <atomic>
+
+#include "board/MoveGen.h"
 #include "board/PromotionTypeCode.h"
 
 const char PositionTypeLetters[13] = "QRBNPqrbnpXx";
@@ -75,12 +78,75 @@ std::string KeyToPositionTypeName(uint64_t key) {
   return std::string(buffer + at);
 }
 
-uint64_t GetRegisterKey(TChessboard* position, TSquareList* fixedSquares, TSquareList* keyPawnSquares) {
+namespace {
+
+std::atomic<const TCustomRegisterKeyRule*> g_pCustomKeyRule{nullptr};
+
+uint64_t RegisterKey(TChessboard* position, TSquareList* fixedSquares, TSquareList* keyPawnSquares, bool anyPly) {
   if (fixedSquares) ClearSquareList(fixedSquares);
   if (keyPawnSquares) ClearSquareList(keyPawnSquares);
-  return CounterSum(position) <= 5 ? GetPositionTypeKey(position) : 0;
+  if (CounterSum(position) <= 5) return GetPositionTypeKey(position);
+  const TCustomRegisterKeyRule* rule = g_pCustomKeyRule.load(std::memory_order_acquire);
+  if (!rule || !fixedSquares || !keyPawnSquares || HasBlackMoveOutsideCustomRegisters(position) ||
+      !rule->qualifies(position, anyPly))
+    return 0;
+  CollectFixedSquares(position, fixedSquares, keyPawnSquares);
+  const uint64_t key = GetCustomRegisterKey(position, fixedSquares, keyPawnSquares);
+  if (key == 0) {
+    ClearSquareList(fixedSquares);
+    ClearSquareList(keyPawnSquares);
+  }
+  return key;
+}
+
+}  // namespace
+
+void InstallCustomRegisterKeyRule(const TCustomRegisterKeyRule* rule) { g_pCustomKeyRule.store(rule, std::memory_order_release); }
+const TCustomRegisterKeyRule* CustomRegisterKeyRule() { return g_pCustomKeyRule.load(std::memory_order_acquire); }
+
+bool HasBlackMoveOutsideCustomRegisters(const TChessboard* position) {
+  if (position->m_nOneColourPlay & 3) return true;  // Black may pass
+  const uint8_t e8 = 60, a8 = 56, h8 = 63;
+  if (position->m_aBoard[e8] == BK && IsCastlingSquareUnmoved(position, e8) &&
+      ((position->m_aBoard[a8] == BR && IsCastlingSquareUnmoved(position, a8)) ||
+       (position->m_aBoard[h8] == BR && IsCastlingSquareUnmoved(position, h8))))
+    return true;
+  // A white pawn that has just made its double step beside a black pawn.
+  for (int s = 24; s < 32; ++s) {
+    if (position->m_aBoard[s] != WP || !IsPawnJustDoubleStepped(position, static_cast<uint8_t>(s))) continue;
+    if (((s & 7) > 0 && position->m_aBoard[s - 1] == BP) || ((s & 7) < 7 && position->m_aBoard[s + 1] == BP)) return true;
+  }
+  return false;
+}
+
+void CollectFixedSquares(const TChessboard* position, TSquareList* fixedSquares, TSquareList* keyPawnSquares) {
+  ClearSquareList(fixedSquares);
+  ClearSquareList(keyPawnSquares);
+  for (int s = 0; s < 64; ++s) {
+    const PieceCode c = position->m_aBoard[s];
+    if (c == Empty) continue;
+    bool fixed = false;
+    if (IsWhitePiece(c)) {
+      fixed = c != WQ;
+    } else if (c == BP) {
+      if ((s >> 3) <= 1) {
+        fixed = true;
+      } else if (fixedSquares->m_nCount != 0) {
+        fixed = true;
+        for (int below = s - 8; below >= 8; below -= 8)
+          if (!IsSquareInList(fixedSquares, static_cast<uint8_t>(below))) fixed = false;
+      }
+    } else {
+      fixed = c != BK;
+    }
+    if (fixed) AddSquareToList(fixedSquares, static_cast<uint8_t>(s));
+  }
+}
+
+uint64_t GetRegisterKey(TChessboard* position, TSquareList* fixedSquares, TSquareList* keyPawnSquares) {
+  return RegisterKey(position, fixedSquares, keyPawnSquares, false);
 }
 
 uint64_t GetRegisterKeyAnyPly(TChessboard* position, TSquareList* fixedSquares, TSquareList* keyPawnSquares) {
-  return GetRegisterKey(position, fixedSquares, keyPawnSquares);
+  return RegisterKey(position, fixedSquares, keyPawnSquares, true);
 }

@@ -26,10 +26,32 @@ uint64_t GetPositionTypeKey(TChessboard* position);
 std::string KeyToPositionTypeName(uint64_t key);
 
 // The key by which the search looks a register up. Positions with more than five
-// units get no register (0); custom registers of blocked positions are not
-// available yet. The square lists are left empty.
+// units get the custom key of their fixed squares (both lists filled) when the
+// installed custom-key rule accepts them, else no register (0). Without a rule the
+// square lists stay empty.
 uint64_t GetRegisterKey(TChessboard* position, TSquareList* fixedSquares, TSquareList* keyPawnSquares);
+// The same without the root and ply conditions of the rule.
 uint64_t GetRegisterKeyAnyPly(TChessboard* position, TSquareList* fixedSquares, TSquareList* keyPawnSquares);
+
+// The decision whether a position of more than five units is answered by a custom
+// register: its blocking tests live in the search, which installs the rule.
+struct TCustomRegisterKeyRule {
+  // anyPly drops the root and ply conditions.
+  bool (*qualifies)(TChessboard* position, bool anyPly);
+};
+// Installs the rule (null removes it: no custom keys).
+void InstallCustomRegisterKeyRule(const TCustomRegisterKeyRule* rule);
+const TCustomRegisterKeyRule* CustomRegisterKeyRule();
+// Whether the position leaves Black a move that no custom register enumerates: a
+// castling right, an en-passant capture, a pass of one-colour play. Such positions get
+// no custom key.
+bool HasBlackMoveOutsideCustomRegisters(const TChessboard* position);
+
+// Fills the fixed squares (every white man but the queens, every black figure but the
+// king, black pawns on ranks 1-2 and those whose file below them down to rank 2 is
+// fixed already) and the key pawns (kept empty: no move onto a fixed square is
+// allowed in a custom register).
+void CollectFixedSquares(const TChessboard* position, TSquareList* fixedSquares, TSquareList* keyPawnSquares);
 
 // Piece code of a name letter: K Q R B N P white, k q r b n p black; X, x and every
 // other byte 0 (the promotion-type file maker may set X and x for its run).
@@ -40,7 +62,9 @@ extern uint8_t PieceLetterCodes[256];
 // their top squares when annotations are on, as p(e5)), then +<letter><squares> per
 // kind of fixed units.
 std::string GetCustomRegisterName(const TChessboard* board, const TSquareList* fixedSquares, bool annotations);
-// The custom key (bit 63 set), or 0 with more than seven free units.
+// The custom key (bit 63 set), or 0 with more than seven free units. The squares and
+// kinds of every fixed unit are folded into it, so setups that differ only in a fixed
+// unit get different keys.
 uint64_t GetCustomRegisterKey(const TChessboard* board, const TSquareList* fixedSquares,
                               const TSquareList* keyPawnSquares);
 // Rank index of the highest square a free black pawn may have come from; the top

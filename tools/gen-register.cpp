@@ -1,11 +1,13 @@
 // Generates the global-register data of position types headless, successor types first.
-// Usage: gen-register [-t THREADS] [-d FOLDER] [--verify | --fix] TYPE...
+// Usage: gen-register [-t THREADS] [-d FOLDER] [--verify | --fix] [--custom FEN]... TYPE...
 // TYPE is the material besides the kings, white letters first (Q, R, P, QR, Rb, BN, ...).
 // Data files go to FOLDER/Precalc/ (default: the current directory); a progress line is
 // printed on standard error; times per type on standard output. --verify recomputes every
 // value from its successors and lists the differing indexes in PrecalcFailures<TYPE>.txt in
 // the current directory; --fix also repairs them (what stays wrong goes to ..._pass2.txt). Resume prompts get
-// their default answer (continue from the next level).
+// their default answer (continue from the next level). --custom FEN generates the custom
+// register of a blocked position (free units enumerated, the fixed units held) into
+// FOLDER/CustomPrecalc/.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,26 +18,28 @@
 #include <algorithm>
 
 #include "registers/GlobalRegister.h"
+#include "search/generation/CustomRegisterGeneration.h"
 #include "search/generation/RegisterGeneration.h"
 
 int main(int argc, char** argv) {
   unsigned threads = std::max(1u, std::thread::hardware_concurrency());
   std::string folder;
   bool verify = false, fix = false;
-  std::vector<std::string> types;
+  std::vector<std::string> types, customFens;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "-t" && i + 1 < argc) threads = static_cast<unsigned>(std::max(1, std::atoi(argv[++i])));
     else if (a == "-d" && i + 1 < argc) folder = argv[++i];
     else if (a == "--verify") verify = true;
     else if (a == "--fix") verify = fix = true;
+    else if (a == "--custom" && i + 1 < argc) customFens.push_back(argv[++i]);
     else if (a == "-h" || a == "--help") {
-      std::fprintf(stderr, "usage: gen-register [-t THREADS] [-d FOLDER] [--verify | --fix] TYPE...\n");
+      std::fprintf(stderr, "usage: gen-register [-t THREADS] [-d FOLDER] [--verify | --fix] [--custom FEN]... TYPE...\n");
       return 0;
     } else types.push_back(a);
   }
-  if (types.empty()) {
-    std::fprintf(stderr, "usage: gen-register [-t THREADS] [-d FOLDER] [--verify | --fix] TYPE...\n");
+  if (types.empty() && customFens.empty()) {
+    std::fprintf(stderr, "usage: gen-register [-t THREADS] [-d FOLDER] [--verify | --fix] [--custom FEN]... TYPE...\n");
     return 2;
   }
   g_sPrecalcStartDirectory = folder;
@@ -47,6 +51,22 @@ int main(int argc, char** argv) {
     std::fflush(stderr);
   };
   int status = 0;
+  for (const std::string& fen : customFens) {
+    const auto start = std::chrono::steady_clock::now();
+    std::string error, name;
+    TCustomGenerationResult result;
+    const uint8_t r = GenerateCustomRegisterOfFen(fen, options, &error, &result, &name);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::fprintf(stderr, "\r%60s\r", "");
+    if (r != GenerationDone) {
+      std::printf("%s: %s\n", fen.c_str(), r == GenerationCancelled ? "cancelled" : error.c_str());
+      status = 1;
+      continue;
+    }
+    std::printf("%s: %s generated in %.3f s, %llu placements, %llu mates, longest %d\n", fen.c_str(), name.c_str(),
+                seconds, static_cast<unsigned long long>(result.positions), static_cast<unsigned long long>(result.mates),
+                result.longest);
+  }
   for (const std::string& type : types) {
     const auto start = std::chrono::steady_clock::now();
     std::string error;

@@ -24,6 +24,7 @@
 #include "problems/SetUp.h"
 #include "problems/WorkArea.h"
 #include "registers/PositionType.h"
+#include "search/generation/GenerationBoard.h"
 
 namespace fs = std::filesystem;
 
@@ -97,26 +98,6 @@ std::string Promoted(const std::string& name, char kind) {
     else if (c == 'x') c = static_cast<char>(kind | 0x20);
   return out;
 }
-
-// A position record with a work area of its own, for one generator thread.
-struct TThreadBoard {
-  TChessProblem problem;
-  TChessboard board;
-  TThreadBoard() {
-    std::memset(static_cast<void*>(&board), 0, sizeof board);
-    InitChessboard(&board, true);
-    board.m_pProblem = &problem;
-    bool white = true;
-    std::string error;
-    if (!ReadFenIntoTaskRoot(&board, &problem, "4k3/8/8/8/8/8/8/4K3 w - -", &white, &error))
-      throw std::string("Cannot set up a generator board: " + error);
-    std::memset(board.m_aTracked, 255, sizeof board.m_aTracked);
-    SetUpStartPosition(&board, 7, true);
-  }
-  TThreadBoard(const TThreadBoard&) = delete;
-  TThreadBoard& operator=(const TThreadBoard&) = delete;
-  ~TThreadBoard() { ReleaseBoardStack(&board); }
-};
 
 // Finished registers of the successor types, loaded before the threads start and only read.
 class TSuccessorRegisters {

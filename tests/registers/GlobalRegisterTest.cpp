@@ -298,13 +298,15 @@ TEST(GlobalRegisterCustom, NameKeyCountAndIndex) {
   EXPECT_EQ(name, "Qkp(e5)+Kg1+Re1h1+Pd5f5");
   const uint64_t key = GetCustomRegisterKey(&b, &fixed, &keyPawns);
   EXPECT_NE(key & (1ull << 63), 0u);
-  // Fixed white figures other than the king leave the key alone.
+  // A fixed white figure on another square gives another key: the data of one setup must
+  // never answer the other.
   TChessboard moved = b;
   moved.m_aBoard[4] = Empty;
   moved.m_aBoard[3] = WR;
   TSquareList fixedMoved{};
   for (uint8_t s : {3, 6, 7, 35, 37}) AddSquareToList(&fixedMoved, s);
-  EXPECT_EQ(GetCustomRegisterKey(&moved, &fixedMoved, &keyPawns), key);
+  EXPECT_NE(GetCustomRegisterKey(&moved, &fixedMoved, &keyPawns), key);
+  EXPECT_NE(GetCustomRegisterKey(&moved, &fixedMoved, &keyPawns) & (1ull << 63), 0u);
 
   TGlobalRegister reg(key, &b, std::set<uint8_t>{4, 6, 7, 35, 37});
   EXPECT_EQ(reg.m_sTypeName, name);
