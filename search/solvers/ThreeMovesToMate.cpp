@@ -242,6 +242,52 @@ bool HasSafePawnStrikeNextToBlackKing(TChessboard* p) {
   return false;
 }
 
+bool HasSafeWhitePawnMoveNearBlackKing(TChessboard* p, int f, int r) {
+  const uint8_t bk = p->BlackKingSquare();
+  if (bk >= 64 || r >= 7) return false;
+  const int kf = FileOf(bk), kr = RankOf(bk);
+  const int from = SquareOf(f, r);
+  const uint8_t checker = p->m_nWhiteCheck;
+  auto safe = [&](int to) {
+    const TMove m = MakeMove(static_cast<uint8_t>(from), static_cast<uint8_t>(to));
+    return !IsWhiteManPinnedForMove(p, from, to) && !CanBlackCaptureAfterWhiteMove(p, static_cast<uint8_t>(to), m);
+  };
+  if (checker == DoubleCheck) return false;
+  if (checker != NoSquare) {
+    if (checker >= 64) return false;
+    const int cf = FileOf(checker), cr = RankOf(checker);
+    if (std::abs(cf - kf) > 2 || cr < kr - 2 || cr > kr) return false;
+    if (cr == kr - 1 && std::abs(cf - kf) == 1) return false;
+    return std::abs(f - cf) == 1 && cr == r + 1 && !IsWhiteManPinnedForMove(p, from, checker);
+  }
+  if (r + 1 >= kr - 2 && r + 1 <= kr) {
+    for (const int df : {-1, 1}) {
+      const int tf = f + df;
+      if (tf < 0 || tf > 7 || std::abs(tf - kf) > 2) continue;
+      const PieceCode u = p->At(tf, r + 1);
+      if (IsBlackPiece(u) && KindOf(u) != KindPawn && KindOf(u) != KindKing && safe(SquareOf(tf, r + 1))) return true;
+    }
+    if (p->At(f, r + 1) == Empty && std::abs(f - kf) <= 2 && safe(SquareOf(f, r + 1))) return true;
+  }
+  if (r == 1 && p->At(f, 2) == Empty && p->At(f, 3) == Empty && kr >= 3 && kr <= 5 && std::abs(f - kf) <= 2 &&
+      !IsWhiteManPinnedForMove(p, from, SquareOf(f, 3))) {
+    const TMove m = MakeMove(static_cast<uint8_t>(from), static_cast<uint8_t>(SquareOf(f, 3)));
+    if (CanBlackCaptureAfterWhiteMove(p, static_cast<uint8_t>(SquareOf(f, 3)), m)) return false;
+    if (p->m_aCounts[CntBlackPawns] == 0) return true;
+    if (f > 0 && p->At(f - 1, 3) == BP && !IsBlackManPinnedForMove(p, SquareOf(f - 1, 3), SquareOf(f, 2))) return false;
+    if (f == 7 || p->At(f + 1, 3) != BP) return true;
+    return IsBlackManPinnedForMove(p, SquareOf(f + 1, 3), SquareOf(f, 2));
+  }
+  return false;
+}
+
+bool AnyWhitePawnHasSafeMoveNearBlackKing(TChessboard* p) {
+  if (p->m_aCounts[CntWhitePawns] == 0) return false;
+  for (int s = 8; s < 56; ++s)
+    if (p->m_aBoard[s] == WP && HasSafeWhitePawnMoveNearBlackKing(p, FileOf(s), RankOf(s))) return true;
+  return false;
+}
+
 bool HasWhiteQueenContact(TChessboard* p) {
   if (p->m_aCounts[CntWhiteQueens] == 0) return false;
   if (p->m_aTracked[7] && p->m_aTracked[6] < 64 && p->m_aBoard[p->m_aTracked[6]] == WQ)
@@ -406,8 +452,7 @@ bool IsShortLineStageDoubtful(TChessboard* p) {
     if (int(q) < m + s) return false;
   }
   if (NearestBlockedBlackPawnDistance(p, bk) < m) return false;
-  // A safe pawn move near the king is assumed with the queen (its test is not built).
-  if (queen && p->m_nWhiteCheck == NoSquare && cnt[CntWhitePawns] != 0) return false;
+  if (queen && p->m_nWhiteCheck == NoSquare && AnyWhitePawnHasSafeMoveNearBlackKing(p)) return false;
   const int t = RankOf(bk) == 7 ? 1 : 0;
   if ((queen || t == 1) && GetWhitePawnRaceValue(p) < m + t) return false;
   return BlackHasLastingPieceMove(p);

@@ -23,5 +23,10 @@ bool IsBlackPawnAboveOnFile(const TChessboard* position, int file, int rank);
 // With the black king on the 7th or 8th rank, a white pawn takes a black unit beside or in front
 // of it, or pushes beside it to the 8th rank, and Black cannot take the pawn or its new queen.
 bool HasSafePawnStrikeNextToBlackKing(TChessboard* position);
+// The white pawn on (file, rank) can move (capture a black figure, push, double step) onto a
+// square within two files of the black king and at most two ranks below it, and Black cannot
+// take it there; in check only its capture of a checker near the king counts.
+bool HasSafeWhitePawnMoveNearBlackKing(TChessboard* position, int file, int rank);
+bool AnyWhitePawnHasSafeMoveNearBlackKing(TChessboard* position);
 // A white queen can make a supported contact with the black king.
 bool HasWhiteQueenContact(TChessboard* position);

@@ -147,6 +147,34 @@ TEST(ThreeMovesToMate, LineOpeningPawnStrikeAndQueenContact) {
   EXPECT_FALSE(IsBlackPawnAboveOnFile(&above->board, 2, 6));
 }
 
+TEST(ThreeMovesToMate, SafePawnMovesNearTheBlackKing) {
+  struct TCase {
+    const char* fen;  // White to move
+    const char* pawn;
+    bool safe;
+  };
+  const TCase cases[] = {
+      {"8/8/3k4/8/8/3P4/8/K7 w - -", "d3", true},          // the push to d4
+      {"8/8/3k4/1n6/8/3P4/8/K7 w - -", "d3", false},       // d4 covered by the knight
+      {"8/8/3k4/1n6/2p5/3P4/8/K7 w - -", "d3", false},     // a pawn is no target
+      {"8/8/3k4/8/2n5/3P4/8/K7 w - -", "d3", true},        // dxc4, nothing retakes
+      {"8/8/3k4/8/8/8/3P4/K7 w - -", "d2", true},          // the double step
+      {"8/8/3k4/8/2p5/8/3P4/K7 w - -", "d2", false},       // taken en passant
+      {"8/3k4/8/8/8/8/3P4/K7 w - -", "d2", false},         // too far below: nothing
+      {"8/8/6k1/8/8/3P4/8/K7 w - -", "d3", false},         // three files aside
+  };
+  for (const TCase& c : cases) {
+    auto root = searchtest::MakeRoot(c.fen, 3);
+    TChessboard* p = &root->board;
+    TChessboard before;
+    std::memcpy(static_cast<void*>(&before), p, sizeof before);
+    const int s = testboards::Sq(c.pawn);
+    EXPECT_EQ(HasSafeWhitePawnMoveNearBlackKing(p, FileOf(s), RankOf(s)), c.safe) << c.fen;
+    EXPECT_EQ(AnyWhitePawnHasSafeMoveNearBlackKing(p), c.safe) << c.fen;
+    EXPECT_EQ(std::memcmp(&before, p, postable::RecordBytes), 0) << c.fen;
+  }
+}
+
 // A safe strike is a legal white pawn move onto the 8th rank next to the black king: on random
 // positions with the black king on its two back ranks, the test never claims one that the move
 // generator does not list.
