@@ -32,7 +32,6 @@
 
 namespace {
 
-int Sign(int v) { return (v > 0) - (v < 0); }
 
 // a and b share a file, rank or diagonal (a != b).
 bool Aligned(int a, int b) {
@@ -288,6 +287,47 @@ bool AnyWhitePawnHasSafeMoveNearBlackKing(TChessboard* p) {
   return false;
 }
 
+uint8_t CountWhiteMinorsNearBlackKing(const TChessboard* p) {
+  const uint8_t bk = p->BlackKingSquare();
+  if (bk >= 64) return 0;
+  const int kf = FileOf(bk), kr = RankOf(bk);
+  uint8_t count = 0;
+  for (int s = 0; s < 64; ++s) {
+    const PieceCode c = p->m_aBoard[s];
+    if (c != WN && c != WB) continue;
+    const int f = FileOf(s), r = RankOf(s);
+    const int df = std::abs(f - kf), dr = std::abs(r - kr);
+    bool near;
+    if (c == WN) {
+      near = std::max(df, dr) <= 4 && df + dr <= 7;
+    } else if (df == 0 || dr == 0) {
+      // On the king's file or rank: three squares away, or four with a diagonal step free.
+      const int apart = df + dr;
+      near = apart <= 3;
+      if (apart == 4) {
+        const int step = df == 0 ? Sign(kr - r) : Sign(kf - f);
+        for (const int side : {-1, 1}) {
+          const int sf = df == 0 ? f + side : f + step, sr = df == 0 ? r + step : r + side;
+          const int edge = df == 0 ? f : r;
+          if ((edge <= 1 && side < 0) || (edge >= 6 && side > 0)) continue;
+          if (sf >= 0 && sf <= 7 && sr >= 0 && sr <= 7 && p->At(sf, sr) == Empty) near = true;
+        }
+      }
+    } else if (std::abs(df - dr) <= 4) {
+      near = df < 4 && dr < 4;
+      const int sf = Sign(kf - f), sr = Sign(kr - r);
+      for (int x = f + sf, y = r + sr; !near && x >= 0 && x <= 7 && y >= 0 && y <= 7; x += sf, y += sr) {
+        if (std::abs(x - kf) <= 2 && std::abs(y - kr) <= 2) near = true;
+        else if (p->At(x, y) != Empty) break;
+      }
+    } else {
+      near = false;
+    }
+    count += near;
+  }
+  return count;
+}
+
 bool HasWhiteQueenContact(TChessboard* p) {
   if (p->m_aCounts[CntWhiteQueens] == 0) return false;
   if (p->m_aTracked[7] && p->m_aTracked[6] < 64 && p->m_aBoard[p->m_aTracked[6]] == WQ)
@@ -322,9 +362,11 @@ bool IsFivePlyStageDoubtful(TChessboard* p) {
     return f >= t && noLineResource() && ParentFlights(p) >= 6 && (d >= 4 || HasBlackMobilePiece(p));
   }
   if (f < 6) return false;
-  // 1. Which steps apply. (A lone rook with two minors near the king always takes the flight
-  // threshold: the wider proximity count is not asked.)
-  const bool threshold = queen || (minor >= 2 && d <= 3);
+  // 1. Which steps apply: the flight threshold with the queen, and with a lone rook when two
+  // minor pieces bear on the king's surroundings.
+  bool threshold = queen;
+  if (!queen && minor >= 2 && d <= 3)
+    threshold = (CountMobileBlackFigures(p) > 1 ? CountWhiteMinorsReachingBlackKingZone(p) : CountWhiteMinorsNearBlackKing(p)) >= 2;
   // 2. The flight threshold.
   if (threshold && d <= 3 && f < minor + 6 + (CountWhitePawnsNearBlackKing(p) > 1 ? 1 : 0)) return false;
   // 3. Line resources.

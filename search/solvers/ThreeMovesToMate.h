@@ -28,5 +28,10 @@ bool HasSafePawnStrikeNextToBlackKing(TChessboard* position);
 // take it there; in check only its capture of a checker near the king counts.
 bool HasSafeWhitePawnMoveNearBlackKing(TChessboard* position, int file, int rank);
 bool AnyWhitePawnHasSafeMoveNearBlackKing(TChessboard* position);
+// White bishops and knights near the black king: a knight at most four lines away (the two
+// distances adding up to seven at most), a bishop on the king's file or rank three squares
+// away (four with a diagonal step toward the king free), any other bishop within three lines
+// or with a free diagonal path into the two-square box around the king.
+uint8_t CountWhiteMinorsNearBlackKing(const TChessboard* position);
 // A white queen can make a supported contact with the black king.
 bool HasWhiteQueenContact(TChessboard* position);

@@ -175,6 +175,22 @@ TEST(ThreeMovesToMate, SafePawnMovesNearTheBlackKing) {
   }
 }
 
+TEST(ThreeMovesToMate, WhiteMinorsNearTheBlackKing) {
+  const std::pair<const char*, int> cases[] = {
+      {"8/8/8/3k4/8/8/8/K5N1 w - -", 1},          // knight three files and four ranks away
+      {"8/8/8/3k4/8/8/8/K6N w - -", 0},           // four and four: too far
+      {"8/8/8/3k4/8/8/8/K2B4 w - -", 1},          // four below on the file, c2 and e2 free
+      {"8/8/8/3k4/8/8/2P1P3/K2B4 w - -", 0},      // both diagonal steps blocked
+      {"8/8/8/3k4/8/8/8/B6K w - -", 1},           // the long diagonal reaches c3
+      {"8/8/8/3k4/8/8/1P6/B6K w - -", 0},         // blocked on b2
+      {"8/8/8/3k4/8/8/1P6/B5NK w - -", 1},        // the knight on g1 still counts
+  };
+  for (const auto& [fen, count] : cases) {
+    auto root = searchtest::MakeRoot(fen, 3);
+    EXPECT_EQ(CountWhiteMinorsNearBlackKing(&root->board), count) << fen;
+  }
+}
+
 // A safe strike is a legal white pawn move onto the 8th rank next to the black king: on random
 // positions with the black king on its two back ranks, the test never claims one that the move
 // generator does not list.
