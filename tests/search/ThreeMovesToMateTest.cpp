@@ -228,3 +228,36 @@ TEST(ThreeMovesToMate, PawnStrikesAreLegalMoves) {
   }
   EXPECT_GT(strikes, 20);
 }
+
+// Along random playouts the three-moves rule and the promoted-queen rule only add doubtful
+// verdicts: with their bit on, the dispatcher answers as without it or doubtful, and the
+// logging form agrees.
+TEST(ThreeMovesToMate, RulesOnlyAddDoubtfulVerdicts) {
+  int added = 0, judged = 0;
+  postable::ForEachPlayoutPosition(1923u, 1500, [&](TChessboard* p) {
+    if (!p->WhiteToMove() || !p->m_pParent || !p->m_pWorkArea) return;
+    const uint16_t plies = p->m_shPliesLeft;
+    const uint32_t saved = p->m_nHeur;
+    for (uint16_t n : {3, 5, 7}) {
+      p->m_shPliesLeft = n;
+      p->m_nHeur = 0;
+      const int8_t plain = SolvePositionDispatcher(p, nullptr);
+      for (uint32_t bit : {SH_3MOVESTOMATE, SH_DONTLETPROMOTEDQUEENMOVE}) {
+        p->m_nHeur = bit;
+        p->m_pWorkArea->m_bPromotedStrict = 1;
+        const int8_t verdict = SolvePositionDispatcher(p, nullptr);
+        EXPECT_EQ(SolvePositionDispatcherLogged(p, nullptr), verdict) << GetFen(p, false);
+        p->m_pWorkArea->m_bPromotedStrict = 0;
+        ++judged;
+        if (verdict != plain) {
+          ++added;
+          EXPECT_EQ(verdict, SolverDoubtful) << GetFen(p, false) << " plies " << n << " bit " << bit;
+        }
+      }
+    }
+    p->m_nHeur = saved;
+    p->m_shPliesLeft = plies;
+  });
+  EXPECT_GT(judged, 1000);
+  EXPECT_GT(added, 10);
+}
