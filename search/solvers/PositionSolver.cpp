@@ -34,12 +34,15 @@
 #include "search/solvers/CappedProbes.h"
 #include "search/solvers/FigureProbes.h"
 #include "search/solvers/ThreatProbes.h"
+#include "search/solvers/ThreePlyProbes.h"
 #include "search/sorters/PawnTests.h"
 #include "search/predicates/LastMovedFigure.h"
 #include "search/predicates/LinesAndPins.h"
 #include "search/predicates/MateImpossible.h"
 #include "search/predicates/PawnStructure.h"
+#include "search/predicates/PawnChecks.h"
 #include "search/solvers/SolverMoves.h"
+#include "search/solvers/ThreeMovesToMate.h"
 
 namespace {
 
@@ -598,8 +601,82 @@ int8_t JudgeSweptRookBishop(TChessboard* p, TSolverWorkArea* area) {
   return ConfirmByShortMate(p, false);
 }
 
+// White's mate within at most five plies of the position (a clamped copy when more are left):
+// the register-probing solvers out of check, the plain ones in check.
+bool ProbeMateUpToFivePlies(TChessboard* p) {
+  const uint16_t r = p->m_shPliesLeft;
+  if (r <= 1) return IsMateInOne(p);
+  TChessboard* q = p;
+  if (r > 5) {
+    if (!solvers::HasBoardStack(p)) return false;
+    q = solvers::ClampedCopy(p, r, 5);
+  }
+  const bool check = q->m_nWhiteCheck != NoSquare;
+  if (q->m_shPliesLeft <= 3) return check ? IsMateInTwo(q) : IsMateInTwoExtended(q);
+  return check ? IsMateInThree(q) : IsMateInThreeByForcingMoves(q);
+}
+
+// The black king's flights with the king lifted: their number and the first of them.
+int CountLiftedBlackKingFlights(TChessboard* p, uint8_t* first) {
+  const uint8_t bk = p->BlackKingSquare();
+  *first = NoSquare;
+  int n = 0;
+  TLiftedManScope lifted(p, bk);
+  for (int df = -1; df <= 1; ++df)
+    for (int dr = -1; dr <= 1; ++dr) {
+      const int f = FileOf(bk) + df, r = RankOf(bk) + dr;
+      if ((df == 0 && dr == 0) || f < 0 || f > 7 || r < 0 || r > 7) continue;
+      if (IsBlackPiece(p->At(f, r)) || IsSquareAttackedByWhite(p, f, r)) continue;
+      if (n++ == 0) *first = static_cast<uint8_t>(SquareOf(f, r));
+    }
+  return n;
+}
+
+// A promoted black queen moved, judged from its strict step on: in strict mode an attacked
+// queen marks the reply; a queen White does not attack is doubtful while its king has room
+// (unless White just promoted to a queen) or when no short mate follows. Without strict mode
+// the queen passes: the ordinary form's last test, the single-reply check probe, is not built
+// and every earlier step of it ends without a verdict.
+int8_t JudgePromotedQueenSteps(TChessboard* p, TSolverWorkArea* area, TMove* reply) {
+  const TMove& last = p->m_LastMove;
+  const uint8_t bk = p->BlackKingSquare();
+  const TChessboard* root = area->m_pRootPosition;
+  const bool strict = area->m_bPromotedStrict || (root && (root->m_nHeur & SH_SWEEPINGWHITEROOK));
+  if (!strict) return NoVerdict;
+  // (A capture of a rook or queen shielding the king is not excused: its retake test is not built.)
+  if (IsSquareAttackedByWhite(p, FileOf(last.to), RankOf(last.to))) {
+    if (reply) reply->flags |= MoveMarkLowScore;
+    return NoVerdict;
+  }
+  if (IsMateInOne(p)) return NoVerdict;
+  if (!IsCornerSquare(bk)) {
+    uint8_t first;
+    const int flights = CountLiftedBlackKingFlights(p, &first);
+    const bool queened = p->m_pParent && p->m_pParent->m_LastMove.Promotion() == KindQueen;
+    if ((flights >= 2 || (flights == 1 && !HasWhiteDiscoveredAttackOn(p, first))) && !queened) return SolverDoubtful;
+  }
+  return ProbeMateUpToFivePlies(p) ? NoVerdict : SolverDoubtful;
+}
+
+// The rule of SH_DONTLETPROMOTEDQUEENMOVE: a black queen promoted earlier in the line moved.
+int8_t JudgePromotedQueenMove(TChessboard* p, TSolverWorkArea* area, TMove* reply) {
+  const TMove& last = p->m_LastMove;
+  const TChessboard* parent = p->m_pParent;
+  const uint8_t bk = p->BlackKingSquare();
+  if (!(p->m_shFlags2 & PF2_BlackPromotionCount) || !parent || last.from >= 64 || last.to >= 64 || bk >= 64)
+    return NoVerdict;
+  if (p->m_aBoard[last.to] != BQ || parent->m_aBoard[last.from] == BP) return NoVerdict;
+  // With black queens at the start the queen must be traced to a promotion of the line.
+  const TChessboard* root = area->m_pRootPosition;
+  if ((!root || root->m_aCounts[CntBlackQueens] != 0) && !IsBlackFigureFromPromotion(p, last.to)) return NoVerdict;
+  const uint8_t* n = p->m_aCounts;
+  if (KingDistance(last.to, bk) <= 1 && n[CntWhiteQueens] + n[CntWhiteRooks] + n[CntWhiteBishops] + n[CntWhiteKnights] >= 2)
+    return NoVerdict;
+  return JudgePromotedQueenSteps(p, area, reply);
+}
+
 // The rule of SH_DONTLETPROMOTEDFIGUREMOVE for a promoted rook, bishop or knight: a move White
-// does not punish at once is doubtful unless White mates in one. Promoted queens pass for now.
+// does not punish at once is doubtful unless White mates in one. Promoted queens as above.
 int8_t JudgePromotedFigureMove(TChessboard* p, TSolverWorkArea* area, TMove* reply) {
   const TMove& last = p->m_LastMove;
   const TChessboard* parent = p->m_pParent;
@@ -611,7 +688,7 @@ int8_t JudgePromotedFigureMove(TChessboard* p, TSolverWorkArea* area, TMove* rep
   const uint8_t* n = p->m_aCounts;
   const int white = n[CntWhiteQueens] + n[CntWhiteRooks] + n[CntWhiteBishops] + n[CntWhiteKnights];
   if (KingDistance(last.to, bk) <= 1 && white >= 2) return NoVerdict;
-  if (p->m_aBoard[last.to] == BQ) return NoVerdict;
+  if (p->m_aBoard[last.to] == BQ) return JudgePromotedQueenSteps(p, area, reply);
   const TChessboard* root = area->m_pRootPosition;
   const bool strict = area->m_bPromotedStrict || (root && (root->m_nHeur & SH_SWEEPINGWHITEROOK));
   if (IsSquareAttackedByWhite(p, FileOf(last.to), RankOf(last.to)) && KindOf(parent->m_aBoard[last.to]) < KindBishop) {
@@ -749,6 +826,13 @@ int8_t ApplyHeuristicRules(TChessboard* p, TMove* reply, int32_t* reason) {
   const uint8_t bk = p->BlackKingSquare();
   const TMove& last = p->m_LastMove;
   const bool moved = p->m_pParent && last.from < 64 && last.to < 64 && last.from != last.to;
+  if ((heur & SH_DONTLETPROMOTEDQUEENMOVE) && area) {
+    const int8_t verdict = JudgePromotedQueenMove(p, area, reply);
+    if (verdict != NoVerdict) {
+      *reason = static_cast<int32_t>(SH_DONTLETPROMOTEDQUEENMOVE);
+      return verdict;
+    }
+  }
   if ((heur & SH_DONTLETPROMOTEDFIGUREMOVE) && area) {
     const int8_t verdict = JudgePromotedFigureMove(p, area, reply);
     if (verdict != NoVerdict) {
@@ -897,6 +981,11 @@ int8_t Dispatch(TChessboard* p, TMove* reply) {
   // Raised only by the guard-figure rule of SH_DONTLETFIGUREUNBLOCK, which passes every reply on
   // for now.
   const bool softDoubtful = false;
+
+  if ((p->m_nHeur & SH_3MOVESTOMATE) && IsThreeMovesToMateReplyDoubtful(p)) {
+    if (store) area->m_nDoubtfulReason = static_cast<int32_t>(SH_3MOVESTOMATE);
+    return SolverDoubtful;
+  }
 
   // Check parry: White in check with neither a king flight nor a parry is mated.
   if (p->m_nWhiteCheck != NoSquare && !HasWhiteKingFlightLifted(p) && !CanWhiteParryCheckWithoutKingMove(p))

@@ -95,8 +95,10 @@ TEST(PositionSolver, VerdictsByRule) {
       {"8/8/8/3k4/8/8/8/K7 w - -", 5, 9, 0, SolverNoMate, ReasonRookOrNothing},
       // The same with the gate closed (no heuristics, five root plies): searched.
       {"8/8/8/3k4/8/8/8/K7 w - -", 5, 5, 0, SolverSearch, NoReason},
-      // ... and opened by a heuristic bit.
-      {"8/8/8/3k4/8/8/8/K7 w - -", 5, 5, 0x200000, SolverNoMate, ReasonRookOrNothing},
+      // ... and opened by a heuristic bit (one whose rule passes this reply on).
+      {"8/8/8/3k4/8/8/8/K7 w - -", 5, 5, SH_CAPTUREKNIGHT, SolverNoMate, ReasonRookOrNothing},
+      // SH_3MOVESTOMATE judges before the global rules: White's king cannot come in time.
+      {"8/8/8/3k4/8/8/8/K7 w - -", 5, 5, SH_3MOVESTOMATE, SolverDoubtful, int32_t(SH_3MOVESTOMATE)},
       // A rook and a black king on the edge: e = 0 needs d > m + 2.
       {"7k/8/8/8/8/8/8/K5R1 w - -", 5, 9, 0, SolverNoMate, ReasonRookOrNothing},
       {"7k/8/8/8/8/5K2/8/6R1 w - -", 5, 9, 0, SolverSearch, NoReason},
