@@ -743,7 +743,6 @@ int8_t JudgeEdgeStrictKingMove(TChessboard* p, TSolverWorkArea* area) {
   const TChessboard* root = area->m_pRootPosition;
   if (!parent || bk >= 64 || wk >= 64 || last.to != bk || last.from >= 64 || last.from == last.to) return NoVerdict;
   if (area->m_bEdgeAlmostStrict) return NoVerdict;
-  const TChessboard* grand = parent->m_pParent;
   const uint8_t* n = p->m_aCounts;
   // K2: back on the root square on the first reply, or back and forth.
   const uint8_t r = root ? root->BlackKingSquare() : NoSquare;
