@@ -74,6 +74,8 @@ struct TWorkAreaFixedBlock {
   TSquareSet m_UnblockGuardsToDrop;
   uint16_t m_shUnblockGuardsPly;
   TSquareSet m_MarkedGuardSquares;
+  // Black men marked by the special heuristics: a king-march reply from one ends the march won.
+  TSquareSet m_aMarkedBlackSquares;
   // One-colour mode 3.
   TSquareSet m_setForbiddenWhiteTargets;
   TSquareList m_lstForbiddenWhiteSquares;
