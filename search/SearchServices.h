@@ -57,6 +57,10 @@ bool DoesWhitePawnStillPromoteAfter(TChessboard* position, const TMove& blackMov
 // man but the king attacks it, and Black attacks it with exactly one man (pinned men and men
 // behind others count).
 bool IsPromotionSquareHeldBySingleBlackFigure(TChessboard* position, uint8_t square);
+// The heuristic still holds with only the guard entries of mask (bit k: entry k) as guards.
+bool TestHeuristicWithGuardSubset(TChessboard* position, uint8_t mask, int mode, const void* context);
+// Takes guard entry k out when it is a rook whose guard the heuristic does not need; true when removed.
+bool TryRemoveRookGuard(TChessboard* position, int k);
 // The square of the key figure of the record, searched beyond its two recorded squares; a value
 // with the top bit set when it is not found.
 uint8_t LocateKeyFigure(const TChessboard* position, const TSpecialHeuristicRecord* record);
