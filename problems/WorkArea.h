@@ -184,6 +184,7 @@ struct TWorkAreaFixedBlock {
   uint8_t m_nKeepKingReruns;
   uint8_t m_bPassTwoAllowed;
   TMove m_FoundMatingMove;
+  TMove m_FoundMove;  // the single white move that a restricted mate test found mating
   // The last mating move recorded by the mate-in-one move finder.
   TMove m_MateInOneMove;
   // Raised each time a window request cut a node's search short (its verdict made up, or
