@@ -134,6 +134,7 @@ void TSolverWorkArea::ResetSearchState(bool bKeepRoot) {
   ClearSquareSet(&m_UnblockGuardsToDrop);
   m_shUnblockGuardsPly = 0;
   ClearSquareSet(&m_MarkedGuardSquares);
+  ClearSquareSet(&m_aMarkedBlackSquares);
   ClearSquareSet(&m_setForbiddenWhiteTargets);
   ClearSquareList(&m_lstForbiddenWhiteSquares);
   ClearSquareList(&m_lstSingleQueenMateSquares);

@@ -85,6 +85,8 @@ struct TWorkAreaFixedBlock {
   int8_t m_nBoxedKingFromSquare;
   uint16_t m_shBoxedKingPlies;
   TSquareSet m_MarkedGuardSquares;
+  // Black men marked by the special heuristics: a king-march reply from one ends the march won.
+  TSquareSet m_aMarkedBlackSquares;
   // One-colour mode 3.
   TSquareSet m_setForbiddenWhiteTargets;
   TSquareList m_lstForbiddenWhiteSquares;
@@ -193,6 +195,7 @@ struct TWorkAreaFixedBlock {
   uint8_t m_nKeepKingReruns;
   uint8_t m_bPassTwoAllowed;
   TMove m_FoundMatingMove;
+  TMove m_FoundMove;  // the single white move that a restricted mate test found mating
   // The last mating move recorded by the mate-in-one move finder.
   TMove m_MateInOneMove;
   // Raised each time a window request cut a node's search short (its verdict made up, or

@@ -45,14 +45,15 @@ bool UncoversSlider(const TChessboard* p, int s, uint8_t mask) {
 }
 
 // In-place trial of a quiet checking move of a rook, bishop or knight.
-bool QuietPieceMate(TChessboard* p, int from, int to, PieceCode code, bool lineUncover, bool diagUncover) {
+bool QuietPieceMate(TChessboard* p, int from, int to, PieceCode code, bool lineUncover, bool diagUncover,
+                    bool edgeRule = true) {
   const int wk = p->WhiteKingSquare();
   if (wk != NoSquare && wk != from) {
     const int kf = FileOf(wk), kr = RankOf(wk), ff = FileOf(from), fr = RankOf(from);
     const int df = ff - kf, dr = fr - kr;
     const bool aligned = df == 0 || dr == 0 || df == dr || df == -dr;
     bool mayPin = aligned;
-    if (aligned && (ff == 0 || ff == 7 || fr == 0 || fr == 7))
+    if (edgeRule && aligned && (ff == 0 || ff == 7 || fr == 0 || fr == 7))
       mayPin = (ff == kf && (ff == 0 || ff == 7)) || (fr == kr && (fr == 0 || fr == 7));
     const bool leaves = (fr - RankOf(to)) * (ff - kf) != (ff - FileOf(to)) * (fr - kr);
     if (mayPin && leaves && IsPinnedAgainstWhiteKing(p, ff, fr)) return false;
@@ -83,7 +84,33 @@ bool PieceMate(TChessboard* p, int ff, int fr, int tf, int tr, PieceCode code, b
   return QuietPieceMate(p, from, to, code, lineUncover, diagUncover);
 }
 
+// The recording forms.
+bool RecordMate(TChessboard* p, int from, int to, bool mates) {
+  if (mates && p->m_pWorkArea) p->m_pWorkArea->m_FoundMove = MakeMove(static_cast<uint8_t>(from), static_cast<uint8_t>(to));
+  return mates;
+}
+
+bool RecordedPieceMate(TChessboard* p, int ff, int fr, int tf, int tr, PieceCode code, bool lineUncover, bool diagUncover) {
+  const int from = SquareOf(ff, fr), to = SquareOf(tf, tr);
+  if (p->m_aBoard[to] != Empty) return IsRestrictedWhiteMoveMate(p, ff, fr, tf, tr);
+  return RecordMate(p, from, to, QuietPieceMate(p, from, to, code, lineUncover, diagUncover, false));
+}
+
 }  // namespace
+
+bool IsRestrictedWhiteMoveMate(TChessboard* p, int ff, int fr, int tf, int tr) {
+  const int from = SquareOf(ff, fr), to = SquareOf(tf, tr);
+  return RecordMate(p, from, to, IsRestrictedWhiteMoveMate(p, static_cast<uint8_t>(from), static_cast<uint8_t>(to), 0));
+}
+bool IsRestrictedRookMoveMate(TChessboard* p, int ff, int fr, int tf, int tr) {
+  return RecordedPieceMate(p, ff, fr, tf, tr, WR, false, true);
+}
+bool IsRestrictedBishopMoveMate(TChessboard* p, int ff, int fr, int tf, int tr) {
+  return RecordedPieceMate(p, ff, fr, tf, tr, WB, true, false);
+}
+bool IsRestrictedKnightMoveMate(TChessboard* p, int ff, int fr, int tf, int tr) {
+  return RecordedPieceMate(p, ff, fr, tf, tr, WN, true, true);
+}
 
 bool IsMatingWhiteRookMove(TChessboard* p, int ff, int fr, int tf, int tr) { return PieceMate(p, ff, fr, tf, tr, WR, false, true); }
 bool IsMatingWhiteBishopMove(TChessboard* p, int ff, int fr, int tf, int tr) { return PieceMate(p, ff, fr, tf, tr, WB, true, false); }

@@ -24,6 +24,16 @@ bool IsMatingWhiteRookMove(TChessboard* position, int fromFile, int fromRank, in
 bool IsMatingWhiteBishopMove(TChessboard* position, int fromFile, int fromRank, int toFile, int toRank);
 bool IsMatingWhiteKnightMove(TChessboard* position, int fromFile, int fromRank, int toFile, int toRank);
 
+// The mate tests that record the mating move in the work area's m_FoundMove (flag byte 0). The
+// general form plays the move under the search's restrictions on a child copy; the piece forms
+// take a move of their kind that checks from its destination, judge a capture as the general
+// form does and a quiet move in place (no restrictions; a man pinned to the white king may not
+// leave the pin line), leaving the position as it was.
+bool IsRestrictedWhiteMoveMate(TChessboard* position, int fromFile, int fromRank, int toFile, int toRank);
+bool IsRestrictedRookMoveMate(TChessboard* position, int fromFile, int fromRank, int toFile, int toRank);
+bool IsRestrictedBishopMoveMate(TChessboard* position, int fromFile, int fromRank, int toFile, int toRank);
+bool IsRestrictedKnightMoveMate(TChessboard* position, int fromFile, int fromRank, int toFile, int toRank);
+
 // A position after a white move: positive when White threatens mate in one (Black not in
 // check passes on the next board-stack slot).
 int8_t ThreatensMateInOne(TChessboard* position);

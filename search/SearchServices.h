@@ -57,9 +57,19 @@ bool DoesWhitePawnStillPromoteAfter(TChessboard* position, const TMove& blackMov
 // man but the king attacks it, and Black attacks it with exactly one man (pinned men and men
 // behind others count).
 bool IsPromotionSquareHeldBySingleBlackFigure(TChessboard* position, uint8_t square);
-// One step of the king march of the special heuristic onto (file, rank).
-bool KingMarch(TChessboard* position, int file, int rank, TSpecialHeuristicRecord* record, uint8_t* buffer,
-               bool report, uint8_t* outFlag);
+// The heuristic still holds with only the guard entries of mask (bit k: entry k) as guards.
+bool TestHeuristicWithGuardSubset(TChessboard* position, uint8_t mask, int mode, const void* context);
+// Takes guard entry k out when it is a rook whose guard the heuristic does not need; true when removed.
+bool TryRemoveRookGuard(TChessboard* position, int k);
+// The square of the key figure of the record, searched beyond its two recorded squares; a value
+// with the top bit set when it is not found.
+uint8_t LocateKeyFigure(const TChessboard* position, const TSpecialHeuristicRecord* record);
+// A black knight, bishop, rook or queen, not pinned itself, pins a white man against the white
+// king or can move to a square from which it attacks the white king along a clear line.
+bool CanBlackPieceCheckOrPinWhiteKing(const TChessboard* position);
+// Black to move: after the black move (and a white pass, or the capture of a checking pawn by a
+// white pawn) a black piece can check or pin the white king; true when the move leaves no mate.
+bool DoesBlackMoveCreateCheckOrPin(TChessboard* position, const TMove& move);
 // Removes the moves that start on from and end within one king step of square; new count.
 uint8_t RemoveMovesNearSquare(TMove* moves, uint8_t count, uint8_t from, uint8_t square);
 // The piece making the move attacks square from its destination.

@@ -65,7 +65,14 @@ uint8_t CountActiveUnblockGuardBishops(const TChessboard*) { return 0; }
 uint8_t CountActiveUnblockGuardKnights(const TChessboard*) { return 0; }
 // No pawn is taken to promote, no king march and no pawn run is claimed.
 bool DoesWhitePawnStillPromoteAfter(TChessboard*, const TMove&, uint8_t) { return false; }
-bool KingMarch(TChessboard*, int, int, TSpecialHeuristicRecord*, uint8_t*, bool, uint8_t*) { return false; }
+// Guard pruning keeps every entry until the guard-subset tests exist.
+bool TestHeuristicWithGuardSubset(TChessboard*, uint8_t, int, const void*) { return true; }
+bool TryRemoveRookGuard(TChessboard*, int) { return false; }
+// The king march reads these only to skip black men and pawn moves: the defaults make it count
+// every reply.
+uint8_t LocateKeyFigure(const TChessboard*, const TSpecialHeuristicRecord*) { return NoSquare; }
+bool CanBlackPieceCheckOrPinWhiteKing(const TChessboard*) { return false; }
+bool DoesBlackMoveCreateCheckOrPin(TChessboard*, const TMove&) { return true; }
 bool CanWhitePawnRunToPromotion(TChessboard*, int, int) { return false; }
 
 // Draw and material tests: never claim a draw or a blocked pawn.

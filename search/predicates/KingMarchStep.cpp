@@ -3,6 +3,9 @@
 #include "board/Attacks.h"
 #include "board/Pins.h"
 #include "search/SearchServices.h"
+#include "search/predicates/KingMarch.h"
+#include "board/SquareSets.h"
+#include <cstring>
 #include "problems/WorkArea.h"
 
 namespace {
@@ -43,7 +46,14 @@ bool TryKingMarchStep(TChessboard* p, int file, int rank, TSpecialHeuristicRecor
   } else {
     attacked = IsSquareAttackedByBlack(q, file, rank);
   }
-  if (!attacked) return KingMarch(q, file, rank, record, buffer, false, resultFlag);
+  if (!attacked) {
+    // The march's dependency squares go to the head of the buffer.
+    TSquareSet deps;
+    ClearSquareSet(&deps);
+    const bool wins = KingMarch(q, file, rank, record, &deps, 0, resultFlag) != 0;
+    if (buffer) std::memcpy(buffer, &deps, sizeof deps);
+    return wins;
+  }
   if (!resultFlag || rank >= 6 || !q->m_aCounts[CntBlackPawns]) return false;
 
   int pawns[2], count = 0;

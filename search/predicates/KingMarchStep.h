@@ -6,7 +6,7 @@
 
 struct TSpecialHeuristicRecord;
 
-// Scratch bytes that a march step hands on to the king march.
+// Scratch bytes of a march step; the king march's dependency set is copied to their head.
 constexpr int KingMarchBufferSize = 256;
 
 // Whether the white king may enter (file, rank): the king march's answer when Black does

@@ -10,6 +10,7 @@
 #include "search/moves/MateInOne.h"
 #include "search/predicates/TrialMoves.h"
 #include "search/predicates/WhiteLinePieces.h"
+#include "search/sorters/LineHistory.h"
 
 namespace {
 
@@ -37,10 +38,12 @@ bool IsKingStep(const TChessboard* p, const TMove& m) {
 
 }  // namespace
 
-uint8_t ListUncapturableWhiteMoves(TChessboard* p, TMove* out) {
+namespace {
+
+uint8_t ListUncapturable(TChessboard* p, TMove* out, bool noRepeat) {
   if (!p->WhiteToMove()) {
     TChessboard* child = PassOnChildCopy(p);
-    return child ? ListUncapturableWhiteMoves(child, out) : 0;
+    return child ? ListUncapturable(child, out, false) : 0;
   }
   TMove moves[MaxMoves];
   const uint8_t n = GenerateWhiteMoves(p, moves);
@@ -51,6 +54,7 @@ uint8_t ListUncapturableWhiteMoves(TChessboard* p, TMove* out) {
     TChessboard* child = CopyToChildSlot(p);
     TMove made = m;
     if (!MakeWhiteMove(child, &made)) continue;
+    if (noRepeat && IsAcceptedRepetition(child, FindLineRepetition(child))) continue;
     if (IsWhiteUnitCapturable(child, m.to)) continue;
     const uint8_t checker = child->m_nBlackCheck;
     if (checker < 64 && checker != m.to && IsWhiteUnitCapturable(child, checker)) continue;
@@ -58,6 +62,12 @@ uint8_t ListUncapturableWhiteMoves(TChessboard* p, TMove* out) {
   }
   return kept;
 }
+
+}  // namespace
+
+uint8_t ListUncapturableWhiteMoves(TChessboard* p, TMove* out) { return ListUncapturable(p, out, false); }
+
+uint8_t ListUncapturableWhiteMovesNoRepeat(TChessboard* p, TMove* out) { return ListUncapturable(p, out, true); }
 
 uint8_t FindSingleBlackDefence(TChessboard* p, TMove* out, uint8_t excluded) {
   const uint8_t flights = CountBlackKingFlightSquares(p);

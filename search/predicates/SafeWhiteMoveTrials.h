@@ -10,6 +10,9 @@
 // at once. With Black to move White's moves are listed after a black pass; with Black in check
 // no pass exists and the list is empty. The count.
 uint8_t ListUncapturableWhiteMoves(TChessboard* position, TMove* out);
+// The same leaving out, with White to move, the moves that repeat an earlier position of the
+// line over reversible moves (within the stipulation); after Black's pass no repetition rule.
+uint8_t ListUncapturableWhiteMovesNoRepeat(TChessboard* position, TMove* out);
 
 // Black to move: 1 when Black has exactly one defence (written to *out), 2 when Black has none
 // while in check or with a legal reply, 0 when more than one, when the king has more than one
