@@ -210,7 +210,7 @@ bool CanBlackMeetKingFork(TChessboard* p, uint8_t count, const uint8_t* targets)
   // The pawn about to promote, when Black can win it.
   const uint8_t w = static_cast<uint8_t>(promotion - 8);
   const int king = p->WhiteKingSquare();
-  uint8_t list[32];
+  uint8_t list[AttackerListCapacity];
   if (p->m_aBoard[w] == WP && !IsSquareAttackedByWhitePawn(p, FileOf(w), RankOf(w)) &&
       ListUnpinnedWhitePieceAttackers(p, FileOf(w), RankOf(w), list) == 0 &&
       (KingDistance(king, w) != 1 || ListBlackAttackersWithXRays(p, FileOf(w), RankOf(w), list) > 1)) {
@@ -251,7 +251,7 @@ bool DoesWhiteKingMoveForkBlackTargets(TChessboard* p, const TMove& kingMove) {
         if (IsBlackPiece(c) && (kind == KindBishop || kind == KindRook || kind == KindQueen || kind == KindKnight)) {
           if (KingDistance(king, s) != 1 && !IsSquareAttackedByBlack(p, f, r)) targets[n++] = s;
         } else if (c == Empty && r == 7 && p->m_aBoard[s - 8] == WP) {
-          uint8_t list[32];
+          uint8_t list[AttackerListCapacity];
           if (ListBlackAttackersWithXRays(p, f, r, list) == 1) targets[n++] = s;
         }
       }
