@@ -133,7 +133,6 @@ uint8_t BuildZugzwangTriangleQueenMoves(TChessboard*, TMove*) { return 0; }
 uint8_t BuildZugzwangCandidates(TChessboard* position, TMove* out) { return AllWhiteMoves(position, out); }
 uint8_t PrependRememberedWhiteMoves(TChessboard*, TMove*, uint8_t count) { return count; }
 // No king fork and no central black figure is claimed: the sorter scores without them.
-bool DoesWhiteKingMoveForkBlackTargets(TChessboard*, const TMove&) { return false; }
 uint8_t ListCentralBlackFigures(TChessboard*, uint8_t*) { return 0; }
 // No forced return is claimed: the key-figure candidates are then not used.
 uint8_t ListWhiteMovesForcingBlackReturn(TChessboard*, TMove*) { return 0; }

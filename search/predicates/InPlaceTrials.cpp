@@ -7,7 +7,10 @@
 #include "board/TempMove.h"
 #include <cstdlib>
 #include "search/moves/Trials.h"
+#include "search/predicates/BlackMenNearKing.h"
+#include "search/predicates/KingSurroundings.h"
 #include "search/predicates/KingZoneMeasures.h"
+#include "search/predicates/SafeInterposition.h"
 #include "search/predicates/SoleGuards.h"
 
 bool DoesPieceAttackSquareAfterMoveFromTo(TChessboard* p, int target, int attacker, uint8_t from, uint8_t to) {
@@ -101,4 +104,26 @@ bool IsSoleGuardOfSquareWithout(TChessboard* p, uint8_t target, uint8_t figureSq
   const bool sole = IsSoleGuardOfSquare(p, target, figureSquare);
   p->m_aBoard[emptied] = saved;
   return sole;
+}
+
+uint8_t CountWhiteAttacksAroundBlackKingAfterMove(TChessboard* p, const TMove& m) {
+  return RunInPlaceTrial(p, m, [](TChessboard* q) { return CountWhiteAttacksAroundBlackKing(q); });
+}
+
+uint8_t ListSafeBlackGuardMovesAfterMoveFromTo(TChessboard* p, uint8_t square, uint8_t from, uint8_t to, TMove* list) {
+  return RunInPlaceTrialFromTo(p, from, to, [&](TChessboard* q) {
+    return ListSafeBlackGuardMoves(q, FileOf(square), RankOf(square), list);
+  });
+}
+
+uint8_t ListBlackInterpositionsAfterMoveFromTo(TChessboard* p, uint8_t a, uint8_t b, uint8_t from, uint8_t to, TMove* list) {
+  return RunInPlaceTrialFromTo(p, from, to, [&](TChessboard* q) { return ListBlackInterpositions(q, a, b, list); });
+}
+
+bool HasWeakGuardNextToBlackKingAfterMove(TChessboard* p, int file, int rank, const TMove& m) {
+  return RunInPlaceTrial(p, m, [&](TChessboard* q) { return HasWeakGuardNextToBlackKing(q, file, rank); });
+}
+
+bool CanBlackFigureReachKingZoneAfterMove(TChessboard* p, int file, int rank, const TMove& m) {
+  return RunInPlaceTrial(p, m, [&](TChessboard* q) { return CanBlackFigureReachKingZone(q, file, rank); });
 }

@@ -36,6 +36,13 @@ bool CanBlackGuardSquareAfterMoveFromTo(TChessboard* position, uint8_t square, u
 uint8_t ListBlackBackRankAttackersAfterMove(TChessboard* position, int file, uint8_t* list, const TMove& move);
 uint8_t ListBlackAttackersWithXRaysAfterMove(TChessboard* position, int file, int rank, uint8_t* list, const TMove& move);
 bool CanBlackKingReachWithinTwoAfterMove(TChessboard* position, uint8_t square, const TMove& move);
+uint8_t CountWhiteAttacksAroundBlackKingAfterMove(TChessboard* position, const TMove& move);
+// The list entries refer to the trial position and stay after the restore.
+uint8_t ListSafeBlackGuardMovesAfterMoveFromTo(TChessboard* position, uint8_t square, uint8_t from, uint8_t to, TMove* list);
+uint8_t ListBlackInterpositionsAfterMoveFromTo(TChessboard* position, uint8_t a, uint8_t b, uint8_t from, uint8_t to,
+                                               TMove* list);
+bool HasWeakGuardNextToBlackKingAfterMove(TChessboard* position, int file, int rank, const TMove& move);
+bool CanBlackFigureReachKingZoneAfterMove(TChessboard* position, int file, int rank, const TMove& move);
 
 // A black bishop, rook, queen or knight next to the black king that White does not cover (the
 // king's square emptied for the test).

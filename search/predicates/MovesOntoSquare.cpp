@@ -405,3 +405,38 @@ uint8_t ListKnightChecksOnWhiteKing(const TChessboard* p, int f, int r, TMove* o
   }
   return n;
 }
+
+namespace {
+
+uint8_t GenerateWhitePinningMovesImpl(const TChessboard* p, TMove* out, int f, int r, bool tracked) {
+  const int bk = p->BlackKingSquare();
+  if (bk == NoSquare || !IsOnBoard(f, r)) return 0;
+  const int ef = f - FileOf(bk), er = r - RankOf(bk);
+  if ((ef == 0 && er == 0) || (ef != 0 && er != 0 && ef != er && ef != -er)) return 0;
+  const int df = Sign(ef), dr = Sign(er);
+  const bool diagonal = df != 0 && dr != 0;
+  uint8_t n = 0;
+  for (int tf = f + df, tr = r + dr; IsOnBoard(tf, tr); tf += df, tr += dr) {
+    const uint8_t t = static_cast<uint8_t>(SquareOf(tf, tr));
+    const PieceCode there = p->m_aBoard[t];
+    if (IsWhitePiece(there)) break;
+    TMove onto[MaxMoves];
+    const uint8_t k = tracked ? GenerateWhiteMovesOntoSquareTracked(p, onto, t) : GenerateWhiteMovesOntoSquare(p, onto, t);
+    for (uint8_t i = 0; i < k && n < MaxMoves; ++i) {
+      const int kind = KindOf(p->m_aBoard[onto[i].from]);
+      if (kind == KindQueen || kind == (diagonal ? KindBishop : KindRook)) out[n++] = onto[i];
+    }
+    if (there != Empty) break;
+  }
+  return n;
+}
+
+}  // namespace
+
+uint8_t GenerateWhitePinningMoves(const TChessboard* p, TMove* out, int file, int rank) {
+  return GenerateWhitePinningMovesImpl(p, out, file, rank, false);
+}
+
+uint8_t GenerateWhitePinningMovesTracked(const TChessboard* p, TMove* out, int file, int rank) {
+  return GenerateWhitePinningMovesImpl(p, out, file, rank, true);
+}

@@ -21,6 +21,11 @@ uint8_t ListLegalWhiteMovesToSquare(TChessboard* position, uint8_t target, TMove
 // (valid ones only); the set of moves is the same, the order of the figures' moves differs.
 uint8_t GenerateWhiteMovesOntoSquare(const TChessboard* position, TMove* out, uint8_t target);
 uint8_t GenerateWhiteMovesOntoSquareTracked(const TChessboard* position, TMove* out, uint8_t target);
+// Pseudo-legal moves of a white queen, or of a rook (rank or file) or bishop (diagonal), onto
+// the line from the black king through the black man on (file, rank), beyond that man: the
+// empty squares and a black man that ends the line. None when the man is off the king's lines.
+uint8_t GenerateWhitePinningMoves(const TChessboard* position, TMove* out, int file, int rank);
+uint8_t GenerateWhitePinningMovesTracked(const TChessboard* position, TMove* out, int file, int rank);
 
 // Pseudo-legal moves of one side onto the square, with the check short cut of the legal list
 // (only the king's step under double check or a check the square cannot meet). Order: knights,

@@ -1,5 +1,7 @@
 #include "search/predicates/SafeInterposition.h"
 
+#include <initializer_list>
+
 #include "board/Attacks.h"
 #include "board/BoardTables.h"
 #include "board/Blockers.h"
@@ -76,4 +78,46 @@ bool IsSquareAttackedByWhitePiecesAfterMove(TChessboard* position, int file, int
 uint8_t CountBlackAttackersAfterMove(TChessboard* position, int file, int rank, const TMove& move) {
   uint8_t list[64];
   return ListBlackAttackersWithXRaysAfterMove(position, file, rank, list, move);
+}
+
+uint8_t ListBlackInterpositions(const TChessboard* p, uint8_t a, uint8_t b, TMove* out) {
+  if (a >= 64 || b >= 64) return 0;
+  const int ef = FileOf(b) - FileOf(a), er = RankOf(b) - RankOf(a);
+  if ((ef == 0 && er == 0) || (ef != 0 && er != 0 && ef != er && ef != -er)) return 0;
+  uint8_t n = 0;
+  if (p->m_nBlackCheck == NoSquare) {
+    const int df = Sign(ef), dr = Sign(er);
+    for (int f = FileOf(a) + df, r = RankOf(a) + dr; SquareOf(f, r) != b; f += df, r += dr) {
+      const uint8_t t = static_cast<uint8_t>(SquareOf(f, r));
+      if (p->m_aBoard[t] != Empty) continue;
+      uint8_t pairs[2 * BlockerPairCapacity];
+      const uint8_t m = ListBlackBlockerPairs(p, f, r, pairs);
+      for (uint8_t i = 0; i < m; ++i) {
+        const uint8_t from = static_cast<uint8_t>(SquareOf(pairs[2 * i], pairs[2 * i + 1]));
+        if (p->m_aBoard[from] == BP && r == 0) {
+          for (const uint8_t kind : {uint8_t(KindQueen), uint8_t(KindRook), uint8_t(KindBishop), uint8_t(KindKnight)})
+            out[n++] = MakeMove(from, t, kind);
+        } else {
+          out[n++] = MakeMove(from, t);
+        }
+      }
+    }
+    return n;
+  }
+  TMove evasions[MaxMoves];
+  const uint8_t count = GenerateBlackEvasions(p, evasions);
+  const uint8_t king = p->BlackKingSquare();
+  for (uint8_t i = 0; i < count; ++i) {
+    const TMove& m = evasions[i];
+    if (!IsSquareBetween(m.to, a, b)) continue;
+    if (m.from == king) {
+      TChessboard lifted = *p;
+      lifted.m_aBoard[king] = Empty;
+      if (IsSquareAttackedByWhite(&lifted, FileOf(m.to), RankOf(m.to))) continue;
+    } else if (!IsMoveFreeOfPin(p, false, m.from, m.to)) {
+      continue;
+    }
+    out[n++] = m;
+  }
+  return n;
 }

@@ -113,3 +113,148 @@ bool CanWhiteWinBlackQueenOnOpenedDiagonal(TChessboard* p) {
   if (std::abs(FileOf(q) - FileOf(from)) != std::abs(RankOf(q) - RankOf(from))) return false;
   return CanWhiteCaptureOn(p, FileOf(q), RankOf(q));
 }
+
+namespace {
+
+constexpr int kRays[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 1}, {1, -1}, {1, 0}, {1, 1}};
+constexpr int kJumps[8][2] = {{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
+
+bool IsWhiteFigure(PieceCode c) {
+  const int kind = KindOf(c);
+  return IsWhitePiece(c) && (kind == KindKnight || kind == KindBishop || kind == KindRook || kind == KindQueen);
+}
+
+// A black man other than the king attacks (file, rank) directly.
+bool IsDefendedByBlackMen(const TChessboard* p, int f, int r) {
+  for (const auto& j : kJumps)
+    if (IsOnBoard(f + j[0], r + j[1]) && p->m_aBoard[SquareOf(f + j[0], r + j[1])] == BN) return true;
+  for (int side = -1; side <= 1; side += 2)
+    if (IsOnBoard(f + side, r + 1) && p->m_aBoard[SquareOf(f + side, r + 1)] == BP) return true;
+  for (const auto& d : kRays) {
+    const bool diagonal = d[0] != 0 && d[1] != 0;
+    for (int x = f + d[0], y = r + d[1]; IsOnBoard(x, y); x += d[0], y += d[1]) {
+      const PieceCode c = p->m_aBoard[SquareOf(x, y)];
+      if (c == Empty) continue;
+      if (c == BQ || c == (diagonal ? BB : BR)) return true;
+      break;
+    }
+  }
+  return false;
+}
+
+// The white man on s (not the king) has a legal move off the line through s in (df, dr).
+bool CanWhiteManLeaveLine(TChessboard* p, int s, int df, int dr) {
+  TMove moves[64];
+  const uint8_t n = FilterLegalWhiteMoves(p, moves, GenerateWhitePieceMoves(p, static_cast<uint8_t>(s), moves));
+  for (uint8_t i = 0; i < n; ++i) {
+    const int ef = FileOf(moves[i].to) - FileOf(s), er = RankOf(moves[i].to) - RankOf(s);
+    if (ef * dr != er * df) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool IsLinePathClearable(TChessboard* p, int fromFile, int fromRank, int toFile, int toRank) {
+  const int df = Sign(toFile - fromFile), dr = Sign(toRank - fromRank);
+  int obstacle = NoSquare;
+  for (int f = fromFile + df, r = fromRank + dr; IsOnBoard(f, r) && !(f == toFile && r == toRank); f += df, r += dr) {
+    if (p->m_aBoard[SquareOf(f, r)] == Empty) continue;
+    if (obstacle != NoSquare) return false;
+    obstacle = SquareOf(f, r);
+  }
+  if (obstacle == NoSquare) return true;
+  const PieceCode c = p->m_aBoard[obstacle];
+  const int f = FileOf(obstacle), r = RankOf(obstacle);
+  if (IsBlackPiece(c) && c != BK) {
+    if (IsDefendedByBlackMen(p, f, r)) return false;
+    const int bk = p->BlackKingSquare();
+    return bk == NoSquare || KingDistance(bk, obstacle) != 1 || IsSquareAttackedByWhite(p, f, r);
+  }
+  return IsWhitePiece(c) && c != WK && CanWhiteManLeaveLine(p, obstacle, df, dr);
+}
+
+uint8_t FindWhiteFigureReachingSquare(const TChessboard* p, int file, int rank, uint8_t* outFile, uint8_t* outRank) {
+  auto found = [&](int s) {
+    *outFile = static_cast<uint8_t>(FileOf(s));
+    *outRank = static_cast<uint8_t>(RankOf(s));
+    return uint8_t(1);
+  };
+  if (p->m_aCounts[CntWhiteKnights])
+    for (const auto& j : kJumps)
+      if (IsOnBoard(file + j[0], rank + j[1]) && p->m_aBoard[SquareOf(file + j[0], rank + j[1])] == WN)
+        return found(SquareOf(file + j[0], rank + j[1]));
+  for (const auto& d : kRays) {
+    const bool diagonal = d[0] != 0 && d[1] != 0;
+    for (int x = file + d[0], y = rank + d[1]; IsOnBoard(x, y); x += d[0], y += d[1]) {
+      const PieceCode c = p->m_aBoard[SquareOf(x, y)];
+      if (c == Empty) continue;
+      if (c == WQ || c == (diagonal ? WB : WR)) return found(SquareOf(x, y));
+      break;
+    }
+  }
+  return 0;
+}
+
+bool CanWhiteFigureMoveToSquare(const TChessboard* p, int file, int rank) {
+  const int s = SquareOf(file, rank);
+  const PieceCode c = p->m_aBoard[s];
+  if (c == Empty) {
+    uint8_t f, r;
+    return FindWhiteFigureReachingSquare(p, file, rank, &f, &r) != 0;
+  }
+  if (IsWhitePiece(c)) return false;
+  if (p->m_nWhiteCheck != NoSquare && p->m_nWhiteCheck != s) return false;
+  uint8_t list[AttackerListCapacity];
+  const uint8_t n = ListUnpinnedWhitePieceAttackers(p, file, rank, list);
+  for (uint8_t i = 0; i < n; ++i)
+    if (IsWhiteFigure(p->m_aBoard[list[i] & AttackerSquareMask])) return true;
+  return false;
+}
+
+bool CanWhiteRookReachSquare(TChessboard* p, uint8_t a, int targetFile, int targetRank, uint8_t moves) {
+  const int t = SquareOf(targetFile, targetRank);
+  if (a == t) return true;
+  if (FileOf(a) == targetFile || RankOf(a) == targetRank)
+    return IsLinePathClearable(p, FileOf(a), RankOf(a), targetFile, targetRank);
+  if (moves == 1) return false;
+  auto emptyBetween = [&](int x, int y) {
+    const int df = Sign(FileOf(y) - FileOf(x)), dr = Sign(RankOf(y) - RankOf(x));
+    for (int f = FileOf(x) + df, r = RankOf(x) + dr; SquareOf(f, r) != y; f += df, r += dr)
+      if (p->m_aBoard[SquareOf(f, r)] != Empty) return false;
+    return true;
+  };
+  const int c1 = SquareOf(FileOf(a), targetRank);
+  if (emptyBetween(a, c1) && emptyBetween(t, c1) && !IsSquareAttackedByBlack(p, FileOf(c1), RankOf(c1))) return true;
+  const int c2 = SquareOf(targetFile, RankOf(a));
+  if (!emptyBetween(a, c2) || !emptyBetween(t, c2)) return false;
+  return !IsSquareAttackedByBlack(p, FileOf(c2), RankOf(c2));
+}
+
+bool CanWhiteBishopReachSquare(TChessboard* p, uint8_t a, int targetFile, int targetRank, uint8_t moves) {
+  const int t = SquareOf(targetFile, targetRank);
+  if (a == t) return true;
+  const int ef = targetFile - FileOf(a), er = targetRank - RankOf(a);
+  if (ef == er || ef == -er) return IsLinePathClearable(p, FileOf(a), RankOf(a), targetFile, targetRank);
+  if (moves == 1) return false;
+  auto clearTo = [&](int x) {
+    const int gf = targetFile - FileOf(x), gr = targetRank - RankOf(x);
+    if (x == t) return true;
+    if (gf != gr && gf != -gr) return false;
+    const int df = Sign(gf), dr = Sign(gr);
+    for (int f = FileOf(x) + df, r = RankOf(x) + dr; SquareOf(f, r) != t; f += df, r += dr)
+      if (p->m_aBoard[SquareOf(f, r)] != Empty) return false;
+    return true;
+  };
+  constexpr int order[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
+  for (const auto& d : order) {
+    for (int f = FileOf(a) + d[0], r = RankOf(a) + d[1]; IsOnBoard(f, r); f += d[0], r += d[1]) {
+      const int x = SquareOf(f, r);
+      const PieceCode c = p->m_aBoard[x];
+      if (IsWhitePiece(c)) break;
+      if (clearTo(x) && !IsSquareAttackedByBlack(p, f, r)) return true;
+      if (c != Empty) break;
+    }
+  }
+  return false;
+}

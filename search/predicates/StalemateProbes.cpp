@@ -7,9 +7,12 @@
 
 #include "board/Attacks.h"
 #include "board/BoardTables.h"
+#include "board/Evasions.h"
+#include "board/RuleServices.h"
 #include "board/KingZone.h"
 #include "board/Legality.h"
 #include "search/moves/MakeMove.h"
+#include "search/predicates/CaptureTests.h"
 #include "search/predicates/Mobility.h"
 #include "board/MoveGen.h"
 #include "search/SearchServices.h"
@@ -133,4 +136,77 @@ bool IsPassiveWhiteMove(const TChessboard* p, const TMove& m) {
   if (RankOf(t) < RankOf(f) && RankOf(t) <= 3) return true;
   if (RankOf(t) == RankOf(f) && RankOf(t) <= 2 && man == WR && t + 8 < 64 && p->m_aBoard[t + 8] == WP) return true;
   return man == WP && RankOf(t) == 2;
+}
+
+namespace {
+
+// The move, made on a child copy, leaves the black king out of check and Black without a legal move.
+bool DoesWhiteMoveStalemate(TChessboard* p, const TMove& move) {
+  TChessboard* child = CopyToChildSlot(p);
+  TMove m = move;
+  if (!MakeWhiteMove(child, &m) || child->m_nBlackCheck != NoSquare) return false;
+  return IsBlackStalemate(child);
+}
+
+bool DoesSomeWhiteMoveStalemate(TChessboard* p, const TMove* moves, uint8_t n) {
+  for (uint8_t i = 0; i < n; ++i)
+    if (DoesWhiteMoveStalemate(p, moves[i])) return true;
+  return false;
+}
+
+}  // namespace
+
+bool CanWhiteStalemateInOne(TChessboard* p) {
+  const int bk = p->BlackKingSquare();
+  if (bk == NoSquare) return false;
+  const int figures = p->m_aCounts[CntBlackKnights] + p->m_aCounts[CntBlackBishops] + p->m_aCounts[CntBlackRooks] +
+                      p->m_aCounts[CntBlackQueens];
+  const bool tracked = p->m_aTracked[TrkValid] != 0;
+  TMove moves[MaxMoves];
+  if (figures > 0) {
+    // The black men that still move: a stalemate must take or pin them.
+    uint8_t movers[16];
+    int count = 0;
+    for (int s = 0; s < 64 && count < 16; ++s) {
+      const PieceCode c = p->m_aBoard[s];
+      if (!IsBlackPiece(c) || s == bk) continue;
+      if (IsBlackFigureFrozenByPin(p, FileOf(s), RankOf(s)) || IsBlackPieceImmobile(p, FileOf(s), RankOf(s))) continue;
+      movers[count++] = static_cast<uint8_t>(s);
+    }
+    if (count > 0) {
+      uint8_t n = 0;
+      if (figures == 1) {
+        n = tracked ? GenerateWhiteMovesOntoSquareTracked(p, moves, movers[0])
+                    : GenerateWhiteMovesOntoSquare(p, moves, movers[0]);
+      } else {
+        for (int s = 0; s < 64; ++s)
+          if (IsWhitePiece(p->m_aBoard[s]) && n < MaxMoves - 32)
+            n = static_cast<uint8_t>(n + GenerateWhitePieceCaptures(p, static_cast<uint8_t>(s), moves + n));
+      }
+      if (DoesSomeWhiteMoveStalemate(p, moves, n)) return true;
+      const bool whiteLine = p->m_aCounts[CntWhiteRooks] + p->m_aCounts[CntWhiteQueens] > 0;
+      const bool whiteDiagonal = p->m_aCounts[CntWhiteBishops] + p->m_aCounts[CntWhiteQueens] > 0;
+      n = 0;
+      for (int i = 0; i < count; ++i) {
+        const int s = movers[i], kind = KindOf(p->m_aBoard[s]);
+        const int ef = FileOf(s) - FileOf(bk), er = RankOf(s) - RankOf(bk);
+        const bool onLine = (ef == 0 || er == 0) && kind != KindRook && kind != KindQueen && whiteLine;
+        const bool onDiagonal = ef != 0 && (ef == er || ef == -er) && kind != KindBishop && kind != KindQueen && whiteDiagonal;
+        if (onLine || onDiagonal)
+          n = tracked ? GenerateWhitePinningMovesTracked(p, moves, FileOf(s), RankOf(s))
+                      : GenerateWhitePinningMoves(p, moves, FileOf(s), RankOf(s));
+      }
+      if (DoesSomeWhiteMoveStalemate(p, moves, n)) return true;
+      // The captures and pins above are only the likely tries: every other move is asked too.
+    }
+  }
+  uint8_t n = 0;
+  if (p->m_nWhiteCheck != NoSquare) {
+    n = GenerateWhiteEvasions(p, moves);
+  } else {
+    for (int s = 0; s < 64; ++s)
+      if (IsWhitePiece(p->m_aBoard[s]) && n < MaxMoves - 32)
+        n = static_cast<uint8_t>(n + GenerateWhitePieceMoves(p, static_cast<uint8_t>(s), moves + n));
+  }
+  return DoesSomeWhiteMoveStalemate(p, moves, n);
 }

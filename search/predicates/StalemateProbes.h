@@ -20,3 +20,7 @@ uint8_t GetBlackKingAreaBreadthAfterMove(TChessboard* position, uint8_t from, ui
 bool IsBlackStalemate(TChessboard* position);
 // Every legal white move onto the square stalemates Black (true when there is none).
 bool DoesEveryWhiteMoveOntoSquareStalemate(TChessboard* position, uint8_t square);
+// Some white move stalemates Black. The captures of a lone mobile black figure (of every black
+// figure when there are several) and the moves that pin a mobile black man are tried first,
+// then every white move (evasions in check).
+bool CanWhiteStalemateInOne(TChessboard* position);

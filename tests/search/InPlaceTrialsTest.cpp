@@ -1,7 +1,10 @@
 // Single tests in the position after an in-place trial, against the raw board.
 #include <gtest/gtest.h>
 
+#include "search/predicates/BlackMenNearKing.h"
 #include "search/predicates/InPlaceTrials.h"
+#include "search/predicates/KingSurroundings.h"
+#include "search/predicates/SafeInterposition.h"
 #include "tests/search/PositionTable.h"
 
 namespace {
@@ -33,6 +36,46 @@ TEST(InPlaceTrials, AttackTestsAfterMovesAgreeWithRawBoardOnRandomPlayouts) {
     }
   });
   EXPECT_GT(trials, 10000);
+}
+
+// The single-test members agree with the same test asked of the child the generators make.
+TEST(InPlaceTrials, SingleTestMembersAgreeWithTheChildPosition) {
+  int trials = 0;
+  postable::ForEachPlayoutPosition(1234, 800, [&](TChessboard* p) {
+    const int bk = p->BlackKingSquare();
+    for (const TMove& m : postable::OracleLegalMoves(p)) {
+      TChessboard* child = MakeChildByGenerators(p, m);
+      ASSERT_EQ(postable::Unchanged(p, "CountWhiteAttacksAroundBlackKingAfterMove",
+                                    [&] { return CountWhiteAttacksAroundBlackKingAfterMove(p, m); }),
+                CountWhiteAttacksAroundBlackKing(child)) << MoveToCoordinates(m);
+      for (int s = 0; s < 64; s += 7) {
+        const int f = FileOf(s), r = RankOf(s);
+        ASSERT_EQ(postable::Unchanged(p, "HasWeakGuardNextToBlackKingAfterMove",
+                                      [&] { return HasWeakGuardNextToBlackKingAfterMove(p, f, r, m); }),
+                  HasWeakGuardNextToBlackKing(child, f, r)) << MoveToCoordinates(m) << " " << s;
+        ASSERT_EQ(postable::Unchanged(p, "CanBlackFigureReachKingZoneAfterMove",
+                                      [&] { return CanBlackFigureReachKingZoneAfterMove(p, f, r, m); }),
+                  CanBlackFigureReachKingZone(child, f, r)) << MoveToCoordinates(m) << " " << s;
+      }
+      const bool queenPromotion = m.Promotion() == 0 || m.Promotion() == KindQueen;
+      if (!queenPromotion || bk == NoSquare) continue;
+      for (int s = 0; s < 64; s += 5) {
+        TMove trial[MaxMoves], direct[MaxMoves];
+        // The guard list reads the castling history, which a trial leaves alone: only the
+        // record's restoration is checked.
+        postable::Unchanged(p, "ListSafeBlackGuardMovesAfterMoveFromTo", [&] {
+          return ListSafeBlackGuardMovesAfterMoveFromTo(p, static_cast<uint8_t>(s), m.from, m.to, trial);
+        });
+        const int k = postable::Unchanged(p, "ListBlackInterpositionsAfterMoveFromTo", [&] {
+          return ListBlackInterpositionsAfterMoveFromTo(p, static_cast<uint8_t>(s), static_cast<uint8_t>(bk), m.from, m.to, trial);
+        });
+        ASSERT_EQ(k, ListBlackInterpositions(child, static_cast<uint8_t>(s), static_cast<uint8_t>(bk), direct))
+            << MoveToCoordinates(m) << " " << s;
+      }
+      ++trials;
+    }
+  });
+  EXPECT_GT(trials, 5000);
 }
 
 TEST(InPlaceTrials, LiftAndListTables) {

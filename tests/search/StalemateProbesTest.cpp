@@ -3,6 +3,7 @@
 
 #include "board/Attacks.h"
 #include "search/moves/MakeMove.h"
+#include "search/predicates/MovesOntoSquare.h"
 #include "search/predicates/StalemateProbes.h"
 #include "search/predicates/TrialMoves.h"
 #include "tests/search/PositionTable.h"
@@ -75,6 +76,58 @@ TEST(StalemateProbes, EdgeCaseTables) {
       {"4k3/8/8/8/8/8/p7/R3K3 w - -", "", {}, 0, "a1a2"},       // a capture
       {"4k3/8/8/8/8/8/8/B3K3 w - -", "", {}, 0, "e1d1"},        // no rook or queen
   }, [](TChessboard* p, const TCase& c) { return int(IsPassiveWhiteMove(p, c.Move())); });
+}
+
+// Brute force: some legal white move leaves the black king out of check and Black without a move.
+bool OracleCanStalemateInOne(TChessboard* p) {
+  for (const TMove& m : postable::OracleLegalMoves(p)) {
+    TChessboard* child = CopyToChildSlot(p);
+    TMove copy = m;
+    if (MakeWhiteMove(child, &copy) && child->m_nBlackCheck == NoSquare && postable::OracleLegalMoves(child).empty())
+      return true;
+  }
+  return false;
+}
+
+TEST(StalemateProbes, StalemateInOneAgreesWithBruteForce) {
+  int positions = 0, yes = 0;
+  postable::ForEachPlayoutPosition(9127, 3000, [&](TChessboard* p) {
+    if (!p->WhiteToMove()) return;
+    const bool expected = OracleCanStalemateInOne(p);
+    ASSERT_EQ(postable::Unchanged(p, "CanWhiteStalemateInOne", [&] { return CanWhiteStalemateInOne(p); }), expected);
+    ++positions;
+    yes += expected;
+  });
+  EXPECT_GT(positions, 1000);
+  // Lean positions where stalemates are common: each row's verdict is checked against the oracle.
+  for (const char* fen : {"7k/8/6K1/8/8/8/8/5Q2 w - -", "k7/n1K5/8/8/8/8/8/7R w - -", "k6n/2K2p2/1P3Pp1/4p1P1/8/2N5/8/8 w - -",
+                          "7k/5K1p/7P/8/8/8/8/8 w - -", "k7/2K5/8/8/8/8/1r6/1R6 w - -", "k7/8/1K6/8/8/8/8/2Q4r w - -",
+                          "k7/8/K7/8/8/8/8/1Q5q w - -", "7k/5Q2/6K1/8/8/8/8/1b6 w - -"}) {
+    postable::TTablePosition pos = postable::PositionOf(fen, "");
+    EXPECT_EQ(CanWhiteStalemateInOne(pos.position), OracleCanStalemateInOne(pos.position)) << fen;
+  }
+}
+
+TEST(StalemateProbes, StalemateInOneAndPinningMoveTables) {
+  postable::RunTable("CanWhiteStalemateInOne", {
+      {"7k/8/6K1/8/8/8/8/5Q2 w - -", "", {}, 1},                     // only the king: every white move is tried
+      {"7k/5K1p/7P/8/8/8/8/8 w - -", "", {}, 1},                     // king and a blocked pawn
+      {"k7/n1K5/8/8/8/8/8/7R w - -", "", {}, 1},                     // Ra1 pins the knight
+      {"k6n/2K2p2/1P3Pp1/4p1P1/8/2N5/8/8 w - -", "", {}, 1},         // Ne4 blocks the last free pawn
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", "", {}, 0},
+      {"k7/8/8/8/8/8/8/K6R w - -", "", {}, 0},
+  }, [](TChessboard* p, const TCase&) { return int(CanWhiteStalemateInOne(p)); });
+  postable::RunTable("GenerateWhitePinningMoves", {
+      {"k7/n1K5/8/8/8/3Q4/2B5/7R w - -", "", {Sq("a7")}, 3},   // Ra1, Qa3, Qa6; the bishop does not pin on a file
+      {"k7/8/2n5/8/8/6R1/4B3/4K3 w - -", "", {Sq("c6")}, 1},  // Bf3; the rook does not pin on a diagonal
+      {"k7/8/8/2n5/8/6R1/4B3/4K3 w - -", "", {Sq("c5")}, 0},  // off the king's lines
+  }, [](TChessboard* p, const TCase& c) {
+    TMove moves[MaxMoves], tracked[MaxMoves];
+    const int f = FileOf(c.Arg(0)), r = RankOf(c.Arg(0));
+    const int n = GenerateWhitePinningMoves(p, moves, f, r);
+    EXPECT_EQ(GenerateWhitePinningMovesTracked(p, tracked, f, r), n);
+    return n;
+  });
 }
 
 }  // namespace
