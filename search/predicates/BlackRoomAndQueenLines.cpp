@@ -12,9 +12,14 @@
 
 namespace {
 
-bool HasRoom(const TChessboard* p, int file, int rank, int stepFile, int stepRank, bool diagonal) {
+enum class TSteps : uint8_t { Orthogonal, Diagonal, All };
+
+bool HasRoom(const TChessboard* p, int file, int rank, int stepFile, int stepRank, TSteps steps) {
   const uint8_t m = SquareOf(file, rank), s = SquareOf(stepFile, stepRank);
-  const auto isStep = [diagonal](int df, int dr) { return diagonal ? (df && dr) : ((df == 0) != (dr == 0)); };
+  const auto isStep = [steps](int df, int dr) {
+    if (!df && !dr) return false;
+    return steps == TSteps::All || (steps == TSteps::Diagonal ? (df && dr) : ((df == 0) != (dr == 0)));
+  };
   for (int df = -1; df <= 1; ++df)
     for (int dr = -1; dr <= 1; ++dr) {
       if (!isStep(df, dr)) continue;
@@ -82,11 +87,15 @@ bool QueenReachesLine(const TChessboard* p, int file, int rank, uint8_t q, bool 
 }  // namespace
 
 bool HasBlackRookRoomAroundStep(const TChessboard* p, int file, int rank, int stepFile, int stepRank) {
-  return HasRoom(p, file, rank, stepFile, stepRank, false);
+  return HasRoom(p, file, rank, stepFile, stepRank, TSteps::Orthogonal);
 }
 
 bool HasBlackBishopRoomAroundStep(const TChessboard* p, int file, int rank, int stepFile, int stepRank) {
-  return HasRoom(p, file, rank, stepFile, stepRank, true);
+  return HasRoom(p, file, rank, stepFile, stepRank, TSteps::Diagonal);
+}
+
+bool HasBlackQueenRoomAroundStep(const TChessboard* p, int file, int rank, int stepFile, int stepRank) {
+  return HasRoom(p, file, rank, stepFile, stepRank, TSteps::All);
 }
 
 uint8_t CountBestBlackKingSecondStepSquares(TChessboard* p, uint8_t a) {

@@ -11,6 +11,8 @@
 // orthogonal (diagonal) step from its square or from the step square that its pin allows.
 bool HasBlackRookRoomAroundStep(const TChessboard* position, int file, int rank, int stepFile, int stepRank);
 bool HasBlackBishopRoomAroundStep(const TChessboard* position, int file, int rank, int stepFile, int stepRank);
+// The same with king steps in all eight directions (a queen).
+bool HasBlackQueenRoomAroundStep(const TChessboard* position, int file, int rank, int stepFile, int stepRank);
 // With the black king lifted: the most safe squares next to a safe square next to square.
 uint8_t CountBestBlackKingSecondStepSquares(TChessboard* position, uint8_t square);
 // The men strictly between the two squares (one line), weighted: 8 for a defended black man or

@@ -5,6 +5,7 @@
 #include "problems/WorkArea.h"
 #include "search/moves/MakeMove.h"
 #include "search/moves/MateInOne.h"
+#include "search/predicates/BlackFigureFreedom.h"
 #include "search/predicates/BlackMobilityCounts.h"
 #include "search/predicates/EnPrise.h"
 #include "search/predicates/LastMovedFigure.h"
@@ -16,7 +17,9 @@ namespace {
 
 using blackscan::TMen;
 
-enum class TTrial : uint8_t { NoMateInOne, NoShortMate, Safe, NoLoss, NoMateNoLoss };
+// SingleManSafe and SingleManSafeOrPush hand the man to the single-man tests, which play the
+// moves themselves.
+enum class TTrial : uint8_t { NoMateInOne, NoShortMate, Safe, NoLoss, NoMateNoLoss, SingleManSafe, SingleManSafeOrPush };
 enum class TOutcome : uint8_t { None, Counts, Half };
 
 struct TMember {
@@ -30,6 +33,9 @@ struct TMember {
 
 // Tries the man's moves in generated order until one settles him.
 TOutcome TryMan(TChessboard* p, uint8_t s, const TMember& m) {
+  if (m.trial == TTrial::SingleManSafe) return HasBlackManSafeMove(p, s, true) ? TOutcome::Counts : TOutcome::None;
+  if (m.trial == TTrial::SingleManSafeOrPush)
+    return HasBlackManSafeMoveIgnoringEnPrise(p, s, false) ? TOutcome::Counts : TOutcome::None;
   TMove moves[PieceMoveCapacity];
   uint8_t n = GenerateBlackPieceMoves(p, s, moves);
   if (m.legalOnly) n = FilterLegalBlackMoves(p, moves, n);
@@ -55,6 +61,9 @@ TOutcome TryMan(TChessboard* p, uint8_t s, const TMember& m) {
         if (!IsLastMovedFigureHanging(child)) return TOutcome::Counts;
         hanging = true;
         break;
+      case TTrial::SingleManSafe:
+      case TTrial::SingleManSafeOrPush:
+        break;
       case TTrial::NoMateNoLoss:
         if (IsMateInOne(child)) break;
         if (!IsLastMovedFigureHanging(child)) return TOutcome::Counts;
@@ -77,7 +86,7 @@ uint8_t TrialScan(TChessboard* p, const TMember& m, TSquareSet* set) {
     if (s == credit)
       outcome = TOutcome::Counts;
     else if (credit != NoSquare)
-      outcome = blackscan::IsBlackManMobile(p, s, false) ? TOutcome::Counts : TOutcome::None;
+      outcome = blackscan::IsBlackManMobile(p, s, m.trial == TTrial::SingleManSafe) ? TOutcome::Counts : TOutcome::None;
     else
       outcome = TryMan(p, s, m);
     if (outcome == TOutcome::Half) {
@@ -123,4 +132,10 @@ uint8_t HasBlackPieceMovingWithoutLoss(TChessboard* p) {
 }
 uint8_t CountBlackNonPawnsMovingWithoutLoss(TChessboard* p) {
   return TrialScan(p, {TMen::NonPawn, true, TTrial::NoMateNoLoss, 3, true, false}, nullptr);
+}
+uint8_t ListBlackMenWithSafeMove(TChessboard* p, TSquareSet* set) {
+  return TrialScan(p, {TMen::All, false, TTrial::SingleManSafe, 0, false, false}, set);
+}
+uint8_t ListBlackMenWithSafeMoveOrPush(TChessboard* p, TSquareSet* set) {
+  return TrialScan(p, {TMen::All, false, TTrial::SingleManSafeOrPush, 0, false, false}, set);
 }

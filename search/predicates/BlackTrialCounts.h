@@ -30,3 +30,8 @@ uint8_t HasBlackPieceRefutingShortMate(TChessboard* position);
 uint8_t HasBlackPieceMovingWithoutLoss(TChessboard* position);
 // Every man but the pawns, no mate in one and not hanging, half credits; the scan ends at 3.
 uint8_t CountBlackNonPawnsMovingWithoutLoss(TChessboard* position);
+// Every man handed to the single-man safe-move test (pawns: captures only); no limit; each
+// counted man goes to the set. In the checker-credit mode a pawn counts only with a capture.
+uint8_t ListBlackMenWithSafeMove(TChessboard* position, TSquareSet* set);
+// The same with the test that ignores en prise, pawn pushes included.
+uint8_t ListBlackMenWithSafeMoveOrPush(TChessboard* position, TSquareSet* set);

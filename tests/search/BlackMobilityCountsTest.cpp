@@ -189,4 +189,27 @@ TEST(BlackTrialCounts, HalfCreditRows) {
                      [](TChessboard* p, const TCase&) { return int(CountBlackNonPawnsMovingWithoutLoss(p)); });
 }
 
+TEST(BlackTrialCounts, SingleManSafeMoveRows) {
+  // The pawn's push is safe but no capture: only the list with pushes counts it. White to move
+  // in check by the queen: the queen counts at once, the others need a legal move (pawns a
+  // capture in the first list).
+  const std::vector<TCase> rows = {{"7k/8/8/8/4p3/8/8/KR6 b - - 0 1", "", {}, 1},
+                                   {"7k/8/8/8/4p3/8/q7/K1R5 w - - 0 1", "", {}, 2}};
+  postable::RunTable("ListBlackMenWithSafeMove", rows, [](TChessboard* p, const TCase&) {
+    TSquareSet set{};
+    const int n = ListBlackMenWithSafeMove(p, &set);
+    EXPECT_EQ(set.m_nCount, n);
+    EXPECT_FALSE(IsSquareInSet(&set, Sq("e4")));
+    return n;
+  });
+  std::vector<TCase> pushes = rows;
+  for (TCase& row : pushes) ++row.expected;
+  postable::RunTable("ListBlackMenWithSafeMoveOrPush", pushes, [](TChessboard* p, const TCase&) {
+    TSquareSet set{};
+    const int n = ListBlackMenWithSafeMoveOrPush(p, &set);
+    EXPECT_TRUE(IsSquareInSet(&set, Sq("e4")));
+    return n;
+  });
+}
+
 }  // namespace
