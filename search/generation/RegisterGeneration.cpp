@@ -46,6 +46,15 @@ void AddError(const std::string& text) {
 uint8_t Load(const uint8_t* p) { return std::atomic_ref<const uint8_t>(*p).load(std::memory_order_relaxed); }
 void Store(uint8_t* p, uint8_t v) { std::atomic_ref<uint8_t>(*p).store(v, std::memory_order_relaxed); }
 
+// 2-bit layout: per index bit 0 White to move mates (its moves go to the values file), bit 1
+// the Black-to-move placement is lost; four indexes per byte, the first in the low bits.
+constexpr uint8_t TwoBitWhiteWins = 1;
+constexpr uint8_t TwoBitBlackLost = 2;
+uint8_t LoadBits(const uint8_t* bits, uint64_t i) { return static_cast<uint8_t>((Load(&bits[i / 4]) >> (2 * (i % 4))) & 3); }
+void SetBits(uint8_t* bits, uint64_t i, uint8_t b) {
+  std::atomic_ref<uint8_t>(bits[i / 4]).fetch_or(static_cast<uint8_t>(b << (2 * (i % 4))), std::memory_order_relaxed);
+}
+
 std::string Canonical(std::string name) {
   std::sort(name.begin(), name.end(),
             [](char a, char b) { return std::strchr(LetterOrder, a) < std::strchr(LetterOrder, b); });
@@ -85,8 +94,6 @@ std::string ReasonOfName(const std::string& name) {
   if (!ValidName(name))
     return "Unknown position type \"" + name + "\" (letters Q R B N P q r b n p, X x for a pawn on its promotion square, at most five)";
   if (PromotionLetters(name) > 1) return "Only positions with maximum one pawn on promotion square are supported";
-  if (name.size() > 3)
-    return "Types of six or more pieces need the 2-bit layout, which is not generated yet: " + name;
   return "";
 }
 
@@ -240,6 +247,8 @@ struct TLevel {
   // Per index: 1 no White-to-move step needed, 2 no Black-to-move step (illegal placements,
   // the side not to move in check). Each thread writes only its own indexes.
   uint8_t* skip = nullptr;
+  // 2-bit layout instead of data and skip: the bit array, the values go to reg's values file.
+  uint8_t* bits = nullptr;
   uint64_t count = 0;
   int level = 0;
   int maxMoves = MaxByteLayoutMoves;
@@ -288,7 +297,7 @@ class TWorker {
     const int n = GenerateLegalMovesByGenerators(p, moves);
     for (int k = 0; k < n; ++k) {
       if (plies > 1 && IsQuiet(p, moves[k])) {
-        if (!(Load(&m_L.data[IndexAfterQuietMove(p, moves[k])]) & BlackLostBit)) continue;
+        if (!BlackLostAt(IndexAfterQuietMove(p, moves[k]))) continue;
         if (IsDoubleStep(p, moves[k]) && PawnBeside(p, moves[k].to, BP) &&
             !EnPassant().CapturesLoseWithin(MakeChildByGenerators(p, moves[k]), plies - 2))
           continue;
@@ -304,7 +313,7 @@ class TWorker {
         continue;
       }
       if (sameType && UnitCount(c) == before) {
-        if (Load(&m_L.data[m_L.reg->PositionToIndex(c)]) & BlackLostBit) return true;
+        if (BlackLostAt(m_L.reg->PositionToIndex(c))) return true;
       } else if (BlackLostElsewhere(c, plies - 1)) {
         return true;
       }
@@ -320,7 +329,7 @@ class TWorker {
     for (int k = 0; k < n; ++k) {
       int v;
       if (IsQuiet(p, moves[k])) {
-        v = Load(&m_L.data[IndexAfterQuietMove(p, moves[k])]) & Undecided;
+        v = WhiteMovesAt(IndexAfterQuietMove(p, moves[k]));
         if (IsDoubleStep(p, moves[k]) && PawnBeside(p, moves[k].to, WP))
           v = EnPassant().WhiteToMove(MakeChildByGenerators(p, moves[k]), v == Undecided ? 0 : v);
         if (v == Undecided) return false;
@@ -346,6 +355,49 @@ class TWorker {
     return true;
   }
 
+  bool BlackLostAt(uint64_t index) const {
+    return m_L.bits ? (LoadBits(m_L.bits, index) & TwoBitBlackLost) != 0 : (Load(&m_L.data[index]) & BlackLostBit) != 0;
+  }
+  // White's moves to mate of a White-to-move index, Undecided when none is known yet. The
+  // 2-bit layout keeps no lengths: a set bit was found at an earlier level, so it is within
+  // the moves this (even) level allows.
+  int WhiteMovesAt(uint64_t index) const {
+    if (!m_L.bits) return Load(&m_L.data[index]) & Undecided;
+    return (LoadBits(m_L.bits, index) & TwoBitWhiteWins) ? m_L.level / 2 : Undecided;
+  }
+
+  // One index of a 2-bit level; false when the values file cannot be written.
+  bool StepTwoBit(uint64_t i, TThreadBoard& tb, TChessboard& b, bool white, int moves) {
+    const uint8_t have = LoadBits(m_L.bits, i);
+    if (have & (white ? TwoBitWhiteWins : TwoBitBlackLost)) return true;
+    if (!SetUpIndex(*m_L.reg, i, tb.board, &b, white)) return true;  // never set
+    if (white) {
+      if (b.m_nBlackCheck != NoSquare) return true;
+      if (!WhiteWins(&b, m_L.level)) {
+        m_L.allDecided.store(false, std::memory_order_relaxed);
+        return true;
+      }
+      if (moves > m_L.maxMoves) {
+        m_L.overflow.store(true);
+        return true;
+      }
+      SetBits(m_L.bits, i, TwoBitWhiteWins);
+      if (!m_L.reg->SetBitData(i, static_cast<uint16_t>(moves))) {
+        AddError("Error in Generate_MainLoop2 in call to SetBitData()");
+        return false;
+      }
+    } else {
+      if (b.m_nWhiteCheck != NoSquare) return true;
+      if (!BlackLoses(&b, m_L.level)) {
+        m_L.allDecided.store(false, std::memory_order_relaxed);
+        return true;
+      }
+      SetBits(m_L.bits, i, TwoBitBlackLost);
+    }
+    m_L.newPositions.fetch_add(1, std::memory_order_relaxed);
+    return true;
+  }
+
   uint8_t Run(uint64_t first, uint64_t stride) {
     TThreadBoard tb;
     TChessboard b;
@@ -356,6 +408,19 @@ class TWorker {
       if (!WaitWhilePaused(*m_L.options)) return GenerationCancelled;
       if (m_L.error.load(std::memory_order_relaxed)) return GenerationFailed;
       if (i == 0) continue;  // the header element
+      if (m_L.bits) {
+        try {
+          if (!StepTwoBit(i, tb, b, white, moves)) return GenerationFailed;
+        } catch (const std::string& text) {
+          AddError(text);
+          return GenerationFailed;
+        } catch (const std::exception& ex) {
+          AddError(ex.what());
+          return GenerationFailed;
+        }
+        if ((i & 1023) == 0 && m_L.options->progress) Progress(i);
+        continue;
+      }
       uint8_t* e = &m_L.data[i];
       const uint8_t value = Load(e);
       try {
@@ -530,10 +595,17 @@ void CollectSuccessors(const std::string& name, std::vector<std::string>* order,
   }
 }
 
-bool DataFinished(const TGlobalRegister& reg) {
+// A finished data file: its ".iter" says so and it is not the bit array of a 2-bit
+// generation in progress (whose levels may reach that number too).
+bool FinishedDataFile(const std::string& path, uint64_t count) {
   uint32_t v = 0;
-  const std::string path = reg.GetDataFileName(DataFileRaw, false, false);
-  return fs::exists(path) && ReadIter(path + ".iter", &v) && v == FinishedIter;
+  std::error_code ec;
+  const uintmax_t size = fs::file_size(path, ec);
+  return !ec && ReadIter(path + ".iter", &v) && v == FinishedIter && size != count / 4;
+}
+
+bool DataFinished(const TGlobalRegister& reg) {
+  return FinishedDataFile(reg.GetDataFileName(DataFileRaw, false, false), reg.GetPositionCount());
 }
 
 uint8_t Fail(const std::string& text, std::string* error) {
@@ -542,7 +614,28 @@ uint8_t Fail(const std::string& text, std::string* error) {
   return GenerationFailed;
 }
 
+// The level failed (result 0) or found a mate too long to store: the text, and from the
+// second level on the offer to delete the partial files.
+uint8_t FailLevel(std::string text, int level, const std::vector<std::string>& partialFiles, std::string* error) {
+  if (level > 1 &&
+      platform::Ui().Ask(text + "\nShould partially generated file(s) be removed from disk?", "Question", false,
+                         platform::Answer::Yes) == platform::Answer::Yes) {
+    std::error_code ec;
+    for (const std::string& f : partialFiles) fs::remove(f, ec);
+  }
+  return Fail(text, error);
+}
+
+std::string FirstGenerationErrorText() {
+  std::string text = "An error occurred during data generation.\n";
+  std::lock_guard<std::mutex> g(g_ErrorLock);
+  if (!g_Errors.empty()) text += g_Errors.front() + "\n";
+  return text;
+}
+
 uint8_t GeneratePromotionType(const std::string& name, const TGenerationOptions& options, std::string* error);
+uint8_t GenerateTwoBitLevels(const std::string& name, TGlobalRegister& reg, const TGenerationOptions& options,
+                             const TSuccessorRegisters& successors, int atLeast, std::string* error);
 
 uint8_t GenerateOne(const std::string& name, const TGenerationOptions& options, std::string* error) {
   if (PromotionLetters(name)) return GeneratePromotionType(name, options, error);
@@ -570,6 +663,8 @@ uint8_t GenerateOne(const std::string& name, const TGenerationOptions& options, 
       if (!successors.Load(t, error)) return Fail(*error, error);
   }
   const int atLeast = 2 * successors.Longest() - 1;
+  if (options.twoBitLayout || UsesTwoBitLayout(name))
+    return GenerateTwoBitLevels(name, reg, options, successors, atLeast, error);
 
   std::vector<uint8_t> data(count, Undecided), skip(count, 0);
   const uint8_t header = reg.m_bHasPawns && reg.m_bPawns48 ? PrecalcHeaderPawns48 : 0;
@@ -579,7 +674,7 @@ uint8_t GenerateOne(const std::string& name, const TGenerationOptions& options, 
     uint32_t done = 0;
     if (!ReadIter(path + ".iter", &done))
       return Fail("The data file " + path + " exists without its .iter file: it is left as it is.", error);
-    if (done == FinishedIter) return GenerationDone;
+    if (FinishedDataFile(path, count)) return GenerationDone;
     std::string bytes;
     if (!platform::ReadWholeFile(path, bytes, size_t(1) << 40) || bytes.size() != count || done == 0 ||
         done >= 2u * options.maxMoves + 2)
@@ -613,25 +708,11 @@ uint8_t GenerateOne(const std::string& name, const TGenerationOptions& options, 
       *error = "Cancelled";
       return GenerationCancelled;
     }
-    if (r == GenerationFailed) {
-      std::string text = "An error occurred during data generation.\n";
-      {
-        std::lock_guard<std::mutex> g(g_ErrorLock);
-        if (!g_Errors.empty()) text += g_Errors.front() + "\n";
-      }
-      return Fail(text, error);
-    }
-    if (L.overflow.load()) {
-      std::string text = "Position type " + name + " has mates longer than " + std::to_string(options.maxMoves) +
-                         " moves, which the byte layout cannot store: no data file was finished.";
-      if (level > 1 &&
-          platform::Ui().Ask(text + "\nShould partially generated file(s) be removed from disk?", "Question", false,
-                             platform::Answer::Yes) == platform::Answer::Yes) {
-        fs::remove(path, ec);
-        fs::remove(path + ".iter", ec);
-      }
-      return Fail(text, error);
-    }
+    if (r == GenerationFailed) return Fail(FirstGenerationErrorText(), error);
+    if (L.overflow.load())
+      return FailLevel("Position type " + name + " has mates longer than " + std::to_string(options.maxMoves) +
+                           " moves, which the byte layout cannot store: no data file was finished.",
+                       level, {path, path + ".iter"}, error);
     data[0] = header;
     if (!SaveLevel(path, data.data(), count, static_cast<uint32_t>(level), error)) return Fail(*error, error);
     const bool nothingNew = L.newPositions.load() == 0;
@@ -651,6 +732,120 @@ uint8_t GenerateOne(const std::string& name, const TGenerationOptions& options, 
   if (!WriteCompressedDataFile(data.data(), count, path + ".lz4"))
     platform::Ui().ShowMessage("Error compressing to " + path + ".lz4, but the main file created.", "Error",
                                platform::MessageKind::Warning);
+  return GenerationDone;
+}
+
+struct TValuesFileCloser {
+  TGlobalRegister& reg;
+  ~TValuesFileCloser() {
+    if (reg.m_pDetailsFile) std::fclose(reg.m_pDetailsFile);
+    reg.m_pDetailsFile = nullptr;
+  }
+};
+
+// The levels of the 2-bit layout: 2 bits per index in memory (saved to the data file after
+// every level with its ".iter" file), White's mate lengths written to the values file as
+// they are found. The end moves the bit array aside (".BIT_DATA") and the values file into
+// the data file's place, which then is a plain data file of one byte per index.
+uint8_t GenerateTwoBitLevels(const std::string& name, TGlobalRegister& reg, const TGenerationOptions& options,
+                             const TSuccessorRegisters& successors, int atLeast, std::string* error) {
+  const uint64_t count = reg.GetPositionCount();
+  const std::string path = reg.GetDataFileName(DataFileRaw, false, false);
+  const std::string valuesPath = reg.GetDataFileName(DataFileRaw, true, false);
+  if (count % 4 != 0) return Fail("The 2-bit layout needs a position count divisible by 4: " + name, error);
+  const uint64_t bytes = count / 4;
+  std::vector<uint8_t> bits;
+  try {
+    bits.assign(bytes, 0);
+  } catch (const std::bad_alloc&) {
+    return Fail("Not enough memory to allocate buffer for data generation.", error);
+  }
+  const uint8_t header = static_cast<uint8_t>((reg.m_bUseCombinations ? PrecalcHeaderCombinations : 0) |
+                                              (reg.m_bHasPawns && reg.m_bPawns48 ? PrecalcHeaderPawns48 : 0));
+  const uint16_t maxMoves = std::min<uint16_t>(options.maxMoves, MaxTwoBitLayoutMoves);
+  int level = 1;
+  bool rerun = false;
+  std::error_code ec;
+  if (fs::exists(path)) {
+    uint32_t done = 0;
+    if (!ReadIter(path + ".iter", &done))
+      return Fail("The data file " + path + " exists without its .iter file: it is left as it is.", error);
+    if (FinishedDataFile(path, count)) return GenerationDone;
+    std::string saved;
+    if (!platform::ReadWholeFile(path, saved, size_t(1) << 40) || saved.size() != bytes || done == 0 ||
+        done >= 2u * maxMoves + 2)
+      return Fail("The data file " + path + " does not hold a level of this generation.", error);
+    if (fs::file_size(valuesPath, ec) < count || ec)
+      return Fail("The values file " + valuesPath + " of the unfinished generation is missing or short.", error);
+    const auto a = platform::Ui().Ask("File already exists and contains up to #" + std::to_string(done / 2 + 1) +
+                                          ".\nTo continue filling in the data from the next level, select 'Yes' or to "
+                                          "fill in the contents from the current #n select 'No'.",
+                                      "Question", true, platform::Answer::Yes);
+    if (a == platform::Answer::Cancel) return GenerationCancelled;
+    std::memcpy(bits.data(), saved.data(), bytes);
+    level = a == platform::Answer::Yes ? static_cast<int>(done) + 1 : static_cast<int>(done);
+    rerun = a == platform::Answer::No;
+  } else {
+    fs::remove(valuesPath, ec);  // values of an earlier run that never saved a level
+  }
+  fs::remove(path + ".lz4", ec);
+  TValuesFileCloser closer{reg};
+  reg.m_nElementSize = 1;
+  if (!reg.OpenDetailsFile(valuesPath, count)) return Fail("Cannot create file (not enough disk space?)", error);
+  const std::vector<std::string> partial{path, path + ".iter", valuesPath};
+
+  const int lastLevel = 2 * maxMoves + 1;  // finds nothing, or the run fails
+  for (;; ++level) {
+    TLevel L;
+    L.reg = &reg;
+    L.bits = bits.data();
+    L.count = count;
+    L.level = level;
+    L.maxMoves = maxMoves;
+    L.atLeast = static_cast<int16_t>(atLeast);
+    L.successors = &successors;
+    L.options = &options;
+    L.lastProgress = -100000;
+    const uint8_t r = RunLevel(&L, options.threads);
+    if (r == GenerationCancelled) {
+      *error = "Cancelled";
+      return GenerationCancelled;
+    }
+    if (r == GenerationFailed) return FailLevel(FirstGenerationErrorText(), level, partial, error);
+    if (L.overflow.load())
+      return FailLevel("Position type " + name + " has mates longer than " + std::to_string(maxMoves) +
+                           " moves, which the values file cannot store: no data file was finished.",
+                       level, partial, error);
+    if (level == 1 && header != 0 && !reg.SetBitData(0, header))
+      return Fail("Error writing to file: " + valuesPath, error);
+    if (!reg.FlushDetailsWrites(false) || std::fflush(reg.m_pDetailsFile) != 0)
+      return Fail("Error writing to file: " + valuesPath, error);
+    bits[0] = static_cast<uint8_t>((bits[0] & ~3) | (header & 3));
+    if (!SaveLevel(path, bits.data(), bytes, static_cast<uint32_t>(level), error)) return Fail(*error, error);
+    const bool nothingNew = L.newPositions.load() == 0;
+    const bool ends = (nothingNew && level >= 2 && level > atLeast + 2 && !rerun) || level >= lastLevel;
+    rerun = false;
+    if (ends) break;
+  }
+
+  // The bit array goes aside and the values file takes the data file's place, inside the
+  // save marker: a failure in between leaves the marker, which blocks a later run.
+  if (std::fclose(reg.m_pDetailsFile) != 0) {
+    reg.m_pDetailsFile = nullptr;
+    return Fail("Error writing to file: " + valuesPath, error);
+  }
+  reg.m_pDetailsFile = nullptr;
+  const std::string marker = path + ".SAVE_PENDING";
+  { std::ofstream(marker).put('\0'); }
+  fs::remove(path + ".BIT_DATA", ec);
+  fs::rename(path, path + ".BIT_DATA", ec);
+  if (!ec) fs::rename(valuesPath, path, ec);
+  if (ec) return Fail("Cannot rename the files of " + path + ": " + ec.message(), error);
+  const char iter[4] = {static_cast<char>(FinishedIter), 0, 0, 0};
+  std::string why;
+  if (!platform::WriteFileAtomically(path + ".iter", std::string_view(iter, 4), &why))
+    return Fail("Error writing to file: " + path + ".iter" + (why.empty() ? "" : " (" + why + ")"), error);
+  fs::remove(marker, ec);
   return GenerationDone;
 }
 
@@ -754,6 +949,10 @@ std::string GenerationProgressText(const TGenerationProgress& p) {
     std::snprintf(text, sizeof text, "Searching for #%d%s (of at least #%d) : %0.2f%%", p.moveNumber,
                   p.blackToMove ? " (b)" : "", p.atLeast, p.percent);
   return text;
+}
+
+bool UsesTwoBitLayout(const std::string& typeName) {
+  return typeName.size() >= 4 || (typeName.size() == 3 && typeName.compare(0, 3, "PPp") == 0);
 }
 
 uint64_t PositionTypeKeyOfName(const std::string& typeName) {

@@ -29,6 +29,10 @@ struct TGenerationOptions {
   unsigned threads = 1;
   // Mate lengths above this fail the run (at most MaxByteLayoutMoves; tests lower it).
   uint16_t maxMoves = MaxByteLayoutMoves;
+  // Types of six or more pieces keep 2 bits per index in memory and their mate lengths in a
+  // values file on disk; this forces that layout on a smaller type too (the file it ends
+  // with is the same plain data file).
+  bool twoBitLayout = false;
   // Generate missing successor types (captures and promotions) first.
   bool successors = true;
   // Called at most once a second per level from any generator thread.
@@ -48,6 +52,13 @@ std::string GenerationProgressText(const TGenerationProgress& p);
 
 // The key of a plain type name ("Q", "KRk" style names are given without kings: "R").
 uint64_t PositionTypeKeyOfName(const std::string& typeName);
+
+// Largest mate length (moves) the 2-bit layout's one-byte values file stores: 255 reads as
+// no value.
+constexpr uint16_t MaxTwoBitLayoutMoves = 254;
+
+// Whether a type is generated in the 2-bit layout: six or more pieces, or PPp.
+bool UsesTwoBitLayout(const std::string& typeName);
 
 // Generates the data of a position type (pawnless types and types whose pawns are all of
 // one colour) into the register's data file under the precalc folder

@@ -318,6 +318,95 @@ TEST_F(RegisterGeneration, LongerMatesThanTheLayoutHoldsFailWithoutAFinishedFile
   EXPECT_EQ(GeneratePositionType("R", o, &error), GenerationFailed);
 }
 
+// The 2-bit layout forced on small types ends with the same data file, byte for byte, as
+// the byte layout (which the retrograde count above checks); its bit array is kept aside.
+TEST_F(RegisterGeneration, TwoBitLayoutEndsWithTheByteLayoutsFile) {
+  std::string error;
+  ASSERT_EQ(GeneratePositionType("P", Options(8), &error), GenerationDone) << error;
+  UseFolder(m_Dir / "twobit");
+  TGenerationOptions o = Options(8);
+  o.twoBitLayout = true;
+  ASSERT_EQ(GeneratePositionType("P", o, &error), GenerationDone) << error;
+  const fs::path two = m_Dir / "twobit" / "Precalc";
+  for (const char* n : {"Q", "R", "P"}) {
+    SCOPED_TRACE(n);
+    const std::string path = (two / (std::string(n) + ".precalc")).string();
+    const auto bytes = Bytes(path);
+    ASSERT_EQ(bytes.size(), TGlobalRegister(PositionTypeKeyOfName(n)).GetPositionCount());
+    EXPECT_TRUE(bytes == Bytes(Data(n)));
+    EXPECT_EQ(Bytes(path + ".BIT_DATA").size(), bytes.size() / 4);
+    EXPECT_FALSE(fs::exists(path + ".details"));
+    EXPECT_FALSE(fs::exists(path + ".SAVE_PENDING"));
+  }
+  EXPECT_EQ(Bytes(Data("P"))[0], 1);  // the pawn header survives the move of the values file
+  // A finished type is not generated again.
+  ui.questions.clear();
+  EXPECT_EQ(GeneratePositionType("P", o, &error), GenerationDone) << error;
+  EXPECT_TRUE(ui.questions.empty());
+}
+
+// An interrupted 2-bit run leaves the bit array and its values file, which the register
+// reads as the 2-bit form (never as finished data); resuming ends with the reference file.
+TEST_F(RegisterGeneration, InterruptedTwoBitRunReadsBackAndResumes) {
+  std::string error;
+  ASSERT_EQ(GeneratePositionType("Q", Options(4), &error), GenerationDone) << error;
+  const auto reference = Bytes(Data("Q"));
+  UseFolder(m_Dir / "twobit");
+  const std::string path = (m_Dir / "twobit" / "Precalc" / "Q.precalc").string();
+  TGenerationOptions cut = Options(4);
+  cut.twoBitLayout = true;
+  cut.maxMoves = 5;
+  ui.answers = {platform::Answer::No};
+  ASSERT_EQ(GeneratePositionType("Q", cut, &error), GenerationFailed);
+  EXPECT_NE(error.find("longer than 5 moves"), std::string::npos) << error;
+  ASSERT_EQ(Bytes(path).size(), 40960u / 4);
+  const auto values = Bytes(path + ".details");
+  ASSERT_EQ(values.size(), 40960u);
+  {
+    TGlobalRegister reg(PositionTypeKeyOfName("Q"));
+    ASSERT_EQ(reg.LoadSubregister(true, false, false), 1);
+    ASSERT_EQ(reg.m_bTwoBit, 1);
+    reg.m_bLoaded = 1;
+    int wins = 0;
+    for (uint64_t i = 1; i < 40960; ++i) {
+      const int stored = static_cast<uint8_t>(reference[i]);
+      const int bits = reg.IsMateByIndex(i);
+      const bool won = stored >= 1 && stored <= 5;
+      wins += won;
+      ASSERT_EQ((bits & 1) != 0, won) << i;
+      ASSERT_EQ(static_cast<uint8_t>(values[i]), won ? stored : 0) << i;
+    }
+    EXPECT_GT(wins, 1000);
+    TChessboard b = Placement(0, 18, 63, WQ);
+    EXPECT_EQ(reg.IsMateByIndex(&b), -1);  // the search never takes bits for lengths
+  }
+  for (const platform::Answer resume : {platform::Answer::No, platform::Answer::Yes}) {
+    SCOPED_TRACE(static_cast<int>(resume));
+    if (resume == platform::Answer::Yes) {
+      fs::remove_all(m_Dir / "twobit");
+      ui.answers = {platform::Answer::No};
+      ASSERT_EQ(GeneratePositionType("Q", cut, &error), GenerationFailed);
+    }
+    ui.answers = {resume};
+    ui.questions.clear();
+    TGenerationOptions full = Options(4);
+    full.twoBitLayout = true;
+    ASSERT_EQ(GeneratePositionType("Q", full, &error), GenerationDone) << error;
+    ASSERT_FALSE(ui.questions.empty());
+    EXPECT_NE(ui.questions.back().find("contains up to #6"), std::string::npos) << ui.questions.back();
+    EXPECT_TRUE(Bytes(path) == reference);
+  }
+  // A bit array whose values file is gone is refused and left as it was.
+  fs::remove_all(m_Dir / "twobit");
+  ui.answers = {platform::Answer::No};
+  ASSERT_EQ(GeneratePositionType("Q", cut, &error), GenerationFailed);
+  fs::remove(path + ".details");
+  const auto bits = Bytes(path);
+  EXPECT_EQ(GeneratePositionType("Q", cut, &error), GenerationFailed);
+  EXPECT_NE(error.find("values file"), std::string::npos) << error;
+  EXPECT_TRUE(Bytes(path) == bits);
+}
+
 TEST_F(RegisterGeneration, ResumedGenerationGivesIdenticalFiles) {
   std::string error;
   ASSERT_EQ(GeneratePositionType("Q", Options(4), &error), GenerationDone) << error;
@@ -395,8 +484,11 @@ TEST_F(RegisterGeneration, RefusedInputsLeaveFilesAlone) {
   EXPECT_NE(error.find("maximum one pawn on promotion square"), std::string::npos);
   EXPECT_EQ(GeneratePositionType("Kz", Options(2), &error), GenerationFailed);
   EXPECT_EQ(GeneratePositionType("B", Options(2), &error), GenerationFailed);  // no mate to generate
-  EXPECT_EQ(GeneratePositionType("QRrb", Options(2), &error), GenerationFailed);
-  EXPECT_NE(error.find("2-bit layout"), std::string::npos);
+  // Six or more pieces (and PPp) are no longer refused: they take the 2-bit layout.
+  EXPECT_TRUE(UsesTwoBitLayout("QRrb"));
+  EXPECT_TRUE(UsesTwoBitLayout("PPp"));
+  EXPECT_FALSE(UsesTwoBitLayout("QRr"));
+  EXPECT_FALSE(UsesTwoBitLayout("PPn"));
   // A data file without its .iter file is never overwritten.
   fs::create_directories(m_Dir / "Precalc");
   { std::ofstream(Data("Q"), std::ios::binary) << "user data"; }
