@@ -29,6 +29,7 @@
 #include "search/predicates/ReplyProbes.h"
 #include "search/solvers/PositionSolver.h"
 #include "board/KingZone.h"
+#include "search/sorters/BlackSorterThreatRules.h"
 
 int CompareMovesByScore(const void* a, const void* b) {
   return CompareMoveScores(*static_cast<const TMove*>(a), *static_cast<const TMove*>(b));
@@ -315,6 +316,20 @@ struct TSorterStages {
     TReplyVerdict scored;
     scored.major = base;
     scored.minor = base;
+    if (!node.reducedScoring) {
+      // The black promotion threat is not an entry fact yet: no runner.
+      TThreatRuleContext c;
+      c.parent = P;
+      c.child = child;
+      c.reply = reply;
+      c.fullScoring = !node.lightScoring;
+      c.expensiveTests = !S.bReduced;
+      c.parentFlights = node.blackFlights;
+      const TThreatRuleDelta d = ScoreThreatRules(c);
+      scored.major = static_cast<int16_t>(scored.major + d.major);
+      scored.minor = static_cast<int16_t>(scored.minor + d.minor);
+      node.discoveredCheck |= d.discoveredCheck;
+    }
     return scored;
   }
 
