@@ -29,6 +29,7 @@
 #include "search/predicates/ReplyProbes.h"
 #include "search/solvers/PositionSolver.h"
 #include "board/KingZone.h"
+#include "search/sorters/BlackSorterKingMoves.h"
 #include "search/sorters/BlackSorterThreatRules.h"
 
 int CompareMovesByScore(const void* a, const void* b) {
@@ -277,6 +278,7 @@ struct TSorterStages {
       }
     }
     // The register probe and the flight count.
+    uint8_t replyFlights = 0;
     if constexpr (!S.bReduced) {
       if (!node.reducedScoring) {
         if (!node.lightScoring && child->m_shPliesAtRoot >= 10) {
@@ -289,6 +291,7 @@ struct TSorterStages {
         }
         const uint8_t flights = static_cast<uint8_t>(CountBlackKingFlightSquares(child));
         node.flightMaximum = std::max(node.flightMaximum, flights);
+        replyFlights = flights;
       }
     }
     // The solver's verdict (the verifying members, never in the pass without heuristics).
@@ -329,6 +332,21 @@ struct TSorterStages {
       scored.major = static_cast<int16_t>(scored.major + d.major);
       scored.minor = static_cast<int16_t>(scored.minor + d.minor);
       node.discoveredCheck |= d.discoveredCheck;
+    }
+    {
+      // The king-move stage; no black promotion threat is known to it yet.
+      TKingMoveContext c;
+      c.parent = P;
+      c.child = child;
+      c.reply = reply;
+      c.reducedScoring = node.reducedScoring;
+      c.lightScoring = node.lightScoring;
+      c.expensiveTests = !S.bReduced;
+      c.parentFlights = node.blackFlights;
+      c.replyFlights = replyFlights;
+      const TKingMoveDelta d = ScoreBlackKingMove(c);
+      scored.major = static_cast<int16_t>(scored.major + d.major);
+      scored.minor = static_cast<int16_t>(scored.minor + d.minor);
     }
     return scored;
   }
