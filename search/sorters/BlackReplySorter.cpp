@@ -29,6 +29,7 @@
 #include "search/predicates/ReplyProbes.h"
 #include "search/solvers/PositionSolver.h"
 #include "board/KingZone.h"
+#include "search/sorters/BlackSorterCaptureStage.h"
 #include "search/sorters/BlackSorterKingMoves.h"
 #include "search/sorters/BlackSorterThreatRules.h"
 
@@ -332,6 +333,21 @@ struct TSorterStages {
       scored.major = static_cast<int16_t>(scored.major + d.major);
       scored.minor = static_cast<int16_t>(scored.minor + d.minor);
       node.discoveredCheck |= d.discoveredCheck;
+    }
+    {
+      // The capture stage.
+      TCaptureStageContext c;
+      c.parent = P;
+      c.child = child;
+      c.reply = reply;
+      c.reducedScoring = node.reducedScoring;
+      c.lightScoring = node.lightScoring;
+      c.expensiveTests = !S.bReduced;
+      c.parentFlights = node.blackFlights;
+      c.replyFlights = replyFlights;
+      const TCaptureStageDelta d = ScoreCaptureStage(c);
+      scored.major = static_cast<int16_t>(scored.major + d.major);
+      scored.minor = static_cast<int16_t>(scored.minor + d.minor);
     }
     {
       // The king-move stage; no black promotion threat is known to it yet.

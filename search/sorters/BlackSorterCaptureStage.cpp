@@ -1,0 +1,110 @@
+#include "search/sorters/BlackSorterCaptureStage.h"
+
+#include "board/BoardTables.h"
+#include "board/HeuristicBits.h"
+#include "board/KingZone.h"
+#include "search/predicates/KingZoneMeasures.h"
+#include "search/predicates/ReplyProbes.h"
+#include "search/predicates/SeventhRankPromotion.h"
+
+namespace {
+
+int Material(const TChessboard* p, bool white) {
+  const uint8_t* c = p->m_aCounts;
+  if (white)
+    return c[CntWhitePawns] + 3 * (c[CntWhiteBishops] + c[CntWhiteKnights]) + 5 * c[CntWhiteRooks] +
+           9 * c[CntWhiteQueens];
+  return c[CntBlackPawns] + 3 * (c[CntBlackBishops] + c[CntBlackKnights]) + 5 * c[CntBlackRooks] +
+         9 * c[CntBlackQueens];
+}
+
+// Captures of White's rooks and queens (class 3 or more).
+void ScoreMajorCapture(const TCaptureStageContext& c, TCaptureStageDelta& d) {
+  const TChessboard* P = c.parent;
+  const uint8_t* n = P->m_aCounts;
+  const int lines = n[CntWhiteRooks] + n[CntWhiteQueens];
+  const bool forced = (P->m_nHeur & SH_FINDFORCEDMATE) != 0;
+  // White's last line piece, a rook, taken while a forced mate is looked for: only a pawn that
+  // promotes at once makes up for it.
+  if (forced && KindOf(P->m_aBoard[c.reply.to]) == KindRook && lines == 1 && !HasWhitePawnSafePromotion(c.child)) {
+    d.major -= n[CntWhitePawns] > 0 || n[CntWhiteBishops] + n[CntWhiteKnights] >= 2 ? 7 : 11;
+    return;
+  }
+  if (lines == 1) {
+    d.minor -= forced ? 6 : 2;
+    if (n[CntWhitePawns] == 0 && n[CntWhiteBishops] + n[CntWhiteKnights] <= 1) d.major -= 11;
+    return;
+  }
+  if (n[CntBlackRooks] + n[CntBlackQueens] == 0) return;
+  d.minor -= 2;
+  // The material balance after White's best immediate gain is not weighed yet.
+}
+
+}  // namespace
+
+int CaptureClassOf(const TChessboard* P, const TMove& reply) {
+  if (reply.to >= 64 || reply.from == reply.to) return 0;
+  const PieceCode taken = P->m_aBoard[reply.to];
+  if (!IsWhitePiece(taken)) return 0;
+  const uint8_t* n = P->m_aCounts;
+  switch (KindOf(taken)) {
+    case KindPawn: return 1;
+    case KindBishop:
+    case KindKnight:
+      return n[CntWhiteRooks] + n[CntBlackRooks] + n[CntWhiteQueens] + n[CntBlackQueens] == 0 ? 3 : 2;
+    case KindRook: return 3;
+    case KindQueen: return 4;
+    default: return 0;
+  }
+}
+
+int CaptureClassPenalty(int captureClass, bool blackStrong) {
+  static constexpr int Strong[6] = {0, 2, 6, 10, 18, 19};
+  if (captureClass < 0 || captureClass > 5) return 0;
+  return blackStrong ? Strong[captureClass] : 4 * captureClass;
+}
+
+TCaptureStageDelta ScoreCaptureStage(const TCaptureStageContext& c) {
+  TCaptureStageDelta d;
+  const int cls = CaptureClassOf(c.parent, c.reply);
+  if (cls == 0) return d;
+  TChessboard* P = c.parent;
+  TChessboard* C = c.child;
+  const PieceCode taken = P->m_aBoard[c.reply.to];
+  const bool pawn = KindOf(taken) == KindPawn;
+  d.minor -= static_cast<int16_t>(CaptureClassPenalty(cls, c.blackStrong));
+
+  // Whether the capture is charged once more: unless the figure taken leaves White a
+  // counterplay of line pieces, minor figures or a roomy black king.
+  bool charge;
+  if (c.reducedScoring || !c.expensiveTests) {
+    charge = false;
+  } else if (pawn) {
+    charge = false;
+  } else {
+    const uint8_t* m = C->m_aCounts;
+    const bool counterplay = m[CntWhiteRooks] + m[CntWhiteQueens] > 0 || m[CntWhiteBishops] + m[CntWhiteKnights] >= 3 ||
+                             ((c.parentFlights >= 2 || c.parentFlights >= c.replyFlights) &&
+                              CountBlackKingSecondRingEscapes(C) >= 4);
+    charge = !counterplay;
+  }
+  if (charge) {
+    const int capturer = PieceValue(P->m_aBoard[c.reply.from]);
+    if (c.lightScoring || WasValuableFigureCaptured(C) || Material(C, false) - capturer > Material(C, true)) {
+      const uint8_t* n = P->m_aCounts;
+      const bool manyWhite = n[CntWhiteRooks] + n[CntWhiteQueens] >= 2 ||
+                             n[CntWhiteQueens] + n[CntWhiteRooks] + n[CntWhiteBishops] + n[CntWhiteKnights] >= 4;
+      if (!(pawn && manyWhite)) d.minor -= static_cast<int16_t>(2 * cls);
+    }
+  }
+  // A black pawn next to a king without flights takes on the sixth rank away from it.
+  if (!c.reducedScoring && c.parentFlights == 0 && pawn && P->m_aBoard[c.reply.from] == BP && c.reply.to >= 40 &&
+      c.reply.to <= 47) {
+    const uint8_t bk = P->BlackKingSquare();
+    if (bk < 64 && KingDistance(c.reply.from, bk) == 1 && KingDistance(c.reply.to, bk) != 1) d.minor -= 3;
+  }
+  if (cls >= 3 && (KindOf(taken) == KindRook || KindOf(taken) == KindQueen || cls == 3)) {
+    if (!((P->m_nHeur & SH_FINDFORCEDMATE) && KindOf(taken) == KindQueen)) ScoreMajorCapture(c, d);
+  }
+  return d;
+}
