@@ -29,6 +29,7 @@
 #include "search/predicates/ReplyProbes.h"
 #include "search/solvers/PositionSolver.h"
 #include "board/KingZone.h"
+#include "search/sorters/BlackSorterAfterCapture.h"
 #include "search/sorters/BlackSorterCaptureStage.h"
 #include "search/sorters/BlackSorterKingMoves.h"
 #include "search/sorters/BlackSorterThreatRules.h"
@@ -348,6 +349,18 @@ struct TSorterStages {
       const TCaptureStageDelta d = ScoreCaptureStage(c);
       scored.major = static_cast<int16_t>(scored.major + d.major);
       scored.minor = static_cast<int16_t>(scored.minor + d.minor);
+      TAfterCaptureContext a;
+      a.parent = P;
+      a.child = child;
+      a.reply = reply;
+      a.lightScoring = node.lightScoring;
+      a.expensiveTests = !S.bReduced;
+      a.parentFlights = node.blackFlights;
+      a.replyFlights = replyFlights;
+      for (const TAfterCaptureDelta e : {ScoreFigureCaptureMaterial(a), ScoreCapturesNearBlackKing(a)}) {
+        scored.major = static_cast<int16_t>(scored.major + e.major);
+        scored.minor = static_cast<int16_t>(scored.minor + e.minor);
+      }
     }
     {
       // The king-move stage; no black promotion threat is known to it yet.
