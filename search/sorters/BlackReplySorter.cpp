@@ -31,6 +31,7 @@
 #include "board/KingZone.h"
 #include "search/sorters/BlackSorterAfterCapture.h"
 #include "search/sorters/BlackSorterCaptureStage.h"
+#include "search/sorters/BlackSorterPawnCaptures.h"
 #include "search/sorters/BlackSorterKingMoves.h"
 #include "search/sorters/BlackSorterThreatRules.h"
 
@@ -349,6 +350,17 @@ struct TSorterStages {
       const TCaptureStageDelta d = ScoreCaptureStage(c);
       scored.major = static_cast<int16_t>(scored.major + d.major);
       scored.minor = static_cast<int16_t>(scored.minor + d.minor);
+      TPawnCaptureContext pc;
+      pc.parent = P;
+      pc.child = child;
+      pc.reply = reply;
+      pc.reducedScoring = node.reducedScoring;
+      pc.expensiveTests = !S.bReduced;
+      pc.parentFlights = node.blackFlights;
+      pc.replyFlights = replyFlights;
+      const TPawnCaptureDelta e = ScoreWhitePawnCapture(pc);
+      scored.major = static_cast<int16_t>(scored.major + e.major);
+      scored.minor = static_cast<int16_t>(scored.minor + e.minor);
       TAfterCaptureContext a;
       a.parent = P;
       a.child = child;
