@@ -322,73 +322,27 @@ struct TSorterStages {
     TReplyVerdict scored;
     scored.major = base;
     scored.minor = base;
-    if (!node.reducedScoring) {
-      // The black promotion threat is not an entry fact yet: no runner.
-      TThreatRuleContext c;
-      c.parent = P;
-      c.child = child;
-      c.reply = reply;
-      c.fullScoring = !node.lightScoring;
-      c.expensiveTests = !S.bReduced;
-      c.parentFlights = node.blackFlights;
-      const TThreatRuleDelta d = ScoreThreatRules(c);
-      scored.major = static_cast<int16_t>(scored.major + d.major);
-      scored.minor = static_cast<int16_t>(scored.minor + d.minor);
-      node.discoveredCheck |= d.discoveredCheck;
-    }
-    {
-      // The capture stage.
-      TCaptureStageContext c;
-      c.parent = P;
-      c.child = child;
-      c.reply = reply;
-      c.reducedScoring = node.reducedScoring;
-      c.lightScoring = node.lightScoring;
-      c.expensiveTests = !S.bReduced;
-      c.parentFlights = node.blackFlights;
-      c.replyFlights = replyFlights;
-      const TCaptureStageDelta d = ScoreCaptureStage(c);
-      scored.major = static_cast<int16_t>(scored.major + d.major);
-      scored.minor = static_cast<int16_t>(scored.minor + d.minor);
-      TPawnCaptureContext pc;
-      pc.parent = P;
-      pc.child = child;
-      pc.reply = reply;
-      pc.reducedScoring = node.reducedScoring;
-      pc.expensiveTests = !S.bReduced;
-      pc.parentFlights = node.blackFlights;
-      pc.replyFlights = replyFlights;
-      const TPawnCaptureDelta e = ScoreWhitePawnCapture(pc);
-      scored.major = static_cast<int16_t>(scored.major + e.major);
-      scored.minor = static_cast<int16_t>(scored.minor + e.minor);
-      TAfterCaptureContext a;
-      a.parent = P;
-      a.child = child;
-      a.reply = reply;
-      a.lightScoring = node.lightScoring;
-      a.expensiveTests = !S.bReduced;
-      a.parentFlights = node.blackFlights;
-      a.replyFlights = replyFlights;
-      for (const TAfterCaptureDelta e : {ScoreFigureCaptureMaterial(a), ScoreCapturesNearBlackKing(a)}) {
-        scored.major = static_cast<int16_t>(scored.major + e.major);
-        scored.minor = static_cast<int16_t>(scored.minor + e.minor);
-      }
-    }
-    {
-      // The king-move stage; no black promotion threat is known to it yet.
-      TKingMoveContext c;
-      c.parent = P;
-      c.child = child;
-      c.reply = reply;
-      c.reducedScoring = node.reducedScoring;
-      c.lightScoring = node.lightScoring;
-      c.expensiveTests = !S.bReduced;
-      c.parentFlights = node.blackFlights;
-      c.replyFlights = replyFlights;
-      const TKingMoveDelta d = ScoreBlackKingMove(c);
-      scored.major = static_cast<int16_t>(scored.major + d.major);
-      scored.minor = static_cast<int16_t>(scored.minor + d.minor);
-    }
+    // The scoring stages. The black promotion threat and Black's strength are not entry facts
+    // yet: no runner, Black not strong.
+    TReplyScoringContext c;
+    c.parent = P;
+    c.child = child;
+    c.reply = reply;
+    c.reducedScoring = node.reducedScoring;
+    c.lightScoring = node.lightScoring;
+    c.expensiveTests = !S.bReduced;
+    c.parentFlights = node.blackFlights;
+    c.replyFlights = replyFlights;
+    TScoreDelta d;
+    d += ScoreThreatRules(c);
+    d += ScoreCaptureStage(c);
+    d += ScoreWhitePawnCapture(c);
+    d += ScoreFigureCaptureMaterial(c);
+    d += ScoreCapturesNearBlackKing(c);
+    d += ScoreBlackKingMove(c);
+    scored.major = static_cast<int16_t>(scored.major + d.major);
+    scored.minor = static_cast<int16_t>(scored.minor + d.minor);
+    node.discoveredCheck |= d.discoveredCheck;
     return scored;
   }
 

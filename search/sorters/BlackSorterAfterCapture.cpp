@@ -16,31 +16,20 @@
 
 namespace {
 
-int Material(const TChessboard* p, bool white) {
-  const uint8_t* c = p->m_aCounts;
-  if (white)
-    return c[CntWhitePawns] + 3 * (c[CntWhiteBishops] + c[CntWhiteKnights]) + 5 * c[CntWhiteRooks] +
-           9 * c[CntWhiteQueens];
-  return c[CntBlackPawns] + 3 * (c[CntBlackBishops] + c[CntBlackKnights]) + 5 * c[CntBlackRooks] +
-         9 * c[CntBlackQueens];
-}
-
 int Figures(const TChessboard* p, bool white) {
   const uint8_t* c = p->m_aCounts;
   return white ? c[CntWhiteQueens] + c[CntWhiteRooks] + c[CntWhiteBishops] + c[CntWhiteKnights]
                : c[CntBlackQueens] + c[CntBlackRooks] + c[CntBlackBishops] + c[CntBlackKnights];
 }
 
-int EdgeDistance(int x) { return std::min(x, 7 - x); }
-int Ring(uint8_t s) { return std::min(EdgeDistance(FileOf(s)), EdgeDistance(RankOf(s))); }
 
 // The capturing unit can be won back at once: not weighed yet, so the capture is charged.
 bool CanWhiteWinCaptorBack(TChessboard*) { return false; }
 
 }  // namespace
 
-TAfterCaptureDelta ScoreFigureCaptureMaterial(const TAfterCaptureContext& c) {
-  TAfterCaptureDelta d;
+TScoreDelta ScoreFigureCaptureMaterial(const TReplyScoringContext& c) {
+  TScoreDelta d;
   TChessboard* P = c.parent;
   TChessboard* C = c.child;
   const int cls = CaptureClassOf(P, c.reply);
@@ -58,7 +47,7 @@ TAfterCaptureDelta ScoreFigureCaptureMaterial(const TAfterCaptureContext& c) {
   }
   if (charge) {
     const bool exempt = !c.lightScoring && materialFlag && !WasValuableFigureCaptured(C) &&
-                        Material(C, false) - PieceValue(C->m_aBoard[c.reply.to]) <= Material(C, true) &&
+                        SideMaterial(C, false) - PieceValue(C->m_aBoard[c.reply.to]) <= SideMaterial(C, true) &&
                         CanWhiteWinCaptorBack(C);
     if (!exempt) d.major -= static_cast<int16_t>(cls);
   }
@@ -70,8 +59,8 @@ TAfterCaptureDelta ScoreFigureCaptureMaterial(const TAfterCaptureContext& c) {
   return d;
 }
 
-TAfterCaptureDelta ScoreCapturesNearBlackKing(const TAfterCaptureContext& c) {
-  TAfterCaptureDelta d;
+TScoreDelta ScoreCapturesNearBlackKing(const TReplyScoringContext& c) {
+  TScoreDelta d;
   TChessboard* P = c.parent;
   TChessboard* C = c.child;
   const uint8_t from = c.reply.from, to = c.reply.to;
@@ -83,15 +72,15 @@ TAfterCaptureDelta ScoreCapturesNearBlackKing(const TAfterCaptureContext& c) {
     if (c.lightScoring || !c.expensiveTests) return d;
     const uint8_t bk0 = P->BlackKingSquare(), bk1 = C->BlackKingSquare();
     const uint8_t* m = C->m_aCounts;
-    if ((P->m_shFlags & 0x2) && bk0 < 64 && bk1 < 64 && Ring(bk0) == 0 && Ring(bk1) == 0 &&
+    if ((P->m_shFlags & 0x2) && bk0 < 64 && bk1 < 64 && SquareRing(bk0) == 0 && SquareRing(bk1) == 0 &&
         (m[CntWhiteRooks] + m[CntWhiteQueens] == 0 || cls >= 3) && r >= 3 && !CanWhiteCaptureOn(C, FileOf(to), RankOf(to)))
       d.major -= 3;
     if (!kingMove) return d;
     // The black king takes: weighed by what Black keeps against White.
-    const int w = Material(C, true);
-    if (r <= p || Material(C, false) <= w + 1 || HasWhiteSafeDiscoveredCheck(C)) return d;
+    const int w = SideMaterial(C, true);
+    if (r <= p || SideMaterial(C, false) <= w + 1 || HasWhiteSafeDiscoveredCheck(C)) return d;
     const int n = CountBlackPawnsAbleToPromote(C);
-    const int b = Material(C, false) + 2 * n;
+    const int b = SideMaterial(C, false) + 2 * n;
     if (b < 2 * w || HasWhiteMateThreat(C))
       d.minor -= static_cast<int16_t>(b < 3 * w / 2 ? cls : 2 * cls);
     else
@@ -106,7 +95,7 @@ TAfterCaptureDelta ScoreCapturesNearBlackKing(const TAfterCaptureContext& c) {
     return d;
   }
   if (!c.expensiveTests) return d;
-  if (Material(C, true) <= Material(C, false) && r >= 2 && !HasWhiteSafeDiscoveredCheck(C)) return d;
+  if (SideMaterial(C, true) <= SideMaterial(C, false) && r >= 2 && !HasWhiteSafeDiscoveredCheck(C)) return d;
   uint8_t list[AttackerListCapacity];
   if (ListWhiteAttackersWithXRays(P, FileOf(to), RankOf(to), list) <= 1) d.minor += 1;
   return d;

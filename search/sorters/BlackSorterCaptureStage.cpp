@@ -9,17 +9,8 @@
 
 namespace {
 
-int Material(const TChessboard* p, bool white) {
-  const uint8_t* c = p->m_aCounts;
-  if (white)
-    return c[CntWhitePawns] + 3 * (c[CntWhiteBishops] + c[CntWhiteKnights]) + 5 * c[CntWhiteRooks] +
-           9 * c[CntWhiteQueens];
-  return c[CntBlackPawns] + 3 * (c[CntBlackBishops] + c[CntBlackKnights]) + 5 * c[CntBlackRooks] +
-         9 * c[CntBlackQueens];
-}
-
 // Captures of White's rooks and queens (class 3 or more).
-void ScoreMajorCapture(const TCaptureStageContext& c, TCaptureStageDelta& d) {
+void ScoreMajorCapture(const TReplyScoringContext& c, TScoreDelta& d) {
   const TChessboard* P = c.parent;
   const uint8_t* n = P->m_aCounts;
   const int lines = n[CntWhiteRooks] + n[CntWhiteQueens];
@@ -64,8 +55,8 @@ int CaptureClassPenalty(int captureClass, bool blackStrong) {
   return blackStrong ? Strong[captureClass] : 4 * captureClass;
 }
 
-TCaptureStageDelta ScoreCaptureStage(const TCaptureStageContext& c) {
-  TCaptureStageDelta d;
+TScoreDelta ScoreCaptureStage(const TReplyScoringContext& c) {
+  TScoreDelta d;
   const int cls = CaptureClassOf(c.parent, c.reply);
   if (cls == 0) return d;
   TChessboard* P = c.parent;
@@ -90,7 +81,7 @@ TCaptureStageDelta ScoreCaptureStage(const TCaptureStageContext& c) {
   }
   if (charge) {
     const int capturer = PieceValue(P->m_aBoard[c.reply.from]);
-    if (c.lightScoring || WasValuableFigureCaptured(C) || Material(C, false) - capturer > Material(C, true)) {
+    if (c.lightScoring || WasValuableFigureCaptured(C) || SideMaterial(C, false) - capturer > SideMaterial(C, true)) {
       const uint8_t* n = P->m_aCounts;
       const bool manyWhite = n[CntWhiteRooks] + n[CntWhiteQueens] >= 2 ||
                              n[CntWhiteQueens] + n[CntWhiteRooks] + n[CntWhiteBishops] + n[CntWhiteKnights] >= 4;

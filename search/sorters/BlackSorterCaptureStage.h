@@ -5,23 +5,7 @@
 #include <cstdint>
 
 #include "board/Chessboard.h"
-
-struct TCaptureStageContext {
-  TChessboard* parent = nullptr;  // Black to move
-  TChessboard* child = nullptr;   // after the reply, White to move
-  TMove reply{};
-  bool reducedScoring = false;
-  bool lightScoring = false;
-  bool blackStrong = false;
-  bool expensiveTests = true;  // off in the reduced members
-  uint8_t parentFlights = 0;
-  uint8_t replyFlights = 0;
-};
-
-struct TCaptureStageDelta {
-  int16_t major = 0;
-  int16_t minor = 0;
-};
+#include "search/sorters/BlackSorterScoring.h"
 
 // Class of a captured white unit: pawn 1, bishop or knight 2 (3 when the parent has no rook or
 // queen of either colour), rook 3, queen 4; 0 for no capture.
@@ -29,4 +13,4 @@ int CaptureClassOf(const TChessboard* parent, const TMove& reply);
 // The charge of a capture of the class (0..5): 0, 2, 6, 10, 18, 19 when Black is strong, else 4 x class.
 int CaptureClassPenalty(int captureClass, bool blackStrong);
 
-TCaptureStageDelta ScoreCaptureStage(const TCaptureStageContext& c);
+TScoreDelta ScoreCaptureStage(const TReplyScoringContext& c);

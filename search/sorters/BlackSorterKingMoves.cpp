@@ -11,8 +11,6 @@
 
 namespace {
 
-int EdgeDistance(int x) { return std::min(x, 7 - x); }
-int Ring(uint8_t s) { return std::min(EdgeDistance(FileOf(s)), EdgeDistance(RankOf(s))); }
 
 int CaptureClass(PieceCode taken) {
   switch (KindOf(taken)) {
@@ -25,18 +23,9 @@ int CaptureClass(PieceCode taken) {
   }
 }
 
-int Material(const TChessboard* p, bool white) {
-  const uint8_t* c = p->m_aCounts;
-  if (white)
-    return c[CntWhitePawns] + 3 * (c[CntWhiteBishops] + c[CntWhiteKnights]) + 5 * c[CntWhiteRooks] +
-           9 * c[CntWhiteQueens];
-  return c[CntBlackPawns] + 3 * (c[CntBlackBishops] + c[CntBlackKnights]) + 5 * c[CntBlackRooks] +
-         9 * c[CntBlackQueens];
-}
-
 // Black figures next to the king's old square and out of its reach now, charged when White
 // attacks them more often than Black defends them.
-int ScoreFiguresLeftBehind(const TKingMoveContext& c) {
+int ScoreFiguresLeftBehind(const TReplyScoringContext& c) {
   const TChessboard* P = c.parent;
   const uint8_t k0 = c.reply.from, k1 = c.reply.to;
   const uint8_t* n = P->m_aCounts;
@@ -57,7 +46,7 @@ int ScoreFiguresLeftBehind(const TKingMoveContext& c) {
       const uint8_t d = ListBlackAttackersWithXRays(c.child, f, r, black);
       if (CountEffectiveAttackers(white, w) <= CountEffectiveAttackers(black, d)) continue;
       int cls = CaptureClass(u);
-      if (cls == 2 && noMajors && !c.blackPromotionThreat) cls = 3;
+      if (cls == 2 && noMajors && c.runner >= 64) cls = 3;
       major += cls;
     }
   return major;
@@ -66,7 +55,7 @@ int ScoreFiguresLeftBehind(const TKingMoveContext& c) {
 }  // namespace
 
 int BlackKingSquareWeight(uint16_t flags, uint8_t s) {
-  const int ring = Ring(s);
+  const int ring = SquareRing(s);
   if (ring > 0) return 1 - ring;
   const bool corner = (FileOf(s) == 0 || FileOf(s) == 7) && (RankOf(s) == 0 || RankOf(s) == 7);
   if (flags & PF_WeakWhiteMaterial) return corner ? 3 : 1;
@@ -92,8 +81,8 @@ int CountEffectiveAttackers(const uint8_t* list, int length) {
   return count;
 }
 
-TKingMoveDelta ScoreBlackKingMove(const TKingMoveContext& c) {
-  TKingMoveDelta d;
+TScoreDelta ScoreBlackKingMove(const TReplyScoringContext& c) {
+  TScoreDelta d;
   TChessboard* P = c.parent;
   TChessboard* C = c.child;
   const uint8_t k0 = c.reply.from, k1 = c.reply.to;
@@ -106,9 +95,9 @@ TKingMoveDelta ScoreBlackKingMove(const TKingMoveContext& c) {
   // Edge heuristics.
   const int edge = EdgeDistance(FileOf(k0)) + EdgeDistance(RankOf(k0));
   if (heur & SH_KEEPKINGONTHEEDGE) {
-    if (Ring(k1) > 0) d.minor -= static_cast<int16_t>(4 + edge);
+    if (SquareRing(k1) > 0) d.minor -= static_cast<int16_t>(4 + edge);
   } else if (heur & SH_KEEPKINGWITHINEXTEDGE) {
-    if (Ring(k1) > Ring(k0)) d.minor -= static_cast<int16_t>(2 + edge);
+    if (SquareRing(k1) > SquareRing(k0)) d.minor -= static_cast<int16_t>(2 + edge);
   }
   // Flights while the king is to be surrounded.
   if ((heur & SH_ASSERTBLACKKINGSURROUNDED) && !c.reducedScoring) {
@@ -150,16 +139,16 @@ TKingMoveDelta ScoreBlackKingMove(const TKingMoveContext& c) {
         if (g >= 4) g += 8;
         if (g <= -4) g -= 8;
         if (g > 0 && captureClass >= 2) g = 0;
-      } else if (Ring(k1) == 0 && n[CntWhiteRooks] + n[CntWhiteQueens] < 2) {
+      } else if (SquareRing(k1) == 0 && n[CntWhiteRooks] + n[CntWhiteQueens] < 2) {
         d.major -= 2;
       }
     } else {
       if (w > 1 && !c.lightScoring && c.expensiveTests && r > 1 && C->m_aCounts[CntWhiteQueens] == 0 &&
-          Material(C, false) > 3 * Material(C, true) / 2 && !HasWhiteSafeDiscoveredCheck(C) && !HasWhiteMateThreat(C))
+          SideMaterial(C, false) > 3 * SideMaterial(C, true) / 2 && !HasWhiteSafeDiscoveredCheck(C) && !HasWhiteMateThreat(C))
         w = 1;
       g = w - w0;
     }
-    if (!((heur & SH_ASSERTBLACKKINGSURROUNDED) && g >= 0 && Ring(k1) > 0)) d.minor += static_cast<int16_t>(g);
+    if (!((heur & SH_ASSERTBLACKKINGSURROUNDED) && g >= 0 && SquareRing(k1) > 0)) d.minor += static_cast<int16_t>(g);
 
     // The gate of the neighbourhood rules.
     bool neighbourhood = false;

@@ -5,26 +5,10 @@
 #include <cstdint>
 
 #include "board/Chessboard.h"
-
-struct TKingMoveContext {
-  TChessboard* parent = nullptr;  // Black to move
-  TChessboard* child = nullptr;   // after the reply, White to move
-  TMove reply{};
-  bool reducedScoring = false;
-  bool lightScoring = false;
-  bool expensiveTests = true;  // off in the reduced members
-  uint8_t parentFlights = 0;   // black king flights of the parent
-  uint8_t replyFlights = 0;    // black king flights of the child
-  bool blackPromotionThreat = false;
-};
-
-struct TKingMoveDelta {
-  int16_t major = 0;
-  int16_t minor = 0;
-};
+#include "search/sorters/BlackSorterScoring.h"
 
 // The stage for a reply of the black king; nothing for other replies.
-TKingMoveDelta ScoreBlackKingMove(const TKingMoveContext& c);
+TScoreDelta ScoreBlackKingMove(const TReplyScoringContext& c);
 
 // The weight of a black king square by the parent's flags: 1 - ring off the edge; on the edge
 // corner / other 3 / 1 (weak white material), 20 / 12 (flag 0x2), else 8 / 4.

@@ -11,19 +11,10 @@
 
 namespace {
 
-int Material(const TChessboard* p, bool white) {
-  const uint8_t* c = p->m_aCounts;
-  if (white)
-    return c[CntWhitePawns] + 3 * (c[CntWhiteBishops] + c[CntWhiteKnights]) + 5 * c[CntWhiteRooks] +
-           9 * c[CntWhiteQueens];
-  return c[CntBlackPawns] + 3 * (c[CntBlackBishops] + c[CntBlackKnights]) + 5 * c[CntBlackRooks] +
-         9 * c[CntBlackQueens];
-}
-
 }  // namespace
 
-TPawnCaptureDelta ScoreWhitePawnCapture(const TPawnCaptureContext& c) {
-  TPawnCaptureDelta d;
+TScoreDelta ScoreWhitePawnCapture(const TReplyScoringContext& c) {
+  TScoreDelta d;
   TChessboard* P = c.parent;
   TChessboard* C = c.child;
   const uint8_t from = c.reply.from, to = c.reply.to;
@@ -58,7 +49,7 @@ TPawnCaptureDelta ScoreWhitePawnCapture(const TPawnCaptureContext& c) {
       };
       if ((qualifies(tf - 1) || qualifies(tf + 1)) && DoesWhitePieceReachBlackKingZone(P, tf, 5)) {
         d.major -= 1;
-        if (Material(P, false) > Material(P, true)) d.major -= 1;
+        if (SideMaterial(P, false) > SideMaterial(P, true)) d.major -= 1;
         if (P->m_nHeur & SH_FINDFORCEDMATE) d.major -= 1;
       }
     }

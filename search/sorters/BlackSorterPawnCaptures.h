@@ -5,20 +5,6 @@
 #include <cstdint>
 
 #include "board/Chessboard.h"
+#include "search/sorters/BlackSorterScoring.h"
 
-struct TPawnCaptureContext {
-  TChessboard* parent = nullptr;  // Black to move
-  TChessboard* child = nullptr;   // after the reply, White to move
-  TMove reply{};
-  bool reducedScoring = false;
-  bool expensiveTests = true;  // off in the reduced members
-  uint8_t parentFlights = 0;
-  uint8_t replyFlights = 0;
-};
-
-struct TPawnCaptureDelta {
-  int16_t major = 0;
-  int16_t minor = 0;
-};
-
-TPawnCaptureDelta ScoreWhitePawnCapture(const TPawnCaptureContext& c);
+TScoreDelta ScoreWhitePawnCapture(const TReplyScoringContext& c);

@@ -15,15 +15,6 @@
 
 namespace {
 
-int Material(const TChessboard* p, bool white) {
-  const uint8_t* c = p->m_aCounts;
-  if (white)
-    return c[CntWhitePawns] + 3 * (c[CntWhiteBishops] + c[CntWhiteKnights]) + 5 * c[CntWhiteRooks] +
-           9 * c[CntWhiteQueens];
-  return c[CntBlackPawns] + 3 * (c[CntBlackBishops] + c[CntBlackKnights]) + 5 * c[CntBlackRooks] +
-         9 * c[CntBlackQueens];
-}
-
 bool OnOuterRing(uint8_t s) { return s < 64 && (FileOf(s) == 0 || FileOf(s) == 7 || RankOf(s) == 0 || RankOf(s) == 7); }
 
 }  // namespace
@@ -41,8 +32,8 @@ bool HasBlackPawnPromotingMove(TChessboard* p, uint8_t s) {
   return false;
 }
 
-int16_t ScoreUnitNextToEdgeWhiteKing(const TThreatRuleContext& c) {
-  if (!c.fullScoring || !c.expensiveTests) return 0;
+int16_t ScoreUnitNextToEdgeWhiteKing(const TReplyScoringContext& c) {
+  if (!!c.lightScoring || !c.expensiveTests) return 0;
   TChessboard* C = c.child;
   const uint8_t to = c.reply.to;
   if (to >= 64 || !OnOuterRing(c.parent->WhiteKingSquare())) return 0;
@@ -54,8 +45,8 @@ int16_t ScoreUnitNextToEdgeWhiteKing(const TThreatRuleContext& c) {
   return HasWhiteSafeDiscoveredCheck(C) ? 0 : -1;
 }
 
-TThreatRuleDelta ScoreRunnerRules(const TThreatRuleContext& c) {
-  TThreatRuleDelta d;
+TScoreDelta ScoreRunnerRules(const TReplyScoringContext& c) {
+  TScoreDelta d;
   const uint8_t r = c.runner;
   if (r >= 64 || c.reply.from == r) return d;
   TChessboard* P = c.parent;
@@ -63,7 +54,7 @@ TThreatRuleDelta ScoreRunnerRules(const TThreatRuleContext& c) {
   const int rf = FileOf(r), rr = RankOf(r);
   // White can take the runner: worth a lot unless the reply won enough material meanwhile.
   if (CanWhiteLegallyCaptureOn(C, r)) {
-    const bool excused = WasValuableFigureCaptured(C) && Material(C, false) >= Material(C, true) &&
+    const bool excused = WasValuableFigureCaptured(C) && SideMaterial(C, false) >= SideMaterial(C, true) &&
                          (r > 15 || !HasBlackPawnPromotingMove(P, r));
     if (!excused) {
       const int16_t bonus = static_cast<int16_t>(16 + 2 * (c.blackStrong ? 1 : 0));
@@ -79,7 +70,7 @@ TThreatRuleDelta ScoreRunnerRules(const TThreatRuleContext& c) {
       }
     }
   }
-  if (c.fullScoring && c.expensiveTests && c.parentFlights >= 2 && !HasWhiteSafeDiscoveredCheckFull(C)) {
+  if (!c.lightScoring && c.expensiveTests && c.parentFlights >= 2 && !HasWhiteSafeDiscoveredCheckFull(C)) {
     d.major -= 1;
     d.discoveredCheck = true;
   }
@@ -92,8 +83,9 @@ TThreatRuleDelta ScoreRunnerRules(const TThreatRuleContext& c) {
   return d;
 }
 
-TThreatRuleDelta ScoreThreatRules(const TThreatRuleContext& c) {
-  TThreatRuleDelta d = ScoreRunnerRules(c);
+TScoreDelta ScoreThreatRules(const TReplyScoringContext& c) {
+  if (c.reducedScoring) return {};
+  TScoreDelta d = ScoreRunnerRules(c);
   d.minor = static_cast<int16_t>(d.minor + ScoreUnitNextToEdgeWhiteKing(c));
   return d;
 }

@@ -17,14 +17,14 @@ int Score(TChessboard* parent, const TCase& row) {
   const uint32_t heur = parent->m_nHeur;
   TChessboard* child = MakeChildByGenerators(parent, row.Move());
   parent->m_nHeur = static_cast<uint32_t>(row.Arg(3));
-  TAfterCaptureContext c;
+  TReplyScoringContext c;
   c.parent = parent;
   c.child = child;
   c.reply = row.Move();
   c.lightScoring = row.Arg(0) != 0;
   c.parentFlights = static_cast<uint8_t>(row.Arg(1));
   c.replyFlights = static_cast<uint8_t>(row.Arg(2));
-  const TAfterCaptureDelta a = ScoreFigureCaptureMaterial(c), b = ScoreCapturesNearBlackKing(c);
+  const TScoreDelta a = ScoreFigureCaptureMaterial(c), b = ScoreCapturesNearBlackKing(c);
   parent->m_nHeur = heur;
   return (a.major + b.major) * 100 + a.minor + b.minor;
 }

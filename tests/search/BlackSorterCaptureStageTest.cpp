@@ -14,7 +14,7 @@ using postable::TCase;
 // Expected: major * 100 + minor.
 int Score(TChessboard* parent, const TCase& row) {
   TChessboard* child = MakeChildByGenerators(parent, row.Move());
-  TCaptureStageContext c;
+  TReplyScoringContext c;
   c.parent = parent;
   c.child = child;
   c.reply = row.Move();
@@ -22,7 +22,7 @@ int Score(TChessboard* parent, const TCase& row) {
   c.lightScoring = row.Arg(1) != 0;
   c.parentFlights = static_cast<uint8_t>(row.Arg(2));
   c.replyFlights = static_cast<uint8_t>(row.Arg(3));
-  const TCaptureStageDelta d = ScoreCaptureStage(c);
+  const TScoreDelta d = ScoreCaptureStage(c);
   return d.major * 100 + d.minor;
 }
 

@@ -20,14 +20,14 @@ int Score(TChessboard* parent, const TCase& row) {
   TChessboard* child = MakeChildByGenerators(parent, row.Move());
   parent->m_nHeur = static_cast<uint32_t>(row.Arg(0));
   parent->m_shFlags = static_cast<uint16_t>(row.Arg(1));
-  TKingMoveContext c;
+  TReplyScoringContext c;
   c.parent = parent;
   c.child = child;
   c.reply = row.Move();
   c.parentFlights = static_cast<uint8_t>(row.Arg(2));
   c.replyFlights = static_cast<uint8_t>(row.Arg(3));
   c.lightScoring = row.Arg(4) != 0;
-  const TKingMoveDelta d = ScoreBlackKingMove(c);
+  const TScoreDelta d = ScoreBlackKingMove(c);
   parent->m_nHeur = heur;
   parent->m_shFlags = flags;
   return d.major * 100 + d.minor;

@@ -16,14 +16,14 @@ int Score(TChessboard* parent, const TCase& row) {
   TChessboard* child = MakeChildByGenerators(parent, row.Move());
   TChessboard before;
   std::memcpy(static_cast<void*>(&before), child, sizeof before);
-  TPawnCaptureContext c;
+  TReplyScoringContext c;
   c.parent = parent;
   c.child = child;
   c.reply = row.Move();
   c.reducedScoring = row.Arg(0) != 0;
   c.parentFlights = static_cast<uint8_t>(row.Arg(1));
   c.replyFlights = static_cast<uint8_t>(row.Arg(2));
-  const TPawnCaptureDelta d = ScoreWhitePawnCapture(c);
+  const TScoreDelta d = ScoreWhitePawnCapture(c);
   EXPECT_EQ(std::memcmp(&before, child, postable::RecordBytes), 0) << "the child changed";
   return d.major * 100 + d.minor;
 }

@@ -14,15 +14,15 @@ using postable::TCase;
 // Args: runner square (or 255), full scoring, parent flights, Black strong. Expected: major * 100 + minor.
 int Score(TChessboard* parent, const TCase& row) {
   TChessboard* child = MakeChildByGenerators(parent, row.Move());
-  TThreatRuleContext c;
+  TReplyScoringContext c;
   c.parent = parent;
   c.child = child;
   c.reply = row.Move();
   c.runner = static_cast<uint8_t>(row.Arg(0));
-  c.fullScoring = row.Arg(1) != 0;
+  c.lightScoring = row.Arg(1) == 0;
   c.parentFlights = static_cast<uint8_t>(row.Arg(2));
   c.blackStrong = row.Arg(3) != 0;
-  const TThreatRuleDelta d = ScoreThreatRules(c);
+  const TScoreDelta d = ScoreThreatRules(c);
   return d.major * 100 + d.minor;
 }
 
