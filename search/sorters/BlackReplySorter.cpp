@@ -31,6 +31,7 @@
 #include "board/KingZone.h"
 #include "search/sorters/BlackSorterAfterCapture.h"
 #include "search/sorters/BlackSorterCaptureStage.h"
+#include "search/sorters/BlackSorterInnerNeighbour.h"
 #include "search/sorters/BlackSorterPawnCaptures.h"
 #include "search/sorters/BlackSorterKingMoves.h"
 #include "search/sorters/BlackSorterThreatRules.h"
@@ -340,6 +341,7 @@ struct TSorterStages {
     d += ScoreFigureCaptureMaterial(c);
     d += ScoreCapturesNearBlackKing(c);
     d += ScoreBlackKingMove(c);
+    d += ScoreInnerNeighbourLeaving(c);
     scored.major = static_cast<int16_t>(scored.major + d.major);
     scored.minor = static_cast<int16_t>(scored.minor + d.minor);
     node.discoveredCheck |= d.discoveredCheck;
