@@ -336,6 +336,7 @@ struct TSorterStages {
     c.replyFlights = replyFlights;
     TScoreDelta d;
     d += ScoreThreatRules(c);
+    d += ScoreSweepingRookReply(c);
     d += ScoreCaptureStage(c);
     d += ScoreWhitePawnCapture(c);
     d += ScoreFigureCaptureMaterial(c);

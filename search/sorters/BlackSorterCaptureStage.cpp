@@ -1,6 +1,8 @@
 #include "search/sorters/BlackSorterCaptureStage.h"
 
+#include "board/AttackerLists.h"
 #include "board/BoardTables.h"
+#include "board/FirstAttackers.h"
 #include "board/HeuristicBits.h"
 #include "board/KingZone.h"
 #include "search/predicates/KingZoneMeasures.h"
@@ -96,6 +98,43 @@ TScoreDelta ScoreCaptureStage(const TReplyScoringContext& c) {
   }
   if (cls >= 3 && (KindOf(taken) == KindRook || KindOf(taken) == KindQueen || cls == 3)) {
     if (!((P->m_nHeur & SH_FINDFORCEDMATE) && KindOf(taken) == KindQueen)) ScoreMajorCapture(c, d);
+  }
+  return d;
+}
+
+TScoreDelta ScoreSweepingRookReply(const TReplyScoringContext& c) {
+  TScoreDelta d;
+  TChessboard* P = c.parent;
+  TChessboard* C = c.child;
+  const uint8_t from = c.reply.from, to = c.reply.to;
+  if (!(P->m_nHeur & SH_SWEEPINGWHITEROOK) || from >= 64 || to >= 64) return d;
+  const PieceCode mover = P->m_aBoard[from];
+  const PieceCode kind = KindOf(mover);
+  if (kind == KindKing) return d;
+  if (kind != KindPawn) {
+    const uint8_t bk = P->BlackKingSquare();
+    if (bk >= 64 || (FileOf(to) != FileOf(bk) && RankOf(to) != RankOf(bk)) || to == bk) return d;
+    const int step = (FileOf(bk) > FileOf(to)) - (FileOf(bk) < FileOf(to)) + 8 * ((RankOf(bk) > RankOf(to)) - (RankOf(bk) < RankOf(to)));
+    for (int s = to + step; s != bk; s += step)
+      if (P->m_aBoard[s] != Empty) return d;
+    d.major += 3;
+    return d;
+  }
+  if (C->m_nWhiteCheck != NoSquare || (from != to && P->m_aBoard[to] != Empty)) return d;
+  if (from == to + 16) {
+    d.major += 7;
+  } else if (RankOf(to) != 0) {
+    d.major += 5;
+  } else {
+    uint8_t list[AttackerListCapacity];
+    const uint8_t n = ListUnpinnedWhitePieceAttackers(C, FileOf(to), RankOf(to), list);
+    bool rook = false;
+    for (uint8_t i = 0; i < n && !rook; ++i) rook = (list[i] & AttackerSquareMask) < 64 && C->m_aBoard[list[i] & AttackerSquareMask] == WR;
+    uint8_t defender = NoSquare;
+    if (rook && !FindBlackPieceAttacker(C, FileOf(to), RankOf(to), &defender))
+      d.major += 5;
+    else
+      d.major -= c.reply.Promotion() == KindQueen ? 2 : 1;
   }
   return d;
 }

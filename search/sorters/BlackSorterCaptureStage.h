@@ -14,3 +14,6 @@ int CaptureClassOf(const TChessboard* parent, const TMove& reply);
 int CaptureClassPenalty(int captureClass, bool blackStrong);
 
 TScoreDelta ScoreCaptureStage(const TReplyScoringContext& c);
+// With a sweeping white rook: a black figure blocking the king's rank or file and pawn moves
+// that may block the rook are tried later.
+TScoreDelta ScoreSweepingRookReply(const TReplyScoringContext& c);

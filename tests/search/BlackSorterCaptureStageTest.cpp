@@ -3,6 +3,7 @@
 // the parent and reply flight counts.
 #include <gtest/gtest.h>
 
+#include "board/HeuristicBits.h"
 #include "search/moves/PerftMakeMove.h"
 #include "search/sorters/BlackSorterCaptureStage.h"
 #include "tests/search/PositionTable.h"
@@ -51,6 +52,36 @@ TEST(BlackSorterCaptureStage, ClassPenalties) {
   EXPECT_EQ(CaptureClassPenalty(5, true), 19);
   EXPECT_EQ(CaptureClassPenalty(2, true), 6);
   EXPECT_EQ(CaptureClassPenalty(0, false), 0);
+}
+
+// Under the sweeping-rook heuristic; expected major * 100 + minor.
+TEST(BlackSorterCaptureStage, SweepingRookReplies) {
+  const std::vector<TCase> rows = {
+      // A figure blocking the king's rank with nothing between: +3; a pawn's double step +7,
+      // a single push +5; a promotion no white rook wins: -1 (-2 for a queen).
+      {"4k3/8/8/2n5/8/8/8/4K2R b - - 0 1", "", {}, 300, "c5e6"},
+      {"4k3/p7/8/8/8/8/8/4K2R b - - 0 1", "", {}, 700, "a7a5"},
+      {"4k3/p7/8/8/8/8/8/4K2R b - - 0 1", "", {}, 500, "a7a6"},
+      {"4k3/8/8/8/8/8/p7/2B1K2R b - - 0 1", "", {}, -200, "a2a1q"},
+      // A new man that a white rook wins undefended: +5.
+      {"R7/7k/8/8/8/8/p7/4K3 b - - 0 1", "", {}, 500, "a2a1n"},
+      // A promotion that checks the white king is not scored.
+      {"4k3/8/8/8/8/8/p7/4K2R b - - 0 1", "", {}, 0, "a2a1q"},
+      {"4k3/8/8/8/8/8/p7/4K2R b - - 0 1", "", {}, -100, "a2a1n"},
+      // The king's own move is not scored.
+      {"4k3/p7/8/8/8/8/8/4K2R b - - 0 1", "", {}, 0, "e8d8"},
+  };
+  postable::RunTable("sweeping rook", rows, [](TChessboard* parent, const TCase& row) {
+    const uint32_t heur = parent->m_nHeur;
+    TReplyScoringContext c;
+    c.parent = parent;
+    c.child = MakeChildByGenerators(parent, row.Move());
+    c.reply = row.Move();
+    parent->m_nHeur = SH_SWEEPINGWHITEROOK;
+    const TScoreDelta d = ScoreSweepingRookReply(c);
+    parent->m_nHeur = heur;
+    return d.major * 100 + d.minor;
+  });
 }
 
 }  // namespace
