@@ -30,6 +30,12 @@
 #include "search/predicates/ReplyProbes.h"
 #include "search/solvers/PositionSolver.h"
 #include "board/KingZone.h"
+#include "search/sorters/BlackSorterAfterCapture.h"
+#include "search/sorters/BlackSorterCaptureStage.h"
+#include "search/sorters/BlackSorterInnerNeighbour.h"
+#include "search/sorters/BlackSorterPawnCaptures.h"
+#include "search/sorters/BlackSorterKingMoves.h"
+#include "search/sorters/BlackSorterThreatRules.h"
 
 int CompareMovesByScore(const void* a, const void* b) {
   return CompareMoveScores(*static_cast<const TMove*>(a), *static_cast<const TMove*>(b));
@@ -281,6 +287,7 @@ struct TSorterStages {
       }
     }
     // The register probe and the flight count.
+    uint8_t replyFlights = 0;
     if constexpr (!S.bReduced) {
       if (!node.reducedScoring) {
         if (!node.lightScoring && child->m_shPliesAtRoot >= 10) {
@@ -293,6 +300,7 @@ struct TSorterStages {
         }
         const uint8_t flights = static_cast<uint8_t>(CountBlackKingFlightSquares(child));
         node.flightMaximum = std::max(node.flightMaximum, flights);
+        replyFlights = flights;
       }
     }
     // The solver's verdict (the verifying members, never in the pass without heuristics).
@@ -320,6 +328,29 @@ struct TSorterStages {
     TReplyVerdict scored;
     scored.major = base;
     scored.minor = base;
+    // The scoring stages. The black promotion threat and Black's strength are not entry facts
+    // yet: no runner, Black not strong.
+    TReplyScoringContext c;
+    c.parent = P;
+    c.child = child;
+    c.reply = reply;
+    c.reducedScoring = node.reducedScoring;
+    c.lightScoring = node.lightScoring;
+    c.expensiveTests = !S.bReduced;
+    c.parentFlights = node.blackFlights;
+    c.replyFlights = replyFlights;
+    TScoreDelta d;
+    d += ScoreThreatRules(c);
+    d += ScoreSweepingRookReply(c);
+    d += ScoreCaptureStage(c);
+    d += ScoreWhitePawnCapture(c);
+    d += ScoreFigureCaptureMaterial(c);
+    d += ScoreCapturesNearBlackKing(c);
+    d += ScoreBlackKingMove(c);
+    d += ScoreInnerNeighbourLeaving(c);
+    scored.major = static_cast<int16_t>(scored.major + d.major);
+    scored.minor = static_cast<int16_t>(scored.minor + d.minor);
+    node.discoveredCheck |= d.discoveredCheck;
     return scored;
   }
 

@@ -417,13 +417,22 @@ TEST(BlackReplySorterMembers, WithoutDecisionsTheListKeepsItsOrder) {
     std::vector<TMove> list = n.replies;
     uint8_t settled = 0;
     const int32_t k = member(n.p, static_cast<int32_t>(list.size()), list.data(), &settled);
-    // Illegal replies are trimmed; the others keep generation order.
+    // Illegal replies are trimmed; the others stay, ascending by score, and replies of equal
+    // score keep generation order.
     std::vector<std::string> expected, got;
     for (const TMove& m : n.replies) {
       TChessboard* child = CopyToChildSlot(n.p);
       if (MakeBlackMove(child, m, 0) != BlackMoveRefused) expected.push_back(Text(m));
     }
     for (int i = 0; i < k; ++i) got.push_back(Text(list[i]));
+    for (int i = 1; i < k; ++i) {
+      ASSERT_LE(list[i - 1].SignedScore(), list[i].SignedScore());
+      if (list[i - 1].SignedScore() == list[i].SignedScore())
+        EXPECT_LT(std::find(expected.begin(), expected.end(), got[i - 1]),
+                  std::find(expected.begin(), expected.end(), got[i]));
+    }
+    std::sort(got.begin(), got.end());
+    std::sort(expected.begin(), expected.end());
     EXPECT_EQ(got, expected);
   }
 }
