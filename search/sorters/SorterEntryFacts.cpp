@@ -12,6 +12,7 @@
 #include "board/Pins.h"
 #include "search/moves/MakeMove.h"
 #include "search/predicates/GuardMoves.h"
+#include "search/predicates/LoneWhiteMajorCapture.h"
 #include "search/predicates/PromotionRatings.h"
 #include "search/predicates/SeventhRankPromotion.h"
 #include "search/predicates/TrialMoves.h"
@@ -180,4 +181,9 @@ bool CanWhitePawnGiveCheck(TChessboard* p) {
     if (MakeChildByGenerators(p, moves[i])->m_nBlackCheck != NoSquare) return true;
   }
   return false;
+}
+
+bool IsLoneWhiteMajorCaptureFact(const TChessboard* p, bool reducedScoring) {
+  if (reducedScoring || (p->m_nHeur & SH_FINDFORCEDMATE) || p->m_nBlackCheck == NoSquare) return false;
+  return CanBlackCaptureLoneWhiteMajor(p);
 }

@@ -30,3 +30,6 @@ bool IsBlackMaterialFlag(TChessboard* position, bool reducedScoring, uint8_t rin
 // White to move: a legal white pawn move (push, double step, capture, en passant) checks the
 // black king.
 bool CanWhitePawnGiveCheck(TChessboard* position);
+// The lone-major capture fact: without reduced scoring and SH_FINDFORCEDMATE, Black in check can
+// take White's only queen or rook with a unit other than the king.
+bool IsLoneWhiteMajorCaptureFact(const TChessboard* position, bool reducedScoring);
