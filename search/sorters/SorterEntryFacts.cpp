@@ -12,9 +12,12 @@
 #include "board/Pins.h"
 #include "search/moves/MakeMove.h"
 #include "search/predicates/GuardMoves.h"
+#include "search/predicates/LoneWhiteMajorCapture.h"
 #include "search/predicates/PromotionRatings.h"
+#include "search/predicates/ReplySorterTests.h"
 #include "search/predicates/SeventhRankPromotion.h"
 #include "search/predicates/TrialMoves.h"
+#include "search/predicates/WinnableFigures.h"
 
 namespace {
 
@@ -180,4 +183,35 @@ bool CanWhitePawnGiveCheck(TChessboard* p) {
     if (MakeChildByGenerators(p, moves[i])->m_nBlackCheck != NoSquare) return true;
   }
   return false;
+}
+
+bool IsLoneWhiteMajorCaptureFact(const TChessboard* p, bool reducedScoring) {
+  if (reducedScoring || (p->m_nHeur & SH_FINDFORCEDMATE) || p->m_nBlackCheck == NoSquare) return false;
+  return CanBlackCaptureLoneWhiteMajor(p);
+}
+
+uint8_t FindEndangeredFigureFact(TChessboard* p, bool lightScoring, bool promotionThreat, uint8_t flights) {
+  const uint8_t* c = p->m_aCounts;
+  const int blackFigures = c[CntBlackQueens] + c[CntBlackRooks] + c[CntBlackBishops] + c[CntBlackKnights];
+  if (lightScoring || blackFigures < 2 || promotionThreat || flights < 4) return NoSquare;
+  return FindWinnableBlackFigure(p);
+}
+
+bool IsKingZoneCaptureFact(TChessboard* p, bool lightScoring) {
+  return !lightScoring && CanWhiteTakeKingGuardedFigure(p);
+}
+
+uint8_t FindBlackQueenOfInterest(TChessboard* p, bool reducedScoring) {
+  const uint8_t* c = p->m_aCounts;
+  if (reducedScoring || c[CntBlackQueens] == 0) return NoSquare;
+  uint8_t queen = FindSoleCentralBlackQueen(p);
+  const int blackFigures = c[CntBlackQueens] + c[CntBlackRooks] + c[CntBlackBishops] + c[CntBlackKnights];
+  const int whiteFigures = c[CntWhiteQueens] + c[CntWhiteRooks] + c[CntWhiteBishops] + c[CntWhiteKnights];
+  if (blackFigures <= 3 && c[CntBlackQueens] + c[CntBlackRooks] < 2 &&
+      (whiteFigures >= 3 || c[CntWhiteQueens] + c[CntWhiteRooks] > 0)) {
+    queen = NoSquare;
+    for (uint8_t s = 0; s < 64 && queen == NoSquare; ++s)
+      if (p->m_aBoard[s] == BQ) queen = s;
+  }
+  return queen;
 }

@@ -30,3 +30,16 @@ bool IsBlackMaterialFlag(TChessboard* position, bool reducedScoring, uint8_t rin
 // White to move: a legal white pawn move (push, double step, capture, en passant) checks the
 // black king.
 bool CanWhitePawnGiveCheck(TChessboard* position);
+// The lone-major capture fact: without reduced scoring and SH_FINDFORCEDMATE, Black in check can
+// take White's only queen or rook with a unit other than the king.
+bool IsLoneWhiteMajorCaptureFact(const TChessboard* position, bool reducedScoring);
+// The endangered figure: without light scoring, with two or more black figures, no black
+// promotion threat and four or more flights, the black figure White wins by a capture; 255 else.
+uint8_t FindEndangeredFigureFact(TChessboard* position, bool lightScoring, bool promotionThreat, uint8_t blackFlights);
+// The king-zone capture fact: without light scoring, a black figure next to its king that only
+// the king guards and White takes with its single attacker.
+bool IsKingZoneCaptureFact(TChessboard* position, bool lightScoring);
+// The black queen of interest: the only central black figure when a queen; with at most three
+// black figures, fewer than two black queens and rooks, and White holding three figures or a
+// queen or rook, the first black queen instead. 255 under reduced scoring or without a queen.
+uint8_t FindBlackQueenOfInterest(TChessboard* position, bool reducedScoring);
