@@ -12,7 +12,3 @@ uint8_t GenerateBlackCheckingMoves(const TChessboard* position, TMove* out);
 // The figure scan of GenerateBlackCheckingMoves for the black figure on square alone (no
 // evasion path); 0 for a square without a black figure.
 uint8_t GenerateBlackFigureCheckingMoves(const TChessboard* position, uint8_t square, TMove* out);
-// The name under which other parts of the search ask for Black's checking moves.
-inline uint8_t GenerateAllLegalBlackMoves(const TChessboard* position, TMove* out) {
-  return GenerateBlackCheckingMoves(position, out);
-}
