@@ -347,6 +347,9 @@ TSolveControlState* SolveControlStateOf(TChessProblem* problem) { return problem
 
 uint8_t KeyLineFile(const TChessProblem* problem) { return problem ? problem->m_nKeyLineFile : 255; }
 
+// The levels in effect: the setting at construction, the run's choice after ResetForSolving.
+int MultithreadingLevelCount(const TChessProblem* problem) { return problem ? problem->m_nLevels : 0; }
+
 void KeyDiagonal(const TChessProblem* problem, uint8_t squares[2]) {
   squares[0] = problem ? problem->m_nKeyDiagonalFrom : 255;
   squares[1] = problem ? problem->m_nKeyDiagonalTo : 255;

@@ -36,7 +36,6 @@ int g_nMaxMemRatioPerProblem = -1;
 bool IsAuxiliaryMateRunning(const TChessProblem*) { return false; }
 bool IsCountingNodes(const TChessProblem*) { return false; }
 bool IsSafeMode(const TChessProblem*) { return false; }
-int MultithreadingLevelCount(const TChessProblem*) { return 0; }
 uint32_t PreviousRootThreadCount(const TChessProblem*) { return 0; }
 bool IsBruteForceRun(const TChessProblem*) { return false; }
 

@@ -350,7 +350,12 @@ int LaunchMultithreadingLevel(TChessboard* node, uint8_t count, const TMove* mov
       StopSiblings(level, w);
       level.YieldUntilAllDone(w);
       level.DropProgress();
-      return 1;
+      if (res == 1 || anyMate()) return 1;
+      // An unwind is no verdict on the node's candidates: it goes on to the ply it names.
+      for (auto& c : level.contexts)
+        if (c->m_nState.load() == LevelWorkerDone && c->m_CaughtUnwind.m_nCode != 254 &&
+            c->m_CaughtUnwind.m_shTarget >= static_cast<int16_t>(plies))
+          throw c->m_CaughtUnwind;
     }
     live.erase(live.begin() + static_cast<std::ptrdiff_t>(pos));
   }

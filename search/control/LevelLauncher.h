@@ -49,9 +49,10 @@ struct TLevelThreadContext {
   TFfmParams m_Params{0, 255, 0, 1, 0, -9};
 };
 
-// Runs one level for the node at position. Result 1: a worker found a mate (or a finished
-// worker caught an unwind aimed at the node or above it); 0: no mate, nothing to do, or the
-// level was stopped; -128: the level could not be set up, the node searches alone. The
+// Runs one level for the node at position. Result 1: a worker found a mate; 0: no mate,
+// nothing to do, or the level was stopped; -128: the level could not be set up, the node
+// searches alone. An unwind that a worker caught, aimed at the node's plies or above, is
+// thrown on once the other workers have stopped. The
 // caller takes its own thread out of g_nRunningSearchThreads around the call, and its
 // position must lie in its work area's board stack at the slot of its remaining plies + 1.
 int LaunchMultithreadingLevel(TChessboard* position, uint8_t count, const TMove* moves, const TFfmParams& params);

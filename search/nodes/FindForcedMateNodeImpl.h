@@ -180,14 +180,23 @@ struct TFfmNode {
       if (settled) return 1;
     }
     if (IsLevelDue(p, start, tookShared, count)) {
-      const int level = RunLevel(p, count, list, P);
+      int level;
+      try {
+        level = RunLevel(p, count, list, P);
+      } catch (const TUnwindToPly& unwind) {
+        if (unwind.m_shTarget != static_cast<int16_t>(r)) throw;
+        return 2;
+      }
       if (level != -128) {
         if (StopConcernsWorker(p)) return level == 1;
         if (level == 1) {
           StoreMate(p, r);
           return 1;
         }
-        StoreNoMateUnderHeuristics(p, r);
+        // The workers' 0 is a no-mate only under the pass's heuristics words.
+        if constexpr (UseRegister) {
+          if (Heuristic()) StoreNoMateUnderHeuristics(p, r);
+        }
         return 0;
       }
     }

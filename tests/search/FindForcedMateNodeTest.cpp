@@ -3,6 +3,7 @@
 // level worker to every instance.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <random>
 #include <set>
@@ -19,6 +20,7 @@
 #include "problems/WorkArea.h"
 #include "registers/AggregatedRegister.h"
 #include "search/HeurParams.h"
+#include "search/RunControl.h"
 #include "search/control/LevelLauncher.h"
 #include "search/instances/FfmDispatch.h"
 #include "search/instances/FfmInstanceRows.h"
@@ -344,4 +346,129 @@ TEST(FindForcedMateNode, HeuristicNoMateStaysInItsSubregister) {
   searchtest::SizeRegister(exact.get());
   EXPECT_EQ(StageNode(3)(&exact->board, 6), 0);
   EXPECT_EQ(exact->problem.m_TempRegister.Find(plies, &exact->board, 0, 0), RegisterUndetermined);
+}
+
+// White's queen move caps the start of the node's recursion at 4 (a mate within 7 more
+// plies): a mate whose queen key needs five more moves is not found by the capping instance,
+// one within four is. The heuristic pass of stage 0 (checks only) keeps the trees small.
+TEST(FindForcedMateNode, QueenMoveCapsTheRecursionStartAtFour) {
+  struct TRow {
+    const char* fen;
+    int moves;
+    uint8_t capped, uncapped;
+  } rows[] = {
+      {"8/8/3Q2K1/8/8/8/6k1/8 w - - 0 1", 6, 0, 1},
+      {"8/6N1/3K4/8/2Qq4/8/8/k7 w - - 0 1", 6, 0, 1},
+      {"7k/8/6K1/8/8/8/8/1Q6 w - - 0 1", 6, 1, 1},  // Qb8 mates at once
+  };
+  for (const TRow& row : rows) {
+    for (uint8_t cap : {uint8_t{1}, uint8_t{0}}) {
+      auto root = searchtest::MakeRoot(row.fen, row.moves);
+      searchtest::SizeRegister(root.get());
+      HeuristicPass(&root->board, 0);
+      const uint8_t result = ffm::DispatchEntry(TFfmParams{0, 255, 0, 1, cap, 9})(&root->board, RootEntryStart);
+      EXPECT_EQ(result, cap ? row.capped : row.uncapped) << row.fen << " cap " << int(cap);
+    }
+  }
+}
+
+// An ancestor found decided in the register ends the node: 120 plies above it the unwind to
+// the ancestor is thrown at once; 122 plies above, the node asks for its own stop with the
+// target recorded and answers 0, and the stop passes the unwind on from a nearer node.
+TEST(FindForcedMateNode, AncestorAnswerUnwindsOrRaisesAStop) {
+  for (int distance : {120, 122}) {
+    auto root = searchtest::MakeRoot("7k/6pp/8/8/8/8/PP6/KN6 w - - 0 1", 80);
+    searchtest::SizeRegister(root.get());
+    TSolverWorkArea* wa = root->board.m_pWorkArea;
+    const uint16_t r = 15, q = static_cast<uint16_t>(r + distance), top = static_cast<uint16_t>(q + 2);
+    // A made-up line of the same board throughout; the register holds a mate of the
+    // ancestor with q plies.
+    TChessboard* parent = nullptr;
+    TChessboard* ancestor = nullptr;
+    for (int plies = top; plies >= r; --plies) {
+      TChessboard* b = &wa->m_pBoardStack[plies + 1];
+      *b = root->board;
+      b->m_shPliesLeft = static_cast<uint16_t>(plies);
+      b->m_shPliesAtRoot = top;
+      b->m_pParent = parent;
+      if (plies == q) ancestor = b;
+      parent = b;
+    }
+    TChessboard* node = parent;
+    ASSERT_TRUE(root->problem.m_TempRegister.InsertPosition(ancestor, q, true));
+    TSolveControlState* control = SolveControlStateOf(&root->problem);
+    control->ResetForRun();
+    wa->m_tLastAncestorProbe = 0;
+    if (distance <= MaxUnwindDistance) {
+      try {
+        StageNode(3)(node, RootEntryStart);
+        ADD_FAILURE() << "no unwind";
+      } catch (const TUnwindToPly& unwind) {
+        EXPECT_EQ(unwind.m_shTarget, static_cast<int16_t>(q));
+        EXPECT_EQ(unwind.m_nCode, 1);
+      }
+      EXPECT_EQ(control->State(), ControlRunning);
+    } else {
+      EXPECT_EQ(StageNode(3)(node, RootEntryStart), 0);
+      EXPECT_EQ(control->State(), ControlStopRequested);
+      EXPECT_EQ(control->Target(), wa->m_shWorkerNumber);
+      EXPECT_EQ(wa->m_shUnwindTarget, static_cast<int16_t>(q));
+      EXPECT_EQ(wa->m_nUnwindCode, 1);
+      // A node within 120 plies of the target turns the stop into the unwind.
+      TChessboard* nearer = &wa->m_pBoardStack[q - 118 + 1];
+      EXPECT_THROW(RunControlPoll(nearer, nullptr, 0, nullptr), TUnwindToPly);
+      EXPECT_EQ(control->State(), ControlRunning);
+    }
+    control->ResetForRun();
+  }
+}
+
+namespace {
+
+std::atomic<int> g_nLevelWorkers{0};
+
+uint8_t CountingLevelEntry(const TLevelThreadContext& context) {
+  ++g_nLevelWorkers;
+  return FindForcedMateLevelDispatch(context);
+}
+
+}  // namespace
+
+// Levels launched by the node itself, one and two levels deep: the keys of a solve with
+// MultithreadingLevels 2 and 3 and four root threads equal those of one thread. The heuristic
+// pass of stage 0 (checks only) keeps the trees small; every key found is a real key.
+TEST(FindForcedMateDispatch, NodeLevelsGiveTheKeysOfOneThread) {
+  struct TRow {
+    const char* fen;
+    int moves;
+  } rows[] = {
+      {"Q7/1N5k/8/8/8/3p4/2K5/8 w - - 0 1", 9},
+  };
+  for (const TRow& row : rows) {
+    std::set<std::string> single;
+    for (int levels : {1, 2, 3}) {
+      auto root = searchtest::MakeRoot(row.fen, row.moves);
+      searchtest::SizeRegister(root.get());
+      root->problem.m_nLevels = static_cast<uint8_t>(levels);
+      root->board.m_pWorkArea->m_nRootThreadCount = levels == 1 ? 1 : 4;
+      TSolveControlState* control = SolveControlStateOf(&root->problem);
+      control->ResetForRun();
+      HeuristicPass(&root->board, 0);
+      g_nLevelWorkers = 0;
+      SetLevelNodeEntry(CountingLevelEntry);
+      const std::set<std::string> keys = NodeKeys(&root->board, row.moves, [](TChessboard* g, uint16_t) {
+        return StageNode(0)(g, RootEntryStart);
+      });
+      SetLevelNodeEntry(nullptr);
+      EXPECT_EQ(control->State(), ControlRunning);
+      if (levels == 1) {
+        single = keys;
+        EXPECT_FALSE(single.empty()) << row.fen;
+        EXPECT_EQ(g_nLevelWorkers.load(), 0);
+      } else {
+        EXPECT_EQ(keys, single) << row.fen << " levels " << levels;
+        EXPECT_GT(g_nLevelWorkers.load(), 0) << row.fen << " levels " << levels;
+      }
+    }
+  }
 }

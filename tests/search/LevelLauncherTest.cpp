@@ -246,8 +246,19 @@ TEST_F(TLevelFixture, AFailedThreadStartGivesUpWithNothingLeft) {
   EXPECT_EQ(g_Probe.entries.load(), 4);
 }
 
-TEST_F(TLevelFixture, AnUnwindReachingTheNodeEndsTheLevelAsAMate) {
-  EXPECT_EQ(Launch(8, FirstUnwinds), 1);
+TEST_F(TLevelFixture, AnUnwindReachingTheNodeIsThrownOnAfterTheSiblingsStopped) {
+  // Not a mate: the level ends, the siblings stop, and the unwind goes on to its ply.
+  SetLevelNodeEntry(FirstUnwinds);
+  try {
+    LaunchMultithreadingLevel(node, 8, moves, {3, 1, 0, 1, 0, 11});
+    ADD_FAILURE() << "no unwind";
+  } catch (const TUnwindToPly& unwind) {
+    EXPECT_EQ(unwind.m_shTarget, static_cast<int16_t>(node->m_shPliesLeft));
+    EXPECT_EQ(unwind.m_nCode, 1);
+  }
+  EXPECT_EQ(g_Probe.entries.load(), 4);
+  EXPECT_EQ(g_Probe.stoppedWorkers.size(), 3u);
+  EXPECT_EQ(control->State(), ControlRunning);
   ResetProbe();
   // Unwinds aimed below the node are the workers' own business.
   EXPECT_EQ(Launch(8, UnwindsBelow), 0);
