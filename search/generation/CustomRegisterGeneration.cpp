@@ -236,20 +236,6 @@ int BlackFigures(const TChessboard* p) {
   return c[CntBlackQueens] + c[CntBlackRooks] + c[CntBlackBishops] + c[CntBlackKnights];
 }
 
-bool BlockedWithoutQueen(TChessboard* p, bool permanent) {
-  int queen = -1;
-  for (int s = 0; s < 64 && queen < 0; ++s)
-    if (p->m_aBoard[s] == WQ) queen = s;
-  if (queen < 0) return false;
-  p->m_aBoard[queen] = Empty;
-  --p->m_aCounts[CntWhiteQueens];
-  const bool blocked = (permanent ? AreBlackPiecesPermanentlyBlocked(p) : AreBlackPiecesBlocked(p)) &&
-                       AreWhiteFiguresBlockedByDefendedPawns(p);
-  p->m_aBoard[queen] = WQ;
-  ++p->m_aCounts[CntWhiteQueens];
-  return blocked;
-}
-
 const TCustomRegisterKeyRule kSearchRule{&QualifiesForCustomRegister};
 
 }  // namespace
@@ -261,7 +247,7 @@ bool QualifiesForCustomRegister(TChessboard* p, bool anyPly) {
     return true;
   if (!anyPly && p->m_shPliesLeft != p->m_shPliesAtRoot) return false;
   if ((!anyPly && p->m_shPliesLeft <= 7) || BlackFigures(p) < 2 || p->m_aCounts[CntWhiteQueens] != 1) return false;
-  return BlockedWithoutQueen(p, false) || BlockedWithoutQueen(p, true);
+  return AreBothSidesBlockedWithoutQueen(p, false) || AreBothSidesBlockedWithoutQueen(p, true);
 }
 
 void InstallCustomRegisterKeyRuleOfSearch() { InstallCustomRegisterKeyRule(&kSearchRule); }

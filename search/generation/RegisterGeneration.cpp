@@ -30,6 +30,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The question before a generation resumes over a saved level: Yes continues with the next
+// level, No repeats the saved one, Cancel leaves everything as it is.
+platform::Answer AskResumeLevel(uint32_t done) {
+  return platform::Ui().Ask("File already exists and contains up to #" + std::to_string(done / 2 + 1) +
+                                ".\nTo continue filling in the data from the next level, select 'Yes' or to "
+                                "fill in the contents from the current #n select 'No'.",
+                            "Question", true, platform::Answer::Yes);
+}
+
 constexpr uint8_t Undecided = 127;
 constexpr uint8_t BlackLostBit = 128;
 constexpr uint32_t FinishedIter = 255;
@@ -679,10 +688,7 @@ uint8_t GenerateOne(const std::string& name, const TGenerationOptions& options, 
     if (!platform::ReadWholeFile(path, bytes, size_t(1) << 40) || bytes.size() != count || done == 0 ||
         done >= 2u * options.maxMoves + 2)
       return Fail("The data file " + path + " does not hold a level of this generation.", error);
-    const auto a = platform::Ui().Ask("File already exists and contains up to #" + std::to_string(done / 2 + 1) +
-                                          ".\nTo continue filling in the data from the next level, select 'Yes' or to "
-                                          "fill in the contents from the current #n select 'No'.",
-                                      "Question", true, platform::Answer::Yes);
+    const platform::Answer a = AskResumeLevel(done);
     if (a == platform::Answer::Cancel) return GenerationCancelled;
     std::memcpy(data.data(), bytes.data(), count);
     level = a == platform::Answer::Yes ? static_cast<int>(done) + 1 : static_cast<int>(done);
@@ -777,10 +783,7 @@ uint8_t GenerateTwoBitLevels(const std::string& name, TGlobalRegister& reg, cons
       return Fail("The data file " + path + " does not hold a level of this generation.", error);
     if (fs::file_size(valuesPath, ec) < count || ec)
       return Fail("The values file " + valuesPath + " of the unfinished generation is missing or short.", error);
-    const auto a = platform::Ui().Ask("File already exists and contains up to #" + std::to_string(done / 2 + 1) +
-                                          ".\nTo continue filling in the data from the next level, select 'Yes' or to "
-                                          "fill in the contents from the current #n select 'No'.",
-                                      "Question", true, platform::Answer::Yes);
+    const platform::Answer a = AskResumeLevel(done);
     if (a == platform::Answer::Cancel) return GenerationCancelled;
     std::memcpy(bits.data(), saved.data(), bytes);
     level = a == platform::Answer::Yes ? static_cast<int>(done) + 1 : static_cast<int>(done);

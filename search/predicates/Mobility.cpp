@@ -107,6 +107,10 @@ bool IsLockedPositionWithoutQueen(TChessboard* p, bool permanent) {
   const int blackFigures = p->m_aCounts[CntBlackBishops] + p->m_aCounts[CntBlackKnights] +
                            p->m_aCounts[CntBlackRooks] + p->m_aCounts[CntBlackQueens];
   if (p->m_shPliesLeft < 8 || blackFigures < 2 || p->m_aCounts[CntWhiteQueens] != 1) return false;
+  return AreBothSidesBlockedWithoutQueen(p, permanent);
+}
+
+bool AreBothSidesBlockedWithoutQueen(TChessboard* p, bool permanent) {
   int queen = -1;
   for (int s = 0; s < 64 && queen < 0; ++s)
     if (p->m_aBoard[s] == WQ) queen = s;

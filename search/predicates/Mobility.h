@@ -10,6 +10,9 @@ bool AreBlackPiecesBlocked(const TChessboard* position);
 bool AreBlackFiguresLockedIn(const TChessboard* position);
 // With White's only queen lifted for the test.
 bool IsLockedPositionWithoutQueen(TChessboard* position, bool permanent);
+// With the (first) white queen lifted: Black's pieces blocked (for good when permanent) and
+// White's figures blocked by defended pawns; false without a white queen. The board is restored.
+bool AreBothSidesBlockedWithoutQueen(TChessboard* position, bool permanent);
 bool HasBlackMobilePiece(TChessboard* position);
 bool CanBlackPieceMove(TChessboard* position, int file, int rank);
 bool CanBlackPieceMoveAlongLines(const TChessboard* position, int file, int rank);
