@@ -228,7 +228,9 @@ TEST(UnblockGuards, ListStaysConsistentThroughRandomOperations) {
           const bool listed = std::find(p->m_aUnblockGuards, p->m_aUnblockGuards + n, s) != p->m_aUnblockGuards + n;
           ASSERT_EQ(DropListedUnblockGuards(p), listed);
           ASSERT_EQ(wa->m_nUnblockGuardCount, listed ? n - 1 : n);
-          if (listed && n == 1) ASSERT_FALSE(p->m_nHeur & SH_DONTLETFIGUREUNBLOCK);
+          if (listed && n == 1) {
+            ASSERT_FALSE(p->m_nHeur & SH_DONTLETFIGUREUNBLOCK);
+          }
           ClearSquareSet(&wa->m_UnblockGuardsToDrop);
           break;
         }
