@@ -171,7 +171,9 @@ TEST(UnblockGuards, ListStaysConsistentThroughRandomOperations) {
         ASSERT_EQ(wa->m_aUnblockGuardRootSquares[i], t);
       }
       for (int i = n; i < 8; ++i) ASSERT_EQ(p->m_aUnblockGuards[i], 255);
-      if (n > 0) ASSERT_TRUE(p->m_nHeur & SH_DONTLETFIGUREUNBLOCK);
+      if (n > 0) {
+        ASSERT_TRUE(p->m_nHeur & SH_DONTLETFIGUREUNBLOCK);
+      }
     };
     for (int step = 0; step < 24; ++step, ++operations) {
       const uint8_t s = figures[rng() % figures.size()];
