@@ -255,27 +255,7 @@ void TProblemReader::ReadSpecialLines(std::string& lexem) {
   }
 }
 
-std::string TProblemReader::ReadPieces(bool white) {
-  PieceCode* board = m_Problem.m_pStart->m_aBoard;
-  const char* side = white ? "White" : "Black";
-  for (;;) {
-    const std::string figure = Upper(ReadIdentifier(m_Cursor));
-    uint8_t kind = KindPawn;
-    std::string square = figure;
-    if (figure.size() == 3) {
-      kind = PieceLetterToKind(figure[0]);
-      square = figure.substr(1);
-    } else if (figure.size() != 2) {
-      throw ChessException(std::string(side) + " figure specification is invalid: " + figure);
-    }
-    const uint8_t sq = SquareOfText(square[0], square[1]);
-    if (sq == 255) throw ChessException(std::string(side) + " figure position is invalid: " + figure);
-    if (board[sq] != Empty) throw ChessException("Square " + SquareName(sq) + " already occupied.");
-    board[sq] = static_cast<PieceCode>((white ? WhiteBit : BlackBit) | kind);
-    std::string next = ReadLexemLine(m_Cursor, true, false);
-    if (next != ",") return next;
-  }
-}
+std::string TProblemReader::ReadPieces(bool white) { return ReadFigureList(m_Cursor, m_Problem.m_pStart->m_aBoard, white); }
 
 std::string TProblemReader::ReadGameMoves() {
   TChessProblem& p = m_Problem;
@@ -513,5 +493,26 @@ void ParseMoveListText(TMoveVector& moves, const std::string& text) {
     TMove m{};
     ParseFullMoveText(&m, move, true);
     moves.m_vecMoves.push_back(m);
+  }
+}
+
+std::string ReadFigureList(const char*& cursor, PieceCode* board, bool white) {
+  const char* side = white ? "White" : "Black";
+  for (;;) {
+    const std::string figure = Upper(ReadIdentifier(cursor));
+    uint8_t kind = KindPawn;
+    std::string square = figure;
+    if (figure.size() == 3) {
+      kind = PieceLetterToKind(figure[0]);
+      square = figure.substr(1);
+    } else if (figure.size() != 2) {
+      throw ChessException(std::string(side) + " figure specification is invalid: " + figure);
+    }
+    const uint8_t sq = SquareOfText(square[0], square[1]);
+    if (sq == 255) throw ChessException(std::string(side) + " figure position is invalid: " + figure);
+    if (board[sq] != Empty) throw ChessException("Square " + SquareName(sq) + " already occupied.");
+    board[sq] = static_cast<PieceCode>((white ? WhiteBit : BlackBit) | kind);
+    std::string next = ReadLexemLine(cursor, true, false);
+    if (next != ",") return next;
   }
 }

@@ -36,6 +36,12 @@ bool ParseMoveToken(const char*& cursor, TMove& move, bool whiteToMove);
 // The blank-separated White moves of a text in full notation (duplicates kept).
 void ParseMoveListText(TMoveVector& moves, const std::string& text);
 
+// The figures of one side after "W:" or "B:" ("KE1, QD2, E4, ..."), placed on board: three
+// characters give a piece letter and its square, two a pawn. Throws "<Side> figure
+// specification is invalid: ...", "<Side> figure position is invalid: ..." or "Square ..
+// already occupied.". Returns the lexem after the last figure.
+std::string ReadFigureList(const char*& cursor, PieceCode* board, bool white);
+
 // The heuristic bit whose SH_ name equals word (letters in any case); all bits set for none.
 uint32_t HeuristicBitFromName(const std::string& word);
 

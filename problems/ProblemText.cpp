@@ -7,6 +7,7 @@
 #include "board/PieceLetters.h"
 #include "board/Validation.h"
 #include "problems/CpLexer.h"
+#include "problems/CpParser.h"
 #include "problems/Fen.h"
 #include "problems/Problem.h"
 #include "problems/ProblemCollection.h"
@@ -40,35 +41,12 @@ std::string CutCodePoints(const std::string& s, size_t n) {
   return s;
 }
 
-std::string SquareName(uint8_t s) { return std::string(1, static_cast<char>('a' + (s & 7))) + static_cast<char>('1' + (s >> 3)); }
 
 std::string BoardFen(const TChessboard* b) {
   char buffer[128];
   WriteFen(b, buffer, true, 1);
   std::string s = buffer;
   return s.substr(0, s.find(' '));
-}
-
-void ReadPieces(const char*& cursor, PieceCode* board, bool white, std::string* next) {
-  const char* side = white ? "White" : "Black";
-  for (;;) {
-    const std::string figure = Upper(cpfile::ReadIdentifier(cursor));
-    uint8_t kind = KindPawn;
-    std::string square = figure;
-    if (figure.size() == 3) {
-      kind = PieceLetterToKind(figure[0]);
-      square = figure.substr(1);
-    } else if (figure.size() != 2) {
-      throw ChessException(std::string(side) + " figure specification is invalid: " + figure);
-    }
-    const int f = square[0] - 'A', r = square[1] - '1';
-    if (f < 0 || f > 7 || r < 0 || r > 7) throw ChessException(std::string(side) + " figure position is invalid: " + figure);
-    const uint8_t sq = static_cast<uint8_t>(SquareOf(f, r));
-    if (board[sq] != Empty) throw ChessException("Square " + SquareName(sq) + " already occupied.");
-    board[sq] = static_cast<PieceCode>((white ? WhiteBit : BlackBit) | kind);
-    *next = cpfile::ReadLexemLine(cursor, true, false);
-    if (*next != ",") return;
-  }
 }
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.compare(0, std::strlen(prefix), prefix) == 0; }
@@ -231,13 +209,13 @@ std::string ParseProblemText(TChessboard* position, const std::string& text) {
         throw ChessException("White figures identifier expected (W, WH or WHITE).");
       if (cpfile::ReadLexemLine(cursor, true, false) != ":")
         throw ChessException("Colon ':' expected after white figures identifier.");
-      ReadPieces(cursor, position->m_aBoard, true, &next);
+      next = ReadFigureList(cursor, position->m_aBoard, true);
       next = Upper(next);
       if (next != "B" && next != "BL" && next != "BLACK")
         throw ChessException("Black figures identifier expected (B, BL or BLACK).");
       if (cpfile::ReadLexemLine(cursor, true, false) != ":")
         throw ChessException("Colon expected after black figures identifier.");
-      ReadPieces(cursor, position->m_aBoard, false, &next);
+      next = ReadFigureList(cursor, position->m_aBoard, false);
     }
     if (next != "}") throw ChessException("Closing bracket expected.");
     position->m_shPliesLeft = position->m_shPliesAtRoot = static_cast<uint16_t>(2 * moves - 1);

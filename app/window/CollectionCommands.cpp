@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include <wx/app.h>
@@ -183,6 +184,25 @@ class TFindDialog : public wxDialog {
   wxCheckBox *m_pCase, *m_pRegex, *m_pEdge, *m_pUnsolved;
   wxSpinCtrl *m_pFrom, *m_pTo;
 };
+
+// Enter commits an inline edit, Escape restores what it held; leaving the field commits once
+// the focus change is over, when the edit is still the open one.
+void BindEditEnds(wxEvtHandler* owner, wxTextCtrl* edit, std::function<void(bool restore)> commit,
+                  std::function<bool()> stillOpen) {
+  edit->Bind(wxEVT_TEXT_ENTER, [commit](wxCommandEvent&) { commit(false); });
+  edit->Bind(wxEVT_KEY_DOWN, [commit](wxKeyEvent& e) {
+    if (e.GetKeyCode() == WXK_ESCAPE)
+      commit(true);
+    else
+      e.Skip();
+  });
+  edit->Bind(wxEVT_KILL_FOCUS, [owner, commit, stillOpen](wxFocusEvent& e) {
+    e.Skip();
+    owner->CallAfter([commit, stillOpen] {
+      if (stillOpen()) commit(false);
+    });
+  });
+}
 
 }  // namespace
 
@@ -1069,19 +1089,8 @@ void TMainFrame::ShowDescriptionEdit() {
     if (TChessProblem* p = CurrentProblem()) p->m_wsDescription = edit->GetValue().utf8_string();
     InvalidateBoard();
   });
-  edit->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { CommitDescriptionEdit(false); });
-  edit->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
-    if (e.GetKeyCode() == WXK_ESCAPE)
-      CommitDescriptionEdit(true);
-    else
-      e.Skip();
-  });
-  edit->Bind(wxEVT_KILL_FOCUS, [this, edit](wxFocusEvent& e) {
-    e.Skip();
-    CallAfter([this, edit] {
-      if (m_pCollectionUi->descriptionEdit == edit) CommitDescriptionEdit(false);
-    });
-  });
+  BindEditEnds(this, edit, [this](bool restore) { CommitDescriptionEdit(restore); },
+               [this, edit] { return m_pCollectionUi->descriptionEdit == edit; });
   edit->SetFocus();
   edit->SelectAll();
 }
@@ -1369,19 +1378,8 @@ void TMainFrame::ShowMoveCommentEdit() {
     v->second.m_Moves[ui.commentIndex].m_wsComment = text;
     InvalidateBoard();
   });
-  edit->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { CommitCommentEdit(false); });
-  edit->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
-    if (e.GetKeyCode() == WXK_ESCAPE)
-      CommitCommentEdit(true);
-    else
-      e.Skip();
-  });
-  edit->Bind(wxEVT_KILL_FOCUS, [this, edit](wxFocusEvent& e) {
-    e.Skip();
-    CallAfter([this, edit] {
-      if (m_pCollectionUi->commentEdit == edit) CommitCommentEdit(false);
-    });
-  });
+  BindEditEnds(this, edit, [this](bool restore) { CommitCommentEdit(restore); },
+               [this, edit] { return m_pCollectionUi->commentEdit == edit; });
   edit->SetFocus();
 }
 

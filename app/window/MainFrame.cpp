@@ -64,62 +64,6 @@ constexpr int FileWatchTimerId = 11;
 
 wxString W(const std::string& s) { return wxString::FromUTF8(s); }
 
-const char* PieceGlyph(PieceCode code) {
-  switch (KindOf(code)) {
-    case KindKing:
-      return "\u265A";
-    case KindQueen:
-      return "\u265B";
-    case KindRook:
-      return "\u265C";
-    case KindBishop:
-      return "\u265D";
-    case KindKnight:
-      return "\u265E";
-    case KindPawn:
-      return "\u265F";
-    default:
-      return "";
-  }
-}
-
-const char* OutlineGlyph(PieceCode code) {
-  switch (KindOf(code)) {
-    case KindKing:
-      return "\u2654";
-    case KindQueen:
-      return "\u2655";
-    case KindRook:
-      return "\u2656";
-    case KindBishop:
-      return "\u2657";
-    case KindKnight:
-      return "\u2658";
-    case KindPawn:
-      return "\u2659";
-    default:
-      return "";
-  }
-}
-
-void DrawPiece(wxDC& dc, PieceCode code, int x, int y, int size) {
-  if (code == Empty) return;
-  wxFont font(wxFontInfo(wxSize(0, size * 3 / 4)).FaceName("DejaVu Sans"));
-  dc.SetFont(font);
-  const wxString filled = W(PieceGlyph(code));
-  const wxSize extent = dc.GetTextExtent(filled);
-  const int tx = x + (size - extent.x) / 2, ty = y + (size - extent.y) / 2;
-  if (IsWhitePiece(code)) {
-    dc.SetTextForeground(*wxWHITE);
-    dc.DrawText(filled, tx, ty);
-    dc.SetTextForeground(*wxBLACK);
-    dc.DrawText(W(OutlineGlyph(code)), tx, ty);
-  } else {
-    dc.SetTextForeground(*wxBLACK);
-    dc.DrawText(filled, tx, ty);
-  }
-}
-
 std::string LabelFor(const TLabel& label, int language) { return label.For(language); }
 
 }  // namespace
@@ -216,7 +160,7 @@ class TBoardPanel : public wxPanel {
       dc.SetBrush(wxBrush(wxColour(245, 250, 252)));
       dc.DrawRectangle(430, 30, 193, 65);
       for (int row = 0; row < 2; ++row)
-        for (int i = 0; i < 6; ++i) DrawPiece(dc, palette[row][i], 432 + 32 * i, 31 + 32 * row, 32);
+        for (int i = 0; i < 6; ++i) DrawBoardPiece(dc, palette[row][i], 432 + 32 * i, 31 + 32 * row, 32);
       PaintPaletteMark(dc);
     }
 
