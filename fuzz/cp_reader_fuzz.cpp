@@ -11,21 +11,13 @@
 #include <string>
 
 #include "board/ChessException.h"
+#include "fuzz/SilentUi.h"
 #include "platform/UiHook.h"
 #include "problems/Problem.h"
 #include "problems/ProblemCollection.h"
 #include "problems/ProblemFile.h"
 
 namespace {
-
-class SilentUi : public platform::UiHook {
- public:
-  void ShowMessage(const std::string&, const std::string&, platform::MessageKind) override {}
-  platform::Answer Ask(const std::string&, const std::string&, bool, platform::Answer a) override { return a; }
-  void Invalidate() override {}
-  void SetStatus(const std::string&) override {}
-  void RunOnUiThread(std::function<void()> fn) override { fn(); }
-};
 
 std::string WriteAll(TProblemMap& problems) {
   TProblemCollection collection;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/SilentUi.h"
 #include "platform/UiHook.h"
 #include "registers/GlobalRegister.h"
 #include "registers/LzwCodec.h"
@@ -25,15 +26,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-class SilentUi : public platform::UiHook {
- public:
-  void ShowMessage(const std::string&, const std::string&, platform::MessageKind) override {}
-  platform::Answer Ask(const std::string&, const std::string&, bool, platform::Answer a) override { return a; }
-  void Invalidate() override {}
-  void SetStatus(const std::string&) override {}
-  void RunOnUiThread(std::function<void()> fn) override { fn(); }
-};
 
 const fs::path& WorkDir() {
   static const fs::path dir = [] {

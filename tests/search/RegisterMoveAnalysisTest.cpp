@@ -17,21 +17,13 @@
 #include "online/Tablebase.h"
 #include "problems/Fen.h"
 #include "problems/Problem.h"
+#include "tests/ScriptedUi.h"
 #include "tests/search/MateOracle.h"
 #include "tests/search/SearchRoots.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-class TQuietUi : public platform::UiHook {
- public:
-  void ShowMessage(const std::string&, const std::string&, platform::MessageKind) override {}
-  platform::Answer Ask(const std::string&, const std::string&, bool, platform::Answer answer) override { return answer; }
-  void Invalidate() override {}
-  void SetStatus(const std::string&) override {}
-  void RunOnUiThread(std::function<void()> fn) override { fn(); }
-};
 
 class RegisterMoveAnalysis : public ::testing::Test {
  protected:
@@ -67,7 +59,7 @@ class RegisterMoveAnalysis : public ::testing::Test {
   }
 
   static inline fs::path s_Dir;
-  static inline TQuietUi s_Ui;
+  static inline testui::TScriptedUi s_Ui;
   static inline platform::UiHook* s_pPrevious = nullptr;
   static inline TGlobalRegisterManager* s_pManager = nullptr;
   static inline std::pair<uint8_t, uint8_t> s_Saved;
