@@ -5,8 +5,10 @@
 //
 // The values are proofs under one rule: White moves only its free units and never onto
 // a fixed square, while every legal black move counts. A black move that leaves the set
-// of placements (it moves or takes a fixed unit, takes a free unit, promotes) is a
-// defence, so a stored mate is a mate in the real position; a 0 is no proof of anything.
+// of placements (it moves or takes a fixed unit, takes a free unit, promotes) is valued
+// by fixed rules for the smallest materials and otherwise by the register found for the
+// new position; without one it is a defence. So a stored mate is a mate in the real
+// position; a 0 is no proof of anything.
 #pragma once
 #include <cstdint>
 #include <string>
