@@ -33,6 +33,56 @@ uint8_t Fail(const std::string& text, std::string* error) {
   return GenerationFailed;
 }
 
+// White, to move, mates at once.
+bool MatesInOne(TChessboard* g) {
+  TMove list[LegalMoveCapacity];
+  const int n = GenerateLegalMovesByGenerators(g, list);
+  for (int k = 0; k < n; ++k) {
+    TChessboard* c = MakeChildByGenerators(g, list[k]);
+    if (c->m_nBlackCheck == NoSquare) continue;
+    TMove replies[LegalMoveCapacity];
+    if (GenerateLegalMovesByGenerators(c, replies) == 0) return true;
+  }
+  return false;
+}
+
+// White, to move, mates in two moves (every reply to one white move allows a mate at once).
+bool MatesInTwo(TChessboard* g) {
+  TMove list[LegalMoveCapacity];
+  const int n = GenerateLegalMovesByGenerators(g, list);
+  for (int k = 0; k < n; ++k) {
+    TChessboard* c = MakeChildByGenerators(g, list[k]);
+    TMove replies[LegalMoveCapacity];
+    const int m = GenerateLegalMovesByGenerators(c, replies);
+    if (m == 0) {
+      if (c->m_nBlackCheck != NoSquare) return true;
+      continue;
+    }
+    bool all = true;
+    for (int r = 0; r < m && all; ++r) all = MatesInOne(MakeChildByGenerators(c, replies[r]));
+    if (all) return true;
+  }
+  return false;
+}
+
+// The value of g in the register found for it (a plain type, or another custom register).
+int Register(TChessboard* g, const std::string& ownName, int* longest) {
+  TGlobalRegisterManager* manager = GlobalRegisterManager();
+  TGlobalRegister* reg = FindAnyPlyGlobalRegisterForPosition(manager, g);
+  if (!reg) return 0;
+  struct TRelease {
+    TGlobalRegisterManager* m;
+    TGlobalRegister* r;
+    ~TRelease() { ReleaseRegisterUse(m, r, false); }
+  } release{manager, reg};
+  if (reg->m_sTypeName == ownName) return 0;  // never this register's own unfinished file
+  const uint16_t v = reg->IsMate(g);
+  if (v == 0 || v == GlobalRegisterNoValue) return 0;
+  const int moves = (v + 1) / 2;
+  *longest = std::max(*longest, moves);
+  return moves;
+}
+
 // The placements of one custom register and the passes over them.
 class TCustomPasses {
  public:
@@ -73,42 +123,6 @@ class TCustomPasses {
     return v == NotDecided ? 0 : v;
   }
 
-  // White's moves to mate of a position outside the placements (a capture, a promotion,
-  // a fixed unit moved), 0 when none is proven: the smallest materials by fixed rules,
-  // everything else by the register found for the position (none found proves nothing).
-  int MovesElsewhere(TChessboard* g, int movesLeft) {
-    const uint8_t* c = g->m_aCounts;
-    const int wq = c[CntWhiteQueens], wr = c[CntWhiteRooks], wb = c[CntWhiteBishops], wn = c[CntWhiteKnights],
-              wp = c[CntWhitePawns];
-    const int bq = c[CntBlackQueens], br = c[CntBlackRooks], bb = c[CntBlackBishops], bn = c[CntBlackKnights],
-              bp = c[CntBlackPawns];
-    const int W = wq + wr + wb + wn + wp, B = bq + br + bb + bn + bp, T = W + B + 2;
-    const bool heavy = wq + wr + wp > 0;
-    auto mateInOne = [&] { return MatesInOne(g) ? 1 : 0; };
-    auto twoMoves = [&] { return movesLeft < 2 ? mateInOne() : MatesInOne(g) ? 1 : MatesInTwo(g) ? 2 : 0; };
-    if (T == 2 || (T == 3 && !heavy)) return 0;
-    if (T == 4) {
-      if (wn == 2) return mateInOne();
-      if (B > 0 && !heavy) return (wn == 1 && bp == 1) ? Register(g) : mateInOne();
-      return Register(g);
-    }
-    if (T == 5 && W == 1) {
-      if (heavy) return Register(g);
-      if (bp == 0) {
-        const int f = g->m_nBlackKingFile, r = g->m_nBlackKingRank;
-        return (f == 0 || f == 7 || r == 0 || r == 7) ? mateInOne() : 0;
-      }
-      if (wn == 1 || (br == 0 && bq == 0)) return Register(g);
-      return twoMoves();
-    }
-    if (T == 5 && W == 2 && wn == 2) {
-      if (bq > 0) return mateInOne();
-      if (br == 0) return Register(g);
-      return twoMoves();
-    }
-    return Register(g);
-  }
-
   // The longest mate read from other registers (moves): the passes go on at least that far.
   int LongestElsewhere() const { return m_nLongestElsewhere; }
 
@@ -133,63 +147,13 @@ class TCustomPasses {
     if (movesLeft <= 0) return false;
     for (int k = 0; k < n; ++k) {
       TChessboard* g = MakeChildByGenerators(c, replies[k]);
-      const int v = InPlacements(g) ? StoredMoves(g) : MovesElsewhere(g, movesLeft);
+      const int v = InPlacements(g) ? StoredMoves(g) : CustomMovesOutsidePlacements(g, movesLeft, m_Reg.m_sTypeName, &m_nLongestElsewhere);
       if (v == 0 || v > movesLeft) return false;
     }
     return true;
   }
 
  private:
-  // White, to move, mates at once.
-  static bool MatesInOne(TChessboard* g) {
-    TMove list[LegalMoveCapacity];
-    const int n = GenerateLegalMovesByGenerators(g, list);
-    for (int k = 0; k < n; ++k) {
-      TChessboard* c = MakeChildByGenerators(g, list[k]);
-      if (c->m_nBlackCheck == NoSquare) continue;
-      TMove replies[LegalMoveCapacity];
-      if (GenerateLegalMovesByGenerators(c, replies) == 0) return true;
-    }
-    return false;
-  }
-
-  // White, to move, mates in two moves (every reply to one white move allows a mate at once).
-  static bool MatesInTwo(TChessboard* g) {
-    TMove list[LegalMoveCapacity];
-    const int n = GenerateLegalMovesByGenerators(g, list);
-    for (int k = 0; k < n; ++k) {
-      TChessboard* c = MakeChildByGenerators(g, list[k]);
-      TMove replies[LegalMoveCapacity];
-      const int m = GenerateLegalMovesByGenerators(c, replies);
-      if (m == 0) {
-        if (c->m_nBlackCheck != NoSquare) return true;
-        continue;
-      }
-      bool all = true;
-      for (int r = 0; r < m && all; ++r) all = MatesInOne(MakeChildByGenerators(c, replies[r]));
-      if (all) return true;
-    }
-    return false;
-  }
-
-  // The value of g in the register found for it (a plain type, or another custom register).
-  int Register(TChessboard* g) {
-    TGlobalRegisterManager* manager = GlobalRegisterManager();
-    TGlobalRegister* reg = FindAnyPlyGlobalRegisterForPosition(manager, g);
-    if (!reg) return 0;
-    struct TRelease {
-      TGlobalRegisterManager* m;
-      TGlobalRegister* r;
-      ~TRelease() { ReleaseRegisterUse(m, r, false); }
-    } release{manager, reg};
-    if (reg->m_sTypeName == m_Reg.m_sTypeName) return 0;  // never this register's own unfinished file
-    const uint16_t v = reg->IsMate(g);
-    if (v == 0 || v == GlobalRegisterNoValue) return 0;
-    const int moves = (v + 1) / 2;
-    m_nLongestElsewhere = std::max(m_nLongestElsewhere, moves);
-    return moves;
-  }
-
   int m_nLongestElsewhere = 0;
   TGlobalRegister& m_Reg;
   std::vector<uint8_t>& m_Data;
@@ -208,6 +172,39 @@ bool Save(const std::string& path, const std::vector<uint8_t>& data, std::string
 }
 
 }  // namespace
+
+int CustomMovesOutsidePlacements(TChessboard* g, int movesLeft, const std::string& ownName, int* longest) {
+  const uint8_t* c = g->m_aCounts;
+  const int wq = c[CntWhiteQueens], wr = c[CntWhiteRooks], wb = c[CntWhiteBishops], wn = c[CntWhiteKnights],
+            wp = c[CntWhitePawns];
+  const int bq = c[CntBlackQueens], br = c[CntBlackRooks], bb = c[CntBlackBishops], bn = c[CntBlackKnights],
+            bp = c[CntBlackPawns];
+  const int W = wq + wr + wb + wn + wp, B = bq + br + bb + bn + bp, T = W + B + 2;
+  const bool heavy = wq + wr + wp > 0;
+  auto mateInOne = [&] { return MatesInOne(g) ? 1 : 0; };
+  auto twoMoves = [&] { return movesLeft < 2 ? mateInOne() : MatesInOne(g) ? 1 : MatesInTwo(g) ? 2 : 0; };
+  if (T == 2 || (T == 3 && !heavy)) return 0;
+  if (T == 4) {
+    if (wn == 2) return mateInOne();
+    if (B > 0 && !heavy) return (wn == 1 && bp == 1) ? Register(g, ownName, longest) : mateInOne();
+    return Register(g, ownName, longest);
+  }
+  if (T == 5 && W == 1) {
+    if (heavy) return Register(g, ownName, longest);
+    if (bp == 0) {
+      const int f = g->m_nBlackKingFile, r = g->m_nBlackKingRank;
+      return (f == 0 || f == 7 || r == 0 || r == 7) ? mateInOne() : 0;
+    }
+    if (wn == 1 || (br == 0 && bq == 0)) return Register(g, ownName, longest);
+    return twoMoves();
+  }
+  if (T == 5 && W == 2 && wn == 2) {
+    if (bq > 0) return mateInOne();
+    if (br == 0) return Register(g, ownName, longest);
+    return twoMoves();
+  }
+  return Register(g, ownName, longest);
+}
 
 uint8_t GenerateCustomRegister(const TChessboard& start, const TSquareList& fixedSquares,
                                const TGenerationOptions& options, std::string* error, TCustomGenerationResult* result) {

@@ -32,6 +32,13 @@ uint8_t GenerateCustomRegister(const TChessboard& start, const TSquareList& fixe
                                const TGenerationOptions& options, std::string* error,
                                TCustomGenerationResult* result = nullptr);
 
+// White's moves to mate of a White-to-move position that a black move led out of the
+// placements of the custom register ownName (a capture, a promotion, a fixed unit moved);
+// 0 when nothing is proven. The smallest materials go by fixed rules (a mate at once or
+// in two moves, or nothing), everything else by the register found for the position (none
+// found proves nothing). *longest grows to the longest mate read from a register.
+int CustomMovesOutsidePlacements(TChessboard* position, int movesLeft, const std::string& ownName, int* longest);
+
 // The custom register of a FEN's position, when the custom-key rule (installed here) takes
 // it at any ply; *name gets the register's name.
 uint8_t GenerateCustomRegisterOfFen(const std::string& fen, const TGenerationOptions& options, std::string* error,

@@ -1032,9 +1032,11 @@ uint8_t GeneratePromotionType(const std::string& name, const TGenerationOptions&
   if (failed) return Fail("An error occurred during data generation.\n" + firstError, error);
   if (options.stop && options.stop->load()) return GenerationCancelled;
   data[0] = reg.m_bHasPawns && reg.m_bPawns48 ? PrecalcHeaderPawns48 : 0;
-  fs::remove(path + ".lz4", ec);  // an older compressed file must not outlive the new data
+  RemoveCompressedCopies(path);  // an older compressed file must not outlive the new data
   if (!SaveLevel(path, data.data(), count, FinishedIter, error)) return Fail(*error, error);
-  if (!WriteCompressedDataFile(data.data(), count, path + ".lz4"))
+  if (PieceCount(name) > 5)
+    WritePackedDataFile(path, count);
+  else if (!WriteCompressedDataFile(data.data(), count, path + ".lz4"))
     platform::Ui().ShowMessage("Error creating compressed file " + path + ".lz4, but the main file created: " + path,
                                "Information", platform::MessageKind::Info);
   return GenerationDone;
@@ -1107,6 +1109,13 @@ std::vector<std::string> SuccessorTypesNeedingData(const std::string& typeName) 
     }
   }
   return {out.begin(), out.end()};
+}
+
+std::vector<std::string> SuccessorTypesNeedingDataRecursively(const std::string& typeName) {
+  std::vector<std::string> order;
+  std::set<std::string> seen;
+  CollectSuccessors(Canonical(typeName), &order, &seen);
+  return order;
 }
 
 std::vector<std::string> GenerationErrors() {

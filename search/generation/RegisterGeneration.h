@@ -81,6 +81,8 @@ uint8_t GeneratePositionType(const std::string& typeName, const TGenerationOptio
 
 // The successor types (one capture or one promotion away) that need data of their own.
 std::vector<std::string> SuccessorTypesNeedingData(const std::string& typeName);
+// Every type a generation of typeName needs first, in the order they are generated.
+std::vector<std::string> SuccessorTypesNeedingDataRecursively(const std::string& typeName);
 
 // The errors collected by the generator threads of the last run.
 std::vector<std::string> GenerationErrors();

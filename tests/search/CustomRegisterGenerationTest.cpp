@@ -316,6 +316,36 @@ TEST_F(CustomRegisterGeneration, CapturesOfFixedUnitsReadTheRegisterOfTheNewMate
   EXPECT_GT(checked, 1700);
 }
 
+// The fixed rules of the smallest materials after a black move left the placements; no
+// register exists here, so what goes to a register proves nothing.
+TEST_F(CustomRegisterGeneration, SmallestMaterialsOutsideThePlacementsGoByFixedRules) {
+  struct Case {
+    const char* what;
+    const char* fen;
+    int expected;
+  };
+  const Case cases[] = {
+      {"bare kings", "7k/8/8/8/8/8/8/K7 w - - 0 1", 0},
+      {"a lone bishop", "7k/8/5K2/8/8/8/8/1B6 w - - 0 1", 0},
+      {"two knights mate at once", "7k/4N3/6K1/4N3/8/8/8/8 w - - 0 1", 1},
+      {"two knights without a mate at once", "7k/8/8/8/8/8/2N5/KN6 w - - 0 1", 0},
+      {"knight against pawn goes to the register, mate at once or not", "7k/5K1p/8/4N3/8/8/8/8 w - - 0 1", 0},
+      {"bishop against pawn mates at once", "7k/5K1p/8/8/8/4B3/8/8 w - - 0 1", 1},
+      {"knight against a bishop", "6bk/8/6K1/4N3/8/8/8/8 w - - 0 1", 0},  // Nf7+ Bxf7
+      {"lone knight against two units, king on the edge", "6nk/7n/6K1/4N3/8/8/8/8 w - - 0 1", 1},
+      {"lone knight against two units, king inside", "8/8/3k4/8/8/8/7b/r5NK w - - 0 1", 0},
+      {"queen against the king goes to the register", "7k/8/5K2/8/8/8/8/Q7 w - - 0 1", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TTablePosition position = PositionOf(c.fen, nullptr);
+    position.position->m_shPliesLeft = position.position->m_shPliesAtRoot = 9;
+    int longest = 0;
+    EXPECT_EQ(CustomMovesOutsidePlacements(position.position, 4, "Qk+Kc3", &longest), c.expected);
+    EXPECT_EQ(longest, 0);
+  }
+}
+
 TEST_F(CustomRegisterGeneration, FenCommandRefusesPositionsWithoutACustomRegister) {
   std::string error, name;
   TCustomGenerationResult result;
