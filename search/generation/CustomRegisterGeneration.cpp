@@ -33,38 +33,6 @@ uint8_t Fail(const std::string& text, std::string* error) {
   return GenerationFailed;
 }
 
-// White, to move, mates at once.
-bool MatesInOne(TChessboard* g) {
-  TMove list[LegalMoveCapacity];
-  const int n = GenerateLegalMovesByGenerators(g, list);
-  for (int k = 0; k < n; ++k) {
-    TChessboard* c = MakeChildByGenerators(g, list[k]);
-    if (c->m_nBlackCheck == NoSquare) continue;
-    TMove replies[LegalMoveCapacity];
-    if (GenerateLegalMovesByGenerators(c, replies) == 0) return true;
-  }
-  return false;
-}
-
-// White, to move, mates in two moves (every reply to one white move allows a mate at once).
-bool MatesInTwo(TChessboard* g) {
-  TMove list[LegalMoveCapacity];
-  const int n = GenerateLegalMovesByGenerators(g, list);
-  for (int k = 0; k < n; ++k) {
-    TChessboard* c = MakeChildByGenerators(g, list[k]);
-    TMove replies[LegalMoveCapacity];
-    const int m = GenerateLegalMovesByGenerators(c, replies);
-    if (m == 0) {
-      if (c->m_nBlackCheck != NoSquare) return true;
-      continue;
-    }
-    bool all = true;
-    for (int r = 0; r < m && all; ++r) all = MatesInOne(MakeChildByGenerators(c, replies[r]));
-    if (all) return true;
-  }
-  return false;
-}
-
 // The value of g in the register found for it (a plain type, or another custom register).
 int Register(TChessboard* g, const std::string& ownName, int* longest) {
   TGlobalRegisterManager* manager = GlobalRegisterManager();
@@ -181,8 +149,8 @@ int CustomMovesOutsidePlacements(TChessboard* g, int movesLeft, const std::strin
             bp = c[CntBlackPawns];
   const int W = wq + wr + wb + wn + wp, B = bq + br + bb + bn + bp, T = W + B + 2;
   const bool heavy = wq + wr + wp > 0;
-  auto mateInOne = [&] { return MatesInOne(g) ? 1 : 0; };
-  auto twoMoves = [&] { return movesLeft < 2 ? mateInOne() : MatesInOne(g) ? 1 : MatesInTwo(g) ? 2 : 0; };
+  auto mateInOne = [&] { return MatesInOneByGenerators(g) ? 1 : 0; };
+  auto twoMoves = [&] { return movesLeft < 2 ? mateInOne() : MatesInOneByGenerators(g) ? 1 : MatesInTwoByGenerators(g) ? 2 : 0; };
   if (T == 2 || (T == 3 && !heavy)) return 0;
   if (T == 4) {
     if (wn == 2) return mateInOne();
