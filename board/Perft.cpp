@@ -57,6 +57,38 @@ TChessboard* MakeChildByGenerators(TChessboard* p, const TMove& m) {
   return child;
 }
 
+bool MatesInOneByGenerators(TChessboard* p) {
+  const bool white = p->WhiteToMove();
+  TMove moves[LegalMoveCapacity];
+  const int n = GenerateLegalMovesByGenerators(p, moves);
+  for (int i = 0; i < n; ++i) {
+    TChessboard* child = MakeChildByGenerators(p, moves[i]);
+    if ((white ? child->m_nBlackCheck : child->m_nWhiteCheck) == NoSquare) continue;
+    TMove answers[LegalMoveCapacity];
+    if (GenerateLegalMovesByGenerators(child, answers) == 0) return true;
+  }
+  return false;
+}
+
+bool MatesInTwoByGenerators(TChessboard* p) {
+  const bool white = p->WhiteToMove();
+  TMove moves[LegalMoveCapacity];
+  const int n = GenerateLegalMovesByGenerators(p, moves);
+  for (int i = 0; i < n; ++i) {
+    TChessboard* child = MakeChildByGenerators(p, moves[i]);
+    TMove answers[LegalMoveCapacity];
+    const int m = GenerateLegalMovesByGenerators(child, answers);
+    if (m == 0) {
+      if ((white ? child->m_nBlackCheck : child->m_nWhiteCheck) != NoSquare) return true;
+      continue;  // stalemate
+    }
+    bool mated = true;
+    for (int j = 0; j < m && mated; ++j) mated = MatesInOneByGenerators(MakeChildByGenerators(child, answers[j]));
+    if (mated) return true;
+  }
+  return false;
+}
+
 uint64_t PerftByGenerators(TChessboard* p, int depth) {
   if (depth <= 0) return 1;
   TMove moves[LegalMoveCapacity];

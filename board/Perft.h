@@ -20,6 +20,13 @@ int GenerateLegalMovesByGenerators(TChessboard* position, TMove* out);
 // directly and the derived fields are recomputed by validation.
 TChessboard* MakeChildByGenerators(TChessboard* position, const TMove& move);
 
+// The side to move mates at once: some legal move leaves the other side in check with no
+// legal move.
+bool MatesInOneByGenerators(TChessboard* position);
+// The side to move mates at once or in two moves (every answer to one of its moves allows
+// a mate at once). Needs three plies of board stack below the position.
+bool MatesInTwoByGenerators(TChessboard* position);
+
 // Leaf count at depth (depth 0 counts the position itself). The position needs
 // a work area and at least depth remaining plies.
 uint64_t PerftByGenerators(TChessboard* position, int depth);

@@ -252,8 +252,9 @@ bool TGlobalRegister::LoadPackedLzwFile(const std::string& path, bool forceDiskA
     }
   }
   ComputeIndexMultipliers(m_anMultipliers);
-  const uint32_t elementSize =
-      (header.m_nFlags & RandomAccessLZWBuffer::PackedFlagTwoByteElements) && m_sTypeName.size() >= 4 ? 2 : 1;
+  // The flag decides for every plain register, as the raw file's header does: a two-byte
+  // file of a short name (PPp, or a forced layout) read as bytes would give false values.
+  const uint32_t elementSize = (header.m_nFlags & RandomAccessLZWBuffer::PackedFlagTwoByteElements) && !IsCustom() ? 2 : 1;
   auto buffer = RandomAccessLZWBuffer::CreateRandomAccessLzwBuffer(elementSize, header.m_nBlockSize, header.m_bPlainSeed);
   const bool disk = forceDiskAccess || header.m_nEnd > PrecalculatedDataQuota() / 4;
   std::string why;

@@ -19,6 +19,7 @@
 #include "problems/WorkArea.h"
 #include "registers/RegisterSettings.h"
 #include "search/SolvingPasses.h"
+#include "search/generation/CustomRegisterGeneration.h"
 #include "solving/PassDriver.h"
 #include "solving/SolvedRecord.h"
 #include "solving/TablebaseWaits.h"
@@ -292,7 +293,9 @@ std::vector<TMove> SolveProblemSession(TChessProblem* problem, void* window, uin
   const bool windowMode = window != nullptr;
   TSolveControlState& control = problem->m_SolveControlState;
 
-  // Start of the solve.
+  // Start of the solve. Blocked positions of more than five units get their custom
+  // register keys from the search's rule.
+  InstallCustomRegisterKeyRuleOfSearch();
   problem->m_nRequiredHeuristics = requiredHeuristics;
   StoreByte(problem->m_bSolvingInProgress, 1);
   problem->m_shSolutionDetailsMoves = g_shSolutionDetailsMoves;

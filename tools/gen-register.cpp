@@ -1,5 +1,5 @@
 // Generates the global-register data of position types headless, successor types first.
-// Usage: gen-register [-t THREADS] [-d FOLDER] [--verify | --fix] [--custom FEN]... TYPE...
+// Usage: gen-register [-t THREADS] [-d FOLDER] [--verify | --fix] [--two-bit] [--count] [--custom FEN]... TYPE...
 // TYPE is the material besides the kings, white letters first (Q, R, P, QR, Rb, BN, ...).
 // Data files go to FOLDER/Precalc/ (default: the current directory); a progress line is
 // printed on standard error; times per type on standard output. --verify recomputes every
@@ -7,7 +7,9 @@
 // the current directory; --fix also repairs them (what stays wrong goes to ..._pass2.txt). Resume prompts get
 // their default answer (continue from the next level). --custom FEN generates the custom
 // register of a blocked position (free units enumerated, the fixed units held) into
-// FOLDER/CustomPrecalc/.
+// FOLDER/CustomPrecalc/. --two-bit takes the 2-bit layout of six or more pieces for every
+// type (its code path on small types); --count prints, for each type and the types it needs
+// first, the position count and the memory and disk a generation takes, and generates nothing.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +26,7 @@
 int main(int argc, char** argv) {
   unsigned threads = std::max(1u, std::thread::hardware_concurrency());
   std::string folder;
-  bool verify = false, fix = false;
+  bool verify = false, fix = false, twoBit = false, countOnly = false;
   std::vector<std::string> types, customFens;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -32,20 +34,44 @@ int main(int argc, char** argv) {
     else if (a == "-d" && i + 1 < argc) folder = argv[++i];
     else if (a == "--verify") verify = true;
     else if (a == "--fix") verify = fix = true;
+    else if (a == "--two-bit") twoBit = true;
+    else if (a == "--count") countOnly = true;
     else if (a == "--custom" && i + 1 < argc) customFens.push_back(argv[++i]);
     else if (a == "-h" || a == "--help") {
-      std::fprintf(stderr, "usage: gen-register [-t THREADS] [-d FOLDER] [--verify | --fix] [--custom FEN]... TYPE...\n");
+      std::fprintf(stderr, "usage: gen-register [-t THREADS] [-d FOLDER] [--verify | --fix] [--two-bit] [--count] [--custom FEN]... TYPE...\n");
       return 0;
     } else types.push_back(a);
   }
   if (types.empty() && customFens.empty()) {
-    std::fprintf(stderr, "usage: gen-register [-t THREADS] [-d FOLDER] [--verify | --fix] [--custom FEN]... TYPE...\n");
+    std::fprintf(stderr, "usage: gen-register [-t THREADS] [-d FOLDER] [--verify | --fix] [--two-bit] [--count] [--custom FEN]... TYPE...\n");
     return 2;
   }
   g_sPrecalcStartDirectory = folder;
   ResetPrecalcDirectoryCache();
+  if (countOnly) {
+    for (const std::string& type : types) {
+      std::vector<std::string> order = SuccessorTypesNeedingDataRecursively(type);
+      order.push_back(type);
+      if (type.empty() || type.find_first_not_of("QRBNPqrbnp") != std::string::npos) {
+        std::printf("%s: Unknown position type\n", type.c_str());
+        return 1;
+      }
+      for (const std::string& t : order) {
+        const TGlobalRegister reg(PositionTypeKeyOfName(t));
+        const uint64_t n = reg.GetPositionCount();
+        const bool bits = twoBit || UsesTwoBitLayout(t);
+        // Memory: the byte array, or the 2-bit array; disk: the data file, plus the values
+        // file (one byte per index, two past 254 moves) beside the bit array.
+        std::printf("%-8s %16llu positions  memory %10.3f GiB  disk %10.3f GiB  %s\n", t.c_str(),
+                    static_cast<unsigned long long>(n), (bits ? n / 4.0 : n * 2.0) / (1 << 30),
+                    (bits ? n / 4.0 + n : 2.0 * n) / (1 << 30), bits ? "2-bit layout" : "byte layout");
+      }
+    }
+    return 0;
+  }
   TGenerationOptions options;
   options.threads = threads;
+  options.twoBitLayout = twoBit;
   options.progress = [](const TGenerationProgress& p) {
     std::fprintf(stderr, "\r%s   ", GenerationProgressText(p).c_str());
     std::fflush(stderr);
@@ -78,13 +104,18 @@ int main(int argc, char** argv) {
       status = 1;
       continue;
     }
-    // The longest mate stored (the data file holds moves, one byte per index after the header).
+    // The longest mate stored (the data file holds moves after its header element: one byte
+    // per index, or two little-endian bytes when the header says so).
     TGlobalRegister reg(PositionTypeKeyOfName(type));
     int longest = 0;
     if (std::FILE* f = std::fopen(reg.GetDataFileName(DataFileRaw, false, false).c_str(), "rb")) {
-      std::fgetc(f);
-      for (int c; (c = std::fgetc(f)) != EOF;)
-        if (c < 127) longest = std::max(longest, c);
+      const int header = std::fgetc(f);
+      const bool wide = header >= 0 && (header & PrecalcHeaderTwoByteElements);
+      if (wide) std::fgetc(f);
+      for (int c; (c = std::fgetc(f)) != EOF;) {
+        if (wide) c |= std::max(0, std::fgetc(f)) << 8;
+        if (wide || c < 127) longest = std::max(longest, c);
+      }
       std::fclose(f);
     }
     std::printf("%s: generated in %.3f s on %u threads, longest mate %d\n", type.c_str(), seconds, threads, longest);

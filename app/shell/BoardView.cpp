@@ -574,7 +574,7 @@ bool TBoardView::TogglePositionSettingMode(std::string* error) {
       return false;
     }
     positionConfirmed = true;
-    status.clear();
+    status = positionInfo ? positionInfo(start) : std::string();
     Repaint();
     return true;
   }
@@ -598,6 +598,7 @@ void TBoardView::PlaceOrDropPiece(int file, int rank) {
       m_bUndoPushedThisClick = true;
       board->m_aBoard[square] = board->m_aBoard[from];
       board->m_aBoard[from] = Empty;
+      if (positionInfo) status = positionInfo(board);
       Repaint();
       return;
     }
@@ -610,6 +611,7 @@ void TBoardView::PlaceOrDropPiece(int file, int rank) {
     if (pushUndo) pushUndo(board);
     palettePiece = board->m_aBoard[square];
   }
+  if (positionInfo) status = positionInfo(board);
   Repaint();
 }
 

@@ -132,6 +132,8 @@ class TBoardView {
   bool positionConfirmed = true;
   int panelMode = 0;
   std::string status;
+  // The status text of the start position after an edit (set by the window), else none.
+  std::function<std::string(TChessboard*)> positionInfo;
   // Information box texts the window shows (redo failures); cleared by the window.
   std::string message;
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/shell/PositionDetails.h"
+#include "search/services/GlobalRegisterPositionInfo.h"
 #include "app/window/ClipboardWindow.h"
 #include "app/window/CollectionWindow.h"
 #include "app/window/Dialogs.h"
@@ -85,6 +86,10 @@ TBoardView& WindowBoardView() {
     view.pushUndo = [](TChessboard*) {
       TMainFrame* frame = Program().Frame();
       if (TChessProblem* problem = frame ? frame->CurrentProblem() : nullptr) frame->Collection().undo.Push(*problem, true);
+    };
+    view.positionInfo = [](TChessboard* board) {
+      TChessboard copy = *board;  // the edited position keeps its fields as the editor left them
+      return PositionInfoFromGlobalRegister(&copy);
     };
     view.popUndo = [] {
       if (TMainFrame* frame = Program().Frame()) frame->Collection().undo.Pop();

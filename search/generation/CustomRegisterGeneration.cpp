@@ -33,6 +33,24 @@ uint8_t Fail(const std::string& text, std::string* error) {
   return GenerationFailed;
 }
 
+// The value of g in the register found for it (a plain type, or another custom register).
+int Register(TChessboard* g, const std::string& ownName, int* longest) {
+  TGlobalRegisterManager* manager = GlobalRegisterManager();
+  TGlobalRegister* reg = FindAnyPlyGlobalRegisterForPosition(manager, g);
+  if (!reg) return 0;
+  struct TRelease {
+    TGlobalRegisterManager* m;
+    TGlobalRegister* r;
+    ~TRelease() { ReleaseRegisterUse(m, r, false); }
+  } release{manager, reg};
+  if (reg->m_sTypeName == ownName) return 0;  // never this register's own unfinished file
+  const uint16_t v = reg->IsMate(g);
+  if (v == 0 || v == GlobalRegisterNoValue) return 0;
+  const int moves = (v + 1) / 2;
+  *longest = std::max(*longest, moves);
+  return moves;
+}
+
 // The placements of one custom register and the passes over them.
 class TCustomPasses {
  public:
@@ -56,17 +74,25 @@ class TCustomPasses {
     return m_Reg.GetCustomIndex(b) == i;
   }
 
-  // The stored moves of a White-to-move position reached by a black reply; 0 when the
-  // reply left the placements of this register or the value is not stored.
-  int StoredMoves(const TChessboard* g) {
-    if (std::memcmp(g->m_aCounts, m_aStartCounts, sizeof m_aStartCounts) != 0) return 0;
+  // Whether a White-to-move position reached by a black reply is a placement of this
+  // register (same material, every fixed unit on its square).
+  bool InPlacements(const TChessboard* g) const {
+    if (std::memcmp(g->m_aCounts, m_aStartCounts, sizeof m_aStartCounts) != 0) return false;
     for (int s = 0; s < 64; ++s)
-      if (m_bFixed[s] && g->m_aBoard[s] != m_aStartBoard[s]) return 0;
+      if (m_bFixed[s] && g->m_aBoard[s] != m_aStartBoard[s]) return false;
+    return true;
+  }
+
+  // The stored moves of a placement; 0 when not stored.
+  int StoredMoves(const TChessboard* g) {
     const uint64_t index = m_Reg.GetCustomIndex(g);
     if (index >= m_Data.size()) return 0;
     const uint8_t v = m_Data[index];
     return v == NotDecided ? 0 : v;
   }
+
+  // The longest mate read from other registers (moves): the passes go on at least that far.
+  int LongestElsewhere() const { return m_nLongestElsewhere; }
 
   // White, to move in p, mates within moves: a move of a free unit onto a free square
   // after which Black is mated, or every reply leads to a stored mate of at most moves - 1.
@@ -88,13 +114,15 @@ class TCustomPasses {
     if (n == 0) return c->m_nBlackCheck != NoSquare;
     if (movesLeft <= 0) return false;
     for (int k = 0; k < n; ++k) {
-      const int v = StoredMoves(MakeChildByGenerators(c, replies[k]));
+      TChessboard* g = MakeChildByGenerators(c, replies[k]);
+      const int v = InPlacements(g) ? StoredMoves(g) : CustomMovesOutsidePlacements(g, movesLeft, m_Reg.m_sTypeName, &m_nLongestElsewhere);
       if (v == 0 || v > movesLeft) return false;
     }
     return true;
   }
 
  private:
+  int m_nLongestElsewhere = 0;
   TGlobalRegister& m_Reg;
   std::vector<uint8_t>& m_Data;
   TThreadBoard m_Thread;
@@ -112,6 +140,39 @@ bool Save(const std::string& path, const std::vector<uint8_t>& data, std::string
 }
 
 }  // namespace
+
+int CustomMovesOutsidePlacements(TChessboard* g, int movesLeft, const std::string& ownName, int* longest) {
+  const uint8_t* c = g->m_aCounts;
+  const int wq = c[CntWhiteQueens], wr = c[CntWhiteRooks], wb = c[CntWhiteBishops], wn = c[CntWhiteKnights],
+            wp = c[CntWhitePawns];
+  const int bq = c[CntBlackQueens], br = c[CntBlackRooks], bb = c[CntBlackBishops], bn = c[CntBlackKnights],
+            bp = c[CntBlackPawns];
+  const int W = wq + wr + wb + wn + wp, B = bq + br + bb + bn + bp, T = W + B + 2;
+  const bool heavy = wq + wr + wp > 0;
+  auto mateInOne = [&] { return MatesInOneByGenerators(g) ? 1 : 0; };
+  auto twoMoves = [&] { return movesLeft < 2 ? mateInOne() : MatesInOneByGenerators(g) ? 1 : MatesInTwoByGenerators(g) ? 2 : 0; };
+  if (T == 2 || (T == 3 && !heavy)) return 0;
+  if (T == 4) {
+    if (wn == 2) return mateInOne();
+    if (B > 0 && !heavy) return (wn == 1 && bp == 1) ? Register(g, ownName, longest) : mateInOne();
+    return Register(g, ownName, longest);
+  }
+  if (T == 5 && W == 1) {
+    if (heavy) return Register(g, ownName, longest);
+    if (bp == 0) {
+      const int f = g->m_nBlackKingFile, r = g->m_nBlackKingRank;
+      return (f == 0 || f == 7 || r == 0 || r == 7) ? mateInOne() : 0;
+    }
+    if (wn == 1 || (br == 0 && bq == 0)) return Register(g, ownName, longest);
+    return twoMoves();
+  }
+  if (T == 5 && W == 2 && wn == 2) {
+    if (bq > 0) return mateInOne();
+    if (br == 0) return Register(g, ownName, longest);
+    return twoMoves();
+  }
+  return Register(g, ownName, longest);
+}
 
 uint8_t GenerateCustomRegister(const TChessboard& start, const TSquareList& fixedSquares,
                                const TGenerationOptions& options, std::string* error, TCustomGenerationResult* result) {
@@ -179,9 +240,11 @@ uint8_t GenerateCustomRegister(const TChessboard& start, const TSquareList& fixe
         p.percent = 100;
         options.progress(p);
       }
-      // Values of a pass rest only on the passes before it: a pass that finds nothing
-      // leaves nothing for any later one.
-      const bool last = allDecided || decided == 0 || moves >= LongestStored;
+      // Values of a pass rest on the passes before it and on the values read from other
+      // registers: past the longest of those, a pass that finds nothing leaves nothing for
+      // any later one.
+      const bool last =
+          allDecided || (decided == 0 && moves > passes.LongestElsewhere()) || moves >= LongestStored;
       if (last)
         for (uint8_t& v : data)
           if (v == NotDecided) v = 0;
@@ -189,8 +252,7 @@ uint8_t GenerateCustomRegister(const TChessboard& start, const TSquareList& fixe
       if (last) break;
     }
   } catch (const std::string& text) {
-    fs::remove(path, ec);
-    return Fail(text, error);
+    return Fail(text, error);  // the file keeps the last finished pass
   }
   if (!WriteCompressedDataFile(data.data(), data.size(), path + ".lz4"))
     platform::Ui().ShowMessage("Error compressing to " + path + ".lz4, but the main file created: " + path,

@@ -5,8 +5,10 @@
 //
 // The values are proofs under one rule: White moves only its free units and never onto
 // a fixed square, while every legal black move counts. A black move that leaves the set
-// of placements (it moves or takes a fixed unit, takes a free unit, promotes) is a
-// defence, so a stored mate is a mate in the real position; a 0 is no proof of anything.
+// of placements (it moves or takes a fixed unit, takes a free unit, promotes) is valued
+// by fixed rules for the smallest materials and otherwise by the register found for the
+// new position; without one it is a defence. So a stored mate is a mate in the real
+// position; a 0 is no proof of anything.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -29,6 +31,13 @@ struct TCustomGenerationResult {
 uint8_t GenerateCustomRegister(const TChessboard& start, const TSquareList& fixedSquares,
                                const TGenerationOptions& options, std::string* error,
                                TCustomGenerationResult* result = nullptr);
+
+// White's moves to mate of a White-to-move position that a black move led out of the
+// placements of the custom register ownName (a capture, a promotion, a fixed unit moved);
+// 0 when nothing is proven. The smallest materials go by fixed rules (a mate at once or
+// in two moves, or nothing), everything else by the register found for the position (none
+// found proves nothing). *longest grows to the longest mate read from a register.
+int CustomMovesOutsidePlacements(TChessboard* position, int movesLeft, const std::string& ownName, int* longest);
 
 // The custom register of a FEN's position, when the custom-key rule (installed here) takes
 // it at any ply; *name gets the register's name.

@@ -24,6 +24,7 @@
 #include "problems/SetUp.h"
 #include "problems/WorkArea.h"
 #include "registers/PositionType.h"
+#include "registers/RandomAccessLzwBuffer.h"
 #include "search/generation/GenerationBoard.h"
 
 namespace fs = std::filesystem;
@@ -642,6 +643,88 @@ std::string FirstGenerationErrorText() {
   return text;
 }
 
+// Pieces of a plain type, kings included.
+int PieceCount(const std::string& name) { return static_cast<int>(name.size()) + 2; }
+
+std::string PackedDataFileName(const std::string& path) {
+  std::string packed;
+  return PackedVariantName(path, true, &packed) ? packed : path + ".packed.lzw";
+}
+
+// The compressed copies of a data file go before its levels are (re)generated.
+void RemoveCompressedCopies(const std::string& path) {
+  std::error_code ec;
+  fs::remove(path + ".lz4", ec);
+  fs::remove(PackedDataFileName(path), ec);
+}
+
+// The random-access packed copy of a finished data file (one- or two-byte elements, as its
+// header says); a failure is shown and leaves the data file as the result. The packed file
+// is written under another name and renamed when complete.
+void WritePackedDataFile(const std::string& path, uint64_t count) {
+  const int header = ReadFirstFileByte(path);
+  if (header < 0) return;
+  const uint32_t elementSize = (header & PrecalcHeaderTwoByteElements) ? 2 : 1;
+  bool ok = false;
+  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    auto writer = RandomAccessLZWBuffer::CreateRandomAccessLzwWriter(elementSize);
+    ok = writer->CompressFileToPackedFile(PackedDataFileName(path), f, count, static_cast<uint16_t>(header));
+    std::fclose(f);
+  }
+  if (!ok)
+    platform::Ui().ShowMessage("An error occurred during data compression", "Information", platform::MessageKind::Info);
+}
+
+// The values file's one-byte elements become two-byte ones (little-endian; element 0 the
+// header with the two-byte bit) inside the save marker: the new file is written beside the
+// old one, the old one is kept as ".BAK", then the new one takes its name. The register
+// writes two-byte elements from then on.
+bool WidenValuesFile(TGlobalRegister& reg, const std::string& path, const std::string& valuesPath, uint64_t count,
+                     uint8_t header, std::string* error) {
+  auto failed = [&](const std::string& text) {
+    *error = text;
+    return false;
+  };
+  if (!reg.FlushDetailsWrites(false)) return failed("Error writing to file: " + valuesPath);
+  const bool closed = std::fclose(reg.m_pDetailsFile) == 0;
+  reg.m_pDetailsFile = nullptr;
+  if (!closed) return failed("Error writing to file: " + valuesPath);
+  const std::string marker = path + ".SAVE_PENDING";
+  { std::ofstream(marker).put('\0'); }
+  const std::string wide = valuesPath + ".wide";
+  std::FILE* in = std::fopen(valuesPath.c_str(), "rb");
+  std::FILE* out = in ? std::fopen(wide.c_str(), "wb") : nullptr;
+  bool ok = in && out;
+  std::vector<uint8_t> narrow(1 << 20), wider(2 << 20);
+  for (uint64_t done = 0; ok && done < count;) {
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(narrow.size(), count - done));
+    ok = std::fread(narrow.data(), 1, n, in) == n;
+    for (size_t k = 0; ok && k < n; ++k) {
+      wider[2 * k] = narrow[k];
+      wider[2 * k + 1] = 0;
+    }
+    if (ok && done == 0) wider[0] = static_cast<uint8_t>(PrecalcHeaderTwoByteElements | header);
+    ok = ok && std::fwrite(wider.data(), 1, 2 * n, out) == 2 * n;
+    done += n;
+  }
+  if (in) std::fclose(in);
+  if (out) ok = std::fclose(out) == 0 && ok;
+  std::error_code ec;
+  if (!ok) {
+    fs::remove(wide, ec);
+    fs::remove(marker, ec);
+    return failed("Error writing to file: " + wide);
+  }
+  fs::remove(valuesPath + ".BAK", ec);
+  fs::rename(valuesPath, valuesPath + ".BAK", ec);
+  if (!ec) fs::rename(wide, valuesPath, ec);
+  if (ec) return failed("Cannot replace " + valuesPath + ": " + ec.message());  // the marker stays
+  reg.m_nElementSize = 2;
+  if (!reg.OpenDetailsFile(valuesPath, 2 * count)) return failed("Cannot reopen " + valuesPath);
+  fs::remove(marker, ec);
+  return true;
+}
+
 uint8_t GeneratePromotionType(const std::string& name, const TGenerationOptions& options, std::string* error);
 uint8_t GenerateTwoBitLevels(const std::string& name, TGlobalRegister& reg, const TGenerationOptions& options,
                              const TSuccessorRegisters& successors, int atLeast, std::string* error);
@@ -674,6 +757,9 @@ uint8_t GenerateOne(const std::string& name, const TGenerationOptions& options, 
   const int atLeast = 2 * successors.Longest() - 1;
   if (options.twoBitLayout || UsesTwoBitLayout(name))
     return GenerateTwoBitLevels(name, reg, options, successors, atLeast, error);
+  const uint16_t maxMoves = options.maxMoves ? options.maxMoves : MaxByteLayoutMoves;
+  if (maxMoves > MaxByteLayoutMoves)
+    return Fail("Mate lengths up to " + std::to_string(MaxByteLayoutMoves) + " moves fit the byte layout.", error);
 
   std::vector<uint8_t> data(count, Undecided), skip(count, 0);
   const uint8_t header = reg.m_bHasPawns && reg.m_bPawns48 ? PrecalcHeaderPawns48 : 0;
@@ -686,7 +772,7 @@ uint8_t GenerateOne(const std::string& name, const TGenerationOptions& options, 
     if (FinishedDataFile(path, count)) return GenerationDone;
     std::string bytes;
     if (!platform::ReadWholeFile(path, bytes, size_t(1) << 40) || bytes.size() != count || done == 0 ||
-        done >= 2u * options.maxMoves + 2)
+        done >= 2u * maxMoves + 2)
       return Fail("The data file " + path + " does not hold a level of this generation.", error);
     const platform::Answer a = AskResumeLevel(done);
     if (a == platform::Answer::Cancel) return GenerationCancelled;
@@ -695,8 +781,8 @@ uint8_t GenerateOne(const std::string& name, const TGenerationOptions& options, 
     rerun = a == platform::Answer::No;
   }
 
-  const int lastLevel = 2 * options.maxMoves + 1;  // finds nothing, or the run fails
-  fs::remove(path + ".lz4", ec);  // no finished-looking file beside unfinished levels
+  const int lastLevel = 2 * maxMoves + 1;  // finds nothing, or the run fails
+  RemoveCompressedCopies(path);  // no finished-looking file beside unfinished levels
   for (;; ++level) {
     TLevel L;
     L.reg = &reg;
@@ -704,7 +790,7 @@ uint8_t GenerateOne(const std::string& name, const TGenerationOptions& options, 
     L.skip = skip.data();
     L.count = count;
     L.level = level;
-    L.maxMoves = options.maxMoves;
+    L.maxMoves = maxMoves;
     L.atLeast = static_cast<int16_t>(atLeast);
     L.successors = &successors;
     L.options = &options;
@@ -716,7 +802,7 @@ uint8_t GenerateOne(const std::string& name, const TGenerationOptions& options, 
     }
     if (r == GenerationFailed) return Fail(FirstGenerationErrorText(), error);
     if (L.overflow.load())
-      return FailLevel("Position type " + name + " has mates longer than " + std::to_string(options.maxMoves) +
+      return FailLevel("Position type " + name + " has mates longer than " + std::to_string(maxMoves) +
                            " moves, which the byte layout cannot store: no data file was finished.",
                        level, {path, path + ".iter"}, error);
     data[0] = header;
@@ -738,6 +824,7 @@ uint8_t GenerateOne(const std::string& name, const TGenerationOptions& options, 
   if (!WriteCompressedDataFile(data.data(), count, path + ".lz4"))
     platform::Ui().ShowMessage("Error compressing to " + path + ".lz4, but the main file created.", "Error",
                                platform::MessageKind::Warning);
+  if (PieceCount(name) >= options.packedFromPieces) WritePackedDataFile(path, count);
   return GenerationDone;
 }
 
@@ -761,14 +848,25 @@ uint8_t GenerateTwoBitLevels(const std::string& name, TGlobalRegister& reg, cons
   if (count % 4 != 0) return Fail("The 2-bit layout needs a position count divisible by 4: " + name, error);
   const uint64_t bytes = count / 4;
   std::vector<uint8_t> bits;
-  try {
-    bits.assign(bytes, 0);
-  } catch (const std::bad_alloc&) {
-    return Fail("Not enough memory to allocate buffer for data generation.", error);
+  auto allocate = [&](int attempt) {
+    if (options.failAllocation && options.failAllocation(attempt)) return false;
+    try {
+      bits.assign(bytes, 0);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    return true;
+  };
+  // When the array does not fit, the loaded registers make room and it is tried once more.
+  if (!allocate(0)) {
+    GlobalRegisterManager()->UnloadRegisters(false, 0);
+    if (!allocate(1)) return Fail("Not enough memory to allocate buffer for data generation.", error);
   }
   const uint8_t header = static_cast<uint8_t>((reg.m_bUseCombinations ? PrecalcHeaderCombinations : 0) |
                                               (reg.m_bHasPawns && reg.m_bPawns48 ? PrecalcHeaderPawns48 : 0));
-  const uint16_t maxMoves = std::min<uint16_t>(options.maxMoves, MaxTwoBitLayoutMoves);
+  const uint16_t maxMoves =
+      options.maxMoves ? std::min<uint16_t>(options.maxMoves, MaxTwoBitLayoutMoves) : MaxTwoBitLayoutMoves;
+  uint8_t elementSize = 1;
   int level = 1;
   bool rerun = false;
   std::error_code ec;
@@ -781,8 +879,10 @@ uint8_t GenerateTwoBitLevels(const std::string& name, TGlobalRegister& reg, cons
     if (!platform::ReadWholeFile(path, saved, size_t(1) << 40) || saved.size() != bytes || done == 0 ||
         done >= 2u * maxMoves + 2)
       return Fail("The data file " + path + " does not hold a level of this generation.", error);
-    if (fs::file_size(valuesPath, ec) < count || ec)
+    const uintmax_t valuesSize = fs::file_size(valuesPath, ec);
+    if (ec || (valuesSize != count && valuesSize != 2 * count))
       return Fail("The values file " + valuesPath + " of the unfinished generation is missing or short.", error);
+    elementSize = valuesSize == count ? 1 : 2;
     const platform::Answer a = AskResumeLevel(done);
     if (a == platform::Answer::Cancel) return GenerationCancelled;
     std::memcpy(bits.data(), saved.data(), bytes);
@@ -790,15 +890,20 @@ uint8_t GenerateTwoBitLevels(const std::string& name, TGlobalRegister& reg, cons
     rerun = a == platform::Answer::No;
   } else {
     fs::remove(valuesPath, ec);  // values of an earlier run that never saved a level
+    fs::remove(valuesPath + ".BAK", ec);
   }
-  fs::remove(path + ".lz4", ec);
+  RemoveCompressedCopies(path);
   TValuesFileCloser closer{reg};
-  reg.m_nElementSize = 1;
-  if (!reg.OpenDetailsFile(valuesPath, count)) return Fail("Cannot create file (not enough disk space?)", error);
-  const std::vector<std::string> partial{path, path + ".iter", valuesPath};
+  reg.m_nElementSize = elementSize;
+  if (!reg.OpenDetailsFile(valuesPath, count * elementSize))
+    return Fail("Cannot create file (not enough disk space?)", error);
+  const std::vector<std::string> partial{path, path + ".iter", valuesPath, valuesPath + ".BAK"};
 
-  const int lastLevel = 2 * maxMoves + 1;  // finds nothing, or the run fails
+  const int lastLevel = std::min(2 * maxMoves + 1, 32767);  // finds nothing, or the run fails
   for (;; ++level) {
+    if (reg.m_nElementSize == 1 && (level + 1) / 2 > options.oneByteValuesUpTo &&
+        !WidenValuesFile(reg, path, valuesPath, count, header, error))
+      return Fail(*error, error);
     TLevel L;
     L.reg = &reg;
     L.bits = bits.data();
@@ -819,7 +924,7 @@ uint8_t GenerateTwoBitLevels(const std::string& name, TGlobalRegister& reg, cons
       return FailLevel("Position type " + name + " has mates longer than " + std::to_string(maxMoves) +
                            " moves, which the values file cannot store: no data file was finished.",
                        level, partial, error);
-    if (level == 1 && header != 0 && !reg.SetBitData(0, header))
+    if (level == 1 && header != 0 && reg.m_nElementSize == 1 && !reg.SetBitData(0, header))
       return Fail("Error writing to file: " + valuesPath, error);
     if (!reg.FlushDetailsWrites(false) || std::fflush(reg.m_pDetailsFile) != 0)
       return Fail("Error writing to file: " + valuesPath, error);
@@ -849,6 +954,7 @@ uint8_t GenerateTwoBitLevels(const std::string& name, TGlobalRegister& reg, cons
   if (!platform::WriteFileAtomically(path + ".iter", std::string_view(iter, 4), &why))
     return Fail("Error writing to file: " + path + ".iter" + (why.empty() ? "" : " (" + why + ")"), error);
   fs::remove(marker, ec);
+  if (PieceCount(name) >= options.packedFromPieces) WritePackedDataFile(path, count);
   return GenerationDone;
 }
 
@@ -926,9 +1032,11 @@ uint8_t GeneratePromotionType(const std::string& name, const TGenerationOptions&
   if (failed) return Fail("An error occurred during data generation.\n" + firstError, error);
   if (options.stop && options.stop->load()) return GenerationCancelled;
   data[0] = reg.m_bHasPawns && reg.m_bPawns48 ? PrecalcHeaderPawns48 : 0;
-  fs::remove(path + ".lz4", ec);  // an older compressed file must not outlive the new data
+  RemoveCompressedCopies(path);  // an older compressed file must not outlive the new data
   if (!SaveLevel(path, data.data(), count, FinishedIter, error)) return Fail(*error, error);
-  if (!WriteCompressedDataFile(data.data(), count, path + ".lz4"))
+  if (PieceCount(name) > 5)
+    WritePackedDataFile(path, count);
+  else if (!WriteCompressedDataFile(data.data(), count, path + ".lz4"))
     platform::Ui().ShowMessage("Error creating compressed file " + path + ".lz4, but the main file created: " + path,
                                "Information", platform::MessageKind::Info);
   return GenerationDone;
@@ -1003,6 +1111,13 @@ std::vector<std::string> SuccessorTypesNeedingData(const std::string& typeName) 
   return {out.begin(), out.end()};
 }
 
+std::vector<std::string> SuccessorTypesNeedingDataRecursively(const std::string& typeName) {
+  std::vector<std::string> order;
+  std::set<std::string> seen;
+  CollectSuccessors(Canonical(typeName), &order, &seen);
+  return order;
+}
+
 std::vector<std::string> GenerationErrors() {
   std::lock_guard<std::mutex> g(g_ErrorLock);
   return g_Errors;
@@ -1020,8 +1135,8 @@ uint8_t GeneratePositionType(const std::string& typeName, const TGenerationOptio
   if (const std::string why = ReasonOfName(name); !why.empty()) return Fail(why, error);
   if (CannotMate(name) && !PromotionLetters(name))
     return Fail("Position type " + name + " holds no mate: nothing to generate.", error);
-  if (options.maxMoves < 1 || options.maxMoves > MaxByteLayoutMoves)
-    return Fail("Mate lengths up to " + std::to_string(MaxByteLayoutMoves) + " moves fit the byte layout.", error);
+  if (options.maxMoves > MaxTwoBitLayoutMoves)
+    return Fail("Mate lengths up to " + std::to_string(MaxTwoBitLayoutMoves) + " moves fit the 2-bit layout.", error);
   TSettingsGuard settings;
   if (!AskSlowSettings()) return GenerationCancelled;
   if (!g_sPrecalcPath.empty() &&

@@ -25,10 +25,17 @@ struct TGenerationProgress {
   int16_t atLeast = 0;  // the longest mate of the successor types, moves
 };
 
+// Largest mate length (moves) of the 2-bit layout: its levels end at 32767.
+constexpr uint16_t MaxTwoBitLayoutMoves = 16384;
+// Mate lengths above this need two-byte elements in the 2-bit layout's values file (a
+// one-byte 255 reads as no value).
+constexpr uint16_t MaxOneByteValueMoves = 254;
+
 struct TGenerationOptions {
   unsigned threads = 1;
-  // Mate lengths above this fail the run (at most MaxByteLayoutMoves; tests lower it).
-  uint16_t maxMoves = MaxByteLayoutMoves;
+  // Mate lengths above this fail the run; 0: the layout's own limit (MaxByteLayoutMoves,
+  // MaxTwoBitLayoutMoves). Tests lower it.
+  uint16_t maxMoves = 0;
   // Types of six or more pieces keep 2 bits per index in memory and their mate lengths in a
   // values file on disk; this forces that layout on a smaller type too (the file it ends
   // with is the same plain data file).
@@ -42,6 +49,15 @@ struct TGenerationOptions {
   const std::atomic<bool>* stop = nullptr;
   // While set, the generator threads wait (a stop still ends the wait).
   const std::atomic<bool>* pause = nullptr;
+  // The 2-bit layout widens its values file to two-byte elements before the first level
+  // whose mates are longer than this (tests lower it).
+  uint16_t oneByteValuesUpTo = MaxOneByteValueMoves;
+  // Types of at least this many pieces (kings included) also get the packed random-access
+  // file of their data (tests lower it).
+  int packedFromPieces = 5;
+  // Tests: true makes the allocation of the 2-bit array fail (attempt 0, then 1 after the
+  // loaded registers were unloaded).
+  std::function<bool(int attempt)> failAllocation;
 };
 
 // Waits while options.pause is set; false when a stop was requested.
@@ -52,10 +68,6 @@ std::string GenerationProgressText(const TGenerationProgress& p);
 
 // The key of a plain type name ("Q", "KRk" style names are given without kings: "R").
 uint64_t PositionTypeKeyOfName(const std::string& typeName);
-
-// Largest mate length (moves) the 2-bit layout's one-byte values file stores: 255 reads as
-// no value.
-constexpr uint16_t MaxTwoBitLayoutMoves = 254;
 
 // Whether a type is generated in the 2-bit layout: six or more pieces, or PPp.
 bool UsesTwoBitLayout(const std::string& typeName);
@@ -69,6 +81,8 @@ uint8_t GeneratePositionType(const std::string& typeName, const TGenerationOptio
 
 // The successor types (one capture or one promotion away) that need data of their own.
 std::vector<std::string> SuccessorTypesNeedingData(const std::string& typeName);
+// Every type a generation of typeName needs first, in the order they are generated.
+std::vector<std::string> SuccessorTypesNeedingDataRecursively(const std::string& typeName);
 
 // The errors collected by the generator threads of the last run.
 std::vector<std::string> GenerationErrors();

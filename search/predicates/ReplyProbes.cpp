@@ -64,36 +64,10 @@ bool BlackTakesMan(TChessboard* p, uint8_t square, bool fullRule) {
 }
 
 // Black to move: some legal black move leaves White in check without an escape.
-bool CanBlackMateInOne(TChessboard* p) {
-  TMove moves[LegalMoveCapacity];
-  const int n = GenerateLegalMovesByGenerators(p, moves);
-  for (int i = 0; i < n; ++i) {
-    TChessboard* child = MakeChildByGenerators(p, moves[i]);
-    if (child->m_nWhiteCheck == NoSquare) continue;
-    TMove answers[LegalMoveCapacity];
-    if (GenerateLegalMovesByGenerators(child, answers) == 0) return true;
-  }
-  return false;
-}
+bool CanBlackMateInOne(TChessboard* p) { return MatesInOneByGenerators(p); }
 
 // Black to move: Black mates now or after any white answer to some black move.
-bool CanBlackMateInTwo(TChessboard* p) {
-  TMove moves[LegalMoveCapacity];
-  const int n = GenerateLegalMovesByGenerators(p, moves);
-  for (int i = 0; i < n; ++i) {
-    TChessboard* child = MakeChildByGenerators(p, moves[i]);
-    TMove answers[LegalMoveCapacity];
-    const int m = GenerateLegalMovesByGenerators(child, answers);
-    if (m == 0) {
-      if (child->m_nWhiteCheck != NoSquare) return true;
-      continue;  // stalemate
-    }
-    bool mated = true;
-    for (int j = 0; j < m && mated; ++j) mated = CanBlackMateInOne(MakeChildByGenerators(child, answers[j]));
-    if (mated) return true;
-  }
-  return false;
-}
+bool CanBlackMateInTwo(TChessboard* p) { return MatesInTwoByGenerators(p); }
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "registers/GlobalRegister.h"
 #include "registers/PositionType.h"
 #include "search/MateOracle.h"
+#include "search/MemoMateOracle.h"
 #include "search/PositionTable.h"
 #include "TestSquares.h"
 #include "board/Validation.h"
@@ -251,6 +252,98 @@ TEST_F(CustomRegisterGeneration, BlockedPositionGetsItsRegisterAndItsMatesAreRea
   if (atRoot) ReleaseRegisterUse(&m_Manager, atRoot, false);
   if (again) ReleaseRegisterUse(&m_Manager, again, false);
   ReleaseRegisterUse(&m_Manager, reg, false);
+}
+
+// A fixed rook that the black king may take: the capture leads to KQK, whose value comes
+// from the plain register. With that register every value up to four moves equals the
+// memo oracle's count under the same rule (White moves only the queen while the rook
+// stands) and longer mates through the capture are found; without it the capture is a
+// defence and fewer mates are stored, the same where both store one.
+bool QueenOnlyWhileTheRookStands(const TChessboard* p, const TMove& m) {
+  return p->m_aBoard[Sq("a7")] != WR || (m.from != Sq("a7") && m.from != Sq("a1"));
+}
+
+TEST_F(CustomRegisterGeneration, CapturesOfFixedUnitsReadTheRegisterOfTheNewMaterial) {
+  TTablePosition start = PositionOf("4k3/R7/8/8/8/8/8/K2Q4 w - - 0 1", nullptr);
+  const TSquareList fixed = ListOf({static_cast<uint8_t>(Sq("a1")), static_cast<uint8_t>(Sq("a7"))});
+  std::string error;
+  TCustomGenerationResult without, with;
+  ASSERT_EQ(GenerateCustomRegister(*start.position, fixed, TGenerationOptions{}, &error, &without), GenerationDone) << error;
+  TSquareList none{};
+  const std::set<uint8_t> fixedSet{static_cast<uint8_t>(Sq("a1")), static_cast<uint8_t>(Sq("a7"))};
+  TGlobalRegister reg(GetCustomRegisterKey(start.position, &fixed, &none), start.position, fixedSet);
+  const std::string path = reg.GetDataFileName(DataFileRaw, false, false);
+  const std::vector<uint8_t> before = Bytes(path);
+
+  TGenerationOptions plain;
+  plain.threads = 2;
+  ASSERT_EQ(GeneratePositionType("Q", plain, &error), GenerationDone) << error;
+  m_Manager.UnloadRegisters(false, 0);  // forgets that KQK had no register
+  fs::remove(path);
+  ASSERT_EQ(GenerateCustomRegister(*start.position, fixed, TGenerationOptions{}, &error, &with), GenerationDone) << error;
+  const std::vector<uint8_t> after = Bytes(path);
+  ASSERT_EQ(after.size(), before.size());
+  EXPECT_GT(with.mates, without.mates);
+
+  oracle::TMemoOracle rule(&QueenOnlyWhileTheRookStands);
+  TChessboard b = *start.position;
+  int gained = 0, checked = 0;
+  for (int q = 0; q < 64; ++q)
+    for (int bk = 0; bk < 64; ++bk) {
+      if (q == Sq("a1") || q == Sq("a7") || bk == Sq("a1") || bk == Sq("a7") || q == bk) continue;
+      std::memset(b.m_aBoard, 0, 64);
+      b.m_aBoard[Sq("a1")] = WK;
+      b.m_aBoard[Sq("a7")] = WR;
+      b.m_aBoard[q] = WQ;
+      b.m_aBoard[bk] = BK;
+      b.m_pParent = nullptr;
+      b.m_LastMove = TMove{};
+      b.m_shPliesLeft = b.m_shPliesAtRoot = 9;
+      if (!CheckPositionValid(&b, true) || b.m_nBlackCheck != NoSquare) continue;
+      const uint64_t index = reg.GetCustomIndex(&b);
+      ASSERT_LT(index, after.size());
+      const int v = after[index], old = before[index];
+      // Without the plain register nothing is stored that is not stored with it.
+      if (old != 0) EXPECT_EQ(old, v) << q << " " << bk;
+      gained += v != 0 && old == 0;
+      int expected = 0;
+      for (int moves = 1; moves <= 4 && expected == 0; ++moves)
+        if (rule.WhiteMates(&b, 2 * moves - 1)) expected = moves;
+      ++checked;
+      if ((v <= 4 ? v : 0) != expected) ADD_FAILURE() << "queen " << q << " king " << bk << ": " << v << " vs " << expected;
+    }
+  EXPECT_GT(gained, 0);
+  EXPECT_GT(checked, 1700);
+}
+
+// The fixed rules of the smallest materials after a black move left the placements; no
+// register exists here, so what goes to a register proves nothing.
+TEST_F(CustomRegisterGeneration, SmallestMaterialsOutsideThePlacementsGoByFixedRules) {
+  struct Case {
+    const char* what;
+    const char* fen;
+    int expected;
+  };
+  const Case cases[] = {
+      {"bare kings", "7k/8/8/8/8/8/8/K7 w - - 0 1", 0},
+      {"a lone bishop", "7k/8/5K2/8/8/8/8/1B6 w - - 0 1", 0},
+      {"two knights mate at once", "7k/4N3/6K1/4N3/8/8/8/8 w - - 0 1", 1},
+      {"two knights without a mate at once", "7k/8/8/8/8/8/2N5/KN6 w - - 0 1", 0},
+      {"knight against pawn goes to the register, mate at once or not", "7k/5K1p/8/4N3/8/8/8/8 w - - 0 1", 0},
+      {"bishop against pawn mates at once", "7k/5K1p/8/8/8/4B3/8/8 w - - 0 1", 1},
+      {"knight against a bishop", "6bk/8/6K1/4N3/8/8/8/8 w - - 0 1", 0},  // Nf7+ Bxf7
+      {"lone knight against two units, king on the edge", "6nk/7n/6K1/4N3/8/8/8/8 w - - 0 1", 1},
+      {"lone knight against two units, king inside", "8/8/3k4/8/8/8/7b/r5NK w - - 0 1", 0},
+      {"queen against the king goes to the register", "7k/8/5K2/8/8/8/8/Q7 w - - 0 1", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TTablePosition position = PositionOf(c.fen, nullptr);
+    position.position->m_shPliesLeft = position.position->m_shPliesAtRoot = 9;
+    int longest = 0;
+    EXPECT_EQ(CustomMovesOutsidePlacements(position.position, 4, "Qk+Kc3", &longest), c.expected);
+    EXPECT_EQ(longest, 0);
+  }
 }
 
 TEST_F(CustomRegisterGeneration, FenCommandRefusesPositionsWithoutACustomRegister) {

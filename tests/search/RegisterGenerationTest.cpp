@@ -407,6 +407,124 @@ TEST_F(RegisterGeneration, InterruptedTwoBitRunReadsBackAndResumes) {
   EXPECT_TRUE(Bytes(path) == bits);
 }
 
+// Every value of a register loaded from path (any stored form) equals the byte reference.
+void ExpectValuesOf(TGlobalRegister& reg, const std::vector<char>& reference) {
+  reg.m_bLoaded = 1;
+  int differing = 0;
+  for (uint64_t i = 1; i < reference.size(); ++i) {
+    const uint8_t moves = static_cast<uint8_t>(reference[i]);
+    const uint16_t want = moves == 0 ? 0 : static_cast<uint16_t>(2 * moves - 1);
+    if (reg.IsMateByIndex(i) != want && ++differing < 5) ADD_FAILURE() << "index " << i << ": " << reg.IsMateByIndex(i);
+  }
+  EXPECT_EQ(differing, 0);
+}
+
+// Past the one-byte limit (lowered here to 3 moves; KQK mates take up to 10) the values file
+// gets two-byte elements, the one-byte file kept as ".BAK"; the finished two-byte file and
+// its packed random-access copy read back every value, also after a run resumed across the
+// widening. The byte layout's file gets its packed copy as well.
+TEST_F(RegisterGeneration, TwoBitValuesWidenToTwoBytesAndFinishedFilesGetAPackedCopy) {
+  std::string error;
+  TGenerationOptions reference = Options(4);
+  reference.packedFromPieces = 3;
+  ASSERT_EQ(GeneratePositionType("Q", reference, &error), GenerationDone) << error;
+  const auto bytes = Bytes(Data("Q"));
+  ASSERT_EQ(bytes.size(), 40960u);
+  std::string packed;
+  ASSERT_TRUE(PackedVariantName(Data("Q"), true, &packed));
+  {
+    SCOPED_TRACE("packed bytes");
+    TGlobalRegister reg(PositionTypeKeyOfName("Q"));
+    ASSERT_TRUE(reg.LoadPackedLzwFile(packed, false, true));
+    ExpectValuesOf(reg, bytes);
+  }
+
+  TGenerationOptions wide = Options(4);
+  wide.twoBitLayout = true;
+  wide.oneByteValuesUpTo = 3;
+  wide.packedFromPieces = 3;
+  UseFolder(m_Dir / "wide");
+  const std::string path = (m_Dir / "wide" / "Precalc" / "Q.precalc").string();
+  ASSERT_EQ(GeneratePositionType("Q", wide, &error), GenerationDone) << error;
+  const auto two = Bytes(path);
+  ASSERT_EQ(two.size(), 2 * bytes.size());
+  EXPECT_EQ(two[0], PrecalcHeaderTwoByteElements);
+  for (size_t i = 1; i < bytes.size(); ++i) {
+    ASSERT_EQ(static_cast<uint8_t>(two[2 * i]), static_cast<uint8_t>(bytes[i])) << i;
+    ASSERT_EQ(two[2 * i + 1], 0) << i;
+  }
+  EXPECT_EQ(Bytes(path + ".details.BAK").size(), bytes.size());
+  EXPECT_FALSE(fs::exists(path + ".details"));
+  EXPECT_FALSE(fs::exists(path + ".SAVE_PENDING"));
+  {
+    SCOPED_TRACE("two-byte data file");
+    TGlobalRegister reg(PositionTypeKeyOfName("Q"));
+    ASSERT_EQ(reg.LoadSubregister(true, false, false), 1);
+    EXPECT_EQ(reg.m_nElementSize, 2);
+    ExpectValuesOf(reg, bytes);
+  }
+  ASSERT_TRUE(PackedVariantName(path, true, &packed));
+  {
+    SCOPED_TRACE("packed two-byte elements");
+    TGlobalRegister reg(PositionTypeKeyOfName("Q"));
+    ASSERT_TRUE(reg.LoadPackedLzwFile(packed, false, true));
+    ExpectValuesOf(reg, bytes);
+  }
+
+  // Stopped at 5 moves (after the widening), then resumed: the same file.
+  for (const platform::Answer resume : {platform::Answer::Yes, platform::Answer::No}) {
+    SCOPED_TRACE(static_cast<int>(resume));
+    fs::remove_all(m_Dir / "wide");
+    TGenerationOptions cut = wide;
+    cut.maxMoves = 5;
+    ui.answers = {platform::Answer::No};
+    ASSERT_EQ(GeneratePositionType("Q", cut, &error), GenerationFailed);
+    ASSERT_EQ(Bytes(path + ".details").size(), 2 * bytes.size());
+    EXPECT_FALSE(fs::exists(packed));
+    ui.answers = {resume};
+    ASSERT_EQ(GeneratePositionType("Q", wide, &error), GenerationDone) << error;
+    EXPECT_TRUE(Bytes(path) == two);
+  }
+}
+
+// The 2-bit array that cannot be allocated: the loaded registers are unloaded and it is
+// tried once more; a second failure ends the run with its message and no file.
+TEST_F(RegisterGeneration, BitArrayAllocationFailureUnloadsRegistersAndRetriesOnce) {
+  auto loadDummy = [&] {
+    const uint64_t key = PositionTypeKeyOfName("R");
+    auto* reg = new TGlobalRegister(key);
+    reg->m_bLoaded = 1;
+    m_Manager.m_mapRegisters[key] = reg;
+    m_Manager.m_mapUse[reg] = TGlobalRegisterUse{};
+  };
+  std::vector<int> attempts;
+  TGenerationOptions o = Options(2);
+  o.twoBitLayout = true;
+  o.failAllocation = [&](int attempt) {
+    attempts.push_back(attempt);
+    return attempt == 0;
+  };
+  loadDummy();
+  std::string error;
+  ASSERT_EQ(GeneratePositionType("Q", o, &error), GenerationDone) << error;
+  EXPECT_EQ(attempts, (std::vector<int>{0, 1}));
+  EXPECT_TRUE(m_Manager.m_mapRegisters.empty());
+  EXPECT_TRUE(fs::exists(Data("Q")));
+
+  fs::remove_all(m_Dir / "Precalc");
+  loadDummy();
+  attempts.clear();
+  o.failAllocation = [&](int attempt) {
+    attempts.push_back(attempt);
+    return true;
+  };
+  EXPECT_EQ(GeneratePositionType("Q", o, &error), GenerationFailed);
+  EXPECT_EQ(attempts, (std::vector<int>{0, 1}));
+  EXPECT_NE(error.find("Not enough memory to allocate buffer for data generation."), std::string::npos) << error;
+  EXPECT_TRUE(m_Manager.m_mapRegisters.empty());
+  for (const char* suffix : {"", ".iter", ".details"}) EXPECT_FALSE(fs::exists(Data("Q") + suffix)) << suffix;
+}
+
 TEST_F(RegisterGeneration, ResumedGenerationGivesIdenticalFiles) {
   std::string error;
   ASSERT_EQ(GeneratePositionType("Q", Options(4), &error), GenerationDone) << error;
