@@ -56,6 +56,19 @@ struct TPasteOutcome {
   std::vector<std::string> offeredTags;  // Tags: known tags the problem lacks, to be asked
 };
 
+// What a pasted board picture did; the caller shows the boxes.
+struct TPictureOutcome {
+  bool recognised = false;           // the squares came from the picture
+  bool mirrorCastlingNote = false;   // mirroring changed castling possibilities
+  bool variantsNotMirrored = false;  // a variant with castling was cut when mirrored
+};
+
+// Reads a board picture (32-bit bottom-up pixels) into the start position of view's
+// problem: the played moves are dropped and the start position shown. With mirror the
+// position, and the problem's variants when it has any, are turned left to right whether
+// or not the picture was recognised. The position is left open for editing.
+TPictureOutcome PastePicture(TBoardView& view, int width, int height, const uint8_t* pixels, size_t bytes, bool mirror);
+
 // The known tags named in a comma-separated text (blanks cut).
 std::set<std::string> CollectKnownTags(const std::string& text, const std::set<std::string>& known);
 // "Do you want to add tag/label 'a' ?" or the plural form.
