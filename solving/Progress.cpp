@@ -1,10 +1,12 @@
 #include "solving/Progress.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <map>
 #include <mutex>
 
+#include "board/Move.h"
 #include "platform/Platform.h"
 #include "platform/UiHook.h"
 #include "problems/Problem.h"
@@ -71,6 +73,7 @@ void ShowProgressMessage(const std::string& text) {
     g_bProgressMessageMode = true;
     g_wsProgressMessage = text;
     g_Shown.m_Line.clear();
+    g_Shown.m_Cells.clear();
   }
   platform::Ui().Invalidate();
 }
@@ -106,6 +109,29 @@ std::string ProblemStatusText(int32_t problem) {
   std::lock_guard<std::mutex> lock(g_csStatus);
   auto it = g_mapStatusTexts.find(problem);
   return it == g_mapStatusTexts.end() ? std::string() : it->second;
+}
+
+std::vector<TProgressLineCell> CollectProgressLine(const TChessboard* position) {
+  std::vector<TProgressLineCell> cells;
+  if (!position) return cells;
+  const int rootPlies = position->m_shPliesAtRoot;
+  const size_t limit = 24u * (rootPlies <= 40 ? 1 : rootPlies <= 80 ? 2 : rootPlies <= 140 ? 6 : 12);
+  std::vector<const TChessboard*> chain;
+  for (const TChessboard* p = position; p && p->m_pParent && chain.size() < BoardStackSize; p = p->m_pParent)
+    chain.push_back(p);
+  for (auto it = chain.rbegin(); it != chain.rend() && cells.size() < limit; ++it) {
+    const TChessboard* p = *it;
+    TProgressLineCell cell;
+    cell.m_Move = p->m_LastMove;
+    char text[16];
+    cell.m_strText = FormatLastMove(p, text);
+    cell.m_shPliesLeft = static_cast<int16_t>(p->m_pParent->m_shPliesLeft);
+    cell.m_shDepth = static_cast<int16_t>(rootPlies - p->m_shPliesLeft);
+    cell.m_shWorker = p->m_pWorkArea ? p->m_pWorkArea->m_shWorkerNumber : 0;
+    std::copy(std::begin(p->m_aBoard), std::end(p->m_aBoard), cell.m_aBoard);
+    cells.push_back(std::move(cell));
+  }
+  return cells;
 }
 
 void OnEngineProgress(TChessboard* position, void* keyPointer) {
@@ -151,6 +177,9 @@ void OnEngineProgress(TChessboard* position, void* keyPointer) {
   g_Shown.m_Line.clear();
   for (const TChessboard* p = position; p && p->m_pParent && g_Shown.m_Line.size() < BoardStackSize; p = p->m_pParent)
     g_Shown.m_Line.insert(g_Shown.m_Line.begin(), p->m_LastMove);
+  g_Shown.m_Cells = CollectProgressLine(position);
+  g_Shown.m_nTempRegEntries = currentProblem->m_TempRegister.GetElementsCount();
+  g_Shown.m_nNodes = currentProblem->m_nNodes.load();
   ++g_Shown.m_nReports;
 }
 

@@ -22,6 +22,20 @@ void SetProgressClock(TProgressClock clock);
 // Shown reports are at least this far apart while every thread is shown.
 constexpr uint64_t ProgressThrottleMs = 500;
 
+// One move of the line under analysis, as the progress area shows it.
+struct TProgressLineCell {
+  TMove m_Move{0, 0, 0, 0};
+  std::string m_strText;    // "e2-e4", "Ng1:f3", "0-0", "-" for a pass
+  int16_t m_shPliesLeft = 0;  // remaining plies of the position the move was played in
+  int16_t m_shDepth = 0;      // plies from the root to the position after the move (1 first)
+  int16_t m_shWorker = 0;     // worker number of the thread that made it
+  PieceCode m_aBoard[64] = {};  // the position after the move
+};
+
+// The moves from the root down to position, first move first: at most 24 x b cells, with
+// b = 1 up to 40 plies at the root, 2 up to 80, 6 up to 140, else 12.
+std::vector<TProgressLineCell> CollectProgressLine(const TChessboard* position);
+
 // What the progress area shows after the last accepted report.
 struct TShownProgress {
   int32_t m_nProblem = -1;
@@ -31,6 +45,9 @@ struct TShownProgress {
   uint8_t m_nRelaxStep = 0;
   float m_fPercent = 0;
   std::vector<TMove> m_Line;  // moves from the root to the reported position
+  std::vector<TProgressLineCell> m_Cells;  // the same moves with their texts and boards
+  uint32_t m_nTempRegEntries = 0;  // entries of the problem's temporary register
+  uint64_t m_nNodes = 0;           // positions searched so far
   uint64_t m_nReports = 0;    // reports shown so far
 };
 TShownProgress ShownProgress();

@@ -102,6 +102,11 @@ std::size_t RunningProblemCount() {
   return setRunningProblemsIds.size();
 }
 
+std::vector<int32_t> RunningProblemNumbers() {
+  std::shared_lock<std::shared_mutex> lock(g_lockRunning);
+  return {setRunningProblemsIds.begin(), setRunningProblemsIds.end()};
+}
+
 std::size_t StoppingProblemCount() {
   std::shared_lock<std::shared_mutex> lock(g_lockStopping);
   return setProblemsBeingStoppedIds.size();

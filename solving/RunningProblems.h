@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 struct TChessProblem;
 
@@ -23,6 +24,8 @@ bool IsCurrentProblemRunning();
 bool IsProblemBeingStopped(int32_t problemNumber);
 std::size_t RunningProblemCount();
 std::size_t StoppingProblemCount();
+// The running problems' numbers, ascending.
+std::vector<int32_t> RunningProblemNumbers();
 
 // Requests a stop of every problem of the open collection (and of the current problem),
 // waits until their engine threads have ended (at most timeoutMs) and empties the running

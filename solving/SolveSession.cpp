@@ -221,7 +221,7 @@ std::string NumberedMoves(const std::vector<TMove>& moves) {
 }
 
 std::string VerdictLine(TChessProblem* problem, const std::vector<TMove>& result, uint64_t elapsedMs, bool testMode,
-                        bool mirrored) {
+                        bool mirrored, bool stopped) {
   const std::string mode = "[" + SolvingModeText(problem->m_nSolveMode, problem->m_nPositionThreads, problem->m_nLevels) + "]";
   const std::string number = std::to_string(problem->m_nId);
   const std::string tag = " M" + std::to_string(testMode && mirrored ? 1 : 0);
@@ -256,7 +256,8 @@ std::string VerdictLine(TChessProblem* problem, const std::vector<TMove>& result
     char buffer[16] = {};
     keys += FormatMove(m, buffer, piece, capture);
   }
-  if (keys.empty()) keys = "No solution";
+  // A stopped run proves nothing: it never reads as "no solution".
+  if (keys.empty()) keys = stopped ? "Stopped" : "No solution";
   return mode + " Prob.#" + number + tag + " " + keys + " (" + ms + " msec).\n";
 }
 
@@ -453,7 +454,7 @@ std::vector<TMove> SolveProblemSession(TChessProblem* problem, void* window, uin
 
   // The verdict of a test or console run.
   finalResult = result.m_vecMoves;
-  const std::string line = VerdictLine(problem, finalResult, uint64_t(elapsed), testMode, mirroredAtStart);
+  const std::string line = VerdictLine(problem, finalResult, uint64_t(elapsed), testMode, mirroredAtStart, stopRequested);
   TVerdictSink sink = g_pfnVerdictSink.load();
   if (!sink) sink = &DefaultVerdictSink;
   if (!testMode)

@@ -51,7 +51,7 @@ std::string RegressionLogPath();
 std::string SolvingModeText(uint8_t solvingMode, uint32_t threads, uint32_t levels);
 // The verdict line of a finished console or test run.
 std::string VerdictLine(TChessProblem* problem, const std::vector<TMove>& result, uint64_t elapsedMs, bool testMode,
-                        bool mirrored);
+                        bool mirrored, bool stopped);
 // "\n1. e2e4\n2. ..." one numbered move per line, each ending with a line break.
 std::string NumberedMoves(const std::vector<TMove>& moves);
 

@@ -19,6 +19,7 @@
 #include "search/HeurParams.h"
 #include "search/predicates/EnPassantAndCastling.h"
 #include "search/services/RegisterMateAnalysis.h"
+#include "search/services/TempRegisterInfo.h"
 #include "search/services/ThreatLists.h"
 
 namespace tavrel::app {
@@ -271,6 +272,8 @@ bool TBoardView::ClickMoveList(int x, int y, bool running) {
   for (int i = 0; i < steps; ++i)
     if (!RedoMove(true)) break;
   for (int i = 0; i > steps; --i) MoveBack(true);
+  if (TChessboard* shown = Shown(); shown && shown->WhiteToMove())
+    status = TemporaryRegisterInfoText(shown, std::string());
   return true;
 }
 
@@ -478,7 +481,7 @@ bool TBoardView::PlayUserMove(const TMove& move) {
   } else if (IsMateInOne(child)) {
     status = SelectLanguageText("#1 w bieżącej pozycji", "#1 in current position", "#1 на поточній позиції");
   } else {
-    status.clear();
+    status = TemporaryRegisterInfoText(child, std::string());
   }
   std::vector<TMove>& next = NextMoves();
   if (!next.empty() && SameMove(next.back(), move))

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 
+#include "app/shell/BoardImage.h"
 #include "app/shell/BoardView.h"
 #include "app/shell/TextUtils.h"
 #include "app/shell/CollectionState.h"
@@ -281,6 +282,40 @@ TPasteOutcome PasteText(TBoardView& view, const std::string& raw, bool mirror, b
     problem->m_wsDescription = description;
   }
   outcome.castlingOrEnPassantNote = narrowed || enPassant;
+  view.positionConfirmed = false;
+  return outcome;
+}
+
+std::string AnalysedPositionText(const TChessProblem& problem, const TProgressLineCell& cell, int index, bool fenBoard) {
+  if (fenBoard) {
+    TChessboard board{};
+    std::memcpy(board.m_aBoard, cell.m_aBoard, 64);
+    return GetFen(&board, true);
+  }
+  const TChessboard* start = const_cast<TChessProblem&>(problem).GetStartPosition();
+  return PositionAfterMovesToText(cell.m_aBoard, index + 1, start->m_shPliesAtRoot - index - 1, problem.m_wsDescription);
+}
+
+TPictureOutcome PastePicture(TBoardView& view, int width, int height, const uint8_t* pixels, size_t bytes, bool mirror) {
+  TPictureOutcome outcome;
+  TChessProblem* problem = view.Problem();
+  if (!problem) return outcome;
+  view.ResetToStartingPosition(true, false);
+  TChessboard* start = view.Start();
+  if (view.pushUndo) view.pushUndo(start);
+  TBoardImage record;
+  if (RecogniseBoardImage(record, width, height, pixels, bytes)) {
+    std::memcpy(start->m_aBoard, record.squares, 64);
+    outcome.recognised = true;
+  }
+  if (mirror) {
+    try {
+      outcome.mirrorCastlingNote = !MirrorFiles(start);
+    } catch (const ChessException&) {
+      // The squares are turned already; an unfinished set-up is corrected in the setting mode.
+    }
+    if (!problem->m_Variants.empty()) outcome.variantsNotMirrored = !MirrorVariants(problem->m_Variants);
+  }
   view.positionConfirmed = false;
   return outcome;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "board/Chessboard.h"
+#include "solving/Progress.h"
 
 struct TChessProblem;
 
@@ -55,6 +56,24 @@ struct TPasteOutcome {
   bool variantsNotMirrored = false;      // a variant with castling was cut when mirrored
   std::vector<std::string> offeredTags;  // Tags: known tags the problem lacks, to be asked
 };
+
+// What a pasted board picture did; the caller shows the boxes.
+struct TPictureOutcome {
+  bool recognised = false;           // the squares came from the picture
+  bool mirrorCastlingNote = false;   // mirroring changed castling possibilities
+  bool variantsNotMirrored = false;  // a variant with castling was cut when mirrored
+};
+
+// Reads a board picture (32-bit bottom-up pixels) into the start position of view's
+// problem: the played moves are dropped and the start position shown. With mirror the
+// position, and the problem's variants when it has any, are turned left to right whether
+// or not the picture was recognised. The position is left open for editing.
+TPictureOutcome PastePicture(TBoardView& view, int width, int height, const uint8_t* pixels, size_t bytes, bool mirror);
+
+// The text copied for a move of the analysed line (index: its place in the line): the
+// problem text of the position after it with the plies played and left, or with fenBoard
+// the board field of its FEN (only the squares of such a position are known).
+std::string AnalysedPositionText(const TChessProblem& problem, const TProgressLineCell& cell, int index, bool fenBoard);
 
 // The known tags named in a comma-separated text (blanks cut).
 std::set<std::string> CollectKnownTags(const std::string& text, const std::set<std::string>& known);

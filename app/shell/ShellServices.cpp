@@ -7,6 +7,7 @@
 #include "app/shell/CrashHandler.h"
 #include "app/shell/TextUtils.h"
 #include "board/ChessException.h"
+#include "solving/RunningProblems.h"
 
 namespace tavrel::app {
 
@@ -87,27 +88,15 @@ std::string ElapsedText(int seconds) {
   return std::to_string(seconds / 3600) + ":" + IntToString(seconds / 60 % 60, 2) + ":" + IntToString(seconds % 60, 2);
 }
 
-void TRunningProblems::Add(int problem) {
-  std::lock_guard<std::mutex> lock(m_Mutex);
-  m_Numbers.insert(problem);
-  SetCrashRunningCounts(m_Numbers.size(), 0);
-}
-void TRunningProblems::Remove(int problem) {
-  std::lock_guard<std::mutex> lock(m_Mutex);
-  m_Numbers.erase(problem);
-  SetCrashRunningCounts(m_Numbers.size(), 0);
-}
-bool TRunningProblems::Contains(int problem) const {
-  std::lock_guard<std::mutex> lock(m_Mutex);
-  return m_Numbers.count(problem) != 0;
-}
-int TRunningProblems::Count() const {
-  std::lock_guard<std::mutex> lock(m_Mutex);
-  return static_cast<int>(m_Numbers.size());
-}
+// The window's view of the solving control's registry: engine threads mark their problems
+// themselves, the window reads the same set.
+void TRunningProblems::Add(int problem) { SetProblemRunning(true, problem); }
+void TRunningProblems::Remove(int problem) { SetProblemRunning(false, problem); }
+bool TRunningProblems::Contains(int problem) const { return IsProblemRunning(problem, false); }
+int TRunningProblems::Count() const { return static_cast<int>(RunningProblemCount()); }
 std::vector<int> TRunningProblems::Numbers() const {
-  std::lock_guard<std::mutex> lock(m_Mutex);
-  return {m_Numbers.begin(), m_Numbers.end()};
+  const std::vector<int32_t> numbers = RunningProblemNumbers();
+  return {numbers.begin(), numbers.end()};
 }
 
 TCommandGate::TPass TCommandGate::TryEnter() {

@@ -70,10 +70,6 @@ class TRunningProblems {
   bool Contains(int problem) const;
   int Count() const;
   std::vector<int> Numbers() const;
-
- private:
-  mutable std::mutex m_Mutex;
-  std::set<int> m_Numbers;
 };
 
 // Lets one command run at a time: a command that arrives while another runs

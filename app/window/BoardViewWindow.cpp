@@ -116,10 +116,11 @@ void DrawBoardPiece(wxDC& dc, PieceCode code, int x, int y, int size) {
   }
 }
 
-void PaintBoardSquares(wxDC& dc, bool rotated) {
+void PaintBoardSquares(wxDC& dc, bool rotated, const PieceCode* shownSquares) {
   TBoardView& view = BoundView();
   view.rotated = rotated;
   const TChessboard* board = view.Shown();
+  const PieceCode* squares = shownSquares ? shownSquares : board ? board->m_aBoard : nullptr;
   for (uint8_t s = 0; s < 64; ++s) {
     int x, y;
     SquareOrigin(s, rotated, &x, &y);
@@ -131,7 +132,7 @@ void PaintBoardSquares(wxDC& dc, bool rotated) {
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(wxBrush(C(colour)));
     dc.DrawRectangle(x, y, SquarePixels, SquarePixels);
-    if (board) DrawBoardPiece(dc, board->m_aBoard[s], x, y, SquarePixels);
+    if (squares) DrawBoardPiece(dc, squares[s], x, y, SquarePixels);
   }
   if (view.PositionSettingMode()) {
     // A frame around the board tells the position setting mode.

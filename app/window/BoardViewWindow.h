@@ -26,7 +26,8 @@ inline constexpr TRgb IllegalSquareColour{226, 122, 116};
 // Draws a piece centred in the square of the given size at (x, y).
 void DrawBoardPiece(wxDC& dc, PieceCode code, int x, int y, int size);
 // Board squares with the shown board's pieces and the drag marks.
-void PaintBoardSquares(wxDC& dc, bool rotated);
+// shownSquares: a position to show instead of the view's (an analysed move under the cursor).
+void PaintBoardSquares(wxDC& dc, bool rotated, const PieceCode* shownSquares = nullptr);
 // The palette's mark of the chosen piece (position setting mode only).
 void PaintPaletteMark(wxDC& dc);
 // The back, redo and hand-tool buttons and, in the position setting mode, the panel's help.

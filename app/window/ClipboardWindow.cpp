@@ -125,16 +125,18 @@ void Paste(TMainFrame* frame, bool mirror) {
                         "розв'язуються стандартно: усі доступні рокіровки вважаються можливими; взяття на проході в першому "
                         "ході неможливе) "));
   } else if (picture) {
-    TBoardImage record;
-    view.ResetToStartingPosition(true, false);
-    if (view.pushUndo) view.pushUndo(view.Start());
-    if (RecogniseBoardImage(record, width, height, pixels.data(), pixels.size())) {
-      std::memcpy(view.Start()->m_aBoard, record.squares, 64);
-      view.positionConfirmed = false;
-    } else {
+    const TPictureOutcome outcome = PastePicture(view, width, height, pixels.data(), pixels.size(), mirror);
+    if (!outcome.recognised)
       Inform(frame, SelectLanguageText("Nie udało się rozpoznanie bitmapy", "Image was not recognized properly",
                                        "Зображення не було розпізнано належним чином"));
-    }
+    if (outcome.mirrorCastlingNote)
+      Inform(frame, SelectLanguageText("Uwaga: w lustrzanym odbiciu zmieniają się możliwości roszowalności",
+                                       "Note: in mirror position possiblities of castling are changed",
+                                       "Примітка: у дзеркальному положенні змінюються можливості рокіровки"));
+    if (outcome.variantsNotMirrored)
+      Inform(frame, SelectLanguageText("Nie wszystkie zawarte w pozycji warianty zostały poprawnie obrócone (roszada).",
+                                       "Some variants that position contains were not rotated properly (castling)",
+                                       "Не всі варіанти, включені в позицію, були повернуті правильно (рокірування)"));
   } else {
     Inform(frame, OperationFailed());
   }

@@ -979,6 +979,7 @@ void TMainFrame::AppendOrRemoveProblems(bool append) {
     }
   }
   m_nCurrentProblem = current;
+  SyncEngineCurrentProblem();
   CollectAllTags(g_ProblemCollection, g_setAllTags);
   UpdateMenusAndTooltips();
   InvalidateBoard();

@@ -9,7 +9,9 @@
 #include <fstream>
 #include <sstream>
 
+#include <wx/app.h>
 #include <wx/clipbrd.h>
+#include <wx/evtloop.h>
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
@@ -28,6 +30,8 @@
 #include "app/shell/Processes.h"
 #include "app/shell/Tooltips.h"
 #include "app/shell/Menus.h"
+#include "app/shell/Paste.h"
+#include "app/window/ClipboardWindow.h"
 #include "app/shell/HeuristicsPrompt.h"
 #include "app/shell/Options.h"
 #include "app/window/BoardViewWindow.h"
@@ -51,6 +55,9 @@
 #include "problems/ProblemFile.h"
 #include "registers/RegisterSettings.h"
 #include "search/SolvingPasses.h"
+#include "solving/EngineThreads.h"
+#include "solving/Progress.h"
+#include "solving/RunningProblems.h"
 #include "search/control/RootDriver.h"
 #include "search/control/RootRecords.h"
 #include "platform/Platform.h"
@@ -74,27 +81,30 @@ int EnlargedProgressExtra(int pliesAtRoot) {
   return height - 557;
 }
 
-// ---------------------------------------------------------------------------
-// Solving from the window: the problem is copied through its file text and
-// solved on a thread of its own with the pass driver.
+namespace {
 
-struct TMainFrame::TSolveJob {
-  uint64_t serial = 0;
-  bool reported = false;  // FinishSolving has run (GUI thread)
-  int number = 0;
-  std::unique_ptr<TChessProblem> problem;
-  std::thread thread;
-  std::atomic<bool> finished{false};
-  std::atomic<bool> stopRequested{false};  // a stopped search proves nothing
-  unsigned threads = 1;
-};
+// The solving control's registry changed (any thread): the window follows on its own thread.
+void OnRunningProblemsChanged() {
+  if (!wxTheApp) return;
+  wxTheApp->CallAfter([] {
+    if (TMainFrame* frame = Program().Frame()) frame->SyncRunningProblems();
+  });
+}
+
+// While a stop waits for an engine thread: the engine's posted calls run, user input waits.
+void PumpEngineWaitEvents() {
+  if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->YieldFor(wxEVT_CATEGORY_ALL & ~wxEVT_CATEGORY_USER_INPUT);
+  if (wxTheApp) wxTheApp->ProcessPendingEvents();
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+}  // namespace
 
 class TMainFrame::TElapsedTimer : public wxTimer {
  public:
   TElapsedTimer(TMainFrame* frame, int problem) : m_pFrame(frame), m_nProblem(problem) {}
   void Notify() override {
     Program().elapsed.Tick(m_nProblem);
-    m_pFrame->ShowSolvingProgress(m_nProblem);
     if (m_nProblem == m_pFrame->CurrentProblemNumber()) m_pFrame->InvalidateBoard();
   }
 
@@ -148,7 +158,8 @@ class TBoardPanel : public wxPanel {
     }
 
     // Board: 50-pixel squares at x 0..400, y 30..430.
-    PaintBoardSquares(dc, m_pFrame->m_bBoardRotated);
+    const bool hovering = m_nHoverCell >= 0 && m_nHoverCell < static_cast<int>(m_Cells.size());
+    PaintBoardSquares(dc, m_pFrame->m_bBoardRotated, hovering ? m_Cells[m_nHoverCell].m_aBoard : nullptr);
     dc.SetPen(wxPen(wxColour(0, 0, 0)));
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     dc.DrawRectangle(0, 30, 401, 401);
@@ -211,13 +222,23 @@ class TBoardPanel : public wxPanel {
       dc.DrawPolygon(3, triangle);
     }
 
-    // Progress area: the status text, word-wrapped.
+    // Progress area: the search's progress while the shown problem is solved, else the status text.
     const int top = 462, left = 60;
     dc.SetPen(wxPen(wxColour(195, 227, 235)));
     dc.SetBrush(wxBrush(wxColour(250, 252, 255)));
     dc.DrawRectangle(left, top, size.x - left - 2, size.y - top - 2);
     dc.SetFont(small);
     dc.SetTextForeground(*wxBLACK);
+    const TShownProgress shown = ShownProgress();
+    const bool progress = problem && Program().running.Contains(m_pFrame->CurrentProblemNumber()) &&
+                          shown.m_nProblem == problem->m_nId && ProgressMessage().empty();
+    if (progress) {
+      PaintProgress(dc, shown, wxRect(left + 4, top + 3, size.x - left - 12, size.y - top - 8));
+      return;
+    }
+    m_Cells.clear();
+    m_CellRects.clear();
+    m_nHoverCell = -1;
     std::istringstream lines(m_pFrame->StatusText());
     std::string line;
     int y = top + 3;
@@ -231,6 +252,101 @@ class TBoardPanel : public wxPanel {
         y += 15;
       } while (!rest.empty() && y < size.y - 14);
     }
+  }
+
+  // The analysed move under the cursor: its index in the painted line, -1 none.
+  int HoveredCell() const { return m_nHoverCell; }
+  const std::vector<TProgressLineCell>& PaintedCells() const { return m_Cells; }
+
+ private:
+  // Header, pass and register texts, the line under analysis as cells (the hovered one on
+  // yellow), the percentage and the node count; items wrap to the next row.
+  void PaintProgress(wxDC& dc, const TShownProgress& shown, const wxRect& area) {
+    const int lineHeight = dc.GetTextExtent("|ILE|").y + 1;
+    int x = 0, y = 0;
+    bool full = false;
+    auto place = [&](const wxString& text, const wxColour& colour, bool highlight, int gap) -> wxRect {
+      const wxSize extent = dc.GetTextExtent(text);
+      if (x > 0 && x + gap + extent.x > area.width) {
+        y += lineHeight + 1;
+        x = 0;
+      }
+      if (y + lineHeight > area.height) {
+        full = true;
+        return wxRect();
+      }
+      if (x == 0) gap = 0;
+      const wxRect r(area.x + x + gap, area.y + y, extent.x, extent.y);
+      if (highlight) {
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(wxColour(255, 255, 0)));
+        dc.DrawRectangle(r);
+      }
+      dc.SetTextForeground(colour);
+      dc.DrawText(text, r.x, r.y);
+      x += gap + extent.x;
+      return r;
+    };
+    // The header wraps by words.
+    if (!shown.m_strHeader.empty()) {
+      std::istringstream words(shown.m_strHeader + "...");
+      std::string word;
+      while (!full && words >> word) place(W(word), *wxBLACK, false, 4);
+    }
+    std::string pass = "Pass " + std::to_string(shown.m_nPass);
+    if (shown.m_nPass < 2 && shown.m_nRelaxStep != 0) pass += static_cast<char>('a' + shown.m_nRelaxStep);
+    if (shown.m_nHeur != 0) {
+      char hex[24];
+      std::snprintf(hex, sizeof hex, " SH(%xh)", shown.m_nHeur);
+      pass += hex;
+    }
+    if (!full) place(W(pass), *wxBLACK, false, 6);
+    const uint64_t registerBytes = static_cast<uint64_t>(shown.m_nTempRegEntries * 68.0 * 1.36986301369863);
+    if (!full) place(W("TR=" + FormatMemorySize(registerBytes)), wxColour(128, 128, 128), false, 6);
+    m_Cells = shown.m_Cells;
+    m_CellRects.assign(m_Cells.size(), wxRect());
+    if (m_nHoverCell >= static_cast<int>(m_Cells.size())) m_nHoverCell = -1;
+    for (size_t j = 0; j < m_Cells.size() && !full; ++j) {
+      const TProgressLineCell& cell = m_Cells[j];
+      wxRect number;
+      if (cell.m_shDepth % 2 == 1) number = place(W(std::to_string((cell.m_shDepth + 1) / 2) + "."), *wxBLACK, false, 6);
+      if (full) break;
+      const bool hovered = static_cast<int>(j) == m_nHoverCell;
+      wxRect move = place(W(cell.m_strText), *wxBLACK, hovered, number.IsEmpty() ? 6 : 2);
+      if (!number.IsEmpty() && number.y == move.y) move = move.Union(number);
+      m_CellRects[j] = move;
+    }
+    if (!full) place(wxString::Format("%0.1f%%", shown.m_fPercent), wxColour(0, 128, 0), false, 8);
+    if (!full) place(W(std::to_string(shown.m_nNodes)), *wxBLACK, false, 6);
+  }
+
+ public:
+  // The menu of an analysed move: its position copied as a problem text or as a FEN board.
+  void ShowAnalysisMenu(int cell) {
+    if (cell < 0 || cell >= static_cast<int>(m_Cells.size())) return;
+    wxMenu menu;
+    for (const TMenuEntry& e : AnalysisMenu().entries)
+      if (e.kind != TMenuEntry::Separator && (e.id == 250 || e.id == 251)) menu.Append(e.id, W(e.label.For(g_nLanguageId)));
+    const TProgressLineCell chosen = m_Cells[cell];
+    menu.Bind(wxEVT_MENU, [this, cell, chosen](wxCommandEvent& ev) {
+      TChessProblem* problem = m_pFrame->CurrentProblem();
+      const std::string text = problem ? AnalysedPositionText(*problem, chosen, cell, ev.GetId() == 251) : std::string();
+      if (text.empty() || !WriteClipboardText(text))
+        Dialogs().Box(m_pFrame,
+                      SelectLanguageText("Operacja nie powiodła się", "Operation failed", "Не вдалося виконати операцію з буфером обміну"),
+                      CaptionInformation(g_nLanguageId), TBoxKind::Information, TBoxButtons::Ok);
+    });
+    PopupMenu(&menu);
+  }
+
+  // Follows the mouse over the painted line; true when the hovered cell changed.
+  bool TrackProgressHover(const wxPoint& p) {
+    int cell = -1;
+    for (size_t j = 0; j < m_CellRects.size(); ++j)
+      if (!m_CellRects[j].IsEmpty() && m_CellRects[j].Contains(p)) cell = static_cast<int>(j);
+    if (cell == m_nHoverCell) return false;
+    m_nHoverCell = cell;
+    return true;
   }
 
  private:
@@ -256,6 +372,9 @@ class TBoardPanel : public wxPanel {
 
   void OnMotion(wxMouseEvent& event) {
     const wxPoint p = event.GetPosition();
+    // An analysed move under the cursor shows its position on the board.
+    if (TrackProgressHover(p)) Refresh(false);
+    if (m_nHoverCell >= 0) return;
     if (BoardMouseMove(this, p.x, p.y, m_pFrame->m_bBoardRotated)) return;
     // The moves list's cells and markers have tooltips of their own.
     const bool running = Program().running.Contains(m_pFrame->CurrentProblemNumber());
@@ -304,12 +423,20 @@ class TBoardPanel : public wxPanel {
   void OnRightDown(wxMouseEvent& event) {
     if (!m_pFrame->InitComplete()) return;
     const wxPoint p = event.GetPosition();
+    if (TrackProgressHover(p)) Refresh(false);
+    if (m_nHoverCell >= 0) {
+      ShowAnalysisMenu(m_nHoverCell);
+      return;
+    }
     if (p.x <= 51 && p.y >= 462 && p.y <= 501 && !Program().running.Contains(m_pFrame->CurrentProblemNumber()))
       m_pFrame->DispatchCommand(141);
   }
 
   TMainFrame* m_pFrame;
   std::vector<TLinkArea> m_Links;
+  std::vector<TProgressLineCell> m_Cells;  // the line painted last in the progress area
+  std::vector<wxRect> m_CellRects;         // their rectangles (empty: not drawn)
+  int m_nHoverCell = -1;                   // the analysed move under the cursor
   int m_nTool = -1;
   std::string m_strCellTip;  // the tooltip of the moves list shown now
 };
@@ -342,10 +469,17 @@ TMainFrame::TMainFrame()
       wxEVT_TIMER, [this](wxTimerEvent&) { CheckProblemFileChanged(); }, FileWatchTimerId);
   m_FileWatchTimer.Start(1000);
   BuildMenus();
+  SetRunningProblemsListener(&OnRunningProblemsChanged);
+  SetMessagePump(&PumpEngineWaitEvents);
+  SetEngineWindow(this);  // the engine threads report to the window, not to the console
 }
 
 TMainFrame::~TMainFrame() {
+  m_bDestroying = true;
+  SetRunningProblemsListener(nullptr);
+  SetMessagePump(nullptr);
   StopAllProblems();
+  SetEngineWindow(nullptr);
   StopGenerationAndWait();
   if (m_StartupThread.joinable()) m_StartupThread.join();
   m_BusyTimer.Stop();
@@ -653,6 +787,7 @@ void TMainFrame::ShowProblem(int number) {
     SetCrashProblemInfo(fen, start->m_shPliesLeft, fen, start->m_shPliesLeft);
   } catch (const ChessException&) {
   }
+  SyncEngineCurrentProblem();
   ToggleProgressArea(false);
   UpdateMenusAndTooltips();
   InvalidateBoard();
@@ -694,139 +829,86 @@ void TMainFrame::ChangeStipulation(int delta) {
 
 // ---- solving --------------------------------------------------------------------
 
+void TMainFrame::SyncEngineCurrentProblem() {
+  ::SetCurrentProblem(CurrentProblem());
+  if (TChessProblem* problem = CurrentProblem()) {
+    TBoardView& view = WindowBoardView();
+    if (view.Problem() != problem) view.SetProblem(problem);
+    TChessboard* shown = view.Shown();
+    g_pDisplayedBoard = shown ? shown : problem->GetStartPosition();
+  } else {
+    g_pDisplayedBoard = nullptr;
+  }
+}
+
+// The solving control's engine threads solve the shown problem from the shown position:
+// a white-to-move start position by the main search, a later position with White to move
+// by the aux-mate thread, Black to move by the black-defence thread. Several problems may
+// be solved at once; each marks itself running and not running in the shared registry.
 void TMainFrame::StartSolving(bool allSolutions) {
   TChessProblem* current = CurrentProblem();
   if (!current) return;
-  if (m_pSolveJob) {
-    if (!m_pSolveJob->reported) {
-      SetStatusText(g_nLanguageId == 0   ? "Inny problem jest właśnie rozwiązywany."
-                    : g_nLanguageId == 2 ? "Інша задача вже розв’язується."
-                                         : "Another problem is being solved.");
-      return;
-    }
-    m_pSolveJob->thread.join();
-    m_pSolveJob.reset();
-  }
-  // The search runs on a copy made from the problem's file text.
-  static uint64_t serials = 0;
-  auto job = std::make_unique<TSolveJob>();
-  job->serial = ++serials;
-  job->number = m_nCurrentProblem;
   try {
-    TProblemMap copy;
-    ReadProblemFileText("UTF-8\n" + WriteProblemText(*current, true), g_ProblemCollection.m_strPath, copy);
-    if (copy.empty()) throw ChessException("Empty problem");
-    job->problem = std::move(copy.begin()->second);
-    TChessProblem& p = *job->problem;
-    if (p.m_nKind != ProblemDirectMate || p.m_shPlies < 1 || p.m_shPlies % 2 == 0)
-      throw ChessException(g_nLanguageId == 0 ? "Tylko maty wprost (#n) mogą być rozwiązywane"
-                                              : "Only direct mates (#n) can be solved");
-    p.MaterialisePosition();
-    TChessboard* start = p.GetStartPosition();
-    start->m_pParent = nullptr;
-    SetUpStartPosition(start, p.m_shPlies, true);
-    p.m_nSolveMode = allSolutions ? SolveAll : SolveSingle;
-    p.m_nThreads = p.m_nPositionThreads = 1;
-    job->threads = std::min(64u, std::max(1u, Program().ThreadCount()));
-    p.m_SolveControlState.ResetForRun();
-    if (Program().Options().PromptHeuristics) {
-      HeuristicsPrompt().StartRun();
-      p.m_pfnPromptHeuristics = &PromptHeuristicsFromEngine;
-    }
+    current->MaterialisePosition();
   } catch (const ChessException& e) {
     Dialogs().Box(this, e.m_strMessage, CaptionError(g_nLanguageId), TBoxKind::Warning, TBoxButtons::Ok);
     return;
   }
-  const int number = job->number;
-  Program().running.Add(number);
-  Program().elapsed.Reset(number);
-  SetBusyIcon(1);
-  SetElapsedTimeTimer(number, true);
-  SetStatusText(g_nLanguageId == 0 ? "Rozwiązywanie..." : g_nLanguageId == 2 ? "Розв’язування..." : "Solving...");
-  TSolveJob* raw = job.get();
-  job->thread = std::thread([this, raw] {
-    std::string result;
-    try {
-      TChessProblem& p = *raw->problem;
-      TMoveVector solutions;
-      solutions.m_bUnique = true;
-      bool keyFound, noKey;
-      if (raw->threads > 1) {
-        // The multithreaded root driver: first moves spread over the engine threads.
-        TMultithreadedRootChessboard root(*p.GetStartPosition(), static_cast<int16_t>(raw->threads), 0);
-        p.m_nThreads = static_cast<uint8_t>(raw->threads);
-        const int32_t r = SolveRootPositionInteractive(&root, p.m_shPlies, &solutions, 0, nullptr);
-        keyFound = r == 1;
-        noKey = r == 0;
-      } else {
-        const int32_t r = RunSolvingPasses(p.GetStartPosition(), p.m_shPlies, &solutions, 0, 0,
-                                           g_bClearRegisterOnStartSolving, 0, 1, 1);
-        keyFound = r == PassesKeyFound;
-        noKey = r == PassesNoKey;
-      }
-      std::string keys;
-      for (const TMove& m : solutions.m_vecMoves) keys += (keys.empty() ? "" : ", ") + MoveToCoordinates(m);
-      // A run cut short proves nothing, whatever it found before the stop.
-      if (keyFound && !raw->stopRequested)
-        result = (g_nLanguageId == 0 ? "Rozwiązanie: " : g_nLanguageId == 2 ? "Рішення: " : "Solution: ") + keys;
-      else if (noKey && !raw->stopRequested)
-        result = g_nLanguageId == 0 ? "Brak rozwiązania." : g_nLanguageId == 2 ? "Рішення немає." : "No solution.";
-      else
-        result = g_nLanguageId == 0 ? "Rozwiązywanie przerwane." : g_nLanguageId == 2 ? "Розв’язування зупинено." : "Solving stopped.";
-      const uint64_t nodes = p.m_nNodes.load();  // 0 when the key was proven without the counting search
-      result += "  (" + (nodes ? std::to_string(nodes) + " nodes, " : std::string()) + std::to_string(raw->threads) +
-                (raw->threads == 1 ? " thread)" : " threads)");
-    } catch (const std::exception& e) {
-      result = e.what();
-    }
-    raw->finished = true;
-    const uint64_t serial = raw->serial;
-    CallAfter([this, serial, result] { FinishSolving(serial, result); });
-  });
-  m_pSolveJob = std::move(job);
-  UpdateMenusAndTooltips();
-  InvalidateBoard();
-}
-
-void TMainFrame::FinishSolving(uint64_t serial, const std::string& result) {
-  // A report of a job that was stopped and dropped meanwhile is ignored.
-  if (!m_pSolveJob || m_pSolveJob->serial != serial || m_pSolveJob->reported) return;
-  m_pSolveJob->reported = true;
-  const int number = m_pSolveJob->number;
-  if (!Program().running.Contains(number)) return;
-  Program().running.Remove(number);
-  SetElapsedTimeTimer(number, false);
-  SetBusyIcon(0);
-  SetStatusText(result);
-  UpdateMenusAndTooltips();
-  InvalidateBoard();
-}
-
-void TMainFrame::ShowSolvingProgress(int number) {
-  if (!m_pSolveJob || m_pSolveJob->number != number || m_pSolveJob->finished) return;
-  const uint64_t nodes = m_pSolveJob->problem->m_nNodes.load();
-  SetStatusText((g_nLanguageId == 0 ? "Rozwiązywanie... " : g_nLanguageId == 2 ? "Розв’язування... " : "Solving... ") +
-                std::to_string(nodes) + (g_nLanguageId == 0 ? " węzłów" : g_nLanguageId == 2 ? " вузлів" : " nodes"));
+  if (Program().Options().PromptHeuristics) {
+    HeuristicsPrompt().StartRun();
+    current->m_pfnPromptHeuristics = &PromptHeuristicsFromEngine;
+  } else {
+    current->m_pfnPromptHeuristics = nullptr;
+  }
+  g_nSolvingThreadCount.store(std::min(64u, std::max(1u, Program().ThreadCount())));
+  SyncEngineCurrentProblem();
+  ::StartSolving(allSolutions, 0);
+  SyncRunningProblems();
 }
 
 void TMainFrame::StopSolving() {
-  if (m_pSolveJob && !m_pSolveJob->finished) {
-    m_pSolveJob->stopRequested = true;
-    m_pSolveJob->problem->m_SolveControlState.RequestStopAll();
+  SyncEngineCurrentProblem();
+  ::StopSolving(60000);
+  SyncRunningProblems();
+}
+
+void TMainFrame::SyncRunningProblems() {
+  if (m_bDestroying) return;
+  if (!wxThread::IsMain()) {
+    CallAfter([this] { SyncRunningProblems(); });
+    return;
   }
+  const std::vector<int> running = Program().running.Numbers();
+  SetCrashRunningCounts(running.size(), StoppingProblemCount());
+  const std::set<int> now(running.begin(), running.end());
+  for (int n : now)
+    if (!m_setTimedProblems.count(n)) {
+      Program().elapsed.Reset(n);
+      SetElapsedTimeTimer(n, true);
+      SetBusyIcon(1);
+    }
+  for (int n : m_setTimedProblems)
+    if (!now.count(n)) {
+      SetElapsedTimeTimer(n, false);
+      SetBusyIcon(0);
+    }
+  m_setTimedProblems = now;
+  UpdateMenusAndTooltips();
+  InvalidateBoard();
 }
 
 void TMainFrame::StopAllProblems() {
-  if (!m_pSolveJob) return;
-  m_pSolveJob->stopRequested = true;
-  m_pSolveJob->problem->m_SolveControlState.RequestStopAll();
-  if (m_pSolveJob->thread.joinable()) m_pSolveJob->thread.join();
-  if (Program().running.Contains(m_pSolveJob->number)) {
-    Program().running.Remove(m_pSolveJob->number);
-    SetElapsedTimeTimer(m_pSolveJob->number, false);
-    SetBusyIcon(0);
+  // Questions the engine threads ask are answered while they wind down.
+  RequestStopOfEngineThreadProblems();
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (LiveEngineThreadCount() != 0 && std::chrono::steady_clock::now() < end) {
+    JoinFinishedEngineThreads();
+    if (LiveEngineThreadCount() == 0) break;
+    if (wxTheApp) wxTheApp->ProcessPendingEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  m_pSolveJob.reset();
+  ::StopAllProblems(60000);
+  SyncRunningProblems();
 }
 
 // ---- commands ---------------------------------------------------------------------
@@ -1331,6 +1413,8 @@ void TMainFrame::OnClose(wxCloseEvent& event) {
     SetElapsedTimeTimer(number, false);
   }
   if (m_StartupThread.joinable()) m_StartupThread.join();
+  ::SetCurrentProblem(nullptr);
+  g_pDisplayedBoard = nullptr;
   g_ProblemCollection.Clear();
   m_nCurrentProblem = 0;
   Destroy();

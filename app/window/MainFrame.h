@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -72,6 +73,10 @@ class TMainFrame : public wxFrame {
   bool CanCloseMainWindow();
   // Stops every solving job and waits for it.
   void StopAllProblems();
+  // Follows the solving control's running problems: elapsed-time timers, busy icon, menus.
+  void SyncRunningProblems();
+  // Tells the solving control which problem and position the window shows.
+  void SyncEngineCurrentProblem();
   // Whether the current problem differs from its saved text.
   bool IsCurrentProblemModified() const;
 
@@ -104,7 +109,6 @@ class TMainFrame : public wxFrame {
 
  private:
   friend class TBoardPanel;
-  struct TSolveJob;
   class TElapsedTimer;
 
   void BuildMenus();
@@ -120,8 +124,6 @@ class TMainFrame : public wxFrame {
   bool SaveProblemFileAs();
   void StartSolving(bool allSolutions);
   void StopSolving();
-  void FinishSolving(uint64_t serial, const std::string& result);
-  void ShowSolvingProgress(int number);
   void ChangeStipulation(int delta);
   void SetLanguage(int language);
   void SetPriority(int command);
@@ -206,13 +208,14 @@ class TMainFrame : public wxFrame {
   bool m_bProgressAreaEnlarged = false;
   bool m_bBoardRotated = false;
   bool m_bClosingAccepted = false;
+  bool m_bDestroying = false;
   bool m_bScalingWarningShown = false;
   std::string m_strLoadStatus;  // the status text set when the file was loaded (retranslated while it stands)
   size_t m_nLoadedCount = 0;
   int m_nCurrentProblem = 0;
   std::string m_strSavedProblemText;
   std::thread m_StartupThread;
-  std::unique_ptr<TSolveJob> m_pSolveJob;
+  std::set<int> m_setTimedProblems;  // running problems whose timers and busy count are on
   std::unique_ptr<TCollectionUi> m_pCollectionUi;
 };
 

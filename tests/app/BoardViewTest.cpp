@@ -273,6 +273,40 @@ TEST(BoardViewMoves, StatusTexts) {
   EXPECT_EQ(view.status, "#1 in current position");
 }
 
+// After a black move the status line tells what the registers know of the position: a
+// mate the quick tests find after some white move, a filed mate as its length in moves, a
+// filed "no mate" within the plies left.
+TEST(BoardViewMoves, StatusFromTheTemporaryRegister) {
+  g_nLanguageId = 1;
+  const TMove white = MakeMove(SquareOf(1, 5), SquareOf(2, 5)), black = MakeMove(SquareOf(0, 7), SquareOf(1, 7));
+  const struct {
+    const char* fen;
+    bool mate;
+    const char *before, *after;
+  } cases[] = {
+      // Kc6 Kb8: no mate in one; Rh7 is known to mate in 3 more moves at most, 5 plies are filed.
+      {"k7/8/1K6/8/8/8/8/7R w - -", true, "Temp.reg.: #4 (or less) in the current position",
+       "Temp.reg.: #3 (or less) in the current position"},
+      {"k7/8/1K6/8/8/8/8/7N w - -", false, "",
+       "Temp.reg.: no mate in the current position with the given stipulaton (#n)"},
+  };
+  for (const auto& c : cases) {
+    auto problem = ProblemFromFen(c.fen, 6);
+    problem->m_TempRegister.ResizeBuckets(16384, false);
+    TBoardView view;
+    view.SetProblem(problem.get());
+    ASSERT_TRUE(view.PlayUserMove(white));
+    ASSERT_TRUE(view.PlayUserMove(black));
+    EXPECT_EQ(view.status, c.before) << c.fen;
+    uint8_t board[64];
+    std::copy(std::begin(view.Shown()->m_aBoard), std::end(view.Shown()->m_aBoard), board);
+    problem->m_TempRegister.Insert(board, c.mate ? 5 : view.Shown()->m_shPliesLeft, c.mate);
+    ASSERT_TRUE(view.MoveBack(true));
+    ASSERT_TRUE(view.PlayUserMove(black));
+    EXPECT_EQ(view.status, c.after) << c.fen;
+  }
+}
+
 // Moves agreeing with the main variant or with the variant that follows them longest,
 // their comments, and the marker where variants leave the line.
 TEST(BoardViewMoves, MoveListFollowsTheStoredVariants) {

@@ -341,4 +341,21 @@ TEST(PasteTexts, VariantsText) {
   EXPECT_TRUE(VariantsHaveComments(*problem));
 }
 
+// A move of the analysed line copied: the position after it as a problem text whose
+// stipulation counts the plies left, or only the board field of its FEN.
+TEST(PasteTexts, AnalysedMoveCopiedAsProblemTextOrFenBoard) {
+  auto problem = ProblemFromFen("k7/8/1K6/8/8/8/8/7R w - -", 3);  // 5 plies at the root
+  problem->m_wsDescription = "Test";
+  TProgressLineCell cell;
+  std::fill(std::begin(cell.m_aBoard), std::end(cell.m_aBoard), Empty);
+  cell.m_aBoard[Sq("a8")] = BK;
+  cell.m_aBoard[Sq("b6")] = WK;
+  cell.m_aBoard[Sq("h7")] = WR;
+  EXPECT_EQ(AnalysedPositionText(*problem, cell, 0, true), "k7/7R/1K6/8/8/8/8/8");
+  // After White's first move: Black to move with 4 plies left.
+  const std::string text = AnalysedPositionText(*problem, cell, 0, false);
+  EXPECT_NE(text.find("After 1* move(s): Test"), std::string::npos) << text;
+  EXPECT_NE(text.find("k7/7R/1K6/8/8/8/8/8"), std::string::npos) << text;
+}
+
 }  // namespace

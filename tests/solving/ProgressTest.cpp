@@ -114,4 +114,34 @@ TEST(ElapsedTimeTest, SecondsCountPerProblemUntilReset) {
   EXPECT_GE(ElapsedSeconds(78), 1u);
 }
 
+// The line shown in the progress area: first move first, texts, plies and boards of the
+// positions after the moves, at most 24 cells for up to 40 plies at the root.
+TEST_F(ProgressReportsTest, ProgressLineCellsFollowTheParentChain) {
+  std::vector<TProgressLineCell> cells = CollectProgressLine(m_pChild);
+  ASSERT_EQ(cells.size(), 1u);
+  EXPECT_EQ(cells[0].m_strText, "Ra1-a6");
+  EXPECT_EQ(cells[0].m_shDepth, 1);
+  EXPECT_EQ(cells[0].m_shPliesLeft, 3);
+  EXPECT_EQ(cells[0].m_aBoard[0], m_pChild->m_aBoard[0]);
+  EXPECT_TRUE(CollectProgressLine(m_Problem->GetStartPosition()).empty());
+
+  // A chain of 30 positions below a root of 40 plies: the first 24 moves.
+  std::vector<TChessboard> chain(31);
+  chain[0] = *m_Problem->GetStartPosition();
+  chain[0].m_pParent = nullptr;
+  chain[0].m_shPliesAtRoot = chain[0].m_shPliesLeft = 40;
+  for (int i = 1; i <= 30; ++i) {
+    chain[i] = chain[0];
+    chain[i].m_pParent = &chain[i - 1];
+    chain[i].m_shPliesLeft = uint16_t(40 - i);
+    chain[i].m_LastMove = MakeMove(0, uint8_t(i % 2 ? 8 : 0));
+  }
+  cells = CollectProgressLine(&chain[30]);
+  ASSERT_EQ(cells.size(), 24u);
+  for (int j = 0; j < 24; ++j) {
+    EXPECT_EQ(cells[j].m_shDepth, j + 1);
+    EXPECT_EQ(cells[j].m_shPliesLeft, 40 - j);
+  }
+}
+
 }  // namespace

@@ -45,6 +45,15 @@ TEST(SolveSessionTest, EveryVerdictOfAProblemFileIsRight) {
   EXPECT_EQ(problems[3]->m_Solutions.size(), 6u);
 }
 
+// A run cut short names no key and is never read as "no solution".
+TEST(SolveSessionTest, AStoppedRunWithoutKeyIsNoNoSolutionVerdict) {
+  auto p = FromLine("kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1", 2, 32);
+  EXPECT_NE(VerdictLine(p.get(), {}, 7, false, false, false).find(" No solution (7 msec)"), std::string::npos);
+  const std::string stopped = VerdictLine(p.get(), {}, 7, false, false, true);
+  EXPECT_EQ(stopped.find("No solution"), std::string::npos) << stopped;
+  EXPECT_NE(stopped.find(" Stopped (7 msec)"), std::string::npos) << stopped;
+}
+
 TEST(SolveSessionTest, AConsoleRunWritesTheKeysOfAProblemWithoutAnswer) {
   auto p = FromLine("kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1", 2, 31);
   TVerdictRecorder recorder;

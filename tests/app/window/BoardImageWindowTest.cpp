@@ -7,6 +7,10 @@
 #include "board/PieceLetters.h"
 
 #include "app/shell/BoardImage.h"
+#include "app/shell/BoardView.h"
+#include "app/shell/Paste.h"
+#include "problems/Variant.h"
+#include "tests/app/ProblemFromFen.h"
 #include "app/window/BoardViewWindow.h"
 #include "problems/Fen.h"
 
@@ -110,6 +114,38 @@ TEST(BoardImageRecognition, PaintersDiagramReadBack) {
     EXPECT_EQ(record.right, c.margin + 8 * c.square - 1);
     EXPECT_EQ(BoardText(record.squares), BoardText(squares)) << c.fen;
   }
+}
+
+// A picture pasted as mirror: the recognised squares turned left to right, the problem's
+// variants with them, the moves played before dropped and the start position shown; a
+// picture that is not recognised leaves the squares and still mirrors.
+TEST(BoardImageRecognition, PictureOfBoardPastedAsMirror) {
+  auto problem = apptest::ProblemFromFen("4k3/8/8/8/8/8/4P3/4K3 w - -", 2);
+  TVariant main;
+  main.m_wsName = "Main";
+  main.m_Moves = {TVariantMove(MakeMove(12, 28), "e2-e4")};
+  problem->m_Variants[main.m_wsName] = main;
+  TBoardView view;
+  view.SetProblem(problem.get());
+  PieceCode squares[64];
+  SquaresFromBoardFen("r6r/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/R6R", squares);
+  const wxImage image = DrawDiagram(squares, 50, 10);
+  const std::vector<uint8_t> pixels = BottomUpPixels(image);
+  TPictureOutcome outcome = PastePicture(view, image.GetWidth(), image.GetHeight(), pixels.data(), pixels.size(), true);
+  EXPECT_TRUE(outcome.recognised);
+  EXPECT_FALSE(view.positionConfirmed);
+  EXPECT_EQ(problem->m_pCurrent, view.Start());
+  PieceCode mirrored[64];
+  SquaresFromBoardFen("r6r/ppp1pppp/8/3p4/3P4/8/PPP1PPPP/R6R", mirrored);
+  EXPECT_EQ(BoardText(view.Start()->m_aBoard), BoardText(mirrored));
+  EXPECT_EQ(problem->m_Variants["Main"].m_Moves[0].m_Move.from, 11);  // e2-e4 became d2-d4
+  EXPECT_EQ(problem->m_Variants["Main"].m_Moves[0].m_Move.to, 27);
+
+  const std::vector<uint8_t> blank(64 * 64 * 4, 255);
+  outcome = PastePicture(view, 64, 64, blank.data(), blank.size(), true);
+  EXPECT_FALSE(outcome.recognised);
+  EXPECT_EQ(BoardText(view.Start()->m_aBoard), BoardText(squares));
+  EXPECT_EQ(problem->m_Variants["Main"].m_Moves[0].m_Move.from, 12);
 }
 
 // Pictures the recognition refuses: sides beyond 16 bits, a short buffer, no board.

@@ -32,6 +32,8 @@
 #include "problems/Problem.h"
 #include "problems/ProblemCollection.h"
 #include "registers/GlobalRegister.h"
+#include "solving/Progress.h"
+#include "tests/TestSquares.h"
 
 namespace fs = std::filesystem;
 using namespace tavrel::app;
@@ -72,6 +74,8 @@ class TScriptedDialogs : public TDialogs {
   };
   TBoxAnswer Box(wxWindow* owner, const std::string& text, const std::string& caption, TBoxKind, TBoxButtons) override {
     boxes.push_back({text, caption, owner == nullptr, Program().Frame() != nullptr});
+    // The engine's thread-count proposal comes whenever a search starts: refused, not scripted.
+    if (text.rfind("Engine wants to force a different number of threads", 0) == 0) return TBoxAnswer::No;
     if (answers.empty()) return TBoxAnswer::Ok;
     const TBoxAnswer a = answers.front();
     answers.pop_front();
@@ -388,12 +392,11 @@ TEST_F(MainWindowTest, ScreenshotsInEachLanguage) {
 TEST_F(MainWindowTest, SolvingFromTheWindow) {
   TMainFrame* frame = Start((fs::path(TAVREL_SOURCE_DIR) / "resources" / "sample_problems.cp").string());
   ASSERT_EQ(frame->CurrentProblemNumber(), 1);
-  EXPECT_TRUE(frame->DispatchCommand(140));
-  EXPECT_TRUE(Program().running.Contains(1));
+  EXPECT_TRUE(frame->DispatchCommand(140));  // the #2 may be solved before the command returns
   ASSERT_TRUE(PumpUntil([] { return Program().running.Count() == 0; }, 120000));
-  EXPECT_EQ(frame->StatusText().rfind("Solution: a1a6", 0), 0u) << frame->StatusText();
-  EXPECT_FALSE(frame->ElapsedTimerRunning(1));
-  EXPECT_EQ(Program().busy.Busy(), 0);
+  EXPECT_EQ(frame->StatusText().rfind("Ra1-a6 (", 0), 0u) << frame->StatusText();
+  // The window follows the engine's end on its own thread.
+  EXPECT_TRUE(PumpUntil([&] { return !frame->ElapsedTimerRunning(1) && Program().busy.Busy() == 0; }, 5000));
 }
 
 TEST_F(MainWindowTest, SolvingAgainAndStopping) {
@@ -405,7 +408,7 @@ TEST_F(MainWindowTest, SolvingAgainAndStopping) {
   for (int round = 0; round < 2; ++round) {  // the same problem twice in a row
     EXPECT_TRUE(frame->DispatchCommand(140));
     ASSERT_TRUE(PumpUntil([] { return Program().running.Count() == 0; }, 60000));
-    EXPECT_EQ(frame->StatusText().rfind("Solution: a1a6", 0), 0u) << frame->StatusText();
+    EXPECT_EQ(frame->StatusText().rfind("Ra1-a6 (", 0), 0u) << frame->StatusText();
   }
   frame->DispatchCommand(145);
   ASSERT_EQ(frame->CurrentProblemNumber(), 2);
@@ -416,9 +419,10 @@ TEST_F(MainWindowTest, SolvingAgainAndStopping) {
   EXPECT_TRUE(frame->MenuEnabled(142));
   EXPECT_TRUE(frame->DispatchCommand(142));
   ASSERT_TRUE(PumpUntil([] { return Program().running.Count() == 0; }, 60000));
-  // Stopped: neither a key nor "no solution" is claimed.
-  EXPECT_EQ(frame->StatusText().rfind("Solving stopped.", 0), 0u) << frame->StatusText();
-  EXPECT_EQ(Program().busy.Busy(), 0);
+  // Stopped: neither a key nor "no solution" is claimed, only the time.
+  EXPECT_EQ(frame->StatusText().find("solution"), std::string::npos) << frame->StatusText();
+  EXPECT_EQ(frame->StatusText().rfind(" (", 0), 0u) << frame->StatusText();
+  EXPECT_TRUE(PumpUntil([] { return Program().busy.Busy() == 0; }, 5000));
   EXPECT_TRUE(frame->MenuEnabled(140));
   // Closing while it runs: the quit question, then the search is stopped and joined.
   EXPECT_TRUE(frame->DispatchCommand(140));
@@ -426,9 +430,54 @@ TEST_F(MainWindowTest, SolvingAgainAndStopping) {
   dialogs.answers = {TBoxAnswer::Yes};
   frame->Close();
   EXPECT_TRUE(PumpUntil([] { return Program().Frame() == nullptr; }, 60000));
-  ASSERT_EQ(dialogs.boxes.size(), 1u);
-  EXPECT_EQ(dialogs.boxes[0].text, "Search for solution is pending for 1 problem(s).\nAre you sure you want to quit?");
+  // Besides the engine's thread-count proposals (answered No), one quit question.
+  int quitQuestions = 0;
+  for (const auto& box : dialogs.boxes) {
+    if (box.text.rfind("Engine wants to force a different number of threads", 0) == 0) continue;
+    EXPECT_EQ(box.text, "Search for solution is pending for 1 problem(s).\nAre you sure you want to quit?");
+    ++quitQuestions;
+  }
+  EXPECT_EQ(quitQuestions, 1);
   EXPECT_EQ(Program().running.Count(), 0);
+}
+
+// The window solves through the engine threads: with Black to move on the board the best
+// defence is searched; two problems run at once, each with its own timer, and the progress
+// area shows the line under analysis of the shown one.
+TEST_F(MainWindowTest, DefenceAndTwoProblemsAtOnce) {
+  const fs::path file = dir / "two.cp";
+  std::ofstream(file) << "UTF-8\n\n1 #2\n{\n\tFEN: k7/8/1K6/8/8/8/8/7R\n}\n\n"
+                         "2 #9\n{\n\tFEN: r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R\n}\n";
+  TMainFrame* frame = Start(file.string());
+  ASSERT_EQ(frame->CurrentProblemNumber(), 1);
+  ASSERT_TRUE(WindowBoardView().PlayUserMove(MakeMove(Sq("h1"), Sq("h7"))));
+  EXPECT_TRUE(frame->DispatchCommand(140));
+  ASSERT_TRUE(PumpUntil([] { return Program().running.Count() == 0; }, 60000));
+  EXPECT_EQ(frame->StatusText(), "The only reply: Ka8-b8");
+  WindowBoardView().ResetToStartingPosition(true, true);
+
+  frame->DispatchCommand(145);
+  ASSERT_EQ(frame->CurrentProblemNumber(), 2);
+  EXPECT_TRUE(frame->DispatchCommand(140));
+  ASSERT_TRUE(PumpUntil([] { return ShownProgress().m_nProblem == 2 && !ShownProgress().m_Cells.empty(); }, 30000));
+  const TShownProgress shown = ShownProgress();
+  EXPECT_EQ(shown.m_Cells.size(), shown.m_Line.size());
+  EXPECT_EQ(shown.m_Cells[0].m_shDepth, 1);
+  EXPECT_EQ(shown.m_Cells[0].m_shPliesLeft, 17);
+  frame->DispatchCommand(146);
+  ASSERT_EQ(frame->CurrentProblemNumber(), 1);
+  EXPECT_TRUE(frame->DispatchCommand(140));  // beside problem 2, which keeps running
+  EXPECT_TRUE(Program().running.Contains(2));
+  EXPECT_TRUE(frame->ElapsedTimerRunning(2));
+  ASSERT_TRUE(PumpUntil([] { return !Program().running.Contains(1); }, 60000));
+  EXPECT_EQ(frame->StatusText().rfind("Rh1-h", 0), 0u) << frame->StatusText();  // a key of the #2
+  EXPECT_TRUE(Program().running.Contains(2));
+  EXPECT_TRUE(PumpUntil([&] { return !frame->ElapsedTimerRunning(1); }, 5000));
+  EXPECT_TRUE(frame->ElapsedTimerRunning(2));
+  frame->DispatchCommand(145);
+  EXPECT_TRUE(frame->DispatchCommand(142));
+  ASSERT_TRUE(PumpUntil([] { return Program().running.Count() == 0; }, 60000));
+  EXPECT_TRUE(PumpUntil([&] { return !frame->ElapsedTimerRunning(2) && Program().busy.Busy() == 0; }, 5000));
 }
 
 TEST_F(MainWindowTest, NestedCommandsAreRefused) {
