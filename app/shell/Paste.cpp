@@ -199,6 +199,7 @@ TPasteOutcome PasteText(TBoardView& view, const std::string& raw, bool mirror, b
       problem->m_pCurrent = played;
     }
     outcome.kind = TPasteOutcome::Kind::Moves;
+    if (view.positionInfo && view.Shown()) view.status = view.positionInfo(view.Shown());
     return outcome;
   }
 
@@ -283,6 +284,7 @@ TPasteOutcome PasteText(TBoardView& view, const std::string& raw, bool mirror, b
   }
   outcome.castlingOrEnPassantNote = narrowed || enPassant;
   view.positionConfirmed = false;
+  if (view.positionInfo && view.Shown()) view.status = view.positionInfo(view.Shown());
   return outcome;
 }
 
@@ -317,6 +319,7 @@ TPictureOutcome PastePicture(TBoardView& view, int width, int height, const uint
     if (!problem->m_Variants.empty()) outcome.variantsNotMirrored = !MirrorVariants(problem->m_Variants);
   }
   view.positionConfirmed = false;
+  if (view.positionInfo && view.Shown()) view.status = view.positionInfo(view.Shown());
   return outcome;
 }
 

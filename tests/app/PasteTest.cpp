@@ -358,4 +358,26 @@ TEST(PasteTexts, AnalysedMoveCopiedAsProblemTextOrFenBoard) {
   EXPECT_NE(text.find("k7/7R/1K6/8/8/8/8/8"), std::string::npos) << text;
 }
 
+// After a pasted position or move list the status line tells what the global register
+// knows of the shown position; a failed paste leaves it alone.
+TEST(PasteTexts, StatusAfterAPasteComesFromThePositionInfo) {
+  auto problem = ProblemFromFen("4k3/8/8/8/8/8/4P3/4K3 w - -", 2);
+  TBoardView view;
+  view.SetProblem(problem.get());
+  std::vector<std::string> fens;
+  view.positionInfo = [&fens](TChessboard* board) {
+    fens.push_back(GetFen(board, true));
+    return std::string("info");
+  };
+  view.status = "old";
+  EXPECT_EQ(PasteText(view, "k7/8/1K6/8/8/8/8/7R w - -", false, false).kind, TPasteOutcome::Kind::Fen);
+  EXPECT_EQ(view.status, "info");
+  EXPECT_EQ(PasteText(view, "Rh1-h7", false, false).kind, TPasteOutcome::Kind::Moves);
+  ASSERT_FALSE(fens.empty());
+  EXPECT_EQ(fens.back(), "k7/7R/1K6/8/8/8/8/8");
+  view.status = "old";
+  EXPECT_EQ(PasteText(view, "not a position", false, false).kind, TPasteOutcome::Kind::Failed);
+  EXPECT_EQ(view.status, "old");
+}
+
 }  // namespace
