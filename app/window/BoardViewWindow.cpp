@@ -339,7 +339,11 @@ bool BoardMouseUp(wxWindow* panel, int x, int y, bool rotated) {
   TBoardView& view = BoundView();
   view.rotated = rotated;
   const bool wasDragging = view.dragFrom != NoSquare;
+  const TChessboard* before = view.Shown();
   bool served = view.ButtonUp(x, y);
+  // In a game position the engine answers the user's move a moment later.
+  if (wasDragging && view.Shown() != before && view.Shown() && view.Shown()->m_pParent == before)
+    frame->AnswerUserMoveInGame();
   const bool running = Program().running.Contains(frame->CurrentProblemNumber());
   if (!served && !wasDragging) {
     switch (BoardButtonAt(x, y)) {

@@ -57,6 +57,7 @@
 #include "search/SolvingPasses.h"
 #include "solving/EngineThreads.h"
 #include "solving/Progress.h"
+#include "solving/ResultTexts.h"
 #include "solving/RunningProblems.h"
 #include "search/control/RootDriver.h"
 #include "search/control/RootRecords.h"
@@ -472,6 +473,7 @@ TMainFrame::TMainFrame()
   SetRunningProblemsListener(&OnRunningProblemsChanged);
   SetMessagePump(&PumpEngineWaitEvents);
   SetEngineWindow(this);  // the engine threads report to the window, not to the console
+  m_EngineAnswerTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { DispatchCommand(140); });
 }
 
 TMainFrame::~TMainFrame() {
@@ -483,6 +485,7 @@ TMainFrame::~TMainFrame() {
   StopGenerationAndWait();
   if (m_StartupThread.joinable()) m_StartupThread.join();
   m_BusyTimer.Stop();
+  m_EngineAnswerTimer.Stop();
   m_RefreshTimer.Stop();
   m_FileWatchTimer.Stop();
   for (auto& [n, t] : m_mapElapsedTimers) t->Stop();
@@ -892,9 +895,30 @@ void TMainFrame::SyncRunningProblems() {
       SetElapsedTimeTimer(n, false);
       SetBusyIcon(0);
     }
+  // A short engine move may have started and ended before this ran.
+  if (!now.count(m_nCurrentProblem)) PlayEngineMove();
   m_setTimedProblems = now;
   UpdateMenusAndTooltips();
   InvalidateBoard();
+}
+
+// In a game position the engine's answer waits in the problem's played-move list: it is
+// played on the board when it fits the shown position.
+void TMainFrame::PlayEngineMove() {
+  TChessProblem* problem = CurrentProblem();
+  if (!problem || problem->m_nKind != ProblemGamePosition) return;
+  const std::vector<TPlayedMoveRecord> played = PlayedMoves(m_nCurrentProblem);
+  if (played.empty()) return;
+  const TMove move = played.back().m_Move;
+  RemoveLastPlayedMove(move, m_nCurrentProblem);
+  TBoardView& view = WindowBoardView();
+  if (view.Problem() == problem) view.PlayUserMove(move);
+}
+
+void TMainFrame::AnswerUserMoveInGame() {
+  TChessProblem* problem = CurrentProblem();
+  if (!problem || problem->m_nKind != ProblemGamePosition) return;
+  m_EngineAnswerTimer.StartOnce(200);
 }
 
 void TMainFrame::StopAllProblems() {

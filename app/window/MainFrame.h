@@ -77,6 +77,10 @@ class TMainFrame : public wxFrame {
   void SyncRunningProblems();
   // Tells the solving control which problem and position the window shows.
   void SyncEngineCurrentProblem();
+  // Plays the engine's answer of a game position on the board.
+  void PlayEngineMove();
+  // After the user's move in a game position the engine answers 200 ms later.
+  void AnswerUserMoveInGame();
   // Whether the current problem differs from its saved text.
   bool IsCurrentProblemModified() const;
 
@@ -209,6 +213,7 @@ class TMainFrame : public wxFrame {
   bool m_bBoardRotated = false;
   bool m_bClosingAccepted = false;
   bool m_bDestroying = false;
+  wxTimer m_EngineAnswerTimer;
   bool m_bScalingWarningShown = false;
   std::string m_strLoadStatus;  // the status text set when the file was loaded (retranslated while it stands)
   size_t m_nLoadedCount = 0;

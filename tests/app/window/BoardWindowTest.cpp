@@ -212,6 +212,34 @@ TEST_F(BoardWindowTest, RealMouseDragMovesAPawn) {
   EXPECT_EQ(WindowBoardView().Shown()->m_aBoard[Sq("e4")], WP);
 }
 
+// In a game position the engine answers the user's move on the board: the rook that
+// stepped next to the black king is taken.
+TEST_F(BoardWindowTest, GamePositionEngineAnswersTheUsersMove) {
+  TMainFrame* frame = Start("3qk3/8/8/8/8/8/3R4/4K3", 2);
+  frame->CurrentProblem()->m_nKind = ProblemGamePosition;
+  wxWindow* panel = frame->GetChildren().GetFirst()->GetData();
+  auto screen = [&](const char* s) {
+    int left, top;
+    SquareOrigin(Sq(s), false, &left, &top);
+    return panel->ClientToScreen(wxPoint(left + 25, top + 25));
+  };
+  wxUIActionSimulator sim;
+  sim.MouseMove(screen("d2"));
+  PumpMs(100);
+  sim.MouseDown();
+  PumpMs(100);
+  const wxPoint from = screen("d2"), to = screen("d7");
+  for (int i = 1; i <= 5; ++i) {
+    sim.MouseMove(from + (to - from) * i / 5);
+    PumpMs(40);
+  }
+  sim.MouseUp();
+  ASSERT_TRUE(Pump([&] { return WindowBoardView().Shown()->m_aBoard[Sq("d7")] == WR; }, 3000));
+  ASSERT_TRUE(Pump([&] { return IsBlackPiece(WindowBoardView().Shown()->m_aBoard[Sq("d7")]); }, 20000));
+  EXPECT_TRUE(WindowBoardView().Shown()->WhiteToMove());
+  EXPECT_EQ(WindowBoardView().MovesMadeTexts().size(), 2u);
+}
+
 TEST_F(BoardWindowTest, PositionSettingModeThroughTheCommand) {
   TMainFrame* frame = Start("k7/8/8/8/8/8/4P3/K7", 3);
   TBoardView& view = WindowBoardView();
