@@ -39,6 +39,7 @@
 #include "app/window/Dialogs.h"
 #include "app/window/GenerationWindow.h"
 #include "app/window/dialogs/AboutWindow.h"
+#include "app/window/dialogs/SmallDialogs.h"
 #include "app/window/Icons.h"
 #include "app/window/Program.h"
 #include "problems/ProblemText.h"
@@ -56,6 +57,7 @@
 #include "registers/RegisterSettings.h"
 #include "search/SolvingPasses.h"
 #include "solving/EngineThreads.h"
+#include "solving/AnalysisRequests.h"
 #include "solving/Progress.h"
 #include "solving/ResultTexts.h"
 #include "solving/RunningProblems.h"
@@ -322,22 +324,65 @@ class TBoardPanel : public wxPanel {
   }
 
  public:
-  // The menu of an analysed move: its position copied as a problem text or as a FEN board.
+  // The menu of an analysed move: its position copied as a problem text or a FEN board or
+  // opened in a new instance, the line copied, and the analysis at that ply skipped, swapped
+  // or shifted (the last two with manual engine control only).
   void ShowAnalysisMenu(int cell) {
     if (cell < 0 || cell >= static_cast<int>(m_Cells.size())) return;
     wxMenu menu;
-    for (const TMenuEntry& e : AnalysisMenu().entries)
-      if (e.kind != TMenuEntry::Separator && (e.id == 250 || e.id == 251)) menu.Append(e.id, W(e.label.For(g_nLanguageId)));
+    const bool manual = Program().Options().EnableManualEngineControl != 0;
+    for (const TMenuEntry& e : AnalysisMenu().entries) {
+      if (e.kind == TMenuEntry::Separator) {
+        menu.AppendSeparator();
+        continue;
+      }
+      menu.Append(e.id, W(e.label.For(g_nLanguageId)));
+      if (e.id == 256 || e.id == 257) menu.Enable(e.id, manual);
+    }
     const TProgressLineCell chosen = m_Cells[cell];
-    menu.Bind(wxEVT_MENU, [this, cell, chosen](wxCommandEvent& ev) {
-      TChessProblem* problem = m_pFrame->CurrentProblem();
-      const std::string text = problem ? AnalysedPositionText(*problem, chosen, cell, ev.GetId() == 251) : std::string();
-      if (text.empty() || !WriteClipboardText(text))
-        Dialogs().Box(m_pFrame,
-                      SelectLanguageText("Operacja nie powiodła się", "Operation failed", "Не вдалося виконати операцію з буфером обміну"),
-                      CaptionInformation(g_nLanguageId), TBoxKind::Information, TBoxButtons::Ok);
-    });
+    menu.Bind(wxEVT_MENU, [this, cell, chosen](wxCommandEvent& ev) { RunAnalysisCommand(ev.GetId(), chosen, cell); });
     PopupMenu(&menu);
+  }
+
+  void RunAnalysisCommand(int id, const TProgressLineCell& chosen, int cell) {
+    TChessProblem* problem = m_pFrame->CurrentProblem();
+    if (!problem) return;
+    auto inform = [this](const std::string& text) {
+      Dialogs().Box(m_pFrame, text, CaptionInformation(g_nLanguageId), TBoxKind::Information, TBoxButtons::Ok);
+    };
+    const int16_t plies = chosen.m_shPliesLeft, worker = chosen.m_shWorker;
+    switch (id) {
+      case 250:
+      case 251: {
+        const std::string text = AnalysedPositionText(*problem, chosen, cell, id == 251);
+        if (text.empty() || !WriteClipboardText(text))
+          inform(SelectLanguageText("Operacja nie powiodła się", "Operation failed", "Не вдалося виконати операцію з буфером обміну"));
+        return;
+      }
+      case 252: {
+        const std::string text = "1 " + AnalysedPositionText(*problem, chosen, cell, false);
+        const std::string prefix = std::to_string(m_pFrame->CurrentProblemNumber()) + "_";
+        const std::filesystem::path file =
+            WriteTempProblemFile(StartDirectory(), prefix, &text, Program().Options().CommentCompatibilityMode != 0);
+        if (!file.empty()) StartNewInstance(GetProcessImagePath(::getpid()), file.string(), StartDirectory());
+        return;
+      }
+      case 260:
+        if (!RequestCopyMovesMade(plies, worker)) inform("Cannot perform operation (engine busy?)");
+        return;
+      case 255:
+      case 256:
+      case 257:
+      case 258:
+      case 259: {
+        const uint8_t operation = id == 256 ? 1 : id == 257 ? 2 : 0;
+        const int8_t count = id == 258 ? 5 : id == 259 ? -1 : 1;
+        if (!SkipAnalysedMoves(plies, worker, operation, count)) ShowSkipFailedMessage();
+        return;
+      }
+      default:
+        return;
+    }
   }
 
   // Follows the mouse over the painted line; true when the hovered cell changed.
@@ -474,12 +519,18 @@ TMainFrame::TMainFrame()
   SetMessagePump(&PumpEngineWaitEvents);
   SetEngineWindow(this);  // the engine threads report to the window, not to the console
   m_EngineAnswerTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { DispatchCommand(140); });
+  SetMoveChooser([] {
+    TMove move = MakeMove(0, 0);
+    if (wxThread::IsMain()) ShowEnterMoveDialog(Program().Frame(), &move);
+    return move;
+  });
 }
 
 TMainFrame::~TMainFrame() {
   m_bDestroying = true;
   SetRunningProblemsListener(nullptr);
   SetMessagePump(nullptr);
+  SetMoveChooser(nullptr);
   StopAllProblems();
   SetEngineWindow(nullptr);
   StopGenerationAndWait();
