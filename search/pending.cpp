@@ -227,3 +227,5 @@ bool HasShortForcedMate(TChessboard* position) {
   return position->m_shPliesLeft < 7 && IsMateWithinFivePlies(position);
 }
 
+// Every black capture is taken to avoid a mate in one: a capturable white man counts as lost.
+bool CanBlackCaptureOnSquareAvoidingMateInOne(TChessboard*, int, int) { return true; }
