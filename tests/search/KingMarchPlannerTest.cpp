@@ -29,7 +29,7 @@ TEST(KingMarchPlanner, ScreensAndShields) {
       {"k7/8/8/8/1b6/8/3N4/4K3 w - - 0 1", "", {Sq("d2")}, 0},
       {"k3r3/8/8/8/8/8/4R3/4K3 w - - 0 1", "", {Sq("e2")}, 0},
       // Black in check.
-      {"k7/8/8/8/8/8/8/R3K3 w - - 0 1", "a1a2", {Sq("a2")}, 255},
+      {"1k6/8/8/8/8/8/8/R3K3 w - - 0 1", "a1b1", {Sq("b1")}, 255},
       // Not applicable: an empty square, the white king, Black to move.
       {"k7/8/8/8/8/8/8/4K3 w - - 0 1", "", {Sq("d2")}, 0},
       {"k7/8/8/8/8/8/8/4K3 w - - 0 1", "", {Sq("e1")}, 0},
