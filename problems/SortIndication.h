@@ -9,6 +9,8 @@
 
 #include "problems/Variant.h"
 
+struct TChessboard;
+
 struct SortIndication {
   uint8_t m_nPiece = 0;        // PieceCode of the moving white piece, 0 any piece
   uint8_t m_nFrom = 255;       // 0..63, 255 any square
@@ -22,6 +24,7 @@ struct SortIndication {
   const TVariant* m_pVariant = nullptr;  // the variant it was taken from (in the owning container)
   uint8_t m_bFromText = 1;     // 1 read from text, 0 taken from a variant
   std::string m_sBoardPattern; // board part of a FEN the position must match; empty any
+  uint8_t m_bEarlierMovesMatch = 0;  // White's earlier moves on the line must match their depths too
 
   // Reads one indication; the variant pointer, from-text byte and board
   // pattern are left as they are. Throws ChessException with the message.
@@ -49,6 +52,10 @@ class SortIndications {
   // One indication per White move of the variant, numbered by move.
   void AddFromVariant(const TVariant& variant);
   const std::vector<SortIndication>* FindAtDepth(int16_t depth) const;
+  // Every depth below depth that holds indications is matched by White's move of that depth on
+  // the line ending in position (the position after White's move of depth). Defined with the
+  // search's line tests.
+  bool MatchesEarlierMoves(int16_t depth, TChessboard* position) const;
   uint8_t HasIndicationWithoutDepth() const { return m_bHasNoDepth; }
   uint8_t GetMaxLetterCount() const { return m_nMaxLetterCount; }
   // Largest depth stored (0 when empty).

@@ -296,6 +296,8 @@ struct TWorkAreaFixedBlock {
   uint8_t m_nRootAnalysisDepth;       // nesting of root analyses (preparation, sorter)
   // The square of the white piece the last material-loss estimate found at risk (255 none).
   uint8_t m_nThreatenedSquare;
+  // Which king reach table builder the king-route heuristic uses: 0, 1, or 2 and above.
+  uint8_t m_nKingRouteVariant;
 };
 static_assert(std::is_trivially_copyable_v<TWorkAreaFixedBlock>);
 

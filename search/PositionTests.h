@@ -140,3 +140,7 @@ bool OrderSingleQueenMateMoves(TChessboard* position, uint8_t count, TMove* move
 bool AreAllBlackPawnsBlocked(const TChessboard* position);
 // Up to four target squares of the single-queen mate, the last in the low byte; 255 none.
 uint32_t FindSingleQueenMateTargets(TChessboard* position);
+
+// The black knight on knightSquare (8th rank, a white pawn below) may leave by move to
+// destination without giving up the blockade of the pawn.
+bool TestMoveAgainstPromotionBlock(TChessboard* position, uint8_t knightSquare, const TMove& move, uint8_t destination);

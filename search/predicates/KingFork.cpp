@@ -233,7 +233,13 @@ bool PlayMoveAndTestForkDefence(TChessboard* p, uint8_t count, const uint8_t* ta
   return CanBlackMeetKingFork(p, count, targets);
 }
 
-bool DoesWhiteKingMoveForkBlackTargets(TChessboard* p, const TMove& kingMove) {
+namespace {
+
+using AttackerLister = uint8_t (*)(const TChessboard*, int, int, uint8_t*);
+
+// The king's step forks: undefended black figures the king does not attack yet, and empty
+// promotion squares above a white pawn with a single black attacker (listed by lister).
+bool ForksBlackTargets(TChessboard* p, const TMove& kingMove, AttackerLister lister) {
   const int king = p->WhiteKingSquare();
   const int d = kingMove.to;
   if (king == NoSquare || d >= 64) return false;
@@ -252,11 +258,23 @@ bool DoesWhiteKingMoveForkBlackTargets(TChessboard* p, const TMove& kingMove) {
           if (KingDistance(king, s) != 1 && !IsSquareAttackedByBlack(p, f, r)) targets[n++] = s;
         } else if (c == Empty && r == 7 && p->m_aBoard[s - 8] == WP) {
           uint8_t list[AttackerListCapacity];
-          if (ListBlackAttackersWithXRays(p, f, r, list) == 1) targets[n++] = s;
+          if (lister(p, f, r, list) == 1) targets[n++] = s;
         }
       }
   }
   if (n < 2) return false;
   if (n >= (p->m_aCounts[CntBlackQueens] ? 4 : 3)) return true;
   return !PlayMoveAndTestForkDefence(p, n, targets, kingMove);
+}
+
+}  // namespace
+
+bool DoesWhiteKingMoveForkBlackTargets(TChessboard* p, const TMove& kingMove) {
+  return ForksBlackTargets(p, kingMove, ListBlackAttackersWithXRays);
+}
+
+bool IsWhiteKingForkOnSquare(TChessboard* p, int file, int rank) {
+  const uint8_t king = p->WhiteKingSquare();
+  if (king >= 64 || !IsOnBoard(file, rank)) return false;
+  return ForksBlackTargets(p, MakeMove(king, static_cast<uint8_t>(SquareOf(file, rank))), ListUnpinnedBlackAttackersWithXRays);
 }

@@ -17,3 +17,7 @@ uint8_t ListBlackMovesGuardingBoth(TChessboard* position, uint8_t a, uint8_t b, 
 bool CanBlackMeetKingFork(TChessboard* position, uint8_t count, const uint8_t* targets);
 // The king step played in place: it gives no check and Black meets the fork.
 bool PlayMoveAndTestForkDefence(TChessboard* position, uint8_t count, const uint8_t* targets, const TMove& kingMove);
+
+// The white king stepping onto (file, rank) forks: as DoesWhiteKingMoveForkBlackTargets, with
+// pinned black men left out of a promotion square's attackers.
+bool IsWhiteKingForkOnSquare(TChessboard* position, int file, int rank);

@@ -1,7 +1,9 @@
 #include "search/predicates/SafeMoveCounts.h"
 
 #include <algorithm>
+#include <cstdlib>
 
+#include "board/AttackerLists.h"
 #include "board/Attacks.h"
 #include "board/BoardTables.h"
 #include "board/FirstAttackers.h"
@@ -9,7 +11,9 @@
 #include "board/Legality.h"
 #include "board/Pins.h"
 #include "board/MoveGen.h"
+#include "search/PositionTests.h"
 #include "search/moves/MakeMove.h"
+#include "search/moves/Trials.h"
 #include "search/moves/SafeChecks.h"
 #include "search/predicates/TrialMoves.h"
 #include "search/solvers/FigureProbes.h"
@@ -171,4 +175,27 @@ bool CanWhiteCaptureOnFirstRankWithoutPiece(TChessboard* p, int file, uint8_t li
   p->m_nWhiteCheck = whiteCheck;
   p->m_nBlackCheck = blackCheck;
   return answer;
+}
+
+bool HasBlackKnightUsefulMove(TChessboard* p, int file, int rank) {
+  if (!IsOnBoard(file, rank) || IsPinnedAgainstBlackKing(p, file, rank)) return false;
+  const uint8_t from = static_cast<uint8_t>(SquareOf(file, rank));
+  const uint8_t k = p->BlackKingSquare();
+  const bool blockade = rank == 7 && p->At(file, 6) == WP;
+  for (const int offset : {-17, -15, -10, -6, 6, 10, 15, 17}) {
+    const int to = from + offset;
+    if (to < 0 || to >= 64 || std::abs(FileOf(to) - file) + std::abs(RankOf(to) - rank) != 3) continue;
+    const uint8_t t = static_cast<uint8_t>(to);
+    if (IsBlackPiece(p->m_aBoard[t])) continue;
+    const TMove move = MakeMove(from, t);
+    if (!CanWhiteCaptureAfterBlackMove(p, t, move)) return true;
+    if (!blockade || TestMoveAgainstPromotionBlock(p, from, move, t)) {
+      if (IsWhitePiece(p->m_aBoard[t])) return true;
+      uint8_t list[32];
+      if (k < 64 && KingDistance(k, t) == 1 && ListWhiteAttackersWithXRays(p, FileOf(t), RankOf(t), list) < 2)
+        return true;
+    }
+    if (CanMovedPieceBeCaptured(p, t, move)) return true;
+  }
+  return false;
 }

@@ -26,3 +26,9 @@ bool HasBlackManMoveWithoutMateInOne(TChessboard* position, uint8_t square);
 // With the man on liftedSquare off the board and White taken as not in check: White could take
 // on the 1st-rank square of the file (the king only where Black does not cover it).
 bool CanWhiteCaptureOnFirstRankWithoutPiece(TChessboard* position, int file, uint8_t liftedSquare);
+
+// The black knight on (file, rank) has a move (onto a square without a black man; none when it
+// is pinned) that White cannot answer by taking it, that takes a white man or lands next to the
+// black king where fewer than two white attackers bear (unless it gives up the blockade of a
+// white pawn below it on the 8th rank), or after which Black covers its new square.
+bool HasBlackKnightUsefulMove(TChessboard* position, int file, int rank);

@@ -68,3 +68,7 @@ bool HasWhiteMateThreat(TChessboard* position);
 // The single-queen mate search of the variant in the work area; 1 with its key moves in the
 // work area's found moves.
 uint8_t SearchSingleQueenMate(TChessboard* position);
+
+// Black to move: some legal black move onto (file, rank) leaves White without a mate in one.
+// White to move: the same after a white pass (in check: an unpinned black piece attacks it).
+bool CanBlackCaptureOnSquareAvoidingMateInOne(TChessboard* position, int file, int rank);

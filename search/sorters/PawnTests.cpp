@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "board/AttackerLists.h"
 #include "board/Attacks.h"
 #include "board/BoardTables.h"
 #include "board/Evasions.h"
@@ -118,14 +119,37 @@ uint8_t AreAllBlackRepliesAnswered(TChessboard* q) {
   return 1;
 }
 
-uint8_t HasUnstoppableWhitePawn(TChessboard* p) {
+uint8_t HasUnstoppableWhitePawn(TChessboard* p, uint8_t* flag) {
+  if (!p->m_aCounts[CntWhitePawns]) return 0;
+  if (flag) *flag = 1;
   TChessboard* slot = &p->m_pWorkArea->m_pBoardStack[p->m_shPliesLeft];
   const TChessboard saved = *slot;
-  uint8_t answer = 0;
-  for (int s = 0; s < 64 && !answer; ++s)
-    if (p->m_aBoard[s] == WP && IsWhitePawnUnstoppable(p, static_cast<uint8_t>(s))) answer = 1;
+  const int k = p->BlackKingSquare();
+  bool noted = false, decided = false;
+  for (int s = 0; s < 64 && !decided; ++s) {
+    if (p->m_aBoard[s] != WP || !IsWhitePawnUnstoppable(p, static_cast<uint8_t>(s))) continue;
+    if (!flag || k == NoSquare) {
+      decided = true;
+      break;
+    }
+    // Out of the black king's reach: far away, ahead of it, or beside it on the 7th rank or
+    // with the square in front of the pawn towards the king doubly guarded.
+    const int e = std::abs(FileOf(s) - FileOf(k));
+    bool out = e > 2 || RankOf(s) > RankOf(k);
+    if (!out && RankOf(s) == RankOf(k) && e != 1) {
+      uint8_t attackers[16];
+      out = RankOf(s) == 6 ||
+            ListWhiteAttackersWithXRays(p, (FileOf(s) + FileOf(k)) / 2, RankOf(s) + 1, attackers) > 1;
+    }
+    if (out) {
+      *flag = 0;
+      decided = true;
+    } else {
+      noted = true;
+    }
+  }
   *slot = saved;
-  return answer;
+  return decided || noted ? 1 : 0;
 }
 
 bool HasBlackKingPawnPattern(const TChessboard* p, int* pawn) {

@@ -166,3 +166,22 @@ TEST(SafeMoveTests, FirstRankCaptureWithoutAPiece) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SafeMoveCount, BlackKnightUsefulMove) {
+  postable::RunTable("HasBlackKnightUsefulMove", {
+      // A square White cannot take on.
+      {"4k3/8/8/8/8/2n5/8/K7 b - - 0 1", "", {Sq("c3")}, 1},
+      // Pinned by Re1: no move at all.
+      {"4k3/4n3/8/8/8/8/8/K3R3 b - - 0 1", "", {Sq("e7")}, 0},
+      // Both squares taken by the rooks, not next to the black king, not covered by Black.
+      {"n3k3/8/8/8/8/8/8/KRR5 b - - 0 1", "", {Sq("a8")}, 0},
+      // c7 next to the black king with a single white attacker.
+      {"n2k4/8/8/8/8/8/8/KRR5 b - - 0 1", "", {Sq("a8")}, 1},
+      // b6 covered by the black pawn on a7.
+      {"n3k3/p7/8/8/8/8/8/KRR5 b - - 0 1", "", {Sq("a8")}, 1},
+  }, [](TChessboard* p, const TCase& c) { return int(HasBlackKnightUsefulMove(p, FileOf(c.Arg(0)), RankOf(c.Arg(0)))); });
+}
+
+}  // namespace

@@ -130,3 +130,26 @@ TEST(KingFork, EdgeCaseTables) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KingFork, ForkOnSquare) {
+  // Without pinned black men the square form agrees with the move form.
+  postable::RunTable("IsWhiteKingForkOnSquare", {
+      {"k7/8/3n1n2/8/3K1n2/8/8/8 w - -", "", {Sq("e5")}, 1},   // three undefended knights
+      {"8/8/2r1r3/8/3K3k/8/8/8 w - -", "", {Sq("d5")}, 0},     // the rooks defend each other
+      {"8/8/2rPr3/8/3K3k/8/8/8 w - -", "", {Sq("d5")}, 0},     // two targets, met by Rxd6
+      {"k7/8/3n1n2/8/3K1n2/8/8/8 w - -", "", {Sq("c5")}, 0},   // only d6 is attacked
+  }, [](TChessboard* p, const TCase& c) {
+    const bool square = IsWhiteKingForkOnSquare(p, FileOf(c.Arg(0)), RankOf(c.Arg(0)));
+    EXPECT_EQ(square, DoesWhiteKingMoveForkBlackTargets(p, MakeMove(p->WhiteKingSquare(), static_cast<uint8_t>(c.Arg(0)))));
+    return int(square);
+  });
+  // d8 above the pawn: its only unpinned black attacker is Ba5 (Nf7 is pinned by Rf1), so with
+  // the knights on b8 and c8 the step to c7 forks three targets.
+  postable::RunTable("IsWhiteKingForkOnSquare pinned", {
+      {"1nn2k2/3P1n2/3K4/b7/8/8/8/5R2 w - -", "", {Sq("c7")}, 1},
+  }, [](TChessboard* p, const TCase& c) { return int(IsWhiteKingForkOnSquare(p, FileOf(c.Arg(0)), RankOf(c.Arg(0)))); });
+}
+
+}  // namespace
