@@ -37,11 +37,15 @@ uint8_t CountBlackPawnsObstructing(const TChessboard* position, int file, int ra
 // A black pawn stands on the square's file or a neighbouring file from the next rank up to
 // the 7th; false for a square on the 7th rank or above.
 bool HasBlackPawnAheadOfSquare(const TChessboard* position, int file, int rank);
-// Black figures held as guards by the heuristic that forbids unblocking.
-uint8_t CountActiveUnblockGuardQueens(const TChessboard* position);
-uint8_t CountActiveUnblockGuardRooks(const TChessboard* position);
-uint8_t CountActiveUnblockGuardBishops(const TChessboard* position);
-uint8_t CountActiveUnblockGuardKnights(const TChessboard* position);
+// Black figures of one kind watched by SH_DONTLETFIGUREUNBLOCK and still held in place: at the
+// root (or with the kind's root count 0) the root count, below it a recount of the followed
+// figures.
+uint8_t CountActiveUnblockGuardQueens(TChessboard* position);
+uint8_t CountActiveUnblockGuardRooks(TChessboard* position);
+uint8_t CountActiveUnblockGuardBishops(TChessboard* position);
+uint8_t CountActiveUnblockGuardKnights(TChessboard* position);
+// The position's guard entries holding a black rook or queen, plus the work area's base.
+uint8_t CountGuardLineMovers(const TChessboard* position);
 // Writes one legal move of the white piece on square into record (zeroed when it has none);
 // true when there is one.
 bool FindLegalMoveOfWhitePiece(TChessboard* position, TMove* record, uint8_t square);
