@@ -9,6 +9,7 @@
 #include "search/SearchServices.h"
 #include "search/heuristics/PassHeuristics.h"
 #include "search/predicates/PieceRefutation.h"
+#include "search/predicates/SeventhRankPromotion.h"
 #include "search/predicates/TrialMoves.h"
 #include "tests/search/PositionTable.h"
 
@@ -119,6 +120,27 @@ TEST(PieceRefutation, PlayoutsLeaveRecordUnchangedAndRepeat) {
   });
   EXPECT_GT(refuted, 0);
   EXPECT_GT(held, 0);
+}
+
+TEST(PromotedQueen, FlagsParentPromotionAndSafePromotion) {
+  // A queen already on the board counts with the line's promotion flag.
+  auto flagged = postable::PositionOf("4k3/8/8/8/8/8/8/Q3K3 w - - 0 1", nullptr);
+  EXPECT_FALSE(HasPromotedQueenOrSafePromotion(flagged.position));
+  flagged.position->m_shFlags2 |= PF2_WhiteQueenPromotion;
+  EXPECT_TRUE(HasPromotedQueenOrSafePromotion(flagged.position));
+  // The parent's last move a queen promotion; an under-promotion does not count.
+  auto promoted = postable::PositionOf("4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8q e8d7");
+  EXPECT_TRUE(postable::Unchanged(promoted.position, "new queen", [&] { return HasNewQueenOrSafePromotion(promoted.position); }));
+  auto under = postable::PositionOf("4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8r e8d7");
+  EXPECT_FALSE(HasNewQueenOrSafePromotion(under.position));
+  auto root = postable::PositionOf("4k3/8/8/8/8/8/8/Q3K3 w - - 0 1", nullptr);
+  EXPECT_FALSE(HasNewQueenOrSafePromotion(root.position));
+  // The promotion rule after the trial: the new queen on d8 is pinned for good by Rb8 (two
+  // plies left after the promotion), unless the rook stays undefended.
+  auto pinned = RootWithPlies("7K/k2P4/8/8/8/8/1r6/8 w - - 0 1", 3);
+  EXPECT_FALSE(HasPromotedQueenOrSafePromotion(&pinned->board));
+  auto free = RootWithPlies("7K/3P4/8/8/8/8/1r6/k7 w - - 0 1", 3);
+  EXPECT_TRUE(HasNewQueenOrSafePromotion(&free->board));
 }
 
 // ---- Guard counts and the surround switch -------------------------------------------------
