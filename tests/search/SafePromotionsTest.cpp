@@ -1,0 +1,90 @@
+// Single safe and checking promotions against generate-and-filter on random playouts, and the
+// pawn scans built on them.
+#include <gtest/gtest.h>
+
+#include "board/Attacks.h"
+#include "search/predicates/CheckingPromotions.h"
+#include "tests/search/PositionTable.h"
+
+namespace {
+
+using postable::Sq;
+using postable::TCase;
+
+bool IsPromotion(const TChessboard* p, const TMove& m) {
+  const PieceCode c = p->m_aBoard[m.from];
+  return ((c == WP && RankOf(m.to) == 7) || (c == BP && RankOf(m.to) == 0)) && (m.flags & PromotionMask) == KindQueen;
+}
+
+// No legal reply of the other side lands on the new queen's square.
+bool QueenStays(TChessboard* p, const TMove& m) {
+  TChessboard* child = MakeChildByGenerators(p, m);
+  for (const TMove& r : postable::OracleLegalMoves(child))
+    if (r.to == m.to) return false;
+  return true;
+}
+
+TEST(SafePromotions, SinglePromotionsAgreeWithLegalReplies) {
+  int white = 0, black = 0, safe = 0, checks = 0;
+  postable::ForEachPlayoutPosition(9001, 12000, [&](TChessboard* p) {
+    const std::vector<TMove> legal = postable::OracleLegalMoves(p);
+    for (const TMove& m : legal) {
+      if (!IsPromotion(p, m)) continue;
+      const int ff = FileOf(m.from), fr = RankOf(m.from), tf = FileOf(m.to), tr = RankOf(m.to);
+      const bool stays = QueenStays(p, m), check = postable::OracleGivesCheck(p, m);
+      if (p->WhiteToMove()) {
+        ++white;
+        const bool got = postable::Unchanged(p, "IsWhitePromotionSafe", [&] { return IsWhitePromotionSafe(p, ff, fr, tf, tr); });
+        EXPECT_EQ(got, stays) << "white " << int(m.from) << "-" << int(m.to);
+        EXPECT_EQ(DoesWhitePromotionGiveSafeCheck(p, ff, fr, tf, tr), stays && check);
+        if (p->m_nWhiteCheck == NoSquare)
+          EXPECT_EQ(DoesWhitePromotionGiveSafeCheckOutOfCheck(p, ff, fr, tf, tr), stays && check);
+        safe += got;
+        checks += got && check;
+      } else {
+        ++black;
+        TChessboard* child = MakeChildByGenerators(p, m);
+        if (child->m_nWhiteCheck == DoubleCheck) continue;  // only the king may answer there
+        const bool got = postable::Unchanged(p, "DoesBlackPromotionGiveSafeCheck",
+                                             [&] { return DoesBlackPromotionGiveSafeCheck(p, ff, fr, tf, tr); });
+        EXPECT_EQ(got, stays && check) << "black " << int(m.from) << "-" << int(m.to);
+      }
+    }
+  });
+  EXPECT_GT(white, 30);
+  EXPECT_GT(black, 30);
+  EXPECT_GT(safe, 5);
+  EXPECT_GT(checks, 0);
+}
+
+TEST(SafePromotions, PawnScans) {
+  postable::RunTable("FindWhitePawnWithCheckingPromotion", {
+      // The push to b8 checks along the rank; c7 comes later in the scan.
+      {"4k3/1PP5/8/8/8/8/8/K7 w - - 0 1", "", {}, Sq("b7")},
+      // No check from any promotion square.
+      {"8/1P6/8/8/8/8/4k3/K7 w - - 0 1", "", {}, 0},
+      // The checking queen on d8 is taken by the king (d8 uncovered): no.
+      {"8/3P4/4k3/8/8/8/8/K7 w - - 0 1", "", {}, 0},
+  }, [](TChessboard* p, const TCase&) { return int(FindWhitePawnWithCheckingPromotion(p)); });
+  postable::RunTable("nodetests::HasWhitePawnSafePromotion", {
+      {"8/1P6/8/8/8/8/4k3/K7 w - - 0 1", "", {}, 1},
+      {"1r6/1P6/8/8/8/8/4k3/K7 w - - 0 1", "", {}, 0},
+      // Blocked ahead, the rook on a8 defended by the one on b8.
+      {"rr6/1P6/8/8/8/8/4k3/K7 w - - 0 1", "", {}, 0},
+      // The push is attacked, the capture on a8 stays.
+      {"r7/1P6/8/8/8/8/4k3/K7 w - - 0 1", "", {}, 1},
+  }, [](TChessboard* p, const TCase&) { return int(nodetests::HasWhitePawnSafePromotion(p)); });
+  postable::RunTable("FindCheckingPromotionAfterMove", {
+      // After the white king's step the push to b8 checks along the rank.
+      {"4k3/1P6/8/8/8/8/8/1K6 w - - 0 1", "", {}, Sq("b7"), "b1a1"},
+  }, [](TChessboard* p, const TCase& c) { return int(FindCheckingPromotionAfterMove(p, c.Move())); });
+  postable::RunTable("CanSomeBlackPawnPromoteWithCheck", {
+      {"k7/8/8/8/8/8/6p1/K7 b - - 0 1", "", {}, 1},
+      // The white king takes the new queen.
+      {"k7/8/8/8/8/8/Kp6/8 b - - 0 1", "", {}, 0},
+      // No black pawns.
+      {"k7/8/8/8/8/8/8/K7 b - - 0 1", "", {}, 0},
+  }, [](TChessboard* p, const TCase&) { return int(CanSomeBlackPawnPromoteWithCheck(p)); });
+}
+
+}  // namespace
