@@ -4,6 +4,7 @@
 
 #include "board/Attacks.h"
 #include "search/predicates/CheckingPromotions.h"
+#include "search/predicates/PromotionForcing.h"
 #include "tests/search/PositionTable.h"
 
 namespace {
@@ -85,6 +86,40 @@ TEST(SafePromotions, PawnScans) {
       // No black pawns.
       {"k7/8/8/8/8/8/8/K7 b - - 0 1", "", {}, 0},
   }, [](TChessboard* p, const TCase&) { return int(CanSomeBlackPawnPromoteWithCheck(p)); });
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PromotionForcing, Tables) {
+  postable::RunTable("HasWhitePawnCapture", {
+      {"4k3/8/8/8/8/3p4/4P3/4K3 w - - 0 1", "", {}, 1},
+      {"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", "", {}, 0},
+      // En passant of the pawn that has just double-stepped beside e5.
+      {"4k3/3p4/8/4P3/8/8/8/4K3 b - - 0 1", "d7d5", {}, 1},
+  }, [](TChessboard* p, const TCase&) { return int(HasWhitePawnCapture(p)); });
+  postable::RunTable("HasWhiteMoveForcingPromotion", {
+      // Ra1 mates: no legal reply with Black in check.
+      {"k7/2K5/8/8/8/8/8/1R6 w - - 0 1", "", {Sq("a1")}, 1},
+      {"4k3/8/8/8/8/8/8/K6R w - - 0 1", "", {Sq("h2")}, 0},
+  }, [](TChessboard* p, const TCase& c) { return int(HasWhiteMoveForcingPromotion(p, static_cast<uint8_t>(c.Arg(0)))); });
+  postable::RunTable("CanWhiteBlockBackRankAttacker", {
+      // Rc8 blocks the rook's guard of b8.
+      {"4r1k1/1P6/8/8/8/8/8/K1R5 w - - 0 1", "", {Sq("b8")}, 1},
+      // The lone defender stands next to the promotion square.
+      {"r5k1/1P6/8/8/8/8/8/K1R5 w - - 0 1", "", {Sq("b8")}, 0},
+      // No white man reaches c8.
+      {"4r1k1/1P6/8/8/8/8/8/K2R4 w - - 0 1", "", {Sq("b8")}, 0},
+  }, [](TChessboard* p, const TCase& c) { return int(CanWhiteBlockBackRankAttacker(p, static_cast<uint8_t>(c.Arg(0)))); });
+  postable::RunTable("HasWhiteBreakthroughBesideBlackKing", {
+      // The knight leaves the bishop's diagonal to the king.
+      {"8/3Pk3/8/2N5/1B6/8/8/K7 w - - 0 1", "", {}, 1},
+      // The black king is not on the 7th rank.
+      {"5k2/3P4/8/2N5/1B6/8/8/K7 w - - 0 1", "", {}, 0},
+      // No white pawn beside the king.
+      {"8/4k3/8/2N5/1B6/8/8/K7 w - - 0 1", "", {}, 0},
+  }, [](TChessboard* p, const TCase&) { return int(HasWhiteBreakthroughBesideBlackKing(p)); });
 }
 
 }  // namespace
