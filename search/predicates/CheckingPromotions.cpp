@@ -3,12 +3,14 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "board/AttackerLists.h"
 #include "board/Attacks.h"
 #include "board/FirstAttackers.h"
 #include "board/Legality.h"
 #include "board/BoardTables.h"
 #include "board/Lines.h"
 #include "board/MoveGen.h"
+#include "search/moves/MakeMove.h"
 #include "search/moves/Trials.h"
 #include "board/LineGeometry.h"
 #include "search/predicates/LinesAndPins.h"
@@ -192,5 +194,57 @@ bool CanSomeBlackPawnPromoteWithCheck(TChessboard* p) {
   if (!p->m_aCounts[CntBlackPawns]) return false;
   for (uint8_t s = 8; s < 16; ++s)
     if (CanBlackPawnPromoteWithCheck(p, s)) return true;
+  return false;
+}
+
+namespace {
+
+uint8_t ListCapturesOnSquare(const TChessboard* p, uint8_t square, TMove* out, bool white) {
+  const uint8_t check = white ? p->m_nWhiteCheck : p->m_nBlackCheck;
+  if (check != NoSquare && check != square) return 0;
+  const PieceCode target = p->m_aBoard[square];
+  if (white ? !IsBlackPiece(target) : !IsWhitePiece(target)) return 0;
+  uint8_t list[AttackerListCapacity];
+  const int f = FileOf(square), r = RankOf(square);
+  const uint8_t n = white ? ListUnpinnedWhitePieceAttackers(p, f, r, list) : ListUnpinnedBlackPieceAttackers(p, f, r, list);
+  const int lastRank = white ? 7 : 0;
+  for (uint8_t i = 0; i < n; ++i) {
+    const uint8_t from = list[i] & AttackerSquareMask;
+    const bool promotes = KindOf(p->m_aBoard[from]) == KindPawn && r == lastRank;
+    out[i] = MakeMove(from, square, promotes ? 16 : 0);
+  }
+  return n;
+}
+
+}  // namespace
+
+uint8_t ListWhiteCapturesOnSquare(const TChessboard* p, uint8_t square, TMove* out) {
+  return ListCapturesOnSquare(p, square, out, true);
+}
+
+uint8_t ListBlackCapturesOnSquare(const TChessboard* p, uint8_t square, TMove* out) {
+  return ListCapturesOnSquare(p, square, out, false);
+}
+
+bool CanWhiteCaptureKeepingSafePromotion(TChessboard* p, uint8_t t) {
+  bool pawn = false;
+  for (int s = 48; s < 56 && !pawn; ++s) pawn = p->m_aBoard[s] == WP;
+  if (!pawn || p->m_shPliesLeft <= 2) return false;
+  TMove captures[AttackerListCapacity];
+  const uint8_t n = ListWhiteCapturesOnSquare(p, t, captures);
+  for (uint8_t i = 0; i < n; ++i) {
+    TChessboard* child = CopyToChildSlot(p);
+    if (!MakeWhiteMove(child, captures[i])) continue;
+    TMove recaptures[AttackerListCapacity];
+    const uint8_t k = ListBlackCapturesOnSquare(child, t, recaptures);
+    bool fails = false;
+    for (uint8_t j = 0; j < k && !fails; ++j) {
+      TChessboard* grandchild = CopyToChildSlot(child);
+      const uint8_t made = MakeBlackMove(grandchild, recaptures[j]);
+      if (made == BlackMoveRefused) continue;
+      fails = made == BlackMoveNoMate || !nodetests::HasWhitePawnSafePromotion(grandchild);
+    }
+    if (!fails) return true;
+  }
   return false;
 }

@@ -37,3 +37,13 @@ uint8_t FindCheckingPromotionAfterMove(TChessboard* position, const TMove& move)
 // The black pawn on square promotes (push, then captures toward the a- and h-file) with a safe check.
 bool CanBlackPawnPromoteWithCheck(TChessboard* position, uint8_t square);
 bool CanSomeBlackPawnPromoteWithCheck(TChessboard* position);
+
+// Captures on the square by the men of one colour other than the king, pinned men left out;
+// none when that side is in check and the square does not hold the checker. A pawn capture
+// onto the last rank carries 16 in its flag byte. out needs AttackerListCapacity room.
+uint8_t ListWhiteCapturesOnSquare(const TChessboard* position, uint8_t square, TMove* out);
+uint8_t ListBlackCapturesOnSquare(const TChessboard* position, uint8_t square, TMove* out);
+// More than two plies left and a white pawn on the 7th rank: some legal white capture on the
+// square after which every legal black recapture there leaves White a safe promotion (and none
+// leaves White unable to mate).
+bool CanWhiteCaptureKeepingSafePromotion(TChessboard* position, uint8_t square);

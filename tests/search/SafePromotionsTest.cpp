@@ -2,7 +2,9 @@
 // pawn scans built on them.
 #include <gtest/gtest.h>
 
+#include "board/AttackerLists.h"
 #include "board/Attacks.h"
+#include "board/Pins.h"
 #include "search/predicates/CheckingPromotions.h"
 #include "search/predicates/PromotionForcing.h"
 #include "tests/search/PositionTable.h"
@@ -120,6 +122,53 @@ TEST(PromotionForcing, Tables) {
       // No white pawn beside the king.
       {"8/4k3/8/2N5/1B6/8/8/K7 w - - 0 1", "", {}, 0},
   }, [](TChessboard* p, const TCase&) { return int(HasWhiteBreakthroughBesideBlackKing(p)); });
+}
+
+}  // namespace
+
+namespace {
+
+// The capture lists hold legal captures only, and miss only men pinned against their king.
+TEST(PromotionForcing, CaptureListsAgainstLegalCaptures) {
+  int listed = 0;
+  postable::ForEachPlayoutPosition(1234, 3000, [&](TChessboard* p) {
+    const bool white = p->WhiteToMove();
+    const std::vector<TMove> legal = postable::OracleLegalMoves(p);
+    for (int t = 0; t < 64; ++t) {
+      const PieceCode c = p->m_aBoard[t];
+      if (c == Empty || IsWhitePiece(c) == white || KindOf(c) == KindKing) continue;
+      TMove list[AttackerListCapacity];
+      const uint8_t n = white ? ListWhiteCapturesOnSquare(p, static_cast<uint8_t>(t), list)
+                              : ListBlackCapturesOnSquare(p, static_cast<uint8_t>(t), list);
+      for (uint8_t i = 0; i < n; ++i) {
+        bool found = false;
+        for (const TMove& m : legal) found = found || (m.from == list[i].from && m.to == list[i].to);
+        EXPECT_TRUE(found) << "square " << t << " from " << int(list[i].from);
+        ++listed;
+      }
+      for (const TMove& m : legal) {
+        if (m.to != t || KindOf(p->m_aBoard[m.from]) == KindKing) continue;
+        bool inList = false;
+        for (uint8_t i = 0; i < n; ++i) inList = inList || list[i].from == m.from;
+        const bool pinned = white ? IsPinnedAgainstWhiteKing(p, FileOf(m.from), RankOf(m.from))
+                                  : IsPinnedAgainstBlackKing(p, FileOf(m.from), RankOf(m.from));
+        if (!inList) EXPECT_TRUE(pinned) << "square " << t << " from " << int(m.from);
+      }
+    }
+  });
+  EXPECT_GT(listed, 1000);
+}
+
+TEST(PromotionForcing, CaptureKeepingSafePromotion) {
+  postable::RunTable("CanWhiteCaptureKeepingSafePromotion", {
+      // Rxa8 wins the defender of b8; no black recapture.
+      {"r5k1/1P6/8/8/8/8/8/R5K1 w - - 0 1", "", {Sq("a8")}, 1},
+      // After Nxa8 the knight is covered by the rook on h8 and b8 by the bishop: no safe
+      // promotion is left.
+      {"r6r/1P6/1n6/4b3/8/8/7k/R3K3 w - - 0 1", "", {Sq("a8")}, 0},
+      // No white pawn on the 7th rank.
+      {"r5k1/8/8/8/8/8/8/R5K1 w - - 0 1", "", {Sq("a8")}, 0},
+  }, [](TChessboard* p, const TCase& c) { return int(CanWhiteCaptureKeepingSafePromotion(p, static_cast<uint8_t>(c.Arg(0)))); });
 }
 
 }  // namespace
