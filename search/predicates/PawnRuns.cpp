@@ -282,7 +282,7 @@ bool CanBlackKeepSquareGuarded(TChessboard* p, uint8_t x) {
     if (made == BlackMoveNoMate) return true;
     if (child->m_shPliesLeft <= 1) continue;
     TMove replies[MaxMoves];
-    const uint8_t k = child->m_nWhiteCheck != NoSquare ? GenerateWhiteEvasions(child, replies) : GenerateWhiteMoves(child, replies);
+    const uint8_t k = GenerateWhiteMovesOrEvasions(child, replies);
     bool broken = false;
     for (uint8_t j = 0; j < k && !broken; ++j) {
       TChessboard* grandchild = CopyToChildSlot(child);

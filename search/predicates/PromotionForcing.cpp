@@ -50,22 +50,10 @@ bool IsSquareAttackedByWhiteAfterMoveWithout(TChessboard* p, uint8_t square, con
 
 namespace {
 
-// Black's replies in the child: evasions in check, else every black man's moves in board order
-// and, in one-colour play, the pass.
-uint8_t ListBlackReplies(const TChessboard* c, TMove* out) {
-  if (c->m_nBlackCheck != NoSquare) return GenerateBlackEvasions(c, out);
-  uint8_t n = 0;
-  for (int s = 0; s < 64 && n < MaxMoves - 64; ++s)
-    if (IsBlackPiece(c->m_aBoard[s])) n = static_cast<uint8_t>(n + GenerateBlackPieceMoves(c, static_cast<uint8_t>(s), out + n));
-  const uint8_t bk = c->BlackKingSquare();
-  if ((c->m_nOneColourPlay & 3) && bk != NoSquare) out[n++] = MakeMove(bk, bk);
-  return n;
-}
-
 // After the checking move on the child: every legal reply leaves a checking promotion.
 int CheckForcesPromotion(TChessboard* child) {
   TMove replies[MaxMoves];
-  const uint8_t n = ListBlackReplies(child, replies);
+  const uint8_t n = GenerateBlackReplies(child, replies);
   bool anyLegal = false;
   for (uint8_t i = 0; i < n; ++i) {
     TChessboard* grandchild = CopyToChildSlot(child);
