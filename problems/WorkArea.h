@@ -84,6 +84,9 @@ struct TWorkAreaFixedBlock {
   uint8_t m_nUnblockGuardBishops;
   uint8_t m_nUnblockGuardKnights;
   uint8_t m_nUnblockGuardLineMoverBase;
+  // Squares the white king's march toward the black king must avoid.
+  uint8_t m_aKingMarchForbidden[16];
+  uint8_t m_nKingMarchForbiddenCount;
   // Root squares of white men the root analysis keeps an eye on (their passed-pawn walks).
   TSquareSet m_RootWhiteFigureSet;
   // The boxed black king record: a root flag that excludes the test, the square the king came

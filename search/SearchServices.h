@@ -111,3 +111,15 @@ int FindShortestKingWalk(int fromFile, int fromRank, int toFile, int toRank, con
 // ---- White-move filter ----------------------------------------------------------------------------------
 // The white pawn on (file, rank) runs to promotion unhindered.
 bool CanWhitePawnRunToPromotion(TChessboard* position, int file, int rank);
+
+// ---- King march ------------------------------------------------------------------------------
+// The black figure on square has a legal move after which White has no mate in one (with White
+// to move, asked after a white pass; false when White is in check then).
+bool CanBlackPieceMoveWithoutMate(TChessboard* position, uint8_t square);
+// A white knight, bishop, rook or queen on the 1st rank under a black 2nd-rank pawn that a
+// black pawn beside and behind it protects.
+bool IsWhitePieceBlockedOnFirstRank(const TChessboard* position);
+// White to move with at least ten plies left: the white king can walk to the black king while
+// Black stays passive (Black keeps a heavy figure but no checking move, at most one figure with a
+// safe move, White has at most two active figures). With flag set SH_DONTLETFIGUREUNBLOCK must be on.
+bool CanWhiteKingMarchToBlackKing(TChessboard* position, uint8_t flag);
