@@ -250,6 +250,9 @@ void TSolverWorkArea::ResetSearchState(bool bKeepRoot) {
   m_nThreatenedSquare = 255;
   m_UnblockCandidates.m_nCount = 0;
   m_nUnblockGuardMinorCount = 0;
+  m_nUnblockGuardQueens = m_nUnblockGuardRooks = m_nUnblockGuardBishops = m_nUnblockGuardKnights = 0;
+  m_nUnblockGuardLineMoverBase = 0;
+  m_nKingMarchForbiddenCount = 0;
   m_RootWhiteFigureSet.m_nCount = 0;
   m_bKingBoxExcluded = 0;
   m_nBoxedKingFromSquare = -1;

@@ -77,6 +77,16 @@ struct TWorkAreaFixedBlock {
   // black knights and bishops.
   TSquareSet m_UnblockCandidates;
   uint8_t m_nUnblockGuardMinorCount;
+  // Black queens, rooks, bishops and knights held in place by the guards at the root (0 turns
+  // the kind's recount below the root off), and a base added to the guard line-mover count.
+  uint8_t m_nUnblockGuardQueens;
+  uint8_t m_nUnblockGuardRooks;
+  uint8_t m_nUnblockGuardBishops;
+  uint8_t m_nUnblockGuardKnights;
+  uint8_t m_nUnblockGuardLineMoverBase;
+  // Squares the white king's march toward the black king must avoid.
+  uint8_t m_aKingMarchForbidden[16];
+  uint8_t m_nKingMarchForbiddenCount;
   // Root squares of white men the root analysis keeps an eye on (their passed-pawn walks).
   TSquareSet m_RootWhiteFigureSet;
   // The boxed black king record: a root flag that excludes the test, the square the king came

@@ -106,8 +106,14 @@ bool HasBlackEscapeExceptReturn(TChessboard* position, uint32_t move);
 // White to move: with the figure on square lifted, a white pawn still promotes unhindered.
 bool CanWhitePawnPromoteWithoutFigure(TChessboard* position, uint8_t square);
 // 0 when Black has no answer against the figure the move brings onto square (after the move
-// made on a child); non-zero when it has one or the move is refused.
+// made on a child, behind a black pass when Black is to move); non-zero when it has one or the
+// move is refused. 0 when the black king is in check.
 uint8_t PlayWhiteMoveAndTestSquare(TChessboard* position, uint8_t square, const TMove& move);
+// White to move, more than one ply left: after every legal white move the white man on square
+// (followed when it moves) can be taken or is otherwise lost.
+uint8_t IsWhitePieceLostOnSquare(TChessboard* position, uint8_t square);
+// White has a move onto a square strictly between a and b (one line) that holds there.
+bool CanWhiteInterposeBetween(TChessboard* position, uint8_t a, uint8_t b);
 // White to move and in check: a white pawn on the seventh rank cannot be stopped.
 bool HasUncatchableSeventhRankPawn(TChessboard* position);
 // Black to move: the reply tests of the single-reply probes. 0 more than one defence (or too

@@ -37,11 +37,15 @@ uint8_t CountBlackPawnsObstructing(const TChessboard* position, int file, int ra
 // A black pawn stands on the square's file or a neighbouring file from the next rank up to
 // the 7th; false for a square on the 7th rank or above.
 bool HasBlackPawnAheadOfSquare(const TChessboard* position, int file, int rank);
-// Black figures held as guards by the heuristic that forbids unblocking.
-uint8_t CountActiveUnblockGuardQueens(const TChessboard* position);
-uint8_t CountActiveUnblockGuardRooks(const TChessboard* position);
-uint8_t CountActiveUnblockGuardBishops(const TChessboard* position);
-uint8_t CountActiveUnblockGuardKnights(const TChessboard* position);
+// Black figures of one kind watched by SH_DONTLETFIGUREUNBLOCK and still held in place: at the
+// root (or with the kind's root count 0) the root count, below it a recount of the followed
+// figures.
+uint8_t CountActiveUnblockGuardQueens(TChessboard* position);
+uint8_t CountActiveUnblockGuardRooks(TChessboard* position);
+uint8_t CountActiveUnblockGuardBishops(TChessboard* position);
+uint8_t CountActiveUnblockGuardKnights(TChessboard* position);
+// The position's guard entries holding a black rook or queen, plus the work area's base.
+uint8_t CountGuardLineMovers(const TChessboard* position);
 // Writes one legal move of the white piece on square into record (zeroed when it has none);
 // true when there is one.
 bool FindLegalMoveOfWhitePiece(TChessboard* position, TMove* record, uint8_t square);
@@ -107,3 +111,15 @@ int FindShortestKingWalk(int fromFile, int fromRank, int toFile, int toRank, con
 // ---- White-move filter ----------------------------------------------------------------------------------
 // The white pawn on (file, rank) runs to promotion unhindered.
 bool CanWhitePawnRunToPromotion(TChessboard* position, int file, int rank);
+
+// ---- King march ------------------------------------------------------------------------------
+// The black figure on square has a legal move after which White has no mate in one (with White
+// to move, asked after a white pass; false when White is in check then).
+bool CanBlackPieceMoveWithoutMate(TChessboard* position, uint8_t square);
+// A white knight, bishop, rook or queen on the 1st rank under a black 2nd-rank pawn that a
+// black pawn beside and behind it protects.
+bool IsWhitePieceBlockedOnFirstRank(const TChessboard* position);
+// White to move with at least ten plies left: the white king can walk to the black king while
+// Black stays passive (Black keeps a heavy figure but no checking move, at most one figure with a
+// safe move, White has at most two active figures). With flag set SH_DONTLETFIGUREUNBLOCK must be on.
+bool CanWhiteKingMarchToBlackKing(TChessboard* position, uint8_t flag);

@@ -58,11 +58,10 @@ bool AreQueenNeighboursBlack(const TChessboard* position, int file, int rank, TS
   return true;
 }
 
-// No guards are counted as held: every black figure counts as a free defender.
-uint8_t CountActiveUnblockGuardQueens(const TChessboard*) { return 0; }
-uint8_t CountActiveUnblockGuardRooks(const TChessboard*) { return 0; }
-uint8_t CountActiveUnblockGuardBishops(const TChessboard*) { return 0; }
-uint8_t CountActiveUnblockGuardKnights(const TChessboard*) { return 0; }
+// No watched figure is taken as held: every black figure counts as a free defender.
+bool IsUnblockGuardQueenHeld(TChessboard*, int, int, TSquareSet*, TSquareSet*) { return false; }
+bool IsUnblockGuardRookHeld(TChessboard*, int, int, TSquareSet*, TSquareSet*) { return false; }
+bool IsUnblockGuardBishopHeld(TChessboard*, int, int, TSquareSet*, TSquareSet*) { return false; }
 // No pawn is taken to promote, no king march and no pawn run is claimed.
 bool DoesWhitePawnStillPromoteAfter(TChessboard*, const TMove&, uint8_t) { return false; }
 // Guard pruning keeps every entry until the guard-subset tests exist.
@@ -94,7 +93,10 @@ bool ProbeSingleReplyMateFewFlightsAtDepth(TChessboard*, uint16_t) { return fals
 bool ProbeSingleReplyMateAtDepth(TChessboard*, uint16_t) { return false; }
 // No promotion is claimed through these tests.
 bool CanWhitePawnPromoteWithoutFigure(TChessboard*, uint8_t) { return false; }
-uint8_t PlayWhiteMoveAndTestSquare(TChessboard*, uint8_t, const TMove&) { return 1; }
+// A white man is taken as lost and no interposition as holding: a placed man counts as refuted
+// more often, never less.
+uint8_t IsWhitePieceLostOnSquare(TChessboard*, uint8_t) { return 1; }
+bool CanWhiteInterposeBetween(TChessboard*, uint8_t, uint8_t) { return false; }
 bool HasUncatchableSeventhRankPawn(TChessboard*) { return false; }
 bool CanWhiteWinPieceByPin(TChessboard*, uint8_t, uint8_t) { return false; }
 bool HasWhiteCheckDrivingKingFromSquare(TChessboard*, uint8_t, uint8_t) { return false; }
@@ -178,9 +180,7 @@ bool TestMateWithBlackBishopOnEachSquare(TChessboard*) { return false; }
 
 
 // ---- Callees of the solving passes ---------------------------------------------------
-// No surround switch or queen-pinned-rook pattern is claimed.
-
-bool SwitchEdgeToSurroundHeuristic(TChessboard*) { return false; }
+// No queen-pinned-rook pattern is claimed.
 bool TryQueenPinnedRookPattern(TChessboard*, TMove* out) {
   if (out) *out = TMove{0, 0, 0, 0};
   return false;

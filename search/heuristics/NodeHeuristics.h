@@ -7,6 +7,7 @@
 
 struct TChessProblem;
 struct TCountedMoveSet;
+struct TSquareSet;
 
 // SH_SEASNAKE candidates of a white node; *stop asks the node to return 1.
 uint8_t TestNodeHeuristics(TChessboard* position, TMove* out, bool* stop);
@@ -46,3 +47,10 @@ bool AreWhiteKnightsClearOfBlack(const TChessboard* position);
 bool AreWhiteKnightsNearKing(const TChessboard* position);
 // White pawns that can advance (thread proposal).
 uint8_t CountMobileWhitePawns(const TChessboard* position);
+
+// Hold tests of SH_DONTLETFIGUREUNBLOCK for a watched black queen, rook or bishop on (file,
+// rank): true while the figure counts as held in place. `reached` collects the squares the
+// figure was found able to reach; `scratch` the white men met on the way.
+bool IsUnblockGuardQueenHeld(TChessboard* position, int file, int rank, TSquareSet* reached, TSquareSet* scratch);
+bool IsUnblockGuardRookHeld(TChessboard* position, int file, int rank, TSquareSet* reached, TSquareSet* scratch);
+bool IsUnblockGuardBishopHeld(TChessboard* position, int file, int rank, TSquareSet* reached, TSquareSet* scratch);

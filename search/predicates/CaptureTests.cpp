@@ -13,6 +13,7 @@
 #include "board/RuleServices.h"
 #include "board/TempMove.h"
 #include "search/PositionTests.h"
+#include "search/predicates/TrialMoves.h"
 
 namespace {
 
@@ -116,6 +117,12 @@ bool CanBlackCaptureOnWithout(TChessboard* p, int file, int rank, uint8_t lifted
 
 bool CanWhiteCaptureOnWithout(TChessboard* p, int file, int rank, uint8_t lifted) {
   return CaptureOnWithout<false>(p, file, rank, lifted);
+}
+
+bool CanWhiteBlockLineWithout(TChessboard* p, uint8_t a, uint8_t b, uint8_t lift1, uint8_t lift2) {
+  TLiftedManScope first(p, lift1);
+  TLiftedManScope second(p, lift2);
+  return CanWhiteInterposeBetween(p, a, b);
 }
 
 bool CanPieceCaptureOn(TChessboard* p, uint8_t t, uint8_t s) {

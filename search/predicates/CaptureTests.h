@@ -11,6 +11,9 @@ bool WhiteCanCaptureOn(TChessboard* position, int file, int rank);
 
 bool CanBlackCaptureOnWithout(TChessboard* position, int file, int rank, uint8_t liftedSquare);
 bool CanWhiteCaptureOnWithout(TChessboard* position, int file, int rank, uint8_t liftedSquare);
+// With the men on lift1 and lift2 taken off (counters kept current; a king only its square),
+// White can put a man between a and b.
+bool CanWhiteBlockLineWithout(TChessboard* position, uint8_t a, uint8_t b, uint8_t lift1, uint8_t lift2);
 // The piece on pieceSquare attacks target and may leave its square (pins).
 bool CanPieceCaptureOn(TChessboard* position, uint8_t target, uint8_t pieceSquare);
 bool CanWhiteCaptureOnSafely(TChessboard* position, int file, int rank);

@@ -3,13 +3,18 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "board/AttackerLists.h"
 #include "board/Attacks.h"
+#include "board/FirstAttackers.h"
+#include "board/Legality.h"
 #include "board/BoardTables.h"
 #include "board/Lines.h"
 #include "board/MoveGen.h"
+#include "search/moves/MakeMove.h"
 #include "search/moves/Trials.h"
 #include "board/LineGeometry.h"
 #include "search/predicates/LinesAndPins.h"
+#include "search/predicates/InPlaceTrials.h"
 #include "search/predicates/TrialMoves.h"
 
 namespace {
@@ -76,5 +81,170 @@ bool CanWhitePawnPromoteWithCheck(TChessboard* p, uint8_t a) {
 bool CanSomeWhitePawnPromoteWithCheck(TChessboard* p) {
   for (int s = 48; s < 56; ++s)
     if (p->m_aBoard[s] == WP && CanWhitePawnPromoteWithCheck(p, static_cast<uint8_t>(s))) return true;
+  return false;
+}
+
+namespace {
+
+// The promotion from `from` uncovers a check: the pawn stood between a white line piece and the
+// black king and leaves that line.
+bool DoesPromotionUncoverCheckOn(const TChessboard* p, int from, int to) {
+  const int bk = p->BlackKingSquare();
+  if (bk == NoSquare || !AreOnOneLine(from, bk) || !IsPathClear(p, from, bk) || AreSquaresCollinear(bk, from, to))
+    return false;
+  return FindWhiteSliderOnRay(p, FileOf(from), RankOf(from), Sign(FileOf(from) - FileOf(bk)),
+                              Sign(RankOf(from) - RankOf(bk))) != NoSquare;
+}
+
+// The new white queen on `to` (pawn from `from`) stays: no unpinned black piece takes it (not
+// asked when uncovered), and the black king either stands away or White covers the square.
+bool CanNewWhiteQueenStay(TChessboard* p, int from, int to, bool uncovered) {
+  TLiftedManScope lift(p, static_cast<uint8_t>(from));
+  uint8_t found;
+  if (!uncovered && FindUnpinnedBlackPieceAttacker(p, FileOf(to), RankOf(to), &found)) return false;
+  const int bk = p->BlackKingSquare();
+  return bk == NoSquare || KingDistance(bk, to) > 1 || IsSquareCoveredByWhiteIgnoring(p, FileOf(to), RankOf(to), bk);
+}
+
+bool IsPromotionLegal(TChessboard* p, int from, int to, bool white) {
+  TMove m = MakeMove(static_cast<uint8_t>(from), static_cast<uint8_t>(to), KindQueen);
+  return (white ? FilterLegalWhiteMoves(p, &m, 1) : FilterLegalBlackMoves(p, &m, 1)) == 1;
+}
+
+bool WhiteSafeCheck(TChessboard* p, int from, int to, bool outOfCheck) {
+  if (outOfCheck ? !IsMoveFreeOfPin(p, true, static_cast<uint8_t>(from), static_cast<uint8_t>(to))
+                 : !IsPromotionLegal(p, from, to, true))
+    return false;
+  const bool uncovered = DoesPromotionUncoverCheckOn(p, from, to);
+  if (!CanNewWhiteQueenStay(p, from, to, uncovered)) return false;
+  if (uncovered) return true;
+  const int bk = p->BlackKingSquare();
+  return bk != NoSquare && AreOnOneLine(to, bk) && IsPathClearIgnoring(p, to, bk, from);
+}
+
+// The first 7th-rank pawn with a move that `accept` takes: its square, 0 when none.
+template <typename Accept>
+uint8_t ScanWhitePromotions(TChessboard* p, Accept accept) {
+  for (int s = 48; s < 56; ++s) {
+    if (p->m_aBoard[s] != WP) continue;
+    const int f = FileOf(s);
+    if (p->m_aBoard[s + 8] == Empty && accept(s, s + 8)) return static_cast<uint8_t>(s);
+    if (f > 0 && IsBlackPiece(p->m_aBoard[s + 7]) && accept(s, s + 7)) return static_cast<uint8_t>(s);
+    if (f < 7 && IsBlackPiece(p->m_aBoard[s + 9]) && accept(s, s + 9)) return static_cast<uint8_t>(s);
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool IsWhitePromotionSafe(TChessboard* p, int ff, int fr, int tf, int tr) {
+  const int from = SquareOf(ff, fr), to = SquareOf(tf, tr);
+  if (!IsPromotionLegal(p, from, to, true)) return false;
+  return CanNewWhiteQueenStay(p, from, to, DoesPromotionUncoverCheckOn(p, from, to));
+}
+
+bool DoesWhitePromotionGiveSafeCheck(TChessboard* p, int ff, int fr, int tf, int tr) {
+  return WhiteSafeCheck(p, SquareOf(ff, fr), SquareOf(tf, tr), false);
+}
+
+bool DoesWhitePromotionGiveSafeCheckOutOfCheck(TChessboard* p, int ff, int fr, int tf, int tr) {
+  return WhiteSafeCheck(p, SquareOf(ff, fr), SquareOf(tf, tr), true);
+}
+
+bool DoesBlackPromotionGiveSafeCheck(TChessboard* p, int ff, int fr, int tf, int tr) {
+  const int from = SquareOf(ff, fr), to = SquareOf(tf, tr);
+  const int wk = p->WhiteKingSquare();
+  if (wk == NoSquare || !IsPromotionLegal(p, from, to, false)) return false;
+  TLiftedManScope lift(p, static_cast<uint8_t>(from));
+  if (!AreOnOneLine(to, wk) || !IsPathClear(p, to, wk)) return false;
+  uint8_t found;
+  if (FindUnpinnedWhitePieceAttacker(p, tf, tr, &found)) return false;
+  return KingDistance(wk, to) > 1 || IsSquareAttackedByBlackIgnoring(p, tf, tr, wk);
+}
+
+namespace nodetests {
+bool HasWhitePawnSafePromotion(TChessboard* p) {
+  return ScanWhitePromotions(p, [p](int from, int to) {
+           return IsWhitePromotionSafe(p, FileOf(from), RankOf(from), FileOf(to), RankOf(to));
+         }) != 0;
+}
+}  // namespace nodetests
+
+uint8_t FindWhitePawnWithCheckingPromotion(TChessboard* p) {
+  return ScanWhitePromotions(p, [p](int from, int to) { return WhiteSafeCheck(p, from, to, false); });
+}
+
+uint8_t FindCheckingPromotionPawnOutOfCheck(TChessboard* p) {
+  return ScanWhitePromotions(p, [p](int from, int to) { return WhiteSafeCheck(p, from, to, true); });
+}
+
+uint8_t FindCheckingPromotionAfterMove(TChessboard* p, const TMove& m) {
+  return RunInPlaceTrial(p, m, [](TChessboard* t) { return FindWhitePawnWithCheckingPromotion(t); });
+}
+
+bool CanBlackPawnPromoteWithCheck(TChessboard* p, uint8_t s) {
+  const int f = FileOf(s), r = RankOf(s);
+  if (p->m_aBoard[s] != BP || r < 1) return false;
+  if (p->At(f, r - 1) == Empty && DoesBlackPromotionGiveSafeCheck(p, f, r, f, r - 1)) return true;
+  if (f > 0 && IsWhitePiece(p->At(f - 1, r - 1)) && DoesBlackPromotionGiveSafeCheck(p, f, r, f - 1, r - 1)) return true;
+  return f < 7 && IsWhitePiece(p->At(f + 1, r - 1)) && DoesBlackPromotionGiveSafeCheck(p, f, r, f + 1, r - 1);
+}
+
+bool CanSomeBlackPawnPromoteWithCheck(TChessboard* p) {
+  if (!p->m_aCounts[CntBlackPawns]) return false;
+  for (uint8_t s = 8; s < 16; ++s)
+    if (CanBlackPawnPromoteWithCheck(p, s)) return true;
+  return false;
+}
+
+namespace {
+
+uint8_t ListCapturesOnSquare(const TChessboard* p, uint8_t square, TMove* out, bool white) {
+  const uint8_t check = white ? p->m_nWhiteCheck : p->m_nBlackCheck;
+  if (check != NoSquare && check != square) return 0;
+  const PieceCode target = p->m_aBoard[square];
+  if (white ? !IsBlackPiece(target) : !IsWhitePiece(target)) return 0;
+  uint8_t list[AttackerListCapacity];
+  const int f = FileOf(square), r = RankOf(square);
+  const uint8_t n = white ? ListUnpinnedWhitePieceAttackers(p, f, r, list) : ListUnpinnedBlackPieceAttackers(p, f, r, list);
+  const int lastRank = white ? 7 : 0;
+  for (uint8_t i = 0; i < n; ++i) {
+    const uint8_t from = list[i] & AttackerSquareMask;
+    const bool promotes = KindOf(p->m_aBoard[from]) == KindPawn && r == lastRank;
+    out[i] = MakeMove(from, square, promotes ? 16 : 0);
+  }
+  return n;
+}
+
+}  // namespace
+
+uint8_t ListWhiteCapturesOnSquare(const TChessboard* p, uint8_t square, TMove* out) {
+  return ListCapturesOnSquare(p, square, out, true);
+}
+
+uint8_t ListBlackCapturesOnSquare(const TChessboard* p, uint8_t square, TMove* out) {
+  return ListCapturesOnSquare(p, square, out, false);
+}
+
+bool CanWhiteCaptureKeepingSafePromotion(TChessboard* p, uint8_t t) {
+  bool pawn = false;
+  for (int s = 48; s < 56 && !pawn; ++s) pawn = p->m_aBoard[s] == WP;
+  if (!pawn || p->m_shPliesLeft <= 2) return false;
+  TMove captures[AttackerListCapacity];
+  const uint8_t n = ListWhiteCapturesOnSquare(p, t, captures);
+  for (uint8_t i = 0; i < n; ++i) {
+    TChessboard* child = CopyToChildSlot(p);
+    if (!MakeWhiteMove(child, captures[i])) continue;
+    TMove recaptures[AttackerListCapacity];
+    const uint8_t k = ListBlackCapturesOnSquare(child, t, recaptures);
+    bool fails = false;
+    for (uint8_t j = 0; j < k && !fails; ++j) {
+      TChessboard* grandchild = CopyToChildSlot(child);
+      const uint8_t made = MakeBlackMove(grandchild, recaptures[j]);
+      if (made == BlackMoveRefused) continue;
+      fails = made == BlackMoveNoMate || !nodetests::HasWhitePawnSafePromotion(grandchild);
+    }
+    if (!fails) return true;
+  }
   return false;
 }

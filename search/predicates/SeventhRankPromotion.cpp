@@ -119,3 +119,15 @@ bool HasWhitePawnSafePromotion(TChessboard* p) {
     if (p->m_aBoard[s] == WP && CanWhitePawnPromoteKeepingQueen(p, s)) return true;
   return false;
 }
+
+bool HasPromotedQueenOrSafePromotion(TChessboard* p) {
+  if (p->m_aCounts[CntWhiteQueens] && (p->m_shFlags2 & PF2_WhiteQueenPromotion)) return true;
+  return HasWhitePawnSafePromotion(p);
+}
+
+bool HasNewQueenOrSafePromotion(TChessboard* p) {
+  if (p->m_aCounts[CntWhiteQueens] && p->m_pParent &&
+      (p->m_pParent->m_LastMove.flags & PromotionMask) == KindQueen)
+    return true;
+  return HasWhitePawnSafePromotion(p);
+}
