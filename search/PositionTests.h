@@ -119,15 +119,9 @@ uint8_t FindSingleBlackReplyAvoidingMate(TChessboard* position, TMove* reply);
 // White to move: the recursive members of the single-reply probes (mate in one first).
 bool ProbeSingleReplyMateFewFlightsAtDepth(TChessboard* position, uint16_t depth);
 bool ProbeSingleReplyMateAtDepth(TChessboard* position, uint16_t depth);
-// One step of the pursuit of a displaced black piece: White forces mate or the piece's return
-// home within the budget.
-bool ForceMateOrPieceReturnStep(TChessboard* position, int budget, uint8_t tracked, uint8_t home);
 // White to move after a black reply: White mates at once, the checker on `square` having come
 // from `from`.
 bool HasWhiteImmediateMate(TChessboard* position, uint8_t square, uint8_t from);
-// The pursuit after a check: White forces mate or the watched piece's return home within the
-// budget.
-bool ForceMateOrPieceReturnAfterCheck(TChessboard* position, int budget, uint8_t square, uint8_t home);
 // After White's move: every black move keeps the black king within `limit` of the edge.
 bool DoBlackMovesKeepKingNearEdge(TChessboard* position, int8_t limit);
 // Black to move in the single-queen-mate search: 1 every reply is answered by a mate, 0 a

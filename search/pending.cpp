@@ -85,8 +85,6 @@ PieceCode LiftLoneWhiteMinorPiece(TChessboard*, uint8_t*) { return 0; }
 bool DoBlackMovesKeepKingNearEdge(TChessboard*, int8_t) { return false; }
 // Every reply is searched; no pursuit is claimed.
 bool HasWhiteImmediateMate(TChessboard*, uint8_t, uint8_t) { return false; }
-bool ForceMateOrPieceReturnAfterCheck(TChessboard*, int, uint8_t, uint8_t) { return false; }
-bool ForceMateOrPieceReturnStep(TChessboard*, int, uint8_t, uint8_t) { return false; }
 // Single-reply probes: no reply is taken as forced, no line proven.
 uint8_t FindSingleBlackReplyFewFlights(TChessboard*, TMove*, uint8_t) { return 0; }
 uint8_t FindSingleBlackReplyAvoidingMate(TChessboard*, TMove*) { return 0; }

@@ -12,3 +12,7 @@ bool HasWhiteMoveLeavingOnlyGivenEscape(TChessboard* position, uint8_t from, uin
 // Black to move: removes from the list (in place, order kept) the replies that are refused, give
 // up the mate, or after which White mates quickly; returns the number left.
 uint8_t CountUnsolvedBlackReplies(TChessboard* position, TMove* replies, uint8_t count);
+// A line from an ancestor `ancestor` (Black to move) down to `position`: White had a quick mate
+// after a black pass in the ancestor. The board-stack slots of the line are used for the probe
+// and hold the line again on return.
+bool DidWhiteThreatenQuickMateBefore(TChessboard* position, TChessboard* ancestor);

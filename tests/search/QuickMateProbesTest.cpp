@@ -3,6 +3,7 @@
 #include <random>
 #include <string>
 
+#include "search/predicates/FigureReturnProbes.h"
 #include "search/predicates/QuickMateProbes.h"
 #include "search/predicates/ShortSolves.h"
 #include "tests/search/MateOracle.h"
@@ -194,6 +195,84 @@ TEST(ShortSolvesTest, OnlyGivenEscapeAgainstOracle) {
     escapes += static_cast<int>(only.size());
   }
   EXPECT_GT(escapes, 0);
+}
+
+// The figure-return probes with no tracked figure on small random positions: a budget of 3
+// allows mate in two and no more; within the position's own plies a larger budget finds exactly
+// the oracle's mates (no promotion bonus applies to a root).
+TEST(FigureReturnProbesTest, UntrackedAgainstOracle) {
+  std::mt19937 rng(19134);
+  int positions = 0, mates = 0;
+  while (positions < 40) {
+    const std::string fen = RandomFen(rng, true);
+    auto plain = TryRoot(fen, 5);
+    if (!plain || plain->board.m_nBlackCheck != NoSquare) continue;
+    ++positions;
+    const bool inTwo = oracle::WhiteMates(&plain->board, 3);
+    const bool inThree = inTwo || oracle::WhiteMates(&plain->board, 5);
+    mates += inTwo;
+    struct TRun {
+      int plies;
+      uint16_t budget;
+      bool expected;
+    };
+    for (const TRun run : {TRun{3, 3, inTwo}, TRun{3, 9, inTwo}, TRun{5, 3, inTwo}, TRun{5, 5, inThree}}) {
+      for (const bool promotions : {false, true}) {
+        auto engine = TryRoot(fen, run.plies);
+        const bool got = promotions ? CanMateBeforeFigureReturnsWithPromotions(&engine->board, run.budget, NoSquare, NoSquare)
+                                    : CanMateBeforeFigureReturns(&engine->board, run.budget, NoSquare, NoSquare);
+        EXPECT_EQ(got, run.expected) << fen << " plies " << run.plies << " budget " << run.budget << " promotions " << promotions;
+      }
+    }
+  }
+  EXPECT_GT(mates, 0);
+}
+
+TEST(FigureReturnProbesTest, Rows) {
+  // No mate in two, but after h2-h3 Black's only move takes the king on a7 back to a8: tracked
+  // there, that line is won.
+  const char* back = "8/k1K5/8/8/8/8/4B2P/8 w";
+  const std::vector<postable::TCase> rows = {
+      {back, "", {3, Sq("a7"), Sq("a8")}, 1},
+      {back, "", {3, NoSquare, NoSquare}, 0},
+      {back, "", {3, Sq("a7"), Sq("b8")}, 0},        // another home square
+      {back, "", {3, 200, 200}, 0},                  // 128 and more: none
+      {back, "", {1, Sq("a7"), Sq("a8")}, 0},        // a budget of 1 allows a mate in one only
+      {"6k1/5ppp/8/8/8/8/8/R5K1 w", "", {1, NoSquare, NoSquare}, 1},
+  };
+  for (const bool promotions : {false, true}) {
+    postable::RunTable("CanMateBeforeFigureReturns", rows, [promotions](TChessboard* p, const postable::TCase& c) {
+      const auto budget = static_cast<uint16_t>(c.Arg(0));
+      const auto tracked = static_cast<uint8_t>(c.Arg(1)), home = static_cast<uint8_t>(c.Arg(2));
+      return static_cast<int>(promotions ? CanMateBeforeFigureReturnsWithPromotions(p, budget, tracked, home)
+                                         : CanMateBeforeFigureReturns(p, budget, tracked, home));
+    });
+  }
+}
+
+// The threat test: a black pass at the ancestor lets White mate quickly; the line below it is
+// the same byte for byte afterwards; a black king in check there answers false.
+TEST(ShortSolvesTest, ThreatBeforeKeepsTheLine) {
+  struct TRow {
+    const char* fen;
+    const char* line;
+    bool expected;
+  };
+  const std::vector<TRow> rows = {
+      {"6k1/5ppp/8/8/8/8/7P/R5K1 w", "h2h3 h7h6 h3h4", true},   // Ra8 mates after a pass
+      {"6k1/5pp1/8/8/8/8/7P/R5K1 w", "h2h3 g8h7 h3h4", false},  // the king has room
+      {"6k1/5ppp/8/8/8/8/7P/4R1K1 w", "e1e8 g8h7 h2h3", false},  // Black in check at the ancestor
+  };
+  for (const TRow& row : rows) {
+    auto pos = postable::PositionOf(row.fen, row.line);
+    TChessboard* l = pos.position;
+    TChessboard* a = l->m_pParent->m_pParent;  // Black to move after White's first move
+    ASSERT_FALSE(a->WhiteToMove());
+    TChessboard lineBefore[2] = {*l->m_pParent, *l};
+    EXPECT_EQ(DidWhiteThreatenQuickMateBefore(l, a), row.expected) << row.fen << " | " << row.line;
+    EXPECT_EQ(std::memcmp(&lineBefore[0], l->m_pParent, postable::RecordBytes), 0) << row.fen;
+    EXPECT_EQ(std::memcmp(&lineBefore[1], l, postable::RecordBytes), 0) << row.fen;
+  }
 }
 
 }  // namespace
