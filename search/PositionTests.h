@@ -12,8 +12,6 @@ struct TSpecialHeuristicRecord;
 bool CanWhitePieceGetFree(const TChessboard* position, int file, int rank);
 // Every white figure but the queens stands below a black pawn defended by a black figure.
 bool AreWhiteFiguresBlockedByDefendedPawns(const TChessboard* position);
-// The white rook on square is trapped behind pawns (the bishop's test: search/predicates/TrappedPieces.h).
-bool IsWhiteRookTrappedByPawns(const TChessboard* position, uint8_t square);
 // White captures of the black man on square that give check, as moves (a pawn reaching the
 // last rank: the checking queen, rook and bishop promotions, then the knight's); the count.
 uint8_t ListWhiteCheckingCapturesOfSquare(TChessboard* position, uint8_t square, TMove* out);

@@ -31,7 +31,6 @@
 #include "search/predicates/BestKingRoute.h"
 
 bool CanWhitePieceGetFree(const TChessboard*, int, int) { return true; }
-bool IsWhiteRookTrappedByPawns(const TChessboard*, uint8_t) { return false; }
 bool CanBlackBlockerStepAside(const TChessboard*, uint8_t) { return true; }
 // Sea-snake services: no pawn attack, no watched piece, Black always has an escape.
 bool CanMovedBlackPawnAttackWhiteFigure(TChessboard*) { return true; }
