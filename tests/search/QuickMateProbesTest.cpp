@@ -4,7 +4,9 @@
 #include <string>
 
 #include "search/predicates/FigureReturnProbes.h"
+#include "board/HeuristicBits.h"
 #include "search/predicates/QuickMateProbes.h"
+#include "search/predicates/QuickVerdictProbes.h"
 #include "search/predicates/ShortSolves.h"
 #include "tests/search/MateOracle.h"
 #include "tests/search/PositionTable.h"
@@ -272,6 +274,51 @@ TEST(ShortSolvesTest, ThreatBeforeKeepsTheLine) {
     EXPECT_EQ(DidWhiteThreatenQuickMateBefore(l, a), row.expected) << row.fen << " | " << row.line;
     EXPECT_EQ(std::memcmp(&lineBefore[0], l->m_pParent, postable::RecordBytes), 0) << row.fen;
     EXPECT_EQ(std::memcmp(&lineBefore[1], l, postable::RecordBytes), 0) << row.fen;
+  }
+}
+
+// Black to move in small random positions: every reply allowing a quick mate is exact with two
+// plies left and a proof of mate with four; the threat after a pass is exact with two plies.
+TEST(QuickVerdictProbesTest, AgainstOracle) {
+  std::mt19937 rng(19139);
+  int positions = 0, mated = 0, threats = 0;
+  while (positions < 150) {
+    const std::string fen = RandomFen(rng, false);
+    auto plain = TryRoot(fen, 4);
+    if (!plain) continue;
+    ++positions;
+    for (const int plies : {2, 4}) {
+      auto engine = TryRoot(fen, plies), oracleRoot = TryRoot(fen, plies);
+      const bool expected = oracle::BlackIsMated(&oracleRoot->board, plies);
+      const bool got = DoAllBlackRepliesAllowShortMate(&engine->board);
+      if (plies == 2) EXPECT_EQ(got, expected) << fen;
+      if (got) EXPECT_TRUE(expected) << fen << " plies " << plies;
+      mated += expected;
+    }
+    if (plain->board.m_nBlackCheck != NoSquare) continue;
+    std::string white = fen;
+    white.back() = 'w';
+    auto engine = TryRoot(fen, 2), passed = TryRoot(white, 1);
+    if (!passed) continue;
+    const bool expected = oracle::WhiteMates(&passed->board, 1);
+    EXPECT_EQ(HasWhiteMateThreatAfterBlackPass(&engine->board), expected) << fen;
+    threats += expected;
+  }
+  EXPECT_GT(mated, 0);
+  EXPECT_GT(threats, 0);
+}
+
+TEST(QuickVerdictProbesTest, Rows) {
+  auto mate = postable::PositionOf("k7/1Q6/1K6/8/8/8/8/8 b", nullptr);
+  EXPECT_TRUE(DoAllBlackRepliesAllowShortMate(mate.position));
+  auto stale = postable::PositionOf("k7/2Q5/1K6/8/8/8/8/8 b", nullptr);
+  EXPECT_FALSE(DoAllBlackRepliesAllowShortMate(stale.position));
+  // The heuristic words are the same afterwards, with SH_FINDFORCEDMATE set or not.
+  for (const uint32_t heur : {0u, SH_FINDFORCEDMATE}) {
+    auto pos = postable::PositionOf("k7/8/1K6/8/8/8/8/7Q b", nullptr);
+    pos.position->m_nHeur = heur;
+    pos.position->m_nHeurParams = 0x1234;
+    postable::Unchanged(pos.position, "HasBlackReplyWithQuickVerdict", [&] { return HasBlackReplyWithQuickVerdict(pos.position, 4); });
   }
 }
 
