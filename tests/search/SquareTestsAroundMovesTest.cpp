@@ -5,6 +5,7 @@
 
 #include "board/AttackerLists.h"
 #include "board/BoardTables.h"
+#include "search/predicates/BestBlackCapture.h"
 #include "search/predicates/BlackKingSquareTests.h"
 #include "search/predicates/MoveAttackTests.h"
 #include "search/predicates/PawnStepRatings.h"
@@ -176,6 +177,31 @@ TEST(BlackKingSquareTest, Rows) {
   };
   postable::RunTable("IsSoleGuardOfBlackKingSquare", guards, [](TChessboard* q, const postable::TCase& c) {
     return static_cast<int>(IsSoleGuardOfBlackKingSquare(q, FileOf(c.Arg(0)), RankOf(c.Arg(0))));
+  });
+}
+
+TEST(BestBlackCaptureTest, Rows) {
+  const std::vector<postable::TCase> rows = {
+      {"k7/8/8/8/8/8/8/K6R w", "", {}, 0xFF},                    // nothing near the black king
+      {"k7/1p6/2N5/8/8/8/8/K7 w", "", {}, 0x300 | Sq("c6")},     // the pawn takes the knight
+      {"k7/1p6/2N5/8/8/1R6/8/K7 w", "", {}, 0x300 | Sq("c6")},   // the rook stands untouched
+      {"k7/1p6/2N5/1N6/8/8/8/K7 w", "", {}, 0x300 | Sq("c6")},   // a pawn wins it even when defended
+      {"k1r5/8/2N5/8/8/8/8/K7 w", "", {}, 0x300 | Sq("c6")},     // the rook takes it
+      {"k1r5/8/2N5/8/8/8/2R5/K7 w", "", {}, 0xFF},               // ... not with c2 defending it
+  };
+  postable::RunTable("FindBestBlackCaptureNearKing", rows, [](TChessboard* p, const postable::TCase&) {
+    TBestCapture r{9, 9};
+    FindBestBlackCaptureNearKing(p, &r);
+    return r.m_nValue * 256 + (r.m_nValue ? r.m_nSquare : r.m_nSquare == NoSquare ? 0xFF : 0xEE);
+  });
+  const std::vector<postable::TCase> after = {
+      {"k7/1p6/8/8/3N4/8/8/K7 w", "", {}, 0x300 | Sq("c6"), "d4c6"},
+      {"k1r5/8/8/8/3N4/8/2R5/K7 w", "", {}, 0xFF, "d4c6"},
+  };
+  postable::RunTable("FindBestBlackCaptureAfterMove", after, [](TChessboard* p, const postable::TCase& c) {
+    TBestCapture r{9, 9};
+    FindBestBlackCaptureAfterMove(p, &r, c.Move());
+    return r.m_nValue * 256 + (r.m_nValue ? r.m_nSquare : r.m_nSquare == NoSquare ? 0xFF : 0xEE);
   });
 }
 
