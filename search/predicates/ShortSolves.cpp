@@ -12,10 +12,7 @@
 #include "search/predicates/TrialMoves.h"
 #include "search/solvers/SmallDepthSolvers.h"
 
-namespace {
-
-// White mates within three plies: on the position itself, or on a copy capped at three plies.
-bool MateWithinThreePlies(TChessboard* p) {
+bool IsMateWithinThreePlies(TChessboard* p) {
   if (p->m_shPliesLeft <= 3) return IsMateInTwo(p);
   TChessboard* copy = CopyToChildSlot(p);
   copy->m_pParent = p->m_pParent;
@@ -23,11 +20,13 @@ bool MateWithinThreePlies(TChessboard* p) {
   return IsMateInTwo(copy);
 }
 
+namespace {
+
 bool IsReplySolved(TChessboard* position, const TMove& reply) {
   TChessboard* child = CopyToChildSlot(position);
   TMove move = reply;
   if (MakeBlackMove(child, &move) != BlackMoveMade) return true;
-  const bool mate = child->m_shPliesLeft <= 1 ? IsMateInOne(child) : MateWithinThreePlies(child);
+  const bool mate = child->m_shPliesLeft <= 1 ? IsMateInOne(child) : IsMateWithinThreePlies(child);
   return mate || FindMateInFewMoves(child);
 }
 
@@ -83,7 +82,7 @@ bool DidWhiteThreatenQuickMateBefore(TChessboard* position, TChessboard* ancesto
     if (IsMateInOne(pass))
       threat = true;
     else if (pass->m_shPliesLeft > 1)
-      threat = MateWithinThreePlies(pass) || FindMateInFewMoves(pass);
+      threat = IsMateWithinThreePlies(pass) || FindMateInFewMoves(pass);
   }
 
   for (size_t i = 0; i < line.size(); ++i) *line[i] = saved[i];

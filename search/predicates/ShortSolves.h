@@ -6,6 +6,9 @@
 #include "board/Chessboard.h"
 #include "board/Move.h"
 
+// White to move: White mates within three plies, asked of the position itself or, with more
+// plies left, of a copy capped at three plies in its child slot (same parent).
+bool IsMateWithinThreePlies(TChessboard* position);
 // White to move: a legal white move mates at once, or leaves Black exactly one reply that
 // escapes the quick mates, and that reply goes from `from` to `to`.
 bool HasWhiteMoveLeavingOnlyGivenEscape(TChessboard* position, uint8_t from, uint8_t to);

@@ -3,6 +3,7 @@
 #include <random>
 #include <string>
 
+#include "search/predicates/BlackReplyProbes.h"
 #include "search/predicates/FigureReturnProbes.h"
 #include "board/HeuristicBits.h"
 #include "search/predicates/QuickMateProbes.h"
@@ -320,6 +321,78 @@ TEST(QuickVerdictProbesTest, Rows) {
     pos.position->m_nHeurParams = 0x1234;
     postable::Unchanged(pos.position, "HasBlackReplyWithQuickVerdict", [&] { return HasBlackReplyWithQuickVerdict(pos.position, 4); });
   }
+}
+
+// Black to move with two plies left: no saving reply (nothing excluded) exactly when the plain
+// oracle mates, for positions where Black can move; with four plies no saving reply still means
+// mate. A unit escapes mate in one exactly when one of its legal moves leaves no mate in one.
+TEST(BlackReplyProbesTest, AgainstOracle) {
+  std::mt19937 rng(19130);
+  int positions = 0, mates = 0, escapes = 0;
+  while (positions < 200) {
+    const std::string fen = RandomFen(rng, false);
+    auto plain = TryRoot(fen, 2);
+    if (!plain) continue;
+    TMove legal[LegalMoveCapacity];
+    const int n = GenerateLegalMovesByGenerators(&plain->board, legal);
+    if (!n) continue;
+    ++positions;
+    for (const int plies : {2, 4}) {
+      auto engine = TryRoot(fen, plies), oracleRoot = TryRoot(fen, plies);
+      const bool saving = HasBlackSavingReplyExcept(&engine->board, 0xFFFF);
+      const bool mated = oracle::BlackIsMated(&oracleRoot->board, plies);
+      if (plies == 2) EXPECT_EQ(saving, !mated) << fen;
+      if (!saving) EXPECT_TRUE(mated) << fen << " plies " << plies;
+      mates += mated;
+    }
+    auto engine = TryRoot(fen, 2);
+    for (int s = 0; s < 64; ++s) {
+      if (!IsBlackPiece(plain->board.m_aBoard[s])) continue;
+      bool expected = false;
+      for (int i = 0; i < n; ++i)
+        if (legal[i].from == s && !oracle::WhiteMates(MakeChildByGenerators(&plain->board, legal[i]), 1)) expected = true;
+      EXPECT_EQ(CanBlackPieceEscapeMateInOne(&engine->board, static_cast<uint8_t>(s)), expected) << fen << " unit " << s;
+      escapes += expected;
+    }
+  }
+  EXPECT_GT(mates, 0);
+  EXPECT_GT(escapes, 0);
+}
+
+TEST(BlackReplyProbesTest, Rows) {
+  // The only reply excluded: no saving reply.
+  auto only = postable::PositionOf("k7/P7/2K5/8/8/8/8/8 b", nullptr);
+  EXPECT_FALSE(HasBlackSavingReplyExcept(only.position, static_cast<uint16_t>(Sq("a8") * 256 + Sq("a7"))));
+  EXPECT_TRUE(HasBlackSavingReplyExcept(only.position, 0xFFFF));
+  // Nothing can move: no count, an empty set.
+  auto stale = postable::PositionOf("k7/2Q5/1K6/8/8/8/8/8 b", nullptr);
+  TSquareSet set{};
+  EXPECT_EQ(CountBlackPiecesWithSoundMoves(stale.position, &set), 0);
+  EXPECT_EQ(set.m_nCount, 0);
+  // With White to move the count is taken after White's pass.
+  auto white = postable::PositionOf("k7/8/8/8/8/8/8/6RK w", nullptr);
+  set.m_nCount = 0;
+  EXPECT_EQ(CountBlackPiecesWithSoundMoves(white.position, &set), 1);
+  EXPECT_EQ(set.m_nCount, 1);
+  // A sound move needs a legal move: every unit of random positions.
+  postable::ForEachPlayoutPosition(19131, 600, [&](TChessboard* p) {
+    if (p->WhiteToMove()) return;
+    const std::vector<TMove> legal = postable::OracleLegalMoves(p);
+    for (int s = 0; s < 64; ++s) {
+      if (!IsBlackPiece(p->m_aBoard[s])) continue;
+      bool any = false;
+      for (const TMove& m : legal) any = any || m.from == s;
+      for (const bool strict : {false, true}) {
+        const bool sound = postable::Unchanged(p, "sound move", [&] {
+          return strict ? HasBlackPieceSoundMoveStrict(p, static_cast<uint8_t>(s), false)
+                        : HasBlackPieceSoundMove(p, static_cast<uint8_t>(s), false);
+        });
+        if (sound) EXPECT_TRUE(any) << "unit " << s;
+      }
+      // The strict form refutes more.
+      if (HasBlackPieceSoundMoveStrict(p, static_cast<uint8_t>(s), false)) EXPECT_TRUE(HasBlackPieceSoundMove(p, static_cast<uint8_t>(s), false));
+    }
+  });
 }
 
 }  // namespace
