@@ -9,6 +9,7 @@
 #include "search/predicates/QuickMateProbes.h"
 #include "search/predicates/QuickVerdictProbes.h"
 #include "search/predicates/ShortSolves.h"
+#include "search/predicates/WhiteMoveProbes.h"
 #include "tests/search/MateOracle.h"
 #include "tests/search/PositionTable.h"
 
@@ -393,6 +394,38 @@ TEST(BlackReplyProbesTest, Rows) {
       if (HasBlackPieceSoundMoveStrict(p, static_cast<uint8_t>(s), false)) EXPECT_TRUE(HasBlackPieceSoundMove(p, static_cast<uint8_t>(s), false));
     }
   });
+}
+
+// Without white pawns no promotion can count: the quick mate tests find exactly the oracle's
+// mates within the position's plies.
+TEST(WhiteMoveProbesTest, QuickMateAgainstOracle) {
+  std::mt19937 rng(19131);
+  int positions = 0, mates = 0;
+  while (positions < 40) {
+    const std::string fen = RandomFen(rng, true);
+    auto plain = TryRoot(fen, 5);
+    if (!plain || plain->board.m_nBlackCheck != NoSquare) continue;
+    ++positions;
+    const bool inTwo = oracle::WhiteMates(&plain->board, 3);
+    const bool inThree = inTwo || oracle::WhiteMates(&plain->board, 5);
+    auto three = TryRoot(fen, 3), five = TryRoot(fen, 5), fiveAgain = TryRoot(fen, 5);
+    EXPECT_EQ(QuickMateInFourTest(&three->board), inTwo) << fen;
+    EXPECT_EQ(QuickMateInFourTest(&five->board), inThree) << fen;
+    EXPECT_EQ(QuickMateInThreeTest(&fiveAgain->board), inThree) << fen;
+    mates += inThree;
+  }
+  EXPECT_GT(mates, 0);
+}
+
+TEST(WhiteMoveProbesTest, Rows) {
+  // A promotion square no black man reaches: true at once.
+  auto promote = postable::PositionOf("7k/P7/8/8/8/8/8/K7 w", nullptr);
+  EXPECT_TRUE(QuickMateInFourTest(promote.position));
+  // With Black in check, after Black's pass the checking rook counts without its moves.
+  auto check = postable::PositionOf("4k3/8/8/8/8/8/8/R3K3 w", "a1a8");
+  TSquareList list{};
+  EXPECT_EQ(CountWhiteFiguresWithQuietMoves(check.position, &list), 2);
+  EXPECT_TRUE(IsSquareInList(&list, Sq("a8")));
 }
 
 }  // namespace
