@@ -108,12 +108,11 @@ bool CanWhitePawnPromoteWithoutFigure(TChessboard* position, uint8_t square);
 uint8_t PlayWhiteMoveAndTestSquare(TChessboard* position, uint8_t square, const TMove& move);
 // White to move and in check: a white pawn on the seventh rank cannot be stopped.
 bool HasUncatchableSeventhRankPawn(TChessboard* position);
-// Black to move: the reply tests of the single-reply probes. 0 more than one defence (or too
-// many king flights, or a reply after which White can no longer mate, or no legal reply and
-// no check); 1 exactly one, written to *reply; 2 none (Black is mated or every reply runs
-// into mate).
+// Black to move: the reply test of the single-reply probes with few king flights. 0 more than
+// one defence (or too many king flights, or a reply after which White can no longer mate, or
+// no legal reply and no check); 1 exactly one, written to *reply; 2 none (Black is mated or
+// every reply runs into mate). The other reply test: search/predicates/ChildReplyProbes.h.
 uint8_t FindSingleBlackReplyFewFlights(TChessboard* position, TMove* reply, uint8_t skipSquare);
-uint8_t FindSingleBlackReplyAvoidingMate(TChessboard* position, TMove* reply);
 // White to move: the recursive members of the single-reply probes (mate in one first).
 bool ProbeSingleReplyMateFewFlightsAtDepth(TChessboard* position, uint16_t depth);
 bool ProbeSingleReplyMateAtDepth(TChessboard* position, uint16_t depth);

@@ -10,6 +10,7 @@
 #include "search/moves/MakeMove.h"
 #include "board/MoveGen.h"
 #include "search/moves/Trials.h"
+#include "search/predicates/ChildReplyProbes.h"
 #include "problems/Problem.h"
 #include "search/PlainSearch.h"
 #include "search/PositionProbes.h"

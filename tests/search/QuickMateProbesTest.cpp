@@ -4,6 +4,7 @@
 #include <string>
 
 #include "search/predicates/BlackReplyProbes.h"
+#include "search/predicates/ChildReplyProbes.h"
 #include "search/predicates/FigureReturnProbes.h"
 #include "board/HeuristicBits.h"
 #include "search/predicates/QuickMateProbes.h"
@@ -426,6 +427,60 @@ TEST(WhiteMoveProbesTest, Rows) {
   TSquareList list{};
   EXPECT_EQ(CountWhiteFiguresWithQuietMoves(check.position, &list), 2);
   EXPECT_TRUE(IsSquareInList(&list, Sq("a8")));
+}
+
+// Two plies left (Black to move): the single reply avoiding mate in one, the mated lines and the
+// escapes of one piece agree with the plain oracle; three plies (White to move): a move forcing
+// the quicker mate, and a check forcing mate, agree with it too.
+TEST(ChildReplyProbesTest, AgainstOracle) {
+  std::mt19937 rng(19120);
+  int positions = 0, single = 0, forced = 0;
+  while (positions < 150) {
+    const std::string fen = RandomFen(rng, false);
+    auto plain = TryRoot(fen, 2), engine = TryRoot(fen, 2);
+    if (!plain) continue;
+    TMove legal[LegalMoveCapacity];
+    const int n = GenerateLegalMovesByGenerators(&plain->board, legal);
+    ++positions;
+    std::vector<TMove> escapes;
+    for (int i = 0; i < n; ++i)
+      if (!oracle::WhiteMates(MakeChildByGenerators(&plain->board, legal[i]), 1)) escapes.push_back(legal[i]);
+    const uint8_t expected = escapes.size() == 1 ? 1 : escapes.empty() && n > 0 ? 2 : 0;
+    TMove reply{0, 0, 0, 0};
+    EXPECT_EQ(FindSingleBlackReplyAvoidingMate(&engine->board, &reply), expected) << fen;
+    if (expected == 1) EXPECT_TRUE(reply.from == escapes[0].from && reply.to == escapes[0].to) << fen;
+    single += expected == 1;
+    for (int s = 0; s < 64; ++s) {
+      if (!IsBlackPiece(plain->board.m_aBoard[s])) continue;
+      bool escapes = false;
+      for (int i = 0; i < n; ++i)
+        escapes = escapes || (legal[i].from == s && !oracle::WhiteMates(MakeChildByGenerators(&plain->board, legal[i]), 1));
+      EXPECT_EQ(CanBlackPieceMoveAvoidingMateInOne(&engine->board, static_cast<uint8_t>(s), false), escapes) << fen;
+    }
+  }
+  positions = 0;
+  while (positions < 60) {
+    const std::string fen = RandomFen(rng, true);
+    auto plain = TryRoot(fen, 3), engine = TryRoot(fen, 3);
+    if (!plain || plain->board.m_nBlackCheck != NoSquare) continue;
+    ++positions;
+    TMove moves[LegalMoveCapacity];
+    const int n = GenerateLegalMovesByGenerators(&plain->board, moves);
+    for (int i = 0; i < n; ++i) {
+      const TMove m = moves[i];
+      if (m.flags) continue;
+      TChessboard* child = MakeChildByGenerators(&plain->board, m);
+      const bool mated = oracle::BlackIsMated(child, 2);
+      EXPECT_EQ(DoesWhiteMoveForceQuickerMate(&engine->board, m), mated) << fen << " " << int(m.from) << "-" << int(m.to);
+      const bool checks = child->m_nBlackCheck != NoSquare;
+      const bool forcing = DoesWhiteCheckForceMate(&engine->board, FileOf(m.from), RankOf(m.from), FileOf(m.to), RankOf(m.to));
+      if (forcing) EXPECT_TRUE(checks && mated) << fen;
+      if (checks && oracle::BlackIsMated(child, 0)) EXPECT_TRUE(forcing) << fen;
+      forced += forcing;
+    }
+  }
+  EXPECT_GT(single, 0);
+  EXPECT_GT(forced, 0);
 }
 
 }  // namespace
