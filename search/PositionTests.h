@@ -113,9 +113,6 @@ bool HasUncatchableSeventhRankPawn(TChessboard* position);
 // no legal reply and no check); 1 exactly one, written to *reply; 2 none (Black is mated or
 // every reply runs into mate). The other reply test: search/predicates/ChildReplyProbes.h.
 uint8_t FindSingleBlackReplyFewFlights(TChessboard* position, TMove* reply, uint8_t skipSquare);
-// White to move: the recursive members of the single-reply probes (mate in one first).
-bool ProbeSingleReplyMateFewFlightsAtDepth(TChessboard* position, uint16_t depth);
-bool ProbeSingleReplyMateAtDepth(TChessboard* position, uint16_t depth);
 // White to move after a black reply: White mates at once, the checker on `square` having come
 // from `from`.
 bool HasWhiteImmediateMate(TChessboard* position, uint8_t square, uint8_t from);

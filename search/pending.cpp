@@ -86,8 +86,6 @@ bool DoBlackMovesKeepKingNearEdge(TChessboard*, int8_t) { return false; }
 bool HasWhiteImmediateMate(TChessboard*, uint8_t, uint8_t) { return false; }
 // Single-reply probes: no reply is taken as forced, no line proven.
 uint8_t FindSingleBlackReplyFewFlights(TChessboard*, TMove*, uint8_t) { return 0; }
-bool ProbeSingleReplyMateFewFlightsAtDepth(TChessboard*, uint16_t) { return false; }
-bool ProbeSingleReplyMateAtDepth(TChessboard*, uint16_t) { return false; }
 // No promotion is claimed through these tests.
 bool CanWhitePawnPromoteWithoutFigure(TChessboard*, uint8_t) { return false; }
 uint8_t PlayWhiteMoveAndTestSquare(TChessboard*, uint8_t, const TMove&) { return 1; }

@@ -11,6 +11,7 @@
 #include "search/predicates/QuickVerdictProbes.h"
 #include "search/predicates/ShortSolves.h"
 #include "search/predicates/WhiteMoveProbes.h"
+#include "search/solvers/SingleReplyProbe.h"
 #include "tests/search/MateOracle.h"
 #include "tests/search/PositionTable.h"
 
@@ -481,6 +482,35 @@ TEST(ChildReplyProbesTest, AgainstOracle) {
   }
   EXPECT_GT(single, 0);
   EXPECT_GT(forced, 0);
+}
+
+// The single-reply lines prove what they claim: every true answer is a mate of the plain oracle
+// within the bound; a mate in one is found at once; with the bound 1 nothing else is.
+TEST(ForcingLineTest, TrueIsAMate) {
+  std::mt19937 rng(19121);
+  int positions = 0, found = 0;
+  while (positions < 80) {
+    const std::string fen = RandomFen(rng, true);
+    auto plain = TryRoot(fen, 5);
+    if (!plain || plain->board.m_nBlackCheck != NoSquare) continue;
+    ++positions;
+    const bool inOne = oracle::WhiteMates(&plain->board, 1);
+    const bool inThree = oracle::WhiteMates(&plain->board, 5);
+    for (int probe = 0; probe < 4; ++probe) {
+      auto engine = TryRoot(fen, 5);
+      TChessboard* p = &engine->board;
+      const bool got = probe == 0 ? IsMateBySingleReplyLine(p, 5)
+                     : probe == 1 ? IsMateByForcingLine(p, 5)
+                     : probe == 2 ? ProbeSingleReplyMate(p, 5)
+                                  : ProbeSingleReplyMateFewFlights(p, 5);
+      if (got) EXPECT_TRUE(inThree) << fen << " probe " << probe;
+      if (probe < 2 && inOne) EXPECT_TRUE(got) << fen << " probe " << probe;
+      found += got && !inOne;
+    }
+    auto bounded = TryRoot(fen, 5);
+    EXPECT_EQ(IsMateBySingleReplyLine(&bounded->board, 1), inOne) << fen;
+  }
+  EXPECT_GT(found, 0);
 }
 
 }  // namespace
