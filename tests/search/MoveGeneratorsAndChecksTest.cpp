@@ -7,6 +7,7 @@
 #include "board/MoveGen.h"
 #include "search/predicates/BlackMovesOffWhiteKingLine.h"
 #include "search/predicates/BlackPieceMoveTests.h"
+#include "search/predicates/WhiteAnswersInCheck.h"
 #include "search/predicates/WhiteMoveCheckTests.h"
 #include "tests/search/PositionTable.h"
 
@@ -160,6 +161,33 @@ TEST(BlackPieceMoveTest, SafeGuardingMoves) {
     std::sort(out, out + n, [](const TMove& a, const TMove& b) { return a.from != b.from ? a.from < b.from : a.to < b.to; });
     EXPECT_EQ(MoveTexts(out, n), row.expected) << row.fen;
   }
+}
+
+TEST(WhiteAnswersInCheckTest, Rows) {
+  // The rook takes the checking knight and then sees d6 along the file; the knight b4 would not.
+  auto pos = postable::PositionOf("3R4/7k/8/8/1N3n2/8/8/4K3 b", "f4d3");
+  TMove out[MaxMoves];
+  const uint8_t n = postable::Unchanged(pos.position, "CollectWhiteAnswersInCheck", [&] {
+    return CollectWhiteAnswersInCheck(pos.position, 3, 2, 3, 5, out);
+  });
+  EXPECT_EQ(MoveTexts(out, n), "d8d3");
+  // Random positions with White in check: the answers are moves of white men onto other squares;
+  // in double check only king moves.
+  int checks = 0;
+  postable::ForEachPlayoutPosition(19124, 3000, [&](TChessboard* p) {
+    if (!p->WhiteToMove() || p->m_nWhiteCheck == NoSquare) return;
+    ++checks;
+    const int bk = p->BlackKingSquare();
+    const uint8_t count = postable::Unchanged(p, "CollectWhiteAnswersInCheck", [&] {
+      return CollectWhiteAnswersInCheck(p, FileOf(p->m_nWhiteCheck & 63), RankOf(p->m_nWhiteCheck & 63), FileOf(bk), RankOf(bk), out);
+    });
+    for (int i = 0; i < count; ++i) {
+      EXPECT_TRUE(IsWhitePiece(p->m_aBoard[out[i].from]));
+      EXPECT_FALSE(IsWhitePiece(p->m_aBoard[out[i].to]));
+      if (p->m_nWhiteCheck == 64) EXPECT_EQ(p->m_aBoard[out[i].from], WK);
+    }
+  });
+  EXPECT_GT(checks, 20);
 }
 
 }  // namespace
