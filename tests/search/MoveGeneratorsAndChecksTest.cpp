@@ -7,6 +7,7 @@
 #include "board/MoveGen.h"
 #include "search/predicates/BlackMovesOffWhiteKingLine.h"
 #include "search/predicates/BlackPieceMoveTests.h"
+#include "search/predicates/CheckingPromotions.h"
 #include "search/predicates/WhiteAnswersInCheck.h"
 #include "search/predicates/WhiteMoveCheckTests.h"
 #include "tests/search/PositionTable.h"
@@ -188,6 +189,28 @@ TEST(WhiteAnswersInCheckTest, Rows) {
     }
   });
   EXPECT_GT(checks, 20);
+}
+
+TEST(SafeCheckingPromotionTest, Rows) {
+  const std::vector<postable::TCase> rows = {
+      {"8/R1P4k/3n4/8/8/8/8/K7 w", "", {Sq("c7"), Sq("c8")}, 1},  // discovered by the rook: the knight may take
+      {"8/R1P4k/8/8/8/8/8/K7 w", "", {Sq("c7"), Sq("c8")}, 1},
+      {"7k/2P5/3n4/8/8/8/8/K7 w", "", {Sq("c7"), Sq("c8")}, 0},   // the new queen checks but is taken
+      {"7k/2P5/8/8/8/8/8/K7 w", "", {Sq("c7"), Sq("c8")}, 1},
+      {"6nk/5P2/8/8/8/8/8/K7 w", "", {Sq("f7"), Sq("g8")}, 0},    // next to the king, unguarded
+      {"6nk/4NP2/8/8/8/8/8/K7 w", "", {Sq("f7"), Sq("g8")}, 1},   // guarded by the knight
+      {"2k5/2P5/8/8/8/8/8/K7 w", "", {Sq("c7"), Sq("c8")}, 0},    // (c8 occupied: no check along the rank)
+  };
+  for (const bool outOfCheck : {false, true})
+    postable::RunTable("IsSafeCheckingPromotion", rows, [outOfCheck](TChessboard* p, const postable::TCase& c) {
+      const int f = c.Arg(0), t = c.Arg(1);
+      return static_cast<int>(outOfCheck ? IsSafeCheckingPromotionOutOfCheck(p, FileOf(f), RankOf(f), FileOf(t), RankOf(t))
+                                         : IsSafeCheckingPromotion(p, FileOf(f), RankOf(f), FileOf(t), RankOf(t)));
+    });
+  // White in check from g1: the promotion does not answer it; the out-of-check form does not ask.
+  auto check = postable::PositionOf("7k/2P5/8/8/8/8/8/K5r1 w", nullptr);
+  EXPECT_FALSE(IsSafeCheckingPromotion(check.position, 2, 6, 2, 7));
+  EXPECT_TRUE(IsSafeCheckingPromotionOutOfCheck(check.position, 2, 6, 2, 7));
 }
 
 }  // namespace
