@@ -7,6 +7,7 @@
 #include "board/BoardTables.h"
 #include "search/predicates/BestBlackCapture.h"
 #include "search/predicates/BlackKingSquareTests.h"
+#include "search/predicates/KingZoneReinforcement.h"
 #include "search/predicates/MoveAttackTests.h"
 #include "search/predicates/PawnStepRatings.h"
 #include "tests/search/PositionTable.h"
@@ -202,6 +203,20 @@ TEST(BestBlackCaptureTest, Rows) {
     TBestCapture r{9, 9};
     FindBestBlackCaptureAfterMove(p, &r, c.Move());
     return r.m_nValue * 256 + (r.m_nValue ? r.m_nSquare : r.m_nSquare == NoSquare ? 0xFF : 0xEE);
+  });
+}
+
+TEST(KingZoneReinforcementTest, MaskedSliders) {
+  const std::vector<postable::TCase> rows = {
+      {"7k/8/8/8/6K1/8/8/6R1 w", "", {}, 1, "g4g5"},    // the king masks the rook on the g-file
+      {"7k/8/6p1/8/6K1/8/8/6R1 w", "", {}, 0, "g4g5"},  // a second man on the file
+      {"7k/8/8/8/6K1/8/8/8 w", "", {}, 0, "g4g5"},      // no line piece at all
+      {"7k/8/8/8/3K4/8/8/B7 w", "", {}, 1, "d4d5"},     // the bishop's diagonal ends next to the king
+      {"7k/8/5p2/8/3K4/8/8/B7 w", "", {}, 0, "d4d5"},   // ... blocked on f6
+      {"7k/8/8/8/2K5/8/8/2R5 w", "", {}, 0, "c4c5"},    // the c-file is too far from the king
+  };
+  postable::RunTable("DoesWhiteManMaskSliderNearBlackKing", rows, [](TChessboard* p, const postable::TCase& c) {
+    return static_cast<int>(DoesWhiteManMaskSliderNearBlackKing(p, c.Move()));
   });
 }
 
