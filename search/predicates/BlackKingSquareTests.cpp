@@ -5,21 +5,14 @@
 #include "board/AttackerLists.h"
 #include "board/Attacks.h"
 #include "board/BoardTables.h"
+#include "board/MoveGen.h"
+#include "board/RayGeometry.h"
 #include "search/predicates/TrappedPieces.h"
 #include "search/predicates/TrialMoves.h"
 
 namespace {
 
 constexpr uint8_t GuardedManCost = 8;
-
-// The unit steps from a towards b when they share a rank, file or diagonal.
-bool StepsTowards(int a, int b, int* df, int* dr) {
-  const int fd = FileOf(b) - FileOf(a), rd = RankOf(b) - RankOf(a);
-  if (a == b || (fd != 0 && rd != 0 && std::abs(fd) != std::abs(rd))) return false;
-  *df = Sign(fd);
-  *dr = Sign(rd);
-  return true;
-}
 
 }  // namespace
 
@@ -46,16 +39,16 @@ bool CanPinnedFigureMoveTo(const TChessboard* p, uint8_t square, uint8_t target)
   if (square >= 64 || target >= 64) return false;
   const int king = IsWhitePiece(p->m_aBoard[square]) ? p->WhiteKingSquare() : p->BlackKingSquare();
   int df, dr, tf, tr;
-  if (king >= 64 || !StepsTowards(king, square, &df, &dr)) return false;
+  if (king >= 64 || !raygeo::LineStepTowards(king, square, &df, &dr)) return false;
   if (target == king) return false;
-  return StepsTowards(king, target, &tf, &tr) && tf == df && tr == dr;
+  return raygeo::LineStepTowards(king, target, &tf, &tr) && tf == df && tr == dr;
 }
 
 uint8_t MeasureLinePathCost(const TChessboard* p, int startFile, int startRank, int endFile, int endRank) {
   if (!IsOnBoard(startFile, startRank) || !IsOnBoard(endFile, endRank)) return 0;
   int df, dr;
   const int start = SquareOf(startFile, startRank), end = SquareOf(endFile, endRank);
-  if (!StepsTowards(start, end, &df, &dr)) return 0;
+  if (!raygeo::LineStepTowards(start, end, &df, &dr)) return 0;
   int cost = 0;
   for (int f = startFile + df, r = startRank + dr; SquareOf(f, r) != end; f += df, r += dr) {
     const PieceCode c = p->At(f, r);
@@ -116,7 +109,7 @@ bool IsSoleGuardOfBlackKingSquare(TChessboard* p, int file, int rank) {
 bool IsOnWhitePinLineToBlackKing(const TChessboard* p, uint8_t square) {
   const int k = p->BlackKingSquare();
   int df, dr;
-  if (k >= 64 || square >= 64 || !StepsTowards(k, square, &df, &dr)) return false;
+  if (k >= 64 || square >= 64 || !raygeo::LineStepTowards(k, square, &df, &dr)) return false;
   for (int f = FileOf(k) + df, r = RankOf(k) + dr; SquareOf(f, r) != square; f += df, r += dr)
     if (p->At(f, r) != Empty) return false;
   const bool diagonal = df != 0 && dr != 0;

@@ -10,6 +10,7 @@
 #include "board/BoardTables.h"
 #include "board/Lines.h"
 #include "board/MoveGen.h"
+#include "board/RayGeometry.h"
 #include "search/moves/Trials.h"
 #include "board/LineGeometry.h"
 #include "search/predicates/LinesAndPins.h"
@@ -84,27 +85,11 @@ bool CanSomeWhitePawnPromoteWithCheck(TChessboard* p) {
 
 namespace {
 
-bool LineSteps(int a, int b, int* df, int* dr) {
-  const int fd = FileOf(b) - FileOf(a), rd = RankOf(b) - RankOf(a);
-  if (a == b || (fd != 0 && rd != 0 && std::abs(fd) != std::abs(rd))) return false;
-  *df = Sign(fd);
-  *dr = Sign(rd);
-  return true;
-}
-
-bool IsClearBetween(const TChessboard* p, int a, int b) {
-  int df, dr;
-  if (!LineSteps(a, b, &df, &dr)) return false;
-  for (int f = FileOf(a) + df, r = RankOf(a) + dr; SquareOf(f, r) != b; f += df, r += dr)
-    if (p->At(f, r) != Empty) return false;
-  return true;
-}
-
 // The promotion from f to t uncovers a white line piece onto the black king on k.
 bool PromotionDiscoversCheck(const TChessboard* p, int f, int t, int k) {
   if (FileOf(f) != FileOf(t) && p->m_aBoard[t] == Empty) return DoesMoveUncoverBlackKing(p, MakeMove(static_cast<uint8_t>(f), static_cast<uint8_t>(t)));
   int df, dr;
-  if (!LineSteps(k, f, &df, &dr) || !IsClearBetween(p, k, f)) return false;
+  if (!raygeo::LineStepTowards(k, f, &df, &dr) || !IsOnLineAndClear(p, k, f)) return false;
   const bool straight = FileOf(f) == FileOf(t);
   if (df == 0 || dr == 0) {
     if (df == 0 && straight) return false;               // along the king's file
@@ -112,7 +97,7 @@ bool PromotionDiscoversCheck(const TChessboard* p, int f, int t, int k) {
     return IsWhiteLineMoverOnRay(p, FileOf(f), RankOf(f), df, dr);
   }
   int tf, tr;
-  if (!straight && LineSteps(k, t, &tf, &tr) && tf != 0 && tr != 0) return false;
+  if (!straight && raygeo::LineStepTowards(k, t, &tf, &tr) && tf != 0 && tr != 0) return false;
   return IsWhiteDiagonalMoverOnRay(p, FileOf(f), RankOf(f), df, dr);
 }
 
@@ -123,7 +108,7 @@ bool SafeCheckingPromotion(TChessboard* p, int f, int t) {
   TLiftedManScope pawn(p, static_cast<uint8_t>(f));
   if (!discovery) {
     int df, dr;
-    if (!LineSteps(t, k, &df, &dr) || !IsClearBetween(p, t, k)) return false;
+    if (!raygeo::LineStepTowards(t, k, &df, &dr) || !IsOnLineAndClear(p, t, k)) return false;
     uint8_t attacker;
     if (FindUnpinnedBlackPieceAttacker(p, FileOf(t), RankOf(t), &attacker)) return false;
   }
@@ -143,11 +128,11 @@ bool IsSafeCheckingPromotion(TChessboard* p, int fromFile, int fromRank, int toF
   if (c != NoSquare && c != t) {
     if (c == 64 || w >= 64 || k >= 64) return false;
     int df, dr;
-    if (!LineSteps(c, w, &df, &dr) || !IsSquareBetween(static_cast<uint8_t>(c), static_cast<uint8_t>(w), static_cast<uint8_t>(t)))
+    if (!raygeo::LineStepTowards(c, w, &df, &dr) || !IsSquareBetween(static_cast<uint8_t>(c), static_cast<uint8_t>(w), static_cast<uint8_t>(t)))
       return false;
     if (!IsPinnedAgainstBlackKing(p, FileOf(c), RankOf(c))) return false;
     int kf, kr, tf, tr;
-    if (LineSteps(k, c, &kf, &kr) && LineSteps(k, t, &tf, &tr) && tf == kf && tr == kr) return false;
+    if (raygeo::LineStepTowards(k, c, &kf, &kr) && raygeo::LineStepTowards(k, t, &tf, &tr) && tf == kf && tr == kr) return false;
   }
   return SafeCheckingPromotion(p, SquareOf(fromFile, fromRank), t);
 }

@@ -4,6 +4,8 @@
 
 #include "board/Attacks.h"
 #include "board/BoardTables.h"
+#include "board/MoveGen.h"
+#include "board/RayGeometry.h"
 #include "search/predicates/DiscoveredLines.h"
 #include "search/predicates/TrialMoves.h"
 
@@ -11,23 +13,8 @@ namespace {
 
 // The unit steps from a to b when they share a rank or file (orthogonal) or a diagonal.
 bool LineSteps(int a, int b, int* df, int* dr, bool* diagonal) {
-  const int fd = FileOf(b) - FileOf(a), rd = RankOf(b) - RankOf(a);
-  if (a == b || (fd != 0 && rd != 0 && std::abs(fd) != std::abs(rd))) return false;
-  *df = Sign(fd);
-  *dr = Sign(rd);
-  *diagonal = fd != 0 && rd != 0;
-  return true;
-}
-
-// Every square strictly between the aligned squares a and b is empty (`ignored` counts empty).
-bool IsClearBetween(const TChessboard* p, int a, int b, int ignored = -1) {
-  int df, dr;
-  bool diagonal;
-  if (!LineSteps(a, b, &df, &dr, &diagonal)) return a == b;
-  for (int f = FileOf(a) + df, r = RankOf(a) + dr; SquareOf(f, r) != b; f += df, r += dr) {
-    const int s = SquareOf(f, r);
-    if (s != ignored && p->m_aBoard[s] != Empty) return false;
-  }
+  if (!raygeo::LineStepTowards(a, b, df, dr)) return false;
+  *diagonal = *df != 0 && *dr != 0;
   return true;
 }
 
@@ -43,7 +30,7 @@ bool SliderSees(const TChessboard* p, PieceCode kind, int to, int a, int ignored
   bool diagonal;
   if (!LineSteps(to, a, &df, &dr, &diagonal)) return false;
   if (diagonal ? !(kind & KindBishop) : !(kind & KindRook)) return false;
-  return IsClearBetween(p, to, a, ignored);
+  return IsPathClearIgnoring(p, to, a, ignored);
 }
 
 PieceCode MovedKind(const TChessboard* p, const TMove& m, bool promotes) {
@@ -60,7 +47,7 @@ bool DoesWhiteMoveAttackSquare(TChessboard* p, const TMove& m, uint8_t a) {
   if (m.from == a && code != WP) return true;
   int df, dr;
   bool diagonal;
-  if (code != WQ && LineSteps(a, m.from, &df, &dr, &diagonal) && IsClearBetween(p, a, m.from)) {
+  if (code != WQ && LineSteps(a, m.from, &df, &dr, &diagonal) && IsPathClear(p, a, m.from)) {
     int tdf = 0, tdr = 0;
     bool tdiagonal;
     const bool staysOnLine = m.to == a || (LineSteps(a, m.to, &tdf, &tdr, &tdiagonal) &&
@@ -98,7 +85,7 @@ bool DoesBlackMoveAttackSquare(TChessboard* p, const TMove& m, uint8_t a) {
       if (std::abs(FileOf(m.to) - FileOf(m.from)) == 2) {
         const int rook = FileOf(m.to) == 2 ? SquareOf(3, 7) : SquareOf(5, 7);
         if (a == rook) return true;
-        if (FileOf(a) == FileOf(rook) || RankOf(a) == 7) return IsClearBetween(p, rook, a);
+        if (FileOf(a) == FileOf(rook) || RankOf(a) == 7) return IsPathClear(p, rook, a);
         return false;
       }
       attacks = KingDistance(m.to, a) == 1;

@@ -7,6 +7,7 @@
 #include "board/BoardTables.h"
 #include "board/LineGeometry.h"
 #include "board/MoveGen.h"
+#include "board/RayGeometry.h"
 #include "board/SquareSets.h"
 #include "board/TempMove.h"
 #include "search/moves/MakeMove.h"
@@ -14,22 +15,6 @@
 #include "search/solvers/FigureProbes.h"
 
 namespace {
-
-bool StepsTowards(int a, int b, int* df, int* dr) {
-  const int fd = FileOf(b) - FileOf(a), rd = RankOf(b) - RankOf(a);
-  if (a == b || (fd != 0 && rd != 0 && std::abs(fd) != std::abs(rd))) return false;
-  *df = Sign(fd);
-  *dr = Sign(rd);
-  return true;
-}
-
-bool IsClearBetween(const TChessboard* p, int a, int b) {
-  int df, dr;
-  if (!StepsTowards(a, b, &df, &dr)) return false;
-  for (int f = FileOf(a) + df, r = RankOf(a) + dr; SquareOf(f, r) != b; f += df, r += dr)
-    if (p->At(f, r) != Empty) return false;
-  return true;
-}
 
 bool IsKnightJump(int a, int b) { return std::abs(FileOf(a) - FileOf(b)) * std::abs(RankOf(a) - RankOf(b)) == 2; }
 
@@ -45,7 +30,7 @@ uint8_t GenerateWhiteKingMovesUnmaskingSquare(const TChessboard* p, int file, in
   if (k >= 64 || !IsOnBoard(file, rank)) return 0;
   const int t = SquareOf(file, rank);
   int df, dr;
-  if (!StepsTowards(t, k, &df, &dr) || !IsClearBetween(p, t, k)) return 0;
+  if (!raygeo::LineStepTowards(t, k, &df, &dr) || !IsOnLineAndClear(p, t, k)) return 0;
   const bool diagonal = df != 0 && dr != 0;
   PieceCode behind = Empty;
   for (int f = FileOf(k) + df, r = RankOf(k) + dr; IsOnBoard(f, r) && behind == Empty; f += df, r += dr) behind = p->At(f, r);
@@ -56,7 +41,7 @@ uint8_t GenerateWhiteKingMovesUnmaskingSquare(const TChessboard* p, int file, in
   for (int i = 0; i < n; ++i) {
     int mf, mr;
     const int to = moves[i].to;
-    if (to == t || (StepsTowards(t, to, &mf, &mr) && mf == df && mr == dr)) continue;
+    if (to == t || (raygeo::LineStepTowards(t, to, &mf, &mr) && mf == df && mr == dr)) continue;
     out[count++] = MakeMove(moves[i].from, moves[i].to);
   }
   return count;
@@ -100,7 +85,7 @@ uint8_t CollectWhiteAnswersInCheck(TChessboard* p, int captureFile, int captureR
   if (x < 64) {
     bool knights = IsKnightJump(x, t), lines = false, diagonals = false;
     int df, dr;
-    if (StepsTowards(x, t, &df, &dr) && IsClearBetween(p, x, t)) (df != 0 && dr != 0 ? diagonals : lines) = true;
+    if (raygeo::LineStepTowards(x, t, &df, &dr) && IsOnLineAndClear(p, x, t)) (df != 0 && dr != 0 ? diagonals : lines) = true;
     uint8_t list[AttackerListCapacity];
     const uint8_t count = ListUnpinnedWhitePieceAttackers(p, FileOf(x), RankOf(x), list);
     for (int i = 0; i < count && n < MaxMoves; ++i) {

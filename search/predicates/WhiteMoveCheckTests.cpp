@@ -4,27 +4,13 @@
 
 #include "board/Attacks.h"
 #include "board/BoardTables.h"
+#include "board/MoveGen.h"
+#include "board/RayGeometry.h"
 #include "board/Legality.h"
 #include "search/predicates/LinesAndPins.h"
 #include "search/predicates/TrialMoves.h"
 
 namespace {
-
-bool StepsTowards(int a, int b, int* df, int* dr) {
-  const int fd = FileOf(b) - FileOf(a), rd = RankOf(b) - RankOf(a);
-  if (a == b || (fd != 0 && rd != 0 && std::abs(fd) != std::abs(rd))) return false;
-  *df = Sign(fd);
-  *dr = Sign(rd);
-  return true;
-}
-
-bool IsPathClear(const TChessboard* p, int a, int b) {
-  int df, dr;
-  if (!StepsTowards(a, b, &df, &dr)) return false;
-  for (int f = FileOf(a) + df, r = RankOf(a) + dr; SquareOf(f, r) != b; f += df, r += dr)
-    if (p->At(f, r) != Empty) return false;
-  return true;
-}
 
 bool IsKnightJump(int a, int b) { return std::abs(FileOf(a) - FileOf(b)) * std::abs(RankOf(a) - RankOf(b)) == 2; }
 
@@ -32,10 +18,10 @@ bool IsKnightJump(int a, int b) { return std::abs(FileOf(a) - FileOf(b)) * std::
 bool ChecksFrom(const TChessboard* p, PieceCode kind, int d, int k) {
   if (kind == KindKnight) return IsKnightJump(d, k);
   int df, dr;
-  if (!StepsTowards(d, k, &df, &dr)) return false;
+  if (!raygeo::LineStepTowards(d, k, &df, &dr)) return false;
   const bool diagonal = df != 0 && dr != 0;
   if (diagonal ? !(kind & KindBishop) : !(kind & KindRook)) return false;
-  return IsPathClear(p, d, k);
+  return IsOnLineAndClear(p, d, k);
 }
 
 // The castled rook checks: along the first rank when the black king stands there, else up the
@@ -49,7 +35,7 @@ bool DoesWhiteCastlingGiveCheck(const TChessboard* p, const TMove& m, int k) {
   after.m_aBoard[rookTo] = after.m_aBoard[rookFrom];
   after.m_aBoard[rookFrom] = Empty;
   if (RankOf(k) != RankOf(rookTo) && FileOf(k) != FileOf(rookTo)) return false;
-  return IsPathClear(&after, rookTo, k);
+  return IsOnLineAndClear(&after, rookTo, k);
 }
 
 bool DoesWhiteEnPassantGiveCheck(const TChessboard* p, const TMove& m, int k) {
@@ -70,10 +56,10 @@ bool DoesWhiteMoveCheckByPromotionOrDiscovery(TChessboard* p, const TMove& m) {
   if (p->m_aBoard[m.from] == WP && FileOf(m.from) != FileOf(m.to) && p->m_aBoard[m.to] == Empty)
     return DoesMoveUncoverBlackKing(p, m);
   int df, dr;
-  if (!StepsTowards(k, m.from, &df, &dr) || !IsPathClear(p, m.from, k)) return false;
+  if (!raygeo::LineStepTowards(k, m.from, &df, &dr) || !IsOnLineAndClear(p, m.from, k)) return false;
   int tf, tr;
-  if (m.to == k || (StepsTowards(k, m.to, &tf, &tr) && tf == df && tr == dr)) return false;
-  if (StepsTowards(m.from, m.to, &tf, &tr) && ((tf == df && tr == dr) || (tf == -df && tr == -dr))) return false;
+  if (m.to == k || (raygeo::LineStepTowards(k, m.to, &tf, &tr) && tf == df && tr == dr)) return false;
+  if (raygeo::LineStepTowards(m.from, m.to, &tf, &tr) && ((tf == df && tr == dr) || (tf == -df && tr == -dr))) return false;
   const bool diagonal = df != 0 && dr != 0;
   for (int f = FileOf(m.from) + df, r = RankOf(m.from) + dr; IsOnBoard(f, r); f += df, r += dr) {
     const PieceCode c = p->At(f, r);

@@ -5,29 +5,14 @@
 
 #include "board/Attacks.h"
 #include "board/BoardTables.h"
+#include "board/MoveGen.h"
+#include "board/RayGeometry.h"
 #include "board/Lines.h"
 #include "search/moves/Trials.h"
 #include "search/predicates/LinesAndPins.h"
 #include "search/predicates/TrialMoves.h"
 
 namespace {
-
-// The unit steps from a towards b on a shared rank, file or diagonal; false when none.
-bool StepsTowards(int a, int b, int* df, int* dr) {
-  const int fd = FileOf(b) - FileOf(a), rd = RankOf(b) - RankOf(a);
-  if (a == b || (fd != 0 && rd != 0 && std::abs(fd) != std::abs(rd))) return false;
-  *df = Sign(fd);
-  *dr = Sign(rd);
-  return true;
-}
-
-bool IsClearBetween(const TChessboard* p, int a, int b) {
-  int df, dr;
-  if (!StepsTowards(a, b, &df, &dr)) return false;
-  for (int f = FileOf(a) + df, r = RankOf(a) + dr; SquareOf(f, r) != b; f += df, r += dr)
-    if (p->At(f, r) != Empty) return false;
-  return true;
-}
 
 bool IsSafeOn(TChessboard* p, int rook, int t) {
   return !CanBlackCaptureAfterWhiteMove(p, static_cast<uint8_t>(t), MakeMove(static_cast<uint8_t>(rook), static_cast<uint8_t>(t)));
@@ -37,7 +22,7 @@ bool IsSafeOn(TChessboard* p, int rook, int t) {
 // behind it: any rook move gives check.
 bool MasksDiagonalCheck(const TChessboard* p, int r, int k) {
   int df, dr;
-  if (!StepsTowards(k, r, &df, &dr) || df == 0 || dr == 0 || !IsClearBetween(p, k, r)) return false;
+  if (!raygeo::LineStepTowards(k, r, &df, &dr) || df == 0 || dr == 0 || !IsOnLineAndClear(p, k, r)) return false;
   return IsWhiteDiagonalMoverOnRay(p, FileOf(r), RankOf(r), df, dr);
 }
 
@@ -45,7 +30,7 @@ bool MasksDiagonalCheck(const TChessboard* p, int r, int k) {
 bool UncoversCheck(const TChessboard* p, int r, int t, int k) {
   if (MasksDiagonalCheck(p, r, k)) return true;
   int df, dr;
-  if (!StepsTowards(k, r, &df, &dr) || (df != 0 && dr != 0) || !IsClearBetween(p, k, r)) return false;
+  if (!raygeo::LineStepTowards(k, r, &df, &dr) || (df != 0 && dr != 0) || !IsOnLineAndClear(p, k, r)) return false;
   if (!IsWhiteLineMoverOnRay(p, FileOf(r), RankOf(r), df, dr)) return false;
   return df == 0 ? FileOf(t) != FileOf(r) : RankOf(t) != RankOf(r);
 }
@@ -54,18 +39,18 @@ bool SafeMoveOutOfCheck(TChessboard* p, int r) {
   const int c = p->m_nWhiteCheck, wk = p->WhiteKingSquare(), k = p->BlackKingSquare();
   if (c >= 64) return false;
   const bool onLine = FileOf(c) == FileOf(r) || RankOf(c) == RankOf(r);
-  if (onLine && IsClearBetween(p, r, c) && IsSafeOn(p, r, c)) return true;
+  if (onLine && IsOnLineAndClear(p, r, c) && IsSafeOn(p, r, c)) return true;
   const PieceCode checker = KindOf(p->m_aBoard[c]);
   if (checker != KindBishop && checker != KindRook && checker != KindQueen) return false;
   if (!WouldBePinnedAgainstBlackKing(p, static_cast<uint8_t>(r), static_cast<uint8_t>(c), static_cast<uint8_t>(wk)) &&
       !(k < 64 && MasksDiagonalCheck(p, r, k)))
     return false;
   int df, dr;
-  if (wk >= 64 || !StepsTowards(c, wk, &df, &dr)) return false;
+  if (wk >= 64 || !raygeo::LineStepTowards(c, wk, &df, &dr)) return false;
   for (int f = FileOf(c) + df, rk = RankOf(c) + dr; SquareOf(f, rk) != wk; f += df, rk += dr) {
     const int s = SquareOf(f, rk);
     if (FileOf(s) != FileOf(r) && RankOf(s) != RankOf(r)) continue;
-    if (!IsClearBetween(p, r, s) || !IsMoveFreeOfPin(p, true, static_cast<uint8_t>(r), static_cast<uint8_t>(s))) continue;
+    if (!IsOnLineAndClear(p, r, s) || !IsMoveFreeOfPin(p, true, static_cast<uint8_t>(r), static_cast<uint8_t>(s))) continue;
     if (IsSafeOn(p, r, s)) return true;
   }
   return false;
