@@ -84,3 +84,5 @@ inline bool AreSquaresCollinear(int a, int b, int c) {
 bool IsPathClear(const TChessboard* position, int a, int b);
 // Same, with one further square counted as empty.
 bool IsPathClearIgnoring(const TChessboard* position, int a, int b, int ignored);
+// a and b share a file, rank or diagonal and every square between them is empty.
+inline bool IsOnLineAndClear(const TChessboard* position, int a, int b) { return AreOnOneLine(a, b) && IsPathClear(position, a, b); }

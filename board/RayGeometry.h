@@ -20,6 +20,14 @@ inline bool SharesDiagonal(int a, int b) {
   return a != b && std::abs(FileOf(a) - FileOf(b)) == std::abs(RankOf(a) - RankOf(b));
 }
 
+// The unit step (file, rank) from a towards b when they share a file, rank or diagonal.
+inline bool LineStepTowards(int a, int b, int* df, int* dr) {
+  if (!SharesLine(a, b)) return false;
+  *df = Sign(FileOf(b) - FileOf(a));
+  *dr = Sign(RankOf(b) - RankOf(a));
+  return true;
+}
+
 // Every square strictly between a and b (which share a line) is empty.
 inline bool IsPathClear(const PieceCode* board, int a, int b) {
   const int sf = Sign(FileOf(b) - FileOf(a)), sr = Sign(RankOf(b) - RankOf(a));

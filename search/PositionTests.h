@@ -12,8 +12,6 @@ struct TSpecialHeuristicRecord;
 bool CanWhitePieceGetFree(const TChessboard* position, int file, int rank);
 // Every white figure but the queens stands below a black pawn defended by a black figure.
 bool AreWhiteFiguresBlockedByDefendedPawns(const TChessboard* position);
-// The white rook on square is trapped behind pawns (the bishop's test: search/predicates/TrappedPieces.h).
-bool IsWhiteRookTrappedByPawns(const TChessboard* position, uint8_t square);
 // White captures of the black man on square that give check, as moves (a pawn reaching the
 // last rank: the checking queen, rook and bishop promotions, then the knight's); the count.
 uint8_t ListWhiteCheckingCapturesOfSquare(TChessboard* position, uint8_t square, TMove* out);
@@ -116,24 +114,14 @@ uint8_t IsWhitePieceLostOnSquare(TChessboard* position, uint8_t square);
 bool CanWhiteInterposeBetween(TChessboard* position, uint8_t a, uint8_t b);
 // White to move and in check: a white pawn on the seventh rank cannot be stopped.
 bool HasUncatchableSeventhRankPawn(TChessboard* position);
-// Black to move: the reply tests of the single-reply probes. 0 more than one defence (or too
-// many king flights, or a reply after which White can no longer mate, or no legal reply and
-// no check); 1 exactly one, written to *reply; 2 none (Black is mated or every reply runs
-// into mate).
+// Black to move: the reply test of the single-reply probes with few king flights. 0 more than
+// one defence (or too many king flights, or a reply after which White can no longer mate, or
+// no legal reply and no check); 1 exactly one, written to *reply; 2 none (Black is mated or
+// every reply runs into mate). The other reply test: search/predicates/ChildReplyProbes.h.
 uint8_t FindSingleBlackReplyFewFlights(TChessboard* position, TMove* reply, uint8_t skipSquare);
-uint8_t FindSingleBlackReplyAvoidingMate(TChessboard* position, TMove* reply);
-// White to move: the recursive members of the single-reply probes (mate in one first).
-bool ProbeSingleReplyMateFewFlightsAtDepth(TChessboard* position, uint16_t depth);
-bool ProbeSingleReplyMateAtDepth(TChessboard* position, uint16_t depth);
-// One step of the pursuit of a displaced black piece: White forces mate or the piece's return
-// home within the budget.
-bool ForceMateOrPieceReturnStep(TChessboard* position, int budget, uint8_t tracked, uint8_t home);
 // White to move after a black reply: White mates at once, the checker on `square` having come
 // from `from`.
 bool HasWhiteImmediateMate(TChessboard* position, uint8_t square, uint8_t from);
-// The pursuit after a check: White forces mate or the watched piece's return home within the
-// budget.
-bool ForceMateOrPieceReturnAfterCheck(TChessboard* position, int budget, uint8_t square, uint8_t home);
 // After White's move: every black move keeps the black king within `limit` of the edge.
 bool DoBlackMovesKeepKingNearEdge(TChessboard* position, int8_t limit);
 // Black to move in the single-queen-mate search: 1 every reply is answered by a mate, 0 a

@@ -31,7 +31,6 @@
 #include "search/predicates/BestKingRoute.h"
 
 bool CanWhitePieceGetFree(const TChessboard*, int, int) { return true; }
-bool IsWhiteRookTrappedByPawns(const TChessboard*, uint8_t) { return false; }
 bool CanBlackBlockerStepAside(const TChessboard*, uint8_t) { return true; }
 // Sea-snake services: no pawn attack, no watched piece, Black always has an escape.
 bool CanMovedBlackPawnAttackWhiteFigure(TChessboard*) { return true; }
@@ -84,13 +83,8 @@ PieceCode LiftLoneWhiteMinorPiece(TChessboard*, uint8_t*) { return 0; }
 bool DoBlackMovesKeepKingNearEdge(TChessboard*, int8_t) { return false; }
 // Every reply is searched; no pursuit is claimed.
 bool HasWhiteImmediateMate(TChessboard*, uint8_t, uint8_t) { return false; }
-bool ForceMateOrPieceReturnAfterCheck(TChessboard*, int, uint8_t, uint8_t) { return false; }
-bool ForceMateOrPieceReturnStep(TChessboard*, int, uint8_t, uint8_t) { return false; }
 // Single-reply probes: no reply is taken as forced, no line proven.
 uint8_t FindSingleBlackReplyFewFlights(TChessboard*, TMove*, uint8_t) { return 0; }
-uint8_t FindSingleBlackReplyAvoidingMate(TChessboard*, TMove*) { return 0; }
-bool ProbeSingleReplyMateFewFlightsAtDepth(TChessboard*, uint16_t) { return false; }
-bool ProbeSingleReplyMateAtDepth(TChessboard*, uint16_t) { return false; }
 // No promotion is claimed through these tests.
 bool CanWhitePawnPromoteWithoutFigure(TChessboard*, uint8_t) { return false; }
 // A white man is taken as lost and no interposition as holding: a placed man counts as refuted

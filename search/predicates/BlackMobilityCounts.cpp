@@ -2,6 +2,7 @@
 
 #include "board/Legality.h"
 #include "board/MoveGen.h"
+#include "problems/WorkArea.h"
 #include "search/predicates/TrialMoves.h"
 
 namespace blackscan {
@@ -45,9 +46,10 @@ namespace {
 
 using blackscan::TMen;
 
-// The frame: White's pass, the checker credit, the scan; limit 0 scans everything.
-uint8_t Scan(TChessboard* p, TMen men, bool capturesOnly, int limit, TSquareSet* set) {
-  if (p->WhiteToMove()) return Scan(PassOnChildCopyInCheck(p), men, capturesOnly, limit, set);
+// The frame: White's pass, the checker credit, the scan; limit 0 scans everything. With record
+// set, each mobile man found is noted in the work area.
+uint8_t Scan(TChessboard* p, TMen men, bool capturesOnly, int limit, TSquareSet* set, bool record = false) {
+  if (p->WhiteToMove()) return Scan(PassOnChildCopyInCheck(p), men, capturesOnly, limit, set, record);
   const uint8_t credit = blackscan::CheckerCreditSquare(p);
   int count = 0;
   for (uint8_t s = 0; s < 64; ++s) {
@@ -55,6 +57,7 @@ uint8_t Scan(TChessboard* p, TMen men, bool capturesOnly, int limit, TSquareSet*
     if (!IsBlackPiece(c) || !blackscan::IsInSet(c, men)) continue;
     if (s != credit && !blackscan::IsBlackManMobile(p, s, capturesOnly)) continue;
     blackscan::AddOnce(set, s);
+    if (record && p->m_pWorkArea) p->m_pWorkArea->m_nMobileBlackFigureSquare = s;
     if (++count == limit) break;
   }
   return static_cast<uint8_t>(count);
@@ -69,6 +72,7 @@ uint8_t CountMobileBlackFigures(TChessboard* p) { return Scan(p, TMen::NonKing, 
 uint8_t CountMobileBlackMen(TChessboard* p, bool pawnPushesCount) { return Scan(p, TMen::All, !pawnPushesCount, 0, nullptr); }
 uint8_t CountMobileBlackMenPawnCapturesOnly(TChessboard* p) { return Scan(p, TMen::All, true, 0, nullptr); }
 uint8_t CountMobileBlackNonPawnMen(TChessboard* p) { return Scan(p, TMen::NonPawn, false, 2, nullptr); }
-uint8_t CountMobileBlackPiecesUpToTwo(TChessboard* p) { return Scan(p, TMen::Figures, false, 2, nullptr); }
+uint8_t CountMobileBlackPiecesUpToTwo(TChessboard* p) { return Scan(p, TMen::Figures, false, 2, nullptr, true); }
+uint8_t HasMobileBlackPiece(TChessboard* p) { return Scan(p, TMen::Figures, false, 1, nullptr, true); }
 uint8_t ListMobileBlackFigures(TChessboard* p, TSquareSet* set) { return Scan(p, TMen::NonKing, false, 2, set); }
 uint8_t ListMobileBlackMenPawnCapturesOnly(TChessboard* p, TSquareSet* set) { return Scan(p, TMen::All, true, 0, set); }

@@ -27,6 +27,9 @@ uint8_t CountMobileBlackNonPawnMen(TChessboard* position);
 // Knights, bishops, rooks and queens: the number of mobile ones, the scan ending at 2 (named
 // apart from the counts of the heuristics, which count every mobile piece).
 uint8_t CountMobileBlackPiecesUpToTwo(TChessboard* position);
+// The same scan ending at the first: 0 or 1. Both note the last mobile figure found in the
+// work area (m_nMobileBlackFigureSquare).
+uint8_t HasMobileBlackPiece(TChessboard* position);
 // Every man but the king: 0 or 1 after a full scan, 2 when a second mobile man ends it.
 uint8_t ListMobileBlackFigures(TChessboard* position, TSquareSet* set);
 // Every man, pawns by their captures only: the number of mobile men.

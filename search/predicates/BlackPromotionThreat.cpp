@@ -211,7 +211,7 @@ uint8_t GenerateWhiteMovesGuardingFirstRankSquare(TChessboard* p, int file, TMov
   return list.n;
 }
 
-bool HasUncapturableWhiteGuardMove(TChessboard* p, int file) {
+bool HasWhiteSafeMoveGuardingFirstRankSquare(TChessboard* p, int file) {
   TMove moves[MaxMoves];
   const uint8_t n = GenerateWhiteMovesGuardingFirstRankSquare(p, file, moves);
   for (int i = 0; i < n; ++i)
@@ -260,7 +260,7 @@ bool CanBlackPawnPromoteNextMove(TChessboard* p) {
     if (DoesWhiteControlPromotionSquareWithout(p, file, 0, s)) continue;
     TLiftedSquareScope lifted(p, s);
     const bool guarded = IsSquareAttackedByBlack(p, file, 0);
-    if (guarded ? !HasUncapturableWhiteGuardMove(p, file) : !HasUncapturableWhiteMoveOnto(p, file, 0)) return true;
+    if (guarded ? !HasWhiteSafeMoveGuardingFirstRankSquare(p, file) : !HasUncapturableWhiteMoveOnto(p, file, 0)) return true;
   }
   return false;
 }

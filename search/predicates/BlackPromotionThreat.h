@@ -11,7 +11,7 @@
 // from a black line piece is left out; in check only legal moves. out holds MaxMoves.
 uint8_t GenerateWhiteMovesGuardingFirstRankSquare(TChessboard* position, int file, TMove* out);
 // One of those moves lands where Black cannot capture the moved piece (its origin lifted).
-bool HasUncapturableWhiteGuardMove(TChessboard* position, int file);
+bool HasWhiteSafeMoveGuardingFirstRankSquare(TChessboard* position, int file);
 // With the man on lifted taken off, White controls (file, rank): the white king next to it on a
 // square Black does not attack (white king lifted), or an unpinned white piece attacks it.
 bool DoesWhiteControlPromotionSquareWithout(TChessboard* position, int file, int rank, uint8_t lifted);

@@ -16,6 +16,8 @@
 #include "search/predicates/LinesAndPins.h"
 #include "search/predicates/InPlaceTrials.h"
 #include "search/predicates/TrialMoves.h"
+#include "board/Pins.h"
+#include "board/RayGeometry.h"
 
 namespace {
 
@@ -247,4 +249,58 @@ bool CanWhiteCaptureKeepingSafePromotion(TChessboard* p, uint8_t t) {
     if (!fails) return true;
   }
   return false;
+}
+
+namespace {
+
+// The promotion from f to t uncovers a white line piece onto the black king on k.
+bool PromotionDiscoversCheck(const TChessboard* p, int f, int t, int k) {
+  if (FileOf(f) != FileOf(t) && p->m_aBoard[t] == Empty) return DoesMoveUncoverBlackKing(p, MakeMove(static_cast<uint8_t>(f), static_cast<uint8_t>(t)));
+  int df, dr;
+  if (!raygeo::LineStepTowards(k, f, &df, &dr) || !IsOnLineAndClear(p, k, f)) return false;
+  const bool straight = FileOf(f) == FileOf(t);
+  if (df == 0 || dr == 0) {
+    if (df == 0 && straight) return false;               // along the king's file
+    if (dr == 0 && RankOf(t) == RankOf(k)) return false;  // onto the king's rank
+    return IsWhiteLineMoverOnRay(p, FileOf(f), RankOf(f), df, dr);
+  }
+  int tf, tr;
+  if (!straight && raygeo::LineStepTowards(k, t, &tf, &tr) && tf != 0 && tr != 0) return false;
+  return IsWhiteDiagonalMoverOnRay(p, FileOf(f), RankOf(f), df, dr);
+}
+
+bool SafeCheckingPromotion(TChessboard* p, int f, int t) {
+  const int k = p->BlackKingSquare();
+  if (k >= 64 || !IsMoveFreeOfPin(p, true, static_cast<uint8_t>(f), static_cast<uint8_t>(t))) return false;
+  const bool discovery = PromotionDiscoversCheck(p, f, t, k);
+  TLiftedManScope pawn(p, static_cast<uint8_t>(f));
+  if (!discovery) {
+    int df, dr;
+    if (!raygeo::LineStepTowards(t, k, &df, &dr) || !IsOnLineAndClear(p, t, k)) return false;
+    uint8_t attacker;
+    if (FindUnpinnedBlackPieceAttacker(p, FileOf(t), RankOf(t), &attacker)) return false;
+  }
+  return KingDistance(t, k) > 1 || IsSquareAttackedByWhite(p, FileOf(t), RankOf(t));
+}
+
+}  // namespace
+
+bool IsSafeCheckingPromotionOutOfCheck(TChessboard* p, int fromFile, int fromRank, int toFile, int toRank) {
+  if (!IsOnBoard(fromFile, fromRank) || !IsOnBoard(toFile, toRank)) return false;
+  return SafeCheckingPromotion(p, SquareOf(fromFile, fromRank), SquareOf(toFile, toRank));
+}
+
+bool IsSafeCheckingPromotion(TChessboard* p, int fromFile, int fromRank, int toFile, int toRank) {
+  if (!IsOnBoard(fromFile, fromRank) || !IsOnBoard(toFile, toRank)) return false;
+  const int t = SquareOf(toFile, toRank), c = p->m_nWhiteCheck, w = p->WhiteKingSquare(), k = p->BlackKingSquare();
+  if (c != NoSquare && c != t) {
+    if (c == 64 || w >= 64 || k >= 64) return false;
+    int df, dr;
+    if (!raygeo::LineStepTowards(c, w, &df, &dr) || !IsSquareBetween(static_cast<uint8_t>(c), static_cast<uint8_t>(w), static_cast<uint8_t>(t)))
+      return false;
+    if (!IsPinnedAgainstBlackKing(p, FileOf(c), RankOf(c))) return false;
+    int kf, kr, tf, tr;
+    if (raygeo::LineStepTowards(k, c, &kf, &kr) && raygeo::LineStepTowards(k, t, &tf, &tr) && tf == kf && tr == kr) return false;
+  }
+  return SafeCheckingPromotion(p, SquareOf(fromFile, fromRank), t);
 }

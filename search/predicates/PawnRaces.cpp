@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "board/AttackerLists.h"
 #include "board/Attacks.h"
 #include "board/BoardTables.h"
 #include "search/predicates/CaptureTests.h"
 #include "board/Pins.h"
+#include "board/SquareSets.h"
+#include "problems/WorkArea.h"
 #include "search/SearchServices.h"
 
 namespace {
@@ -108,7 +111,11 @@ uint8_t CountBlackPawnsAbleToPromote(const TChessboard* p) {
   return count;
 }
 
-bool IsWhitePawnUnstoppable(TChessboard* p, uint8_t a) {
+namespace {
+
+// The pawn race with at most maxFree black figures not held as unblock guards for the quick
+// verdict of the opening steps.
+bool PawnUnstoppable(TChessboard* p, uint8_t a, int maxFree) {
   if (a >= 64 || RankOf(a) >= 7) return false;
   const int f = FileOf(a), r = RankOf(a);
   const uint8_t* c = p->m_aCounts;
@@ -127,7 +134,7 @@ bool IsWhitePawnUnstoppable(TChessboard* p, uint8_t a) {
                             (c[CntBlackRooks] - CountActiveUnblockGuardRooks(p)) +
                             (c[CntBlackBishops] - CountActiveUnblockGuardBishops(p)) +
                             (c[CntBlackKnights] - CountActiveUnblockGuardKnights(p));
-  if (freeDefenders <= 0 && !HasBlackPawnAheadOfSquare(p, f, r) && k < 64) {
+  if (freeDefenders <= maxFree && !HasBlackPawnAheadOfSquare(p, f, r) && k < 64) {
     if (kr < r) {
       if (movesLeft >= steps) return true;
     } else {
@@ -165,4 +172,26 @@ bool IsWhitePawnUnstoppable(TChessboard* p, uint8_t a) {
   for (int s = 8 * r; s < 64; ++s)
     if (p->m_aBoard[s] == BP && std::abs(FileOf(s) - f) <= 1 && SquareColour(s) != SquareColour(bishop)) return false;
   return true;
+}
+
+}  // namespace
+
+bool IsWhitePawnUnstoppable(TChessboard* p, uint8_t a) { return PawnUnstoppable(p, a, 0); }
+
+bool IsWhitePawnUnstoppableAgainstOneFigure(TChessboard* p, uint8_t a) { return PawnUnstoppable(p, a, 1); }
+
+bool CanBlackContestFileAbove(const TChessboard* p, int file, int rank, uint8_t exclude) {
+  if (!IsOnBoard(file, rank)) return false;
+  const TSolverWorkArea* wa = p->m_pWorkArea;
+  for (int i = rank + 1; i < 8; ++i) {
+    if (i > rank + 1 && IsBlackPiece(p->At(file, i))) return true;
+    uint8_t list[AttackerListCapacity];
+    const int n = IsSquareAttackedByWhite(p, file, i) ? ListUnpinnedBlackPieceAttackers(p, file, i, list)
+                                                      : ListUnpinnedBlackAttackers(p, file, i, list);
+    for (int j = 0; j < n; ++j) {
+      const uint8_t s = list[j] & AttackerSquareMask;
+      if (s != exclude && !(wa && IsSquareInList(&wa->m_IgnoredBlackFigures, s))) return true;
+    }
+  }
+  return false;
 }

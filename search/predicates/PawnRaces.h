@@ -15,3 +15,9 @@ bool CanWhitePawnPromoteInTime(TChessboard* position);
 uint8_t CountBlackPawnsAbleToPromote(const TChessboard* position);
 // The white pawn on square cannot be stopped.
 bool IsWhitePawnUnstoppable(TChessboard* position, uint8_t square);
+// The same race with one free black figure allowed for the quick verdict of its opening steps.
+bool IsWhitePawnUnstoppableAgainstOneFigure(TChessboard* position, uint8_t square);
+// Black can still fight for the file's squares above rank: a black man two or more squares
+// above it, or a black attacker of such a square (the king only where White does not attack
+// the square) that is neither on exclude nor among the heuristics' ignored black figures.
+bool CanBlackContestFileAbove(const TChessboard* position, int file, int rank, uint8_t exclude);

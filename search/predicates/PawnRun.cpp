@@ -56,46 +56,9 @@ uint8_t BlockedPromotion(TChessboard* p, int a, int b, int q, int strict) {
   return PawnRunContested;
 }
 
-}  // namespace
-
-uint8_t RateBlackPawnRun(TChessboard* p, int a, int b) {
-  if (!IsOnBoard(a, b)) return PawnRunStopped;
-  const int s = SquareOf(a, b);
-  uint8_t r = PawnRunFree;
+// The walk down the pawn's path from (a, b - 1), r the result so far.
+uint8_t WalkPawnPath(TChessboard* p, int a, int b, uint8_t r) {
   const int w = p->WhiteKingSquare(), k = p->BlackKingSquare();
-  if (!p->WhiteToMove()) {
-    for (const int side : {-1, 1}) {
-      if (b == 0 || !IsOnBoard(a + side, b - 1)) continue;
-      const int l = SquareOf(a + side, b - 1);
-      if (!IsWhitePiece(p->m_aBoard[l])) continue;
-      if (b != 1 && RateBlackPawnRun(p, a + side, b - 1) == PawnRunStopped) continue;
-      if (!IsSquareCoveredByWhiteIgnoring(p, a + side, b - 1, s)) return PawnRunFree;
-    }
-  } else {
-    if (w < 64 && KingDistance(w, s) <= 1 && !IsSquareAttackedByBlackIgnoring(p, a, b, w)) return PawnRunStopped;
-    if (IsSquareAttackedByWhitePawn(p, a, b)) return PawnRunStopped;
-    uint8_t attacker = 0;
-    if (FindWhitePieceAttacker(p, a, b, &attacker) && !(attacker & AttackerPinned)) {
-      if (p->m_aBoard[s] != BP || WhiteFigures(p->m_aCounts) != 1) return PawnRunStopped;
-      bool retake = false;
-      if (p->m_aCounts[CntBlackPawns] && b < 6) {
-        for (const int side : {-1, 1}) {
-          if (!IsOnBoard(a + side, b + 1)) continue;
-          const int pawn = SquareOf(a + side, b + 1);
-          if (p->m_aBoard[pawn] == BP && IsFreeOfPinForMove(p, pawn, s, false)) {
-            retake = true;
-            break;
-          }
-        }
-      }
-      if (retake || (k < 64 && KingDistance(k, s) <= 1)) {
-        r = PawnRunContested;
-      } else {
-        if (DoesWhiteCaptureKeepPromotionGuard(p, attacker, static_cast<uint8_t>(s))) return PawnRunStopped;
-        r = PawnRunContested;
-      }
-    }
-  }
   const int strict = StrictCounting(p);
   for (int i = b - 1; i >= 0; --i) {
     const int q = SquareOf(a, i);
@@ -124,3 +87,66 @@ uint8_t RateBlackPawnRun(TChessboard* p, int a, int b) {
   }
   return r;
 }
+
+// The white attackers of the pawn on s, White to move: 0 when they stop it, else the result
+// so far. The rating takes the first attacker only; the evaluation lists them all.
+template <bool ListAll>
+uint8_t RateWhiteAttackOnPawn(TChessboard* p, int a, int b, int s) {
+  uint8_t attacker = 0;
+  int count = 0;
+  if constexpr (ListAll) {
+    uint8_t list[AttackerListCapacity];
+    count = ListWhiteAttackersFlaggingPins(p, a, b, list);
+    bool unpinned = false;
+    for (int i = 0; i < count; ++i)
+      if (!(list[i] & AttackerPinned)) {
+        if (!unpinned) attacker = list[i];
+        unpinned = true;
+      }
+    if (!unpinned) return PawnRunFree;
+  } else {
+    if (!FindWhitePieceAttacker(p, a, b, &attacker) || (attacker & AttackerPinned)) return PawnRunFree;
+  }
+  if (p->m_aBoard[s] != BP || WhiteFigures(p->m_aCounts) != 1) return PawnRunStopped;
+  if (p->m_aCounts[CntBlackPawns] && b < 6) {
+    for (const int side : {-1, 1}) {
+      if (!IsOnBoard(a + side, b + 1)) continue;
+      const int pawn = SquareOf(a + side, b + 1);
+      if (p->m_aBoard[pawn] == BP && IsFreeOfPinForMove(p, pawn, s, false)) return PawnRunContested;
+    }
+  }
+  if (ListAll && count >= 2) return PawnRunStopped;
+  const int k = p->BlackKingSquare();
+  if (k < 64 && KingDistance(k, s) <= 1) return PawnRunContested;
+  const uint8_t from = static_cast<uint8_t>(attacker & AttackerSquareMask);
+  return DoesWhiteCaptureKeepPromotionGuard(p, from, static_cast<uint8_t>(s)) ? PawnRunStopped : PawnRunContested;
+}
+
+template <bool ListAll>
+uint8_t RatePawnRun(TChessboard* p, int a, int b) {
+  if (!IsOnBoard(a, b)) return PawnRunStopped;
+  const int s = SquareOf(a, b);
+  uint8_t r = PawnRunFree;
+  if (!p->WhiteToMove()) {
+    for (const int side : {-1, 1}) {
+      if (b == 0 || !IsOnBoard(a + side, b - 1)) continue;
+      const int l = SquareOf(a + side, b - 1);
+      if (!IsWhitePiece(p->m_aBoard[l])) continue;
+      if (b != 1 && RatePawnRun<ListAll>(p, a + side, b - 1) == PawnRunStopped) continue;
+      if (!IsSquareCoveredByWhiteIgnoring(p, a + side, b - 1, s)) return PawnRunFree;
+    }
+  } else {
+    const int w = p->WhiteKingSquare();
+    if (w < 64 && KingDistance(w, s) <= 1 && !IsSquareAttackedByBlackIgnoring(p, a, b, w)) return PawnRunStopped;
+    if (IsSquareAttackedByWhitePawn(p, a, b)) return PawnRunStopped;
+    r = RateWhiteAttackOnPawn<ListAll>(p, a, b, s);
+    if (r == PawnRunStopped) return r;
+  }
+  return WalkPawnPath(p, a, b, r);
+}
+
+}  // namespace
+
+uint8_t RateBlackPawnRun(TChessboard* p, int a, int b) { return RatePawnRun<false>(p, a, b); }
+
+uint8_t EvaluateBlackPawnRun(TChessboard* p, int file, int rank, uint8_t) { return RatePawnRun<true>(p, file, rank); }

@@ -1,17 +1,18 @@
 #include "search/predicates/ShortSolves.h"
 
+#include <vector>
+
 #include "board/Legality.h"
 #include "board/MoveGen.h"
 #include "search/MateProbes.h"
 #include "search/moves/MakeMove.h"
 #include "search/moves/MateInOne.h"
+#include "problems/WorkArea.h"
 #include "search/predicates/QuickMateProbes.h"
+#include "search/predicates/TrialMoves.h"
 #include "search/solvers/SmallDepthSolvers.h"
 
-namespace {
-
-// White mates within three plies: on the position itself, or on a copy capped at three plies.
-bool MateWithinThreePlies(TChessboard* p) {
+bool IsMateWithinThreePlies(TChessboard* p) {
   if (p->m_shPliesLeft <= 3) return IsMateInTwo(p);
   TChessboard* copy = CopyToChildSlot(p);
   copy->m_pParent = p->m_pParent;
@@ -19,11 +20,13 @@ bool MateWithinThreePlies(TChessboard* p) {
   return IsMateInTwo(copy);
 }
 
+namespace {
+
 bool IsReplySolved(TChessboard* position, const TMove& reply) {
   TChessboard* child = CopyToChildSlot(position);
   TMove move = reply;
   if (MakeBlackMove(child, &move) != BlackMoveMade) return true;
-  const bool mate = child->m_shPliesLeft <= 1 ? IsMateInOne(child) : MateWithinThreePlies(child);
+  const bool mate = child->m_shPliesLeft <= 1 ? IsMateInOne(child) : IsMateWithinThreePlies(child);
   return mate || FindMateInFewMoves(child);
 }
 
@@ -56,4 +59,33 @@ bool HasWhiteMoveLeavingOnlyGivenEscape(TChessboard* position, uint8_t from, uin
       return true;
   }
   return false;
+}
+
+bool DidWhiteThreatenQuickMateBefore(TChessboard* position, TChessboard* ancestor) {
+  if (!ancestor || ancestor->m_nBlackCheck != NoSquare || !ancestor->m_pWorkArea) return false;
+  // The positions of the line below the ancestor, kept whole so that the line is the same
+  // afterwards byte for byte.
+  std::vector<TChessboard*> line;
+  for (TChessboard* p = position; p != ancestor; p = p->m_pParent) {
+    if (!p || line.size() >= static_cast<size_t>(BoardStackSize)) return false;
+    line.push_back(p);
+  }
+  std::vector<TChessboard> saved;
+  saved.reserve(line.size());
+  for (const TChessboard* p : line) saved.push_back(*p);
+  TSolverWorkArea* area = ancestor->m_pWorkArea;
+  const uint16_t passPlies = static_cast<uint16_t>(ancestor->m_shPliesLeft - 1);
+  const uint16_t plyValue = passPlies < BoardStackSize ? area->m_ashPlyValue[passPlies] : 0;
+
+  bool threat = false;
+  if (TChessboard* pass = PassOnChildCopy(ancestor)) {
+    if (IsMateInOne(pass))
+      threat = true;
+    else if (pass->m_shPliesLeft > 1)
+      threat = IsMateWithinThreePlies(pass) || FindMateInFewMoves(pass);
+  }
+
+  for (size_t i = 0; i < line.size(); ++i) *line[i] = saved[i];
+  if (passPlies < BoardStackSize) area->m_ashPlyValue[passPlies] = plyValue;
+  return threat;
 }

@@ -10,3 +10,7 @@ bool IsBlockedWhitePawn(const PieceCode board[64], int square);
 // blocked white pawn, or a border square whose reflected square is a blocked pawn or from which
 // the bishop is caught in turn.
 bool IsWhiteBishopCaughtOnEdge(const TChessboard* position, uint8_t square);
+// The white rook on square is shut in on its four lines: each ends at the border, at a blocked
+// white pawn, at a black pawn or minor piece that Black holds, or passes only over squares that
+// free black pawns hold (the white king walled in on the first rank closes a line too).
+bool IsWhiteRookTrappedByPawns(const TChessboard* position, uint8_t square);

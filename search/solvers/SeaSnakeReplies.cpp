@@ -12,6 +12,7 @@
 #include "search/nodes/MateSearchCore.h"
 #include "problems/SearchGlobals.h"
 #include "search/predicates/EnPrise.h"
+#include "search/predicates/FigureReturnProbes.h"
 #include "search/services/RegisterServices.h"
 #include "problems/WorkArea.h"
 #include "search/solvers/PawnPromotion.h"
@@ -100,7 +101,7 @@ bool HasBlackReplyAfterCheckEvasion(TChessboard* p) {
       bool secondRankPawn = false;
       for (int s = 8; s < 16; ++s) secondRankPawn |= p->m_aBoard[s] == BP;
       if (wa->m_nSeaSnakeMoves == 0 || !secondRankPawn) return true;
-      if (ForceMateOrPieceReturnAfterCheck(g, budget, m.to, o)) continue;
+      if (CanMateBeforeFigureReturnsWithPromotions(g, static_cast<uint16_t>(budget), m.to, o)) continue;
       return true;
     }
     if (!IsSnakeMove(p, m) || capture) return true;

@@ -19,6 +19,7 @@
 #include "search/solvers/PositionSolver.h"
 #include "problems/SearchGlobals.h"
 #include "search/predicates/EnPrise.h"
+#include "search/predicates/FigureReturnProbes.h"
 #include "search/services/RegisterServices.h"
 #include "search/WhiteMoveSteps.h"
 #include "problems/WorkArea.h"
@@ -147,7 +148,7 @@ bool ForceMateOrPieceReturn(TChessboard* p, uint8_t t, uint8_t h) {
       if (t == NoSquare || moves[i].to == t) tracked = NoSquare;
       else if (replies[j].from == t) tracked = replies[j].to;
       if (tracked == h && h != NoSquare) continue;
-      fails = !ForceMateOrPieceReturnStep(g, b + 5, tracked, h);
+      fails = !CanMateBeforeFigureReturns(g, static_cast<uint16_t>(b + 5), tracked, h);
     }
     if (fails) continue;
     if (seen || c->m_nBlackCheck != NoSquare) return true;

@@ -9,7 +9,9 @@
 #include "board/Legality.h"
 #include "search/moves/MakeMove.h"
 #include "board/MoveGen.h"
+#include "search/moves/MateInOne.h"
 #include "search/moves/Trials.h"
+#include "search/predicates/ChildReplyProbes.h"
 #include "problems/Problem.h"
 #include "search/PlainSearch.h"
 #include "search/PositionProbes.h"
@@ -57,12 +59,15 @@ bool IsProtectedWithout(TChessboard* p, uint8_t from, uint8_t t) {
   return protectedByPiece || (wk != NoSquare && wk != from && KingDistance(wk, t) == 1);
 }
 
-template <bool FewFlights>
+// The first level tries White's checks; the deeper levels (the forcing lines) every legal move
+// and a mate in one first.
+template <bool FewFlights, bool Deeper>
 bool Probe(TChessboard* p, uint16_t limit) {
+  if (Deeper && IsMateInOne(p)) return true;
   const uint16_t d = std::min<uint16_t>(p->m_shPliesLeft, limit);
   if (d <= 1 || !HasBoardStack(p)) return false;
   TMove moves[MaxMoves];
-  uint8_t n = GenerateWhiteCheckingMoves(p, moves);
+  uint8_t n = Deeper ? GenerateWhiteMoves(p, moves) : GenerateWhiteCheckingMoves(p, moves);
   n = FilterLegalWhiteMoves(p, moves, n);
   const uint8_t bk = p->BlackKingSquare();
   for (int i = 0; i < n; ++i) {
@@ -90,14 +95,14 @@ bool Probe(TChessboard* p, uint16_t limit) {
     if (MakeBlackMove(g, reply, 0) != BlackMoveMade) continue;
     const uint16_t stipulation = p->m_pProblem ? p->m_pProblem->m_shPlies : 0xFFFF;
     if (FindRepeatedPosition(g, stipulation)) continue;
-    const bool mates = FewFlights ? ProbeSingleReplyMateFewFlightsAtDepth(g, static_cast<uint16_t>(d - 2))
-                                  : ProbeSingleReplyMateAtDepth(g, static_cast<uint16_t>(d - 2));
-    if (mates) return true;
+    if (Probe<FewFlights, true>(g, static_cast<uint16_t>(d - 2))) return true;
   }
   return false;
 }
 
 }  // namespace
 
-bool ProbeSingleReplyMateFewFlights(TChessboard* position, uint16_t depth) { return Probe<true>(position, depth); }
-bool ProbeSingleReplyMate(TChessboard* position, uint16_t depth) { return Probe<false>(position, depth); }
+bool ProbeSingleReplyMateFewFlights(TChessboard* position, uint16_t depth) { return Probe<true, false>(position, depth); }
+bool ProbeSingleReplyMate(TChessboard* position, uint16_t depth) { return Probe<false, false>(position, depth); }
+bool IsMateByForcingLine(TChessboard* position, uint16_t bound) { return Probe<true, true>(position, bound); }
+bool IsMateBySingleReplyLine(TChessboard* position, uint16_t bound) { return Probe<false, true>(position, bound); }

@@ -10,3 +10,9 @@
 bool ProbeSingleReplyMateFewFlights(TChessboard* position, uint16_t depth);
 // No flight-square limit.
 bool ProbeSingleReplyMate(TChessboard* position, uint16_t depth);
+// The deeper levels: a mate in one, or a legal white move that Black cannot punish at once and
+// that leaves a single escaping reply, followed within the bound (less two per level), a line
+// that repeats an earlier position not followed. The forcing line judges the reply with the
+// few-flights test, the single-reply line with the reply avoiding mate in one.
+bool IsMateByForcingLine(TChessboard* position, uint16_t bound);
+bool IsMateBySingleReplyLine(TChessboard* position, uint16_t bound);

@@ -96,4 +96,15 @@ TEST(BlackPromotionThreat, PawnAboutToPromote) {
                      [](TChessboard* p, const TCase&) { return int(CanBlackPawnPromoteNextMove(p)); });
 }
 
+TEST(BlackPromotionThreat, SafeGuardMove) {
+  const std::vector<TCase> rows = {
+      {"k7/8/8/3R4/8/8/8/6K1 w", "", {Sq("a1")}, 1},       // Rd5-a5 and Rd5-d1 are safe
+      {"k7/8/8/3R3r/8/5b2/8/6K1 w", "", {Sq("a1")}, 0},    // a5 and d1 are both taken
+      {"k7/8/8/3R3r/8/8/8/6K1 w", "", {Sq("a1")}, 1},      // d1 is safe
+  };
+  postable::RunTable("HasWhiteSafeMoveGuardingFirstRankSquare", rows, [](TChessboard* p, const TCase& c) {
+    return int(HasWhiteSafeMoveGuardingFirstRankSquare(p, FileOf(c.Arg(0))));
+  });
+}
+
 }  // namespace

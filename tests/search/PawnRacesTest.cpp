@@ -5,6 +5,7 @@
 #include "search/predicates/PawnRun.h"
 #include "problems/WorkArea.h"
 #include "tests/board/PositionFixtures.h"
+#include "tests/search/PositionTable.h"
 
 namespace {
 
@@ -162,6 +163,54 @@ TEST(OpenLinesTest, SpecialHeuristicPiece) {
   AddSquareToSet(&record.m_Candidates, Sq("e5"));
   AddSquareToSet(&record.m_Candidates, Sq("c1"));
   EXPECT_EQ(FindSpecialHeuristicPiece(&bishop, &record), Sq("c1"));
+}
+
+}  // namespace
+
+namespace {
+
+using postable::Sq;
+
+// The race against one free figure passes wherever the race against none does.
+TEST(PawnRacesTest, AgainstOneFigureWidensTheRace) {
+  int pawns = 0, wider = 0;
+  postable::ForEachPlayoutPosition(19125, 1500, [&](TChessboard* p) {
+    if (!p->WhiteToMove()) return;
+    for (int s = 8; s < 56; ++s) {
+      if (p->m_aBoard[s] != WP) continue;
+      const bool strict = IsWhitePawnUnstoppable(p, static_cast<uint8_t>(s));
+      const bool one = IsWhitePawnUnstoppableAgainstOneFigure(p, static_cast<uint8_t>(s));
+      if (strict) EXPECT_TRUE(one) << "pawn on " << s;
+      ++pawns;
+      wider += one && !strict;
+    }
+  });
+  EXPECT_GT(pawns, 500);
+  const std::vector<postable::TCase> rows = {
+      {"8/8/8/4P3/8/8/8/k3K2b w", "", {Sq("e5")}, 1},   // one free bishop, the king behind the pawn
+      {"8/8/8/4P3/8/8/8/k2bK2n w", "", {Sq("e5")}, 0},  // two free figures
+  };
+  postable::RunTable("IsWhitePawnUnstoppableAgainstOneFigure", rows, [](TChessboard* p, const postable::TCase& c) {
+    return static_cast<int>(IsWhitePawnUnstoppableAgainstOneFigure(p, static_cast<uint8_t>(c.Arg(0))));
+  });
+  auto bishop = postable::PositionOf("8/8/8/4P3/8/8/8/k3K2b w", nullptr);
+  EXPECT_FALSE(IsWhitePawnUnstoppable(bishop.position, Sq("e5")));
+}
+
+TEST(PawnRacesTest, ContestOfTheFileAbove) {
+  const std::vector<postable::TCase> rows = {
+      {"k7/8/8/8/4n3/8/8/7K b", "", {Sq("e3"), NoSquare}, 0},   // the man right above is not counted
+      {"k7/8/8/4n3/8/8/8/7K b", "", {Sq("e3"), NoSquare}, 1},   // two squares above it is
+      {"k7/8/8/8/8/8/2b5/7K b", "", {Sq("e3"), NoSquare}, 1},   // the bishop attacks e4
+      {"k7/8/8/8/8/8/2b5/7K b", "", {Sq("e3"), Sq("c2")}, 0},   // ... unless left out
+      {"8/8/8/8/8/4k3/8/7K b", "", {Sq("e3"), NoSquare}, 1},    // the king attacks e4
+  };
+  postable::RunTable("CanBlackContestFileAbove", rows, [](TChessboard* p, const postable::TCase& c) {
+    return static_cast<int>(CanBlackContestFileAbove(p, FileOf(c.Arg(0)), RankOf(c.Arg(0)), static_cast<uint8_t>(c.Arg(1))));
+  });
+  auto ignored = postable::PositionOf("k7/8/8/8/8/8/2b5/7K b", nullptr);
+  AddSquareToList(&ignored.position->m_pWorkArea->m_IgnoredBlackFigures, Sq("c2"));
+  EXPECT_FALSE(CanBlackContestFileAbove(ignored.position, 4, 2, NoSquare));
 }
 
 }  // namespace

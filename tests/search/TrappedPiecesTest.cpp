@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "search/predicates/TrappedPieces.h"
 #include "tests/search/PositionTable.h"
 
@@ -20,6 +22,47 @@ TEST(TrappedPiecesTest, BishopCaughtOnEdge) {
   postable::RunTable("IsWhiteBishopCaughtOnEdge", rows, [](TChessboard* p, const postable::TCase& c) {
     return static_cast<int>(IsWhiteBishopCaughtOnEdge(p, static_cast<uint8_t>(c.Arg(0))));
   });
+}
+
+TEST(TrappedPiecesTest, RookTrappedByPawns) {
+  const std::vector<postable::TCase> rows = {
+      {"7k/8/8/8/8/p1b5/Pp6/RK6 w", "", {Sq("a1")}, 1},    // blocked a2; the king walled in behind b2
+      {"7k/8/8/8/8/p7/Pp6/RK1N4 w", "", {Sq("a1")}, 0},    // the knight can take b2
+      {"7k/8/8/8/8/8/Pp6/RK6 w", "", {Sq("a1")}, 0},       // a2 is not blocked
+      {"7k/8/8/8/8/8/8/R3K3 w", "", {Sq("a1")}, 0},        // free squares beside it
+      {"7k/8/8/8/b7/p2p4/P1p5/R1K5 w", "", {Sq("a1")}, 1}, // b1 held by c2, itself held by d3
+      {"7k/8/8/8/b7/p7/P1p5/R1K5 w", "", {Sq("a1")}, 0},   // c2 unsupported: b1 is a way out
+  };
+  postable::RunTable("IsWhiteRookTrappedByPawns", rows, [](TChessboard* p, const postable::TCase& c) {
+    return static_cast<int>(IsWhiteRookTrappedByPawns(p, static_cast<uint8_t>(c.Arg(0))));
+  });
+}
+
+// Over random positions: a rook with an empty neighbour that no black pawn could guard is free;
+// a rook whose every neighbour is the border or a blocked white pawn is trapped.
+TEST(TrappedPiecesTest, RookAgainstNeighbourRules) {
+  int free = 0;
+  postable::ForEachPlayoutPosition(19116, 2000, [&](TChessboard* p) {
+    for (int s = 0; s < 64; ++s) {
+      if (p->m_aBoard[s] != WR) continue;
+      bool open = false, walled = true;
+      for (const auto& [df, dr] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
+        const int f = FileOf(s) + df, r = RankOf(s) + dr;
+        if (!IsOnBoard(f, r)) continue;
+        const int n = SquareOf(f, r);
+        walled = walled && IsBlockedWhitePawn(p->m_aBoard, n);
+        const bool guardable = r < 6 && ((f > 0 && p->At(f - 1, r + 1) == BP) || (f < 7 && p->At(f + 1, r + 1) == BP));
+        open = open || (p->m_aBoard[n] == Empty && !guardable);
+      }
+      const bool trapped = postable::Unchanged(p, "IsWhiteRookTrappedByPawns", [&] {
+        return IsWhiteRookTrappedByPawns(p, static_cast<uint8_t>(s));
+      });
+      if (open) EXPECT_FALSE(trapped) << "rook on " << s;
+      if (walled) EXPECT_TRUE(trapped) << "rook on " << s;
+      free += open;
+    }
+  });
+  EXPECT_GT(free, 100);
 }
 
 }  // namespace
