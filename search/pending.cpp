@@ -155,7 +155,6 @@ uint8_t SortWhiteMovesEndGame(TChessboard* position, uint8_t count, TMove* moves
 // Tests of the sorter's node facts and loop choice: "no" leaves the facts neutral.
 uint8_t FindMobileLowBlackPawn(TChessboard*) { return NoSquare; }
 int8_t EvaluateLonePawnRace(TChessboard*) { return 0; }
-bool CanBlackQueenGiveSafeCheck(TChessboard*, uint8_t) { return false; }
 bool HasSafeBlackMoveOffLine(TChessboard*, uint8_t, int, int, uint8_t) { return false; }
 bool IsBishopShutByPawns(TChessboard*, uint8_t) { return false; }
 bool IsSquareNearKingBox(uint8_t, uint8_t) { return false; }
