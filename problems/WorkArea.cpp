@@ -250,6 +250,8 @@ void TSolverWorkArea::ResetSearchState(bool bKeepRoot) {
   m_nThreatenedSquare = 255;
   m_UnblockCandidates.m_nCount = 0;
   m_nUnblockGuardMinorCount = 0;
+  m_nRecordedBlackFigureCount = 0;
+  m_ExemptGuardSquares.m_nCount = 0;
   m_RootWhiteFigureSet.m_nCount = 0;
   m_bKingBoxExcluded = 0;
   m_nBoxedKingFromSquare = -1;
