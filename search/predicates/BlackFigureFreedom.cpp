@@ -10,6 +10,7 @@
 #include "search/PositionProbes.h"
 #include "search/predicates/BlackRoomAndQueenLines.h"
 #include "search/predicates/EnPrise.h"
+#include "search/predicates/ForcingProbes.h"
 #include "search/predicates/LastMovedFigure.h"
 #include "search/predicates/LinesAndPins.h"
 #include "search/predicates/SquareReach.h"
@@ -53,7 +54,9 @@ bool IsPawnPushIntoPawnAttack(const TChessboard* p, const TMove& m) {
          !IsSquareAttackedByBlackPieces(p, f, r);
 }
 
-bool SafeMove(TChessboard* p, uint8_t square, bool capturesOnly, bool testEnPrise) {
+enum class TLossRule : uint8_t { Strict, IgnoreEnPrise, Tolerant };
+
+bool SafeMove(TChessboard* p, uint8_t square, bool capturesOnly, TLossRule rule) {
   if (square >= 64 || !IsBlackPiece(p->m_aBoard[square])) return false;
   const bool pawn = KindOf(p->m_aBoard[square]) == KindPawn;
   TMove moves[PieceMoveCapacity];
@@ -65,9 +68,16 @@ bool SafeMove(TChessboard* p, uint8_t square, bool capturesOnly, bool testEnPris
     const uint8_t made = MakeBlackMove(child, m, 0);
     if (made == 0) continue;
     if (made == 255) return true;
-    if (IsLastMovedFigureHanging(child) || CanWhiteWinBlackQueenOnOpenedDiagonal(child) ||
-        (testEnPrise && IsMovedBlackPieceEnPrise(child)) || IsMateInOne(child))
+    if (rule == TLossRule::Tolerant) {
+      // A loss is tolerated when every white move frees the king or loses the man it moved.
+      const bool loses = IsLastMovedFigureHanging(child) || CanWhiteWinBlackQueenOnOpenedDiagonal(child) ||
+                         IsMovedBlackPieceEnPrise(child);
+      if (loses && !DoesEveryWhiteMoveFreeKingOrLoseMan(child)) continue;
+    } else if (IsLastMovedFigureHanging(child) || CanWhiteWinBlackQueenOnOpenedDiagonal(child) ||
+               (rule == TLossRule::Strict && IsMovedBlackPieceEnPrise(child))) {
       continue;
+    }
+    if (IsMateInOne(child)) continue;
     if (IsPawnPushIntoPawnAttack(p, m)) continue;
     return true;
   }
@@ -113,9 +123,14 @@ bool HasBlackQueenRoom(const TChessboard* p, int file, int rank) {
   return false;
 }
 
-bool HasBlackManSafeMove(TChessboard* p, uint8_t square, bool capturesOnly) { return SafeMove(p, square, capturesOnly, true); }
+bool HasBlackManSafeMove(TChessboard* p, uint8_t square, bool capturesOnly) {
+  return SafeMove(p, square, capturesOnly, TLossRule::Strict);
+}
 bool HasBlackManSafeMoveIgnoringEnPrise(TChessboard* p, uint8_t square, bool capturesOnly) {
-  return SafeMove(p, square, capturesOnly, false);
+  return SafeMove(p, square, capturesOnly, TLossRule::IgnoreEnPrise);
+}
+bool HasBlackManSafeMoveTolerant(TChessboard* p, uint8_t square, bool capturesOnly) {
+  return SafeMove(p, square, capturesOnly, TLossRule::Tolerant);
 }
 
 bool HasBlackManSafeMovePawnsExempt(TChessboard* p, uint8_t square) {

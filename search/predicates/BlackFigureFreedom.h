@@ -30,6 +30,9 @@ bool HasBlackQueenRoom(const TChessboard* position, int file, int rank);
 bool HasBlackManSafeMove(TChessboard* position, uint8_t square, bool capturesOnly);
 // The same without the en prise test.
 bool HasBlackManSafeMoveIgnoringEnPrise(TChessboard* position, uint8_t square, bool capturesOnly);
+// The same where a loss of the moved man (hanging, en prise, or the queen won on an opened
+// diagonal) is accepted when every white answer frees the black king or loses the man moved.
+bool HasBlackManSafeMoveTolerant(TChessboard* position, uint8_t square, bool capturesOnly);
 // Black to move: a pseudo-legal move of the man on square, tried on the next ply's child copy,
 // is accepted when White can no longer mate after it, or when it is legal and neither leaves a
 // moved figure hanging or en prise (pawns exempt), nor lets White win the queen on an opened

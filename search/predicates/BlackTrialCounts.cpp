@@ -21,7 +21,7 @@ using blackscan::TMen;
 
 // SingleManSafe and SingleManSafeOrPush hand the man to the single-man tests, which play the
 // moves themselves.
-enum class TTrial : uint8_t { NoMateInOne, NoShortMate, Safe, NoLoss, NoMateNoLoss, SingleManSafe, SingleManSafeOrPush };
+enum class TTrial : uint8_t { NoMateInOne, NoShortMate, Safe, NoLoss, NoMateNoLoss, SingleManSafe, SingleManSafeOrPush, SingleManTolerant };
 enum class TOutcome : uint8_t { None, Counts, Half };
 
 struct TMember {
@@ -53,6 +53,8 @@ bool IsExcludedDefender(const TChessboard* p, uint8_t s) {
 // Tries the man's moves in generated order until one settles him.
 TOutcome TryMan(TChessboard* p, uint8_t s, const TMember& m) {
   if (m.trial == TTrial::SingleManSafe) return HasBlackManSafeMove(p, s, true) ? TOutcome::Counts : TOutcome::None;
+  if (m.trial == TTrial::SingleManTolerant)
+    return HasBlackManSafeMoveTolerant(p, s, true) ? TOutcome::Counts : TOutcome::None;
   if (m.trial == TTrial::SingleManSafeOrPush)
     return HasBlackManSafeMoveIgnoringEnPrise(p, s, false) ? TOutcome::Counts : TOutcome::None;
   TMove moves[PieceMoveCapacity];
@@ -82,6 +84,7 @@ TOutcome TryMan(TChessboard* p, uint8_t s, const TMember& m) {
         break;
       case TTrial::SingleManSafe:
       case TTrial::SingleManSafeOrPush:
+      case TTrial::SingleManTolerant:
         break;
       case TTrial::NoMateNoLoss:
         if (IsMateInOne(child)) break;
@@ -107,7 +110,7 @@ uint8_t TrialScan(TChessboard* p, const TMember& m, TSquareSet* set) {
     else if (m.skipFixed && IsExcludedDefender(p, s))
       continue;
     else if (credit != NoSquare)
-      outcome = blackscan::IsBlackManMobile(p, s, m.trial == TTrial::SingleManSafe) ? TOutcome::Counts : TOutcome::None;
+      outcome = blackscan::IsBlackManMobile(p, s, m.trial == TTrial::SingleManSafe || m.trial == TTrial::SingleManTolerant) ? TOutcome::Counts : TOutcome::None;
     else
       outcome = TryMan(p, s, m);
     if (outcome == TOutcome::Half) {
@@ -162,4 +165,7 @@ uint8_t ListBlackMenWithSafeMove(TChessboard* p, TSquareSet* set) {
 }
 uint8_t ListBlackMenWithSafeMoveOrPush(TChessboard* p, TSquareSet* set) {
   return TrialScan(p, {TMen::All, false, TTrial::SingleManSafeOrPush, 0, false, false}, set);
+}
+uint8_t CountBlackMenWithTolerantSafeMove(TChessboard* p) {
+  return TrialScan(p, {TMen::All, false, TTrial::SingleManTolerant, 0, false, false}, nullptr);
 }

@@ -40,3 +40,6 @@ uint8_t CountUnfixedBlackDefenders(TChessboard* position);
 uint8_t ListBlackMenWithSafeMove(TChessboard* position, TSquareSet* set);
 // The same with the test that ignores en prise, pawn pushes included.
 uint8_t ListBlackMenWithSafeMoveOrPush(TChessboard* position, TSquareSet* set);
+// Every man handed to the tolerant single-man safe-move test (pawns: captures only); no limit.
+// In the checker-credit mode a pawn counts only with a capture.
+uint8_t CountBlackMenWithTolerantSafeMove(TChessboard* position);

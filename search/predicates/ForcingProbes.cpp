@@ -10,7 +10,10 @@
 #include "search/PositionProbes.h"
 #include "search/moves/MakeMove.h"
 #include "search/moves/MateInOne.h"
+#include "board/KingFlight.h"
 #include "search/predicates/CaptureTests.h"
+#include "search/predicates/EnPrise.h"
+#include "search/solvers/EscapeTests.h"
 #include "search/predicates/LinesAndPins.h"
 #include "search/predicates/MovesOntoSquare.h"
 #include "search/predicates/TrialMoves.h"
@@ -123,6 +126,29 @@ uint8_t ListSafeWhiteMoves(TChessboard* p, TMove* out) {
 }
 
 }  // namespace nodetests
+
+bool DoesEveryWhiteMoveFreeKingOrLoseMan(TChessboard* p) {
+  // The trials below go three plies deep into the board stack.
+  if (p->m_shPliesLeft < 3) return false;
+  TMove moves[MaxMoves];
+  uint8_t n = 0;
+  if (p->m_nWhiteCheck != NoSquare) {
+    n = GenerateWhiteEvasions(p, moves);
+  } else {
+    for (uint8_t s = 0; s < 64 && n < MaxMoves - PieceMoveCapacity; ++s)
+      if (IsWhitePiece(p->m_aBoard[s])) n = static_cast<uint8_t>(n + GenerateWhitePieceMoves(p, s, moves + n));
+  }
+  for (int i = 0; i < n; ++i) {
+    TChessboard* child = CopyToChildSlot(p);
+    TMove made = moves[i];
+    if (!MakeWhiteMove(child, &made)) continue;
+    const uint8_t bk = child->BlackKingSquare();
+    if (CountBlackKingFlightSquares(child) != 0 && HasBlackKingMoveAvoidingMateInOne(child, bk)) continue;
+    if (LossOfMovedWhiteMan(child, 1) != 0) continue;
+    return false;
+  }
+  return true;
+}
 
 bool ThreatensMateAfterBlackPass(TChessboard* p) {
   if (p->WhiteToMove() || p->m_nBlackCheck != NoSquare) return false;

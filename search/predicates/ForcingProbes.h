@@ -14,6 +14,9 @@ namespace nodetests {
 uint8_t ListSafeWhiteMoves(TChessboard* position, TMove* out);
 }  // namespace nodetests
 
+// White to move: every legal white move (evasions in check) either leaves the black king a
+// flight and a king move out of mate in one, or loses the moved man (pawns included).
+bool DoesEveryWhiteMoveFreeKingOrLoseMan(TChessboard* position);
 // Black to move and not in check: after a black pass White mates in one (false in check).
 bool ThreatensMateAfterBlackPass(TChessboard* position);
 // White to move with more than one ply left: a legal white move onto square whose man Black

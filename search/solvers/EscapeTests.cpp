@@ -104,6 +104,19 @@ bool IsQuickMate(TChessboard* p) {
 bool HasBlackFigureMoveAvoidingQuickMate(TChessboard* p) { return AvoidsQuickMate<false>(p); }
 bool HasBlackFigureMoveAvoidingMateInOne(TChessboard* p) { return AvoidsQuickMate<true>(p); }
 
+bool HasBlackKingMoveAvoidingMateInOne(TChessboard* p, uint8_t square) {
+  if (square >= 64 || !IsBlackPiece(p->m_aBoard[square]) || !HasBoardStack(p)) return false;
+  TMove moves[PieceMoveCapacity];
+  const uint8_t n = GenerateBlackPieceMoves(p, square, moves);
+  for (int i = 0; i < n; ++i) {
+    TChessboard* g = ChildOf(p);
+    const uint8_t made = MakeBlackMove(g, moves[i], 0);
+    if (made == BlackMoveRefused) continue;
+    if (made != BlackMoveMade || !IsMateInOne(g)) return true;
+  }
+  return false;
+}
+
 bool DoOtherBlackMovesAllowQuickMate(TChessboard* p, const uint8_t* pair) {
   if (!HasBoardStack(p)) return false;
   uint8_t d = NoSquare;

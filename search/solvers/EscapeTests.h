@@ -14,6 +14,9 @@ bool IsQuickMate(TChessboard* position);
 bool HasBlackFigureMoveAvoidingQuickMate(TChessboard* position);
 // The same with the mate in one as the only test.
 bool HasBlackFigureMoveAvoidingMateInOne(TChessboard* position);
+// Black to move: a legal move of the man on square (the black king's) after which White has no
+// mate in one, or after which White can no longer mate.
+bool HasBlackKingMoveAvoidingMateInOne(TChessboard* position, uint8_t square);
 // Black to move: every move but quiet moves of the designated piece (a sea-snake record's, or
 // the pair's) and harmless pawn steps is answered by a quick mate.
 bool DoOtherBlackMovesAllowQuickMate(TChessboard* position, const uint8_t* pair);
