@@ -1,6 +1,7 @@
 #include "search/predicates/BlackFigureFreedom.h"
 
 #include "board/AttackerLists.h"
+#include "board/BoardTables.h"
 #include "board/Attacks.h"
 #include "board/MoveGen.h"
 #include "board/Pins.h"
@@ -9,6 +10,8 @@
 #include "search/moves/MateInOne.h"
 #include "search/PositionProbes.h"
 #include "search/predicates/BlackRoomAndQueenLines.h"
+#include "search/predicates/CheapestListedFigure.h"
+#include "search/solvers/EscapeTests.h"
 #include "search/predicates/EnPrise.h"
 #include "search/predicates/ForcingProbes.h"
 #include "search/predicates/LastMovedFigure.h"
@@ -148,6 +151,48 @@ bool HasBlackManSafeMovePawnsExempt(TChessboard* p, uint8_t square) {
     if (!pawn && IsMovedBlackPieceEnPrise(child)) continue;
     if (IsMateInOne(child)) continue;
     return true;
+  }
+  return false;
+}
+
+bool IsBlackLinePieceMoveSafe(TChessboard* p, int xf, int xr, int yf, int yr, uint8_t* single, TSquareSet* capturers) {
+  uint8_t white[AttackerListCapacity];
+  const uint8_t n = ListWhitePieceAttackersWithXRays(p, xf, xr, white);
+  const uint8_t x = SquareOf(xf, xr), y = SquareOf(yf, yr);
+  const uint8_t cheapest = n ? FindCheapestListedFigure(p, n, white, x) : NoSquare;
+  if (cheapest != NoSquare) {
+    if (p->m_aBoard[cheapest] == WP) {
+      AddSquareToSet(capturers, cheapest);
+      *single = 0;
+      return false;
+    }
+    *single = n == 1 ? 1 : 0;
+    uint8_t black[AttackerListCapacity];
+    const uint8_t m = ListBlackAttackersWithXRays(p, xf, xr, black);
+    if (m == 0) {
+      AddSquareToSet(capturers, cheapest);
+      return false;
+    }
+    if (m == 1 && (black[0] & AttackerSquareMask) == y) return false;
+  }
+  return !WouldWhiteMateAfterBlackShift(p, yf, yr, xf, xr);
+}
+
+bool FindBlackLinePieceEscape(TChessboard* p, int zf, int zr, int wf, int wr, uint8_t* single, TSquareSet* capturers) {
+  const TSquareSet saved = *capturers;
+  const uint8_t w = SquareOf(wf, wr);
+  constexpr int Steps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+  for (const auto& d : Steps) {
+    for (int f = zf + d[0], r = zr + d[1]; IsOnBoard(f, r); f += d[0], r += d[1]) {
+      const PieceCode c = p->At(f, r);
+      if (IsBlackPiece(c)) break;
+      if (c == Empty && KingDistance(SquareOf(f, r), w) <= 1) continue;
+      if (c == WR || c == WQ || IsBlackLinePieceMoveSafe(p, f, r, wf, wr, single, capturers)) {
+        *capturers = saved;
+        return true;
+      }
+      if (c != Empty) break;
+    }
   }
   return false;
 }

@@ -16,6 +16,9 @@
 #include "search/PositionTests.h"
 #include "problems/WorkArea.h"
 #include "search/solvers/SolverMoves.h"
+#include "board/Validation.h"
+#include "search/HeurParams.h"
+#include "search/predicates/TrialMoves.h"
 
 namespace {
 
@@ -99,6 +102,22 @@ bool IsQuickMate(TChessboard* p) {
   if (n == 1) return IsMateInOne(p);
   if (n <= 3) return IsMateInTwo(p);
   return HasBoardStack(p) && IsMateInTwo(ClampedCopy(p, n, 3));
+}
+
+bool WouldWhiteMateAfterBlackShift(TChessboard* p, int ff, int fr, int tf, int tr) {
+  if (!IsOnBoard(ff, fr) || !IsOnBoard(tf, tr) || !HasBoardStack(p)) return false;
+  const RestoreSavedPosition saved(p);
+  const uint8_t from = SquareOf(ff, fr), to = SquareOf(tf, tr);
+  if (from != to) {
+    if (!IsBlackPiece(p->m_aBoard[from]) || !PlayTrialMoveInPlace(p, MakeMove(from, to))) return false;
+  }
+  if (!CheckPositionValid(p, false)) return false;
+  const uint8_t bk = p->BlackKingSquare();
+  if (bk < 64 && IsSquareAttackedByWhite(p, FileOf(bk), RankOf(bk))) return false;
+  p->m_nHeurParams = ComputeHeurParams(p);
+  if (p->WhiteToMove()) return IsQuickMate(p);
+  TChessboard* child = PassOnChildCopy(p);
+  return child && IsQuickMate(child);
 }
 
 bool HasBlackFigureMoveAvoidingQuickMate(TChessboard* p) { return AvoidsQuickMate<false>(p); }

@@ -8,6 +8,10 @@
 // White to move: a mate within 3 plies (mate in one with one ply left, else mate in two on a
 // copy clamped to 3 plies).
 bool IsQuickMate(TChessboard* position);
+// The black man on (fromFile, fromRank) shifted in place to (toFile, toRank) (a man there
+// removed): White then mates within 3 plies (Black to move: after a black pass). An invalid
+// position or the black king left in check: false. The record is restored whole.
+bool WouldWhiteMateAfterBlackShift(TChessboard* position, int fromFile, int fromRank, int toFile, int toRank);
 // A black figure (any unit but a pawn; the king counts) has a legal move after which White
 // has no quick mate. White to move: asked after a White pass; after a pass made in check it
 // only asks whether a black figure can move at all (or gave that check).

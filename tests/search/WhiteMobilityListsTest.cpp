@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "board/AttackerLists.h"
 #include "board/Perft.h"
+#include "search/predicates/CheapestListedFigure.h"
+#include "tests/search/MateOracle.h"
 #include "search/moves/MakeMove.h"
 #include "search/predicates/BlackFigureFreedom.h"
 #include "search/predicates/BlackTrialCounts.h"
@@ -160,6 +163,85 @@ TEST(WhiteMobilityLists, EscapeAndLossRows) {
                      {{"k7/8/8/8/8/8/8/K6R w - - 0 1", "", {}, 1},
                       {"k7/8/1K6/8/8/8/8/7R w - - 0 1", "", {}, 0}},
                      [](TChessboard* p, const TCase&) { return int(DoesEveryWhiteMoveFreeKingOrLoseMan(p)); });
+}
+
+}  // namespace
+
+namespace {
+
+using postable::TCase;
+using testboards::Sq;
+
+TEST(BlackLinePieceTests, CheapestListedFigureRows) {
+  auto pos = postable::PositionOf("4k3/8/8/8/8/8/2N5/K2R4 w - - 0 1", "");
+  const TChessboard* p = pos.position;
+  const uint8_t xrays[2] = {uint8_t(Sq("c2") | AttackerXRay), uint8_t(Sq("d1") | AttackerXRay)};
+  EXPECT_EQ(FindCheapestListedFigure(p, 2, xrays, -1), NoSquare);
+  const uint8_t pinned[2] = {uint8_t(Sq("c2") | AttackerPinned), Sq("d1")};
+  EXPECT_EQ(FindCheapestListedFigure(p, 2, pinned, -1), Sq("d1"));
+  EXPECT_EQ(FindCheapestListedFigure(p, 0, pinned, -1), NoSquare);
+  // A pinned bishop on its pin line may still take there.
+  auto bishop = postable::PositionOf("4k3/8/8/8/q7/8/2B5/3K3R w - - 0 1", "");
+  const uint8_t list[2] = {Sq("h1"), uint8_t(Sq("c2") | AttackerPinned)};
+  EXPECT_EQ(FindCheapestListedFigure(bishop.position, 2, list, Sq("b3")), Sq("c2"));
+  EXPECT_EQ(FindCheapestListedFigure(bishop.position, 2, list, Sq("d3")), Sq("h1"));
+}
+
+// Black to move, not in check: the shift of a black slider along a legal move lets White mate
+// within 3 plies exactly when the plain oracle finds a mate in two after that move.
+TEST(BlackLinePieceTests, ShiftMateEqualsOracle) {
+  int tried = 0, mates = 0;
+  postable::ForEachPlayoutPosition(226, 300, [&](TChessboard* p) {
+    if (p->WhiteToMove() || p->m_nBlackCheck != NoSquare) return;
+    for (const TMove& m : postable::OracleLegalMoves(p)) {
+      const PieceCode c = p->m_aBoard[m.from];
+      if (!IsBlackDiagonalMover(c) && !IsBlackLineMover(c)) continue;
+      if (tried % 3) {
+        ++tried;
+        continue;
+      }
+      const bool want = oracle::WhiteMates(MakeChildByGenerators(p, m), 3);
+      const bool got = postable::Unchanged(p, "WouldWhiteMateAfterBlackShift", [&] {
+        return WouldWhiteMateAfterBlackShift(p, FileOf(m.from), RankOf(m.from), FileOf(m.to), RankOf(m.to));
+      });
+      EXPECT_EQ(got, want) << GetFen(p, true) << " " << int(m.from) << "-" << int(m.to);
+      mates += want;
+      ++tried;
+    }
+  });
+  EXPECT_GT(tried, 100);
+  EXPECT_GT(mates, 0);
+}
+
+TEST(BlackLinePieceTests, LinePieceMoveRows) {
+  // The answer plus 10 per noted capturer.
+  postable::RunTable("IsBlackLinePieceMoveSafe",
+                     {// A white pawn takes on X: false, the pawn noted.
+                      {"k7/8/8/8/8/7r/1P6/K7 b - - 0 1", "", {Sq("c3"), Sq("h3")}, 10},
+                      // Only the white king covers X: no white piece, and no quick mate follows.
+                      {"k7/8/8/8/8/8/7r/4K3 b - - 0 1", "", {Sq("f2"), Sq("h2")}, 1},
+                      // A knight takes on X, defended only by the rook itself: false, nothing noted.
+                      {"k7/8/8/8/8/3N4/7r/4K3 b - - 0 1", "", {Sq("f2"), Sq("h2")}, 0},
+                      // X off the rook's lines with no black defender: the knight is noted.
+                      {"k7/8/8/8/8/3N4/7r/4K3 b - - 0 1", "", {Sq("f4"), Sq("h2")}, 10},
+                      // A second black defender: safe unless White mates quickly.
+                      {"k7/8/8/8/8/K2N2b1/7r/8 b - - 0 1", "", {Sq("f2"), Sq("h2")}, 1}},
+                     [](TChessboard* p, const TCase& c) {
+                       uint8_t single = 7;
+                       TSquareSet set{};
+                       return int(IsBlackLinePieceMoveSafe(p, FileOf(c.Arg(0)), RankOf(c.Arg(0)), FileOf(c.Arg(1)),
+                                                           RankOf(c.Arg(1)), &single, &set)) +
+                              10 * set.m_nCount;
+                     });
+  // The escape ends at once on a white rook on the line.
+  auto pos = postable::PositionOf("k7/8/8/8/8/K7/8/R6r b - - 0 1", "");
+  uint8_t single = 7;
+  TSquareSet set{};
+  set.m_aSquares[0] = Sq("e4");
+  set.m_nCount = 1;
+  EXPECT_TRUE(FindBlackLinePieceEscape(pos.position, FileOf(Sq("h1")), RankOf(Sq("h1")), FileOf(Sq("h1")), RankOf(Sq("h1")),
+                                       &single, &set));
+  EXPECT_EQ(set.m_nCount, 1);
 }
 
 }  // namespace
