@@ -62,7 +62,11 @@ uint8_t CountBlackInterpositions(TChessboard* p, uint8_t a, uint8_t b) {
     if (fd != 0 && rd != 0 && fd != rd) return 0;  // no common line
     const int steps = std::max(fd, rd);
     uint8_t pairs[2 * BlockerPairCapacity];
-    for (int i = 1; i < steps; ++i) count += ListBlackBlockerPairs(p, FileOf(a) + i * df, RankOf(a) + i * dr, pairs);
+    // The blocker lists read empty squares only: an occupied square between takes no blocker.
+    for (int i = 1; i < steps; ++i) {
+      const int f = FileOf(a) + i * df, r = RankOf(a) + i * dr;
+      if (p->At(f, r) == Empty) count += ListBlackBlockerPairs(p, f, r, pairs);
+    }
     return static_cast<uint8_t>(count);
   }
   TMove moves[MaxMoves];

@@ -14,7 +14,7 @@ bool IsSoleAttackerOfSquare(const TChessboard* position, uint8_t target, uint8_t
 // by a pin; false on the a and h files and on the first rank.
 bool CanBothWhitePawnsCaptureOn(const TChessboard* position, int file, int rank);
 // The black moves landing strictly between a and b (one line): not in check the blocker pairs of
-// each square between, from a towards b; in check the evasions onto those squares that respect
+// each empty square between, from a towards b; in check the evasions onto those squares that respect
 // pins (a king move only onto a square White does not cover with the king lifted).
 uint8_t CountBlackInterpositions(TChessboard* position, uint8_t a, uint8_t b);
 // The white pawn on pawn (seventh rank) would promote on q = pawn + 8: the black move drops the

@@ -102,6 +102,13 @@ TEST(CaptureOnSquareTests, InterpositionsEqualLegalMovesBetween) {
   EXPECT_GT(nonZero, 300);
 }
 
+TEST(CaptureOnSquareTests, InterpositionsSkipOccupiedSquares) {
+  // On a closed line the pawn on e5 does not "step" onto the white pawn on e4: only the rook's
+  // move to e3 lands between.
+  postable::RunTable("CountBlackInterpositions", {{"4k3/8/8/4p3/4P3/r7/8/4R1K1 b - - 0 1", "", {Sq("e8"), Sq("e1")}, 1}},
+                     [](TChessboard* p, const TCase& c) { return int(CountBlackInterpositions(p, uint8_t(c.Arg(0)), uint8_t(c.Arg(1)))); });
+}
+
 TEST(CaptureOnSquareTests, BestBlackCaptureRows) {
   // Value times 100 plus square. Two knights a pawn can take: the lower square wins; the white
   // pawn never counts, nor a rook defended once its attacker is lifted.
