@@ -159,7 +159,6 @@ bool HasSafeBlackMoveOffLine(TChessboard*, uint8_t, int, int, uint8_t) { return 
 bool IsBishopShutByPawns(TChessboard*, uint8_t) { return false; }
 bool IsSquareNearKingBox(uint8_t, uint8_t) { return false; }
 bool CanFigureApproachBlackKing(TChessboard*, uint8_t) { return false; }
-bool HasFreeWhitePawnNearBlackKingFile(TChessboard*) { return false; }
 uint8_t MaxBlackKingFlightsAfterReply(TChessboard*) { return 255; }
 // Capture adjustments: the plain capture bonus without the extra halvings.
 bool CouldBlackPieceEscape(TChessboard*, int, int) { return true; }

@@ -1,0 +1,70 @@
+// Black-side patterns of the white-move sorter: table rows of their edge cases.
+#include <gtest/gtest.h>
+
+#include "search/predicates/SorterBlackSideTests.h"
+#include "search/sorters/SorterPositionTests.h"
+#include "tests/search/PositionTable.h"
+
+namespace {
+
+using postable::TCase;
+using testboards::Sq;
+
+TEST(SorterBlackSideTests, PawnRows) {
+  postable::RunTable("HasBlackPawnUsefulMove",
+                     {// Pinned on the diagonal: no push, but the pinning bishop can be taken.
+                      {"7k/6p1/5B2/8/8/8/8/K7 b - - 0 1", "", {}, 1},
+                      {"7k/6p1/8/4B3/8/8/8/K7 b - - 0 1", "", {}, 0},
+                      // A push onto a square White covers, undefended: no use.
+                      {"7k/8/8/4p3/8/3P4/8/K7 b - - 0 1", "", {}, 0},
+                      {"7k/8/5p2/4p3/8/3P4/8/K7 b - - 0 1", "", {}, 1}},
+                     [](TChessboard* p, const TCase&) { return int(HasBlackPawnUsefulMove(p)); });
+  postable::RunTable("HasFreeWhitePawnNearBlackKingFile",
+                     {{"5k2/4P3/8/8/8/8/8/K7 b - - 0 1", "", {}, 1},
+                      {"4k3/4P3/8/8/8/8/8/K7 w - - 0 1", "", {}, 0},
+                      {"4k3/2P5/8/8/8/8/8/K7 w - - 0 1", "", {}, 0}},
+                     [](TChessboard* p, const TCase&) { return int(HasFreeWhitePawnNearBlackKingFile(p)); });
+  postable::RunTable("IsLowestBlackPawnNextToBlackKing",
+                     {{"8/8/8/8/8/6p1/5pk1/K7 b - - 0 1", "", {}, 1},
+                      {"8/8/8/8/8/6k1/5pp1/K7 b - - 0 1", "", {}, 0},  // the next pawn right beside
+                      {"8/8/8/8/8/8/5pk1/3K4 b - - 0 1", "", {}, 0}},  // the white king too close
+                     [](TChessboard* p, const TCase&) { return int(IsLowestBlackPawnNextToBlackKing(p)); });
+  postable::RunTable("IsWhiteQueenBelowLowestBlackPawns",
+                     {{"8/8/8/8/5pk1/8/5Q2/K7 b - - 0 1", "", {}, 0},  // no second pawn
+                      {"8/8/6p1/8/5pk1/8/5Q2/K7 b - - 0 1", "", {}, 1},
+                      {"8/8/6p1/8/5pk1/8/4Q3/K7 b - - 0 1", "", {}, 0}},
+                     [](TChessboard* p, const TCase&) { return int(IsWhiteQueenBelowLowestBlackPawns(p)); });
+}
+
+TEST(SorterBlackSideTests, PieceRows) {
+  postable::RunTable("CountWhiteRooksControllingBlackKingLines",
+                     {// Next to the king: counts when White covers it.
+                      {"k7/1R6/2K5/8/8/8/8/8 b - - 0 1", "", {}, 1},
+                      {"k7/1R6/8/8/8/8/8/6K1 b - - 0 1", "", {}, 0},
+                      // On the b-file far below, the file clear: holds the king's neighbouring file.
+                      {"k7/8/8/8/8/8/8/1R4K1 b - - 0 1", "", {}, 1},
+                      {"k7/8/8/8/1p6/8/8/1R4K1 b - - 0 1", "", {}, 0}},
+                     [](TChessboard* p, const TCase&) { return int(CountWhiteRooksControllingBlackKingLines(p)); });
+  postable::RunTable("HasBishopStepTowardCentreOrBlackKing",
+                     {{"8/8/8/8/8/k7/8/B6K w - - 0 1", "", {Sq("a1")}, 1},
+                      {"8/8/8/8/8/7k/8/B6K w - - 0 1", "", {Sq("a1")}, 0},
+                      {"8/8/8/8/8/2B4k/8/7K w - - 0 1", "", {Sq("c3")}, 1}},
+                     [](TChessboard* p, const TCase& c) { return int(HasBishopStepTowardCentreOrBlackKing(p, uint8_t(c.Arg(0)))); });
+  postable::RunTable("CountBlackPawnsAroundSquare",
+                     {{"7k/8/8/8/8/8/pp6/7K b - - 0 1", "", {Sq("b1")}, 2}, {"7k/8/8/8/8/8/pp6/7K b - - 0 1", "", {Sq("h8")}, 0}},
+                     [](TChessboard* p, const TCase& c) { return int(CountBlackPawnsAroundSquare(p->m_aBoard, uint8_t(c.Arg(0)))); });
+}
+
+TEST(SorterBlackSideTests, PawnPathZone) {
+  struct TRow {
+    const char* a;
+    const char* b;
+    bool in;
+  };
+  const TRow rows[] = {{"c3", "e5", true},  {"b3", "e5", false}, {"e4", "e5", true},  {"e6", "e5", true},
+                       {"e7", "e5", true},  {"e8", "e5", false}, {"d2", "e5", true},  {"d5", "e5", true},
+                       {"d7", "e5", false}, {"f1", "e2", false}, {"e3", "e2", false}, {"g2", "e3", true}};
+  for (const TRow& r : rows) EXPECT_EQ(IsSquareInBlackPawnPathZone(0, Sq(r.a), Sq(r.b)), r.in) << r.a << " " << r.b;
+}
+
+}  // namespace
