@@ -2,9 +2,16 @@
 
 #include <cstdlib>
 
+#include "board/AttackerLists.h"
 #include "board/Attacks.h"
 #include "board/BoardTables.h"
+#include "board/Evasions.h"
+#include "board/FirstAttackers.h"
+#include "board/KingZone.h"
+#include "board/Legality.h"
+#include "board/MoveGen.h"
 #include "board/Pins.h"
+#include "search/moves/MakeMove.h"
 #include "search/sorters/SorterPositionTests.h"
 
 namespace {
@@ -172,4 +179,104 @@ bool IsSquareInBlackPawnPathZone(int, uint8_t a, uint8_t b) {
       return lastRow();
     default: return false;
   }
+}
+
+bool IsEdgeSquareHeldByQueenAndPawns(const TChessboard* p, int file, int rank) {
+  if (!p->m_aCounts[CntWhiteQueens] || !p->m_aTracked[TrkValid] || (file != 0 && file != 7) || !IsOnBoard(file, rank)) return false;
+  const uint8_t s = SquareOf(file, rank), wk = p->WhiteKingSquare();
+  if (wk < 64 && KingDistance(wk, s) < 3) return false;
+  if (rank == 7 || p->At(file, rank + 1) != BP) return false;
+  if (rank > 0 && p->At(file, rank - 1) != BP) return false;
+  const int inward = file == 0 ? 1 : 6;
+  if (p->At(inward, rank + 1) == BP) return false;
+  const uint8_t q = p->m_aTracked[TrkQueen];
+  if (q >= 64 || p->m_aBoard[q] != WQ) return false;
+  const uint8_t target = SquareOf(file == 0 ? 2 : 5, rank);
+  if (q != target && (!AreOnOneLine(q, target) || !IsPathClear(p, q, target))) return false;
+  return !IsSquareAttackedByBlackPieces(p, FileOf(target), RankOf(target));
+}
+
+bool HasBlackKingNoFreeFlight(TChessboard* p) {
+  const uint8_t bk = p->BlackKingSquare();
+  if (bk >= 64) return true;
+  const int kf = FileOf(bk), kr = RankOf(bk);
+  p->m_aBoard[bk] = Empty;
+  bool free = false;
+  for (int df = -1; df <= 1 && !free; ++df)
+    for (int dr = -1; dr <= 1 && !free; ++dr) {
+      const int f = kf + df, r = kr + dr;
+      if ((!df && !dr) || !IsOnBoard(f, r) || IsBlackPiece(p->At(f, r))) continue;
+      free = !IsSquareCoveredByWhite(p, f, r) && !IsEdgeSquareHeldByQueenAndPawns(p, f, r);
+    }
+  p->m_aBoard[bk] = BK;
+  return !free;
+}
+
+bool IsBlackCheckUnparriable(TChessboard* p) {
+  const uint8_t c = p->m_nBlackCheck;
+  if (c == NoSquare) return false;
+  if (c < 64) {
+    const uint8_t bk = p->BlackKingSquare();
+    const int f = FileOf(c), r = RankOf(c);
+    if (bk < 64 && KingDistance(bk, c) == 1 && !IsSquareCoveredByWhiteIgnoring(p, f, r, bk)) return false;
+    uint8_t attacker = NoSquare;
+    if (FindUnpinnedBlackPieceAttacker(p, f, r, &attacker)) return false;
+    if (p->m_aBoard[c] == WP && r == 3 && !p->WhiteToMove() && p->m_LastMove.to == c && p->m_LastMove.to - p->m_LastMove.from == 16) {
+      for (int side = -1; side <= 1; side += 2) {
+        if (!IsOnBoard(f + side, r) || p->At(f + side, r) != BP) continue;
+        if (!IsBlackEnPassantIllegal(p, MakeMove(SquareOf(f + side, r), static_cast<uint8_t>(c - 8)))) return false;
+      }
+    }
+    if (CanBlackInterpose(p)) return false;
+  }
+  return HasBlackKingNoFreeFlight(p);
+}
+
+bool HasBlackReplyForManOnSquare(TChessboard* p, uint8_t a) {
+  TMove moves[MaxMoves];
+  uint8_t n = 0;
+  if (p->m_nBlackCheck != NoSquare) {
+    n = GenerateBlackEvasions(p, moves);
+  } else {
+    for (uint8_t s = 0; s < 64 && n <= MaxMoves - PieceMoveCapacity - 1; ++s)
+      if (IsBlackPiece(p->m_aBoard[s])) n = static_cast<uint8_t>(n + GenerateBlackPieceMoves(p, s, moves + n));
+    const uint8_t bk = p->BlackKingSquare();
+    if ((p->m_nOneColourPlay & 3) && bk < 64) moves[n++] = MakeMove(bk, bk);
+  }
+  for (int i = 0; i < n; ++i) {
+    const TMove& m = moves[i];
+    TChessboard* child = CopyToChildSlot(p);
+    const uint8_t made = MakeBlackMove(child, m, 0);
+    if (made == BlackMoveNoMate) return true;
+    if (made == BlackMoveRefused) continue;
+    if (m.from != a) {
+      uint8_t attacker = NoSquare;
+      if (FindUnpinnedBlackAttacker(child, FileOf(a), RankOf(a), &attacker)) return true;
+      continue;
+    }
+    const uint8_t t = m.to, check = child->m_nWhiteCheck;
+    const int tf = FileOf(t), tr = RankOf(t);
+    if (check == NoSquare || check == t) {
+      uint8_t list[AttackerListCapacity];
+      const uint8_t pieces = ListUnpinnedWhitePieceAttackers(child, tf, tr, list);
+      const uint8_t wk = child->WhiteKingSquare();
+      const bool kingNext = wk < 64 && KingDistance(wk, t) == 1;
+      if (pieces || kingNext) {
+        uint8_t defenders[AttackerListCapacity];
+        if (ListUnpinnedBlackPieceAttackers(child, tf, tr, defenders)) return true;
+        const uint8_t bk = child->BlackKingSquare();
+        if (bk < 64 && KingDistance(bk, t) == 1 && pieces + (kingNext ? 1 : 0) < 2) return true;
+      }
+      continue;
+    }
+    // The move uncovered a check by another black man.
+    const uint8_t wk = child->WhiteKingSquare();
+    if (wk < 64 && KingDistance(wk, t) == 1) {
+      child->m_aBoard[wk] = Empty;
+      const bool attacked = IsSquareAttackedByBlack(child, tf, tr);
+      child->m_aBoard[wk] = WK;
+      if (!attacked) return true;
+    }
+  }
+  return false;
 }

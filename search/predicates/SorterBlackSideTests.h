@@ -27,3 +27,19 @@ uint8_t CountWhiteRooksControllingBlackKingLines(const TChessboard* position);
 bool HasBishopStepTowardCentreOrBlackKing(const TChessboard* position, uint8_t square);
 // Square a lies in the zone a black pawn on square b covers on its way down.
 bool IsSquareInBlackPawnPathZone(int unused, uint8_t a, uint8_t b);
+// The edge square (file a or h) is held by the white queen and black pawns: White has a queen
+// (tracked squares valid), the square is three or more steps from the white king, black pawns
+// stand above and (off the first rank) below it on its file and none diagonally above it, and
+// the queen reaches the square of file c (f) on its rank along a clear line while no black
+// piece attacks that square.
+bool IsEdgeSquareHeldByQueenAndPawns(const TChessboard* position, int file, int rank);
+// The black king has no free flight: every neighbour holds a black man, is covered by White
+// with the king lifted, or is an edge square held by the queen and pawns.
+bool HasBlackKingNoFreeFlight(TChessboard* position);
+// Black to move in check: a single check cannot be met by taking the checker (king or an
+// unpinned man, en passant included) or by an interposition, and the king has no free flight.
+bool IsBlackCheckUnparriable(TChessboard* position);
+// Black to move: some black reply (the pass in one-colour play included) ends White's mating
+// chances, or keeps the square guarded, or moves its man where White's capture is answered,
+// or uncovers a check whose flight square next to the white king Black keeps.
+bool HasBlackReplyForManOnSquare(TChessboard* position, uint8_t square);

@@ -55,6 +55,48 @@ TEST(SorterBlackSideTests, PieceRows) {
                      [](TChessboard* p, const TCase& c) { return int(CountBlackPawnsAroundSquare(p->m_aBoard, uint8_t(c.Arg(0)))); });
 }
 
+TEST(SorterBlackSideTests, FlightAndCheckRows) {
+  postable::RunTable("HasBlackKingNoFreeFlight",
+                     {{"k7/8/8/8/8/8/1R6/6K1 b - - 0 1", "", {}, 0},
+                      {"k7/7R/8/8/8/8/8/1R4K1 b - - 0 1", "", {}, 1},
+                      // h5 is framed by black pawns and the queen reaches f5: not a free flight,
+                      // unless a black knight guards f5.
+                      {"8/8/7p/6k1/7p/8/8/K4QR1 b - - 0 1", "", {}, 1},
+                      {"8/8/3n3p/6k1/7p/8/8/K4QR1 b - - 0 1", "", {}, 0}},
+                     [](TChessboard* p, const TCase&) { return int(HasBlackKingNoFreeFlight(p)); });
+  postable::RunTable("IsEdgeSquareHeldByQueenAndPawns",
+                     {{"8/8/7p/5Q2/7p/6k1/8/K7 b - - 0 1", "", {7, 4}, 1},
+                      {"8/8/6pp/5Q2/7p/6k1/8/K7 b - - 0 1", "", {7, 4}, 0},  // a pawn diagonally above
+                      {"8/8/7p/8/7p/4Q1k1/8/K7 b - - 0 1", "", {7, 4}, 0}},  // the queen off the f5 lines
+                     [](TChessboard* p, const TCase& c) { return int(IsEdgeSquareHeldByQueenAndPawns(p, c.Arg(0), c.Arg(1))); });
+  postable::RunTable("IsBlackCheckUnparriable",
+                     {{"k7/8/8/8/8/8/1R6/R5K1 b - - 0 1", "", {}, 1},
+                      {"k7/8/8/8/7r/8/1R6/R5K1 b - - 0 1", "", {}, 0},  // the rook interposes on a4
+                      {"k7/8/8/8/8/8/8/R5K1 b - - 0 1", "", {}, 0},     // a flight on the b-file
+                      {"k7/8/8/8/8/8/1R6/6K1 b - - 0 1", "", {}, 0}},   // no check
+                     [](TChessboard* p, const TCase&) { return int(IsBlackCheckUnparriable(p)); });
+  postable::RunTable("HasBlackReplyForManOnSquare",
+                     {// Taking White's last rook ends the mate: 1 whatever the square.
+                      {"k7/8/8/8/8/8/8/r1R3K1 b - - 0 1", "", {Sq("h8")}, 1},
+                      // The king's only step leads nowhere White could take.
+                      {"k7/8/1K6/8/8/8/8/7Q b - - 0 1", "", {Sq("a8")}, 0}},
+                     [](TChessboard* p, const TCase& c) { return int(HasBlackReplyForManOnSquare(p, uint8_t(c.Arg(0)))); });
+}
+
+// Without a white queen no edge square is held, so an unparriable check is a mate.
+TEST(SorterBlackSideTests, UnparriableCheckIsMateWithoutQueen) {
+  int checks = 0, mates = 0;
+  postable::ForEachPlayoutPosition(1590, 20000, [&](TChessboard* p) {
+    if (p->WhiteToMove() || p->m_nBlackCheck == NoSquare || p->m_aCounts[CntWhiteQueens]) return;
+    const bool mate = postable::OracleLegalMoves(p).empty();
+    EXPECT_EQ(postable::Unchanged(p, "IsBlackCheckUnparriable", [&] { return IsBlackCheckUnparriable(p); }), mate)
+        << GetFen(p, true);
+    ++checks;
+    mates += mate;
+  }, 80);
+  EXPECT_GT(checks, 100);
+}
+
 TEST(SorterBlackSideTests, PawnPathZone) {
   struct TRow {
     const char* a;
