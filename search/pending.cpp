@@ -189,9 +189,8 @@ bool AreWhiteKnightsClearOfBlack(const TChessboard*) { return false; }
 bool AreWhiteKnightsNearKing(const TChessboard*) { return false; }
 uint8_t CountPromisingFirstMoves(TChessboard*, uint8_t, const TMove*) { return 0; }
 // ---- Callees of the white candidate categories -------------------------------------------
-// No single safe reply is claimed: the candidate lists then hold fewer restricting moves,
-// and nothing is proven from them.
-bool FindSingleSafeReply(TChessboard*, TMove*) { return false; }
+// No mate by a run of single-reply checks is claimed: the reply stays unrefuted.
+bool IsMateBySingleReplyChecks(TChessboard*, int) { return false; }
 // Neutral answers for the white-move evaluation: nothing is taken as lost, blocked, trapped
 // or guarded, so the evaluation falls back on its reply counts alone.
 uint8_t CountInactiveWhiteFigures(const TChessboard*) { return 0; }
