@@ -110,3 +110,34 @@ TEST(SorterBlackSideTests, PawnPathZone) {
 }
 
 }  // namespace
+
+#include "problems/WorkArea.h"
+#include "search/NodeServices.h"
+#include "search/predicates/BlackMenNearKing.h"
+#include "search/predicates/FigureCounts.h"
+
+namespace {
+
+TEST(SmallPositionServices, RootRecordedAndPawnPairRows) {
+  auto pos = postable::PositionOf("r3k3/1b6/8/8/8/8/8/4K2R w - - 0 1", "h1h2 e8d8");
+  const TChessboard* root = FindRootPosition(pos.position);
+  EXPECT_EQ(root->m_pParent, nullptr);
+  EXPECT_EQ(root, &pos.root->board);
+  EXPECT_EQ(FindRootPosition(root), root);
+  TSolverWorkArea* wa = pos.position->m_pWorkArea;
+  EXPECT_EQ(CountUnrecordedBlackPieces(pos.position), 2);
+  wa->m_nRecordedBlackFigureCount = 1;
+  wa->m_aRecordedBlackFigures[0] = Sq("a8");
+  EXPECT_EQ(CountUnrecordedBlackPieces(pos.position), 1);
+  wa->m_nRecordedBlackFigureCount = 0;
+  postable::RunTable("HasBlackPawnPairAhead",
+                     {// One spare move: b4 is in reach but g5 is too far from the b-file.
+                      {"7k/8/8/6p1/1p6/8/P1P1P3/K7 b - - 0 1", "", {Sq("a2")}, 0},
+                      // a4 costs the spare move, b5 stands on the b-file itself.
+                      {"7k/8/8/1p6/p7/8/P1P1P3/K7 b - - 0 1", "", {Sq("a2")}, 1},
+                      // No spare moves: the far pawn is out of reach.
+                      {"7k/8/8/8/p7/1p6/P7/K7 b - - 0 1", "", {Sq("a2")}, 0}},
+                     [](TChessboard* p, const TCase& c) { return int(HasBlackPawnPairAhead(p, uint8_t(c.Arg(0)))); });
+}
+
+}  // namespace
