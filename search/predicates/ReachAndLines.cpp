@@ -8,7 +8,10 @@
 #include "board/BoardTables.h"
 #include "board/MoveGen.h"
 #include "board/Pins.h"
+#include "search/PositionProbes.h"
+#include "search/predicates/CaptureTests.h"
 #include "search/predicates/Mobility.h"
+#include "search/predicates/TrialMoves.h"
 
 namespace {
 
@@ -170,4 +173,44 @@ bool CanReachZoneAroundSquareDiagonally(const PieceCode board[64], uint8_t a, ui
   if (ra >= f - 1) return std::abs(w - c) <= 3 && sw();
   if (std::abs(w - c) <= 3 && nw()) return true;
   return std::abs(u - c) <= 3 && sw();
+}
+
+bool CanBlackPieceStopAdvancedWhitePawn(TChessboard* p, uint8_t s) {
+  if (!p->m_aCounts[CntWhitePawns] || s >= 64) return false;
+  for (uint8_t pawn = 40; pawn < 56; ++pawn) {
+    if (p->m_aBoard[pawn] != WP) continue;
+    const int x = FileOf(pawn), y = RankOf(pawn);
+    const uint8_t front = static_cast<uint8_t>(pawn + 8), l = static_cast<uint8_t>(pawn + 7), r = static_cast<uint8_t>(pawn + 9);
+    auto freeCapture = [&](bool left) {
+      if (left ? x == 0 : x == 7) return false;
+      const uint8_t t = left ? l : r;
+      return IsBlackPiece(p->m_aBoard[t]) && IsFreeOfPinForMove(p, pawn, t, true);
+    };
+    const bool hasFree = freeCapture(true) || freeCapture(false);
+    if ((s == front || (y == 5 && s == pawn + 16)) && !IsSquareAttackedByWhitePawn(p, FileOf(s), RankOf(s)) && !hasFree)
+      return true;
+    const TLiftedManScope lifted(p, pawn);
+    const bool frontHeld = p->m_aBoard[front] != Empty || IsSquareAttackedByBlack(p, FileOf(front), RankOf(front));
+    auto undefendedBlack = [&](uint8_t t) {
+      return IsBlackPiece(p->m_aBoard[t]) && !CanBlackCaptureOnWithout(p, FileOf(t), RankOf(t), pawn);
+    };
+    if (hasFree) {
+      bool examineRight = x < 7;
+      if (x > 0 && IsBlackPiece(p->m_aBoard[l]) && s != l && CanPieceCaptureOn(p, l, s)) {
+        if (!(x < 7 && undefendedBlack(r))) {
+          if (frontHeld) return true;
+          examineRight = false;
+        }
+      }
+      if (examineRight && IsBlackPiece(p->m_aBoard[r]) && s != r && CanPieceCaptureOn(p, r, s)) {
+        if (!(x > 0 && undefendedBlack(l)) && frontHeld) return true;
+      }
+      continue;
+    }
+    if (p->m_aBoard[front] == Empty) {
+      if (CanPieceCaptureOn(p, front, s)) return true;
+      if (y == 5 && p->m_aBoard[pawn + 16] == Empty && CanPieceCaptureOn(p, static_cast<uint8_t>(pawn + 16), s)) return true;
+    }
+  }
+  return false;
 }

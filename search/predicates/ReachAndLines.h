@@ -18,3 +18,8 @@ bool IsLineClearableForWhite(const TChessboard* position, int fromFile, int from
 // Square a lies within the zone of squares up to three steps from square b, or next to it, or
 // a free diagonal walk from a brings it next to the zone.
 bool CanReachZoneAroundSquareDiagonally(const PieceCode board[64], uint8_t a, uint8_t b);
+// The black piece on square can stop a white pawn on the sixth or seventh rank: it stands on
+// the square in front (or two in front from the sixth rank) where no free white pawn attacks
+// it, or it can take on a square the pawn could capture onto and the pawn is then held, or it
+// can move in front of a pawn without a capture.
+bool CanBlackPieceStopAdvancedWhitePawn(TChessboard* position, uint8_t square);

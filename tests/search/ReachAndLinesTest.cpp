@@ -65,4 +65,22 @@ TEST(ReachAndLines, ZoneReachRows) {
                      });
 }
 
+TEST(ReachAndLines, StopAdvancedPawnRows) {
+  postable::RunTable("CanBlackPieceStopAdvancedWhitePawn",
+                     {// Standing in front of the pawn on g7.
+                      {"6r1/k5P1/8/8/8/8/8/K7 b - - 0 1", "", {Sq("g8")}, 1},
+                      // Reaching the square in front along the eighth rank; or not at all.
+                      {"r7/k5P1/8/8/8/8/8/K7 b - - 0 1", "", {Sq("a8")}, 1},
+                      {"8/k5P1/8/8/8/8/K7/7r b - - 0 1", "", {Sq("h1")}, 0},
+                      // The pawn on g6 lifted, the rook sees g7 along the file.
+                      {"k7/8/6P1/8/8/8/K7/6r1 b - - 0 1", "", {Sq("g1")}, 1},
+                      {"k7/8/6P1/8/8/8/K7/1r6 b - - 0 1", "", {Sq("b1")}, 0},
+                      {"k7/r7/6P1/8/8/8/8/7K b - - 0 1", "", {Sq("a7")}, 1},
+                      // The pawn can take the knight on h8: a piece that can take back there
+                      // stops it only when Black holds the queening square.
+                      {"r6n/k5P1/8/8/8/8/8/7K b - - 0 1", "", {Sq("a8")}, 1},
+                      {"7n/k5P1/8/8/8/8/K7/7r b - - 0 1", "", {Sq("h1")}, 0}},
+                     [](TChessboard* p, const TCase& c) { return int(CanBlackPieceStopAdvancedWhitePawn(p, uint8_t(c.Arg(0)))); });
+}
+
 }  // namespace
