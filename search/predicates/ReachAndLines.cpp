@@ -104,28 +104,22 @@ bool LocateWhitePieceAttackingSquare(const TChessboard* p, int file, int rank, u
       if (Sees(p, p->m_aTracked[TrkBishop1 + i], t, false, true)) return Found(p->m_aTracked[TrkBishop1 + i], out);
     return false;
   }
-  if (c[CntWhiteBishops] + c[CntWhiteQueens]) {
-    constexpr int Diagonals[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
-    for (const auto& d : Diagonals) {
+  // The first man on each ray, counted when it is one of the two slider codes.
+  auto scan = [&](const int (&dirs)[4][2], PieceCode a, PieceCode b) {
+    for (const auto& d : dirs) {
       for (int f = file + d[0], r = rank + d[1]; IsOnBoard(f, r); f += d[0], r += d[1]) {
         const PieceCode m = p->At(f, r);
         if (m == Empty) continue;
-        if (m == WB || m == WQ) return Found(SquareOf(f, r), out);
+        if (m == a || m == b) return Found(SquareOf(f, r), out);
         break;
       }
     }
-  }
-  if (c[CntWhiteRooks] + c[CntWhiteQueens]) {
-    constexpr int Lines[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
-    for (const auto& d : Lines) {
-      for (int f = file + d[0], r = rank + d[1]; IsOnBoard(f, r); f += d[0], r += d[1]) {
-        const PieceCode m = p->At(f, r);
-        if (m == Empty) continue;
-        if (m == WR || m == WQ) return Found(SquareOf(f, r), out);
-        break;
-      }
-    }
-  }
+    return false;
+  };
+  constexpr int Diagonals[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+  constexpr int Lines[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
+  if (c[CntWhiteBishops] + c[CntWhiteQueens] && scan(Diagonals, WB, WQ)) return true;
+  if (c[CntWhiteRooks] + c[CntWhiteQueens] && scan(Lines, WR, WQ)) return true;
   return false;
 }
 

@@ -46,22 +46,10 @@ bool IsRefuted(TChessboard* c, uint8_t tests, const TMove& reply) {
   return (tests & RefSingleReplyChecks) && IsMateBySingleReplyChecks(c, 7);
 }
 
-// Black's replies: every black man's moves and, in one-colour play, the pass; in check the
-// evasions.
-uint8_t BlackReplies(const TChessboard* p, TMove* moves) {
-  if (p->m_nBlackCheck != NoSquare) return GenerateBlackEvasions(p, moves);
-  uint8_t n = 0;
-  for (uint8_t s = 0; s < 64 && n <= MaxMoves - PieceMoveCapacity - 1; ++s)
-    if (IsBlackPiece(p->m_aBoard[s])) n = static_cast<uint8_t>(n + GenerateBlackPieceMoves(p, s, moves + n));
-  const uint8_t bk = p->BlackKingSquare();
-  if ((p->m_nOneColourPlay & 3) && bk < 64) moves[n++] = MakeMove(bk, bk);
-  return n;
-}
-
 // 1 one safe reply, 2 none (in check or some reply legal), 0 otherwise.
 uint8_t Classify(TChessboard* p, TMove* out, uint8_t tests) {
   TMove moves[MaxMoves];
-  const uint8_t n = BlackReplies(p, moves);
+  const uint8_t n = GenerateBlackReplies(p, moves);
   int safe = 0;
   bool legal = false;
   for (int i = 0; i < n; ++i) {
@@ -80,7 +68,7 @@ uint8_t Classify(TChessboard* p, TMove* out, uint8_t tests) {
 
 bool EveryReplyMatedInTwo(TChessboard* p) {
   TMove moves[MaxMoves];
-  const uint8_t n = BlackReplies(p, moves);
+  const uint8_t n = GenerateBlackReplies(p, moves);
   bool legal = false;
   for (int i = 0; i < n; ++i) {
     TChessboard* child = CopyToChildSlot(p);

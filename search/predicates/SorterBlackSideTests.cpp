@@ -234,15 +234,7 @@ bool IsBlackCheckUnparriable(TChessboard* p) {
 
 bool HasBlackReplyForManOnSquare(TChessboard* p, uint8_t a) {
   TMove moves[MaxMoves];
-  uint8_t n = 0;
-  if (p->m_nBlackCheck != NoSquare) {
-    n = GenerateBlackEvasions(p, moves);
-  } else {
-    for (uint8_t s = 0; s < 64 && n <= MaxMoves - PieceMoveCapacity - 1; ++s)
-      if (IsBlackPiece(p->m_aBoard[s])) n = static_cast<uint8_t>(n + GenerateBlackPieceMoves(p, s, moves + n));
-    const uint8_t bk = p->BlackKingSquare();
-    if ((p->m_nOneColourPlay & 3) && bk < 64) moves[n++] = MakeMove(bk, bk);
-  }
+  const uint8_t n = GenerateBlackReplies(p, moves);
   for (int i = 0; i < n; ++i) {
     const TMove& m = moves[i];
     TChessboard* child = CopyToChildSlot(p);

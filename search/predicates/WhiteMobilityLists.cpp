@@ -146,13 +146,7 @@ uint8_t GetMinBlackMobilityAfterWhiteMove(TChessboard* p) {
   const uint8_t* c = p->m_aCounts;
   int result = c[CntBlackKnights] + c[CntBlackBishops] + c[CntBlackRooks] + c[CntBlackQueens] + 1;
   TMove moves[MaxMoves];
-  uint8_t n = 0;
-  if (p->m_nWhiteCheck != NoSquare) {
-    n = GenerateWhiteEvasions(p, moves);
-  } else {
-    for (uint8_t s = 0; s < 64 && n <= MaxMoves - PieceMoveCapacity; ++s)
-      if (IsWhitePiece(p->m_aBoard[s])) n = static_cast<uint8_t>(n + GenerateWhitePieceMoves(p, s, moves + n));
-  }
+  const uint8_t n = GenerateWhiteMovesOrEvasions(p, moves);
   for (int i = 0; i < n; ++i) {
     TChessboard* child = CopyToChildSlot(p);
     TMove made = moves[i];

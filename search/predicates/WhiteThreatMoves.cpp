@@ -18,14 +18,6 @@
 
 namespace {
 
-uint8_t WhiteMovesOrEvasions(const TChessboard* p, TMove* moves) {
-  if (p->m_nWhiteCheck != NoSquare) return GenerateWhiteEvasions(p, moves);
-  uint8_t n = 0;
-  for (uint8_t s = 0; s < 64 && n <= MaxMoves - PieceMoveCapacity; ++s)
-    if (IsWhitePiece(p->m_aBoard[s])) n = static_cast<uint8_t>(n + GenerateWhitePieceMoves(p, s, moves + n));
-  return n;
-}
-
 int Material(const uint8_t* c, bool white) {
   const int b = white ? 0 : 1;
   return 9 * c[CntWhiteQueens + b] + 5 * c[CntWhiteRooks + b] + 3 * c[CntWhiteBishops + b] + 3 * c[CntWhiteKnights + b] +
@@ -46,7 +38,7 @@ bool CouldWhiteTakeBlackQueen(TChessboard* p) {
 
 uint8_t ListWhiteThreatMoves(TChessboard* p, int, TMove* out) {
   TMove moves[MaxMoves];
-  const uint8_t n = WhiteMovesOrEvasions(p, moves);
+  const uint8_t n = GenerateWhiteMovesOrEvasions(p, moves);
   const bool queenCase = CouldWhiteTakeBlackQueen(p);
   int listed = 0;
   for (int i = 0; i < n; ++i) {
@@ -119,15 +111,7 @@ bool ThreatensMateInOneAfterPass(TChessboard* p) {
 
 bool CanBlackReplyGuardSquare(TChessboard* p, uint8_t guarded, uint8_t stop) {
   TMove moves[MaxMoves];
-  uint8_t n = 0;
-  if (p->m_nBlackCheck != NoSquare) {
-    n = GenerateBlackEvasions(p, moves);
-  } else {
-    for (uint8_t s = 0; s < 64 && n <= MaxMoves - PieceMoveCapacity - 1; ++s)
-      if (IsBlackPiece(p->m_aBoard[s])) n = static_cast<uint8_t>(n + GenerateBlackPieceMoves(p, s, moves + n));
-    const uint8_t bk = p->BlackKingSquare();
-    if ((p->m_nOneColourPlay & 3) && bk < 64) moves[n++] = MakeMove(bk, bk);
-  }
+  const uint8_t n = GenerateBlackReplies(p, moves);
   for (int i = 0; i < n; ++i) {
     if (moves[i].to == stop) return false;
     TChessboard* child = CopyToChildSlot(p);
