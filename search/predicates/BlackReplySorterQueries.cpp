@@ -9,7 +9,13 @@
 #include "board/Legality.h"
 #include "board/MoveGen.h"
 #include "board/Pins.h"
+#include "board/Evasions.h"
+#include "search/PositionProbes.h"
+#include "search/moves/MakeMove.h"
 #include "search/predicates/CaptureTests.h"
+#include "search/predicates/MovesOntoSquare.h"
+#include "search/predicates/PawnRaces.h"
+#include "search/predicates/TrialMoves.h"
 #include "search/predicates/Mobility.h"
 #include "search/sorters/SorterPositionTests.h"
 
@@ -155,6 +161,51 @@ bool IsWhiteFigureNearBlackKing(const TChessboard* p, int file, int rank) {
       if (p->At(f, r) != Empty) return false;
     }
     return false;
+  }
+  return false;
+}
+
+bool IsSquareOnOpenKingLine(const TChessboard* p, uint8_t square) {
+  for (int white = 0; white <= 1; ++white) {
+    const uint8_t k = white ? p->WhiteKingSquare() : p->BlackKingSquare();
+    if (k >= 64 || !AreOnOneLine(k, square) || !IsPathClear(p, k, square)) continue;
+    const int df = Sign(FileOf(square) - FileOf(k)), dr = Sign(RankOf(square) - RankOf(k));
+    const uint8_t behind = FirstPieceOnRay(p, FileOf(square), RankOf(square), df, dr);
+    if (behind == NoSquare) continue;
+    const PieceCode c = p->m_aBoard[behind];
+    const bool diagonal = df && dr;
+    if (white ? (diagonal ? IsBlackDiagonalMover(c) : IsBlackLineMover(c))
+              : (diagonal ? IsWhiteDiagonalMover(c) : IsWhiteLineMover(c)))
+      return true;
+  }
+  return false;
+}
+
+bool CanWhitePawnPromoteWithoutMan(TChessboard* p, uint8_t square) {
+  if (square >= 64 || p->m_aBoard[square] == Empty) return CanWhitePawnPromote(p) || CanWhitePawnPromoteInTime(p);
+  const TLiftedManScope lifted(p, square);
+  return CanWhitePawnPromote(p) || CanWhitePawnPromoteInTime(p);
+}
+
+bool HasWhiteMoveOntoSquareWinningPromotion(TChessboard* p, uint8_t square) {
+  if (!IsSquareAttackedByWhitePawn(p, FileOf(square), RankOf(square)) && !IsSquareOnOpenKingLine(p, square))
+    return CanWhitePawnPromoteWithoutMan(p, square);
+  TMove moves[MaxMoves];
+  const uint8_t n = ListLegalWhiteMovesToSquare(p, square, moves);
+  for (int i = 0; i < n; ++i) {
+    TChessboard* child = CopyToChildSlot(p);
+    TMove made = moves[i];
+    if (!MakeWhiteMove(child, &made)) continue;
+    TMove replies[MaxMoves];
+    const uint8_t k = GenerateBlackReplies(child, replies);
+    bool refuted = false;
+    for (int j = 0; j < k && !refuted; ++j) {
+      TChessboard* g = CopyToChildSlot(child);
+      const uint8_t verdict = MakeBlackMove(g, replies[j], 0);
+      if (verdict == BlackMoveRefused) continue;
+      refuted = verdict == BlackMoveNoMate || !(CanWhitePawnPromote(g) || CanWhitePawnPromoteInTime(g));
+    }
+    if (!refuted) return true;
   }
   return false;
 }

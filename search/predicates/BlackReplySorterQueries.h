@@ -28,3 +28,14 @@ uint16_t GetEffectiveBlackFigureMaterial(const TChessboard* position);
 // mover reaching a line next to the king along its own file or rank, a diagonal mover close
 // by or reaching a square next to the king diagonally.
 bool IsWhiteFigureNearBlackKing(const TChessboard* position, int file, int rank);
+// The square lies on an open line from the black king with a white slider of that line behind
+// it, or on an open line from the white king with a black slider of that line behind it.
+bool IsSquareOnOpenKingLine(const TChessboard* position, uint8_t square);
+// With the man on square lifted (counters and tracked squares kept right), a white pawn
+// promotes unhindered or in time.
+bool CanWhitePawnPromoteWithoutMan(TChessboard* position, uint8_t square);
+// White to move: a white move onto square after which every black reply (none at all
+// included) leaves White a pawn that promotes, and no reply ends White's mating chances. When
+// no free white pawn attacks square and it lies on no open king line: whether a pawn promotes
+// without the man on square.
+bool HasWhiteMoveOntoSquareWinningPromotion(TChessboard* position, uint8_t square);

@@ -190,4 +190,17 @@ TEST(BlackReplySorterQueries, WhiteFigureNearBlackKingRows) {
                      [](TChessboard* p, const TCase& c) { return int(IsWhiteFigureNearBlackKing(p, c.Arg(0), c.Arg(1))); });
 }
 
+TEST(BlackReplySorterQueries, OpenKingLineAndPromotionRows) {
+  postable::RunTable("IsSquareOnOpenKingLine",
+                     {{"k7/8/8/8/8/8/8/R3K3 b - - 0 1", "", {Sq("a4")}, 1},
+                      {"k7/8/8/8/8/8/8/R3K3 b - - 0 1", "", {Sq("b4")}, 0},
+                      {"k7/8/8/8/7b/8/8/4K3 w - - 0 1", "", {Sq("f2")}, 1},
+                      {"k7/8/8/8/7r/8/8/4K3 w - - 0 1", "", {Sq("f2")}, 0}},  // a rook behind a diagonal
+                     [](TChessboard* p, const TCase& c) { return int(IsSquareOnOpenKingLine(p, uint8_t(c.Arg(0)))); });
+  // The queen's move onto b7 (covered by the pawn) mates: no black reply refutes it.
+  postable::RunTable("HasWhiteMoveOntoSquareWinningPromotion",
+                     {{"k7/8/P1K5/8/8/8/8/1Q6 w - - 0 1", "", {Sq("b7")}, 1}},
+                     [](TChessboard* p, const TCase& c) { return int(HasWhiteMoveOntoSquareWinningPromotion(p, uint8_t(c.Arg(0)))); });
+}
+
 }  // namespace
