@@ -13,7 +13,11 @@
 #include "board/KingFlight.h"
 #include "search/predicates/CaptureTests.h"
 #include "search/predicates/EnPrise.h"
+#include "board/HeuristicBits.h"
+#include "search/FixedDepthSolvers.h"
 #include "search/solvers/EscapeTests.h"
+#include "search/solvers/SmallDepthSolvers.h"
+#include "search/solvers/SolverMoves.h"
 #include "search/predicates/LinesAndPins.h"
 #include "search/predicates/MovesOntoSquare.h"
 #include "search/predicates/TrialMoves.h"
@@ -142,6 +146,58 @@ bool DoesEveryWhiteMoveFreeKingOrLoseMan(TChessboard* p) {
     return false;
   }
   return true;
+}
+
+namespace {
+
+// The reply position g (White to move) allows a short mate.
+bool AllowsShortMate(TChessboard* g) {
+  const uint16_t plies = g->m_shPliesLeft;
+  if (plies == 0) return false;
+  if (plies == 1) return IsMateInOne(g);
+  if (plies <= 3) return IsMateInTwo(g);
+  if (solvers::HasBoardStack(g) && IsMateInTwo(solvers::ClampedCopy(g, plies, 3))) return true;
+  return FindMateInFewMovesDeep(g);
+}
+
+}  // namespace
+
+uint8_t FindWhiteMoveForcingShortMate(TChessboard* p, TMove* out) {
+  if (!solvers::HasBoardStack(p) || p->m_shPliesLeft < 2) return 0;
+  const TMove previous = p->m_LastMove;
+  const bool known = p->m_pParent && previous.from != previous.to;
+  TMove moves[MaxMoves];
+  const uint8_t n = GenerateWhiteMovesOrEvasions(p, moves);
+  for (int i = 0; i < n; ++i) {
+    TChessboard* child = CopyToChildSlot(p);
+    TMove made = moves[i];
+    if (!MakeWhiteMove(child, &made)) continue;
+    TMove replies[MaxMoves];
+    const uint8_t k = GenerateBlackReplies(child, replies);
+    bool fails = false;
+    for (int j = 0; j < k && !fails; ++j) {
+      const TMove& r = replies[j];
+      TChessboard* g = CopyToChildSlot(child);
+      const uint8_t verdict = MakeBlackMove(g, r, 0);
+      if (verdict == BlackMoveRefused) continue;
+      if (verdict == BlackMoveNoMate) {
+        fails = true;
+        continue;
+      }
+      if (known && r.from == previous.to && r.to == previous.from) continue;
+      if (known && r.to == previous.from && g->m_shPliesLeft > 1) {
+        const bool escapes = (g->m_nHeur & SH_SEASNAKE) && g->m_shPliesLeft >= 4 ? HasBlackFigureMoveAvoidingQuickMate(g)
+                                                                                : HasBlackFigureMoveAvoidingMateInOne(g);
+        if (!escapes) continue;
+      }
+      fails = !AllowsShortMate(g);
+    }
+    if (!fails) {
+      out[0] = moves[i];
+      return 1;
+    }
+  }
+  return 0;
 }
 
 bool ThreatensMateAfterBlackPass(TChessboard* p) {
