@@ -15,6 +15,7 @@
 #include "search/predicates/CaptureTests.h"
 #include "search/predicates/MovesOntoSquare.h"
 #include "search/predicates/PawnRaces.h"
+#include "search/predicates/ReplyTrials.h"
 #include "search/predicates/TrialMoves.h"
 #include "search/predicates/Mobility.h"
 #include "search/sorters/SorterPositionTests.h"
@@ -193,19 +194,10 @@ bool HasWhiteMoveOntoSquareWinningPromotion(TChessboard* p, uint8_t square) {
   TMove moves[MaxMoves];
   const uint8_t n = ListLegalWhiteMovesToSquare(p, square, moves);
   for (int i = 0; i < n; ++i) {
-    TChessboard* child = CopyToChildSlot(p);
-    TMove made = moves[i];
-    if (!MakeWhiteMove(child, &made)) continue;
-    TMove replies[MaxMoves];
-    const uint8_t k = GenerateBlackReplies(child, replies);
-    bool refuted = false;
-    for (int j = 0; j < k && !refuted; ++j) {
-      TChessboard* g = CopyToChildSlot(child);
-      const uint8_t verdict = MakeBlackMove(g, replies[j], 0);
-      if (verdict == BlackMoveRefused) continue;
-      refuted = verdict == BlackMoveNoMate || !(CanWhitePawnPromote(g) || CanWhitePawnPromoteInTime(g));
-    }
-    if (!refuted) return true;
+    const bool wins = DoesWhiteMoveWithstandReplies(p, moves[i], [](TChessboard* g, const TMove&, uint8_t verdict) {
+      return verdict == BlackMoveNoMate || !(CanWhitePawnPromote(g) || CanWhitePawnPromoteInTime(g));
+    });
+    if (wins) return true;
   }
   return false;
 }

@@ -20,6 +20,7 @@
 #include "search/solvers/SolverMoves.h"
 #include "search/predicates/LinesAndPins.h"
 #include "search/predicates/MovesOntoSquare.h"
+#include "search/predicates/ReplyTrials.h"
 #include "search/predicates/TrialMoves.h"
 #include "search/predicates/WhiteLinePieces.h"
 #include "search/solvers/FigureProbes.h"
@@ -169,30 +170,17 @@ uint8_t FindWhiteMoveForcingShortMate(TChessboard* p, TMove* out) {
   TMove moves[MaxMoves];
   const uint8_t n = GenerateWhiteMovesOrEvasions(p, moves);
   for (int i = 0; i < n; ++i) {
-    TChessboard* child = CopyToChildSlot(p);
-    TMove made = moves[i];
-    if (!MakeWhiteMove(child, &made)) continue;
-    TMove replies[MaxMoves];
-    const uint8_t k = GenerateBlackReplies(child, replies);
-    bool fails = false;
-    for (int j = 0; j < k && !fails; ++j) {
-      const TMove& r = replies[j];
-      TChessboard* g = CopyToChildSlot(child);
-      const uint8_t verdict = MakeBlackMove(g, r, 0);
-      if (verdict == BlackMoveRefused) continue;
-      if (verdict == BlackMoveNoMate) {
-        fails = true;
-        continue;
-      }
-      if (known && r.from == previous.to && r.to == previous.from) continue;
+    const bool forces = DoesWhiteMoveWithstandReplies(p, moves[i], [&](TChessboard* g, const TMove& r, uint8_t verdict) {
+      if (verdict == BlackMoveNoMate) return true;
+      if (known && r.from == previous.to && r.to == previous.from) return false;
       if (known && r.to == previous.from && g->m_shPliesLeft > 1) {
         const bool escapes = (g->m_nHeur & SH_SEASNAKE) && g->m_shPliesLeft >= 4 ? HasBlackFigureMoveAvoidingQuickMate(g)
                                                                                 : HasBlackFigureMoveAvoidingMateInOne(g);
-        if (!escapes) continue;
+        if (!escapes) return false;
       }
-      fails = !AllowsShortMate(g);
-    }
-    if (!fails) {
+      return !AllowsShortMate(g);
+    });
+    if (forces) {
       out[0] = moves[i];
       return 1;
     }
