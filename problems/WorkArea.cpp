@@ -253,6 +253,8 @@ void TSolverWorkArea::ResetSearchState(bool bKeepRoot) {
   m_nUnblockGuardQueens = m_nUnblockGuardRooks = m_nUnblockGuardBishops = m_nUnblockGuardKnights = 0;
   m_nUnblockGuardLineMoverBase = 0;
   m_nKingMarchForbiddenCount = 0;
+  m_nRecordedBlackFigureCount = 0;
+  m_ExemptGuardSquares.m_nCount = 0;
   m_RootWhiteFigureSet.m_nCount = 0;
   m_bKingBoxExcluded = 0;
   m_nBoxedKingFromSquare = -1;

@@ -87,6 +87,11 @@ struct TWorkAreaFixedBlock {
   // Squares the white king's march toward the black king must avoid.
   uint8_t m_aKingMarchForbidden[16];
   uint8_t m_nKingMarchForbiddenCount;
+  // Black figures (not king or pawns) recorded at the root by the guard analysis, and the guard
+  // squares whose figures still count as mobile defenders.
+  uint8_t m_nRecordedBlackFigureCount;
+  uint8_t m_aRecordedBlackFigures[16];
+  TSquareSet m_ExemptGuardSquares;
   // Root squares of white men the root analysis keeps an eye on (their passed-pawn walks).
   TSquareSet m_RootWhiteFigureSet;
   // The boxed black king record: a root flag that excludes the test, the square the king came

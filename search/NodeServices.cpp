@@ -91,3 +91,8 @@ bool RepeatsEarlyLinePosition(const TChessboard* p) {
   }
   return false;
 }
+
+const TChessboard* FindRootPosition(const TChessboard* p) {
+  while (p->m_pParent) p = p->m_pParent;
+  return p;
+}

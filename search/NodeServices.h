@@ -10,6 +10,8 @@
 
 // White to move: White mates at once.
 bool HasMateInOne(TChessboard* position);
+// The first position of the line: the one reached by following the parents to the end.
+const TChessboard* FindRootPosition(const TChessboard* position);
 
 // Appends to list (whose count the caller set to 0) the black queens, rooks, bishops and
 // knights, in that order of kinds, each kind from a1 to h8, that stand off the board's

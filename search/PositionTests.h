@@ -80,6 +80,9 @@ bool CanBlackCaptureLastMovedWhiteFigure(TChessboard* position);
 // After a black bishop move: White's queen mates after every reply of a move Black cannot
 // answer by a capture.
 bool HasQueenMateAfterBlackBishopMove(TChessboard* position);
+// After a black reply (White to move): White mates by a run of checks each leaving Black a
+// single reply, within plyLimit plies.
+bool IsMateBySingleReplyChecks(TChessboard* position, int plyLimit);
 // After a white move: another white piece than the moved one is left to be won (1) or not (0).
 uint8_t IsAnotherWhitePieceHanging(TChessboard* position);
 // White, to move, can put a man on the line from the black man on `from` to `to` (any attack

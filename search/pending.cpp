@@ -151,12 +151,10 @@ uint8_t SortWhiteMovesEndGame(TChessboard* position, uint8_t count, TMove* moves
 // Tests of the sorter's node facts and loop choice: "no" leaves the facts neutral.
 uint8_t FindMobileLowBlackPawn(TChessboard*) { return NoSquare; }
 int8_t EvaluateLonePawnRace(TChessboard*) { return 0; }
-bool CanBlackQueenGiveSafeCheck(TChessboard*, uint8_t) { return false; }
 bool HasSafeBlackMoveOffLine(TChessboard*, uint8_t, int, int, uint8_t) { return false; }
 bool IsBishopShutByPawns(TChessboard*, uint8_t) { return false; }
 bool IsSquareNearKingBox(uint8_t, uint8_t) { return false; }
 bool CanFigureApproachBlackKing(TChessboard*, uint8_t) { return false; }
-bool HasFreeWhitePawnNearBlackKingFile(TChessboard*) { return false; }
 uint8_t MaxBlackKingFlightsAfterReply(TChessboard*) { return 255; }
 // Capture adjustments: the plain capture bonus without the extra halvings.
 bool CouldBlackPieceEscape(TChessboard*, int, int) { return true; }
@@ -185,9 +183,8 @@ bool AreWhiteKnightsClearOfBlack(const TChessboard*) { return false; }
 bool AreWhiteKnightsNearKing(const TChessboard*) { return false; }
 uint8_t CountPromisingFirstMoves(TChessboard*, uint8_t, const TMove*) { return 0; }
 // ---- Callees of the white candidate categories -------------------------------------------
-// No single safe reply is claimed: the candidate lists then hold fewer restricting moves,
-// and nothing is proven from them.
-bool FindSingleSafeReply(TChessboard*, TMove*) { return false; }
+// No mate by a run of single-reply checks is claimed: the reply stays unrefuted.
+bool IsMateBySingleReplyChecks(TChessboard*, int) { return false; }
 // Neutral answers for the white-move evaluation: nothing is taken as lost, blocked, trapped
 // or guarded, so the evaluation falls back on its reply counts alone.
 uint8_t CountInactiveWhiteFigures(const TChessboard*) { return 0; }

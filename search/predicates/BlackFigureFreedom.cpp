@@ -1,6 +1,7 @@
 #include "search/predicates/BlackFigureFreedom.h"
 
 #include "board/AttackerLists.h"
+#include "board/BoardTables.h"
 #include "board/Attacks.h"
 #include "board/MoveGen.h"
 #include "board/Pins.h"
@@ -9,7 +10,10 @@
 #include "search/moves/MateInOne.h"
 #include "search/PositionProbes.h"
 #include "search/predicates/BlackRoomAndQueenLines.h"
+#include "search/predicates/BlackKingSquareTests.h"
+#include "search/solvers/EscapeTests.h"
 #include "search/predicates/EnPrise.h"
+#include "search/predicates/ForcingProbes.h"
 #include "search/predicates/LastMovedFigure.h"
 #include "search/predicates/LinesAndPins.h"
 #include "search/predicates/SquareReach.h"
@@ -53,7 +57,9 @@ bool IsPawnPushIntoPawnAttack(const TChessboard* p, const TMove& m) {
          !IsSquareAttackedByBlackPieces(p, f, r);
 }
 
-bool SafeMove(TChessboard* p, uint8_t square, bool capturesOnly, bool testEnPrise) {
+enum class TLossRule : uint8_t { Strict, IgnoreEnPrise, Tolerant };
+
+bool SafeMove(TChessboard* p, uint8_t square, bool capturesOnly, TLossRule rule) {
   if (square >= 64 || !IsBlackPiece(p->m_aBoard[square])) return false;
   const bool pawn = KindOf(p->m_aBoard[square]) == KindPawn;
   TMove moves[PieceMoveCapacity];
@@ -65,9 +71,16 @@ bool SafeMove(TChessboard* p, uint8_t square, bool capturesOnly, bool testEnPris
     const uint8_t made = MakeBlackMove(child, m, 0);
     if (made == 0) continue;
     if (made == 255) return true;
-    if (IsLastMovedFigureHanging(child) || CanWhiteWinBlackQueenOnOpenedDiagonal(child) ||
-        (testEnPrise && IsMovedBlackPieceEnPrise(child)) || IsMateInOne(child))
+    if (rule == TLossRule::Tolerant) {
+      // A loss is tolerated when every white move frees the king or loses the man it moved.
+      const bool loses = IsLastMovedFigureHanging(child) || CanWhiteWinBlackQueenOnOpenedDiagonal(child) ||
+                         IsMovedBlackPieceEnPrise(child);
+      if (loses && !DoesEveryWhiteMoveFreeKingOrLoseMan(child)) continue;
+    } else if (IsLastMovedFigureHanging(child) || CanWhiteWinBlackQueenOnOpenedDiagonal(child) ||
+               (rule == TLossRule::Strict && IsMovedBlackPieceEnPrise(child))) {
       continue;
+    }
+    if (IsMateInOne(child)) continue;
     if (IsPawnPushIntoPawnAttack(p, m)) continue;
     return true;
   }
@@ -113,9 +126,14 @@ bool HasBlackQueenRoom(const TChessboard* p, int file, int rank) {
   return false;
 }
 
-bool HasBlackManSafeMove(TChessboard* p, uint8_t square, bool capturesOnly) { return SafeMove(p, square, capturesOnly, true); }
+bool HasBlackManSafeMove(TChessboard* p, uint8_t square, bool capturesOnly) {
+  return SafeMove(p, square, capturesOnly, TLossRule::Strict);
+}
 bool HasBlackManSafeMoveIgnoringEnPrise(TChessboard* p, uint8_t square, bool capturesOnly) {
-  return SafeMove(p, square, capturesOnly, false);
+  return SafeMove(p, square, capturesOnly, TLossRule::IgnoreEnPrise);
+}
+bool HasBlackManSafeMoveTolerant(TChessboard* p, uint8_t square, bool capturesOnly) {
+  return SafeMove(p, square, capturesOnly, TLossRule::Tolerant);
 }
 
 bool HasBlackManSafeMovePawnsExempt(TChessboard* p, uint8_t square) {
@@ -133,6 +151,48 @@ bool HasBlackManSafeMovePawnsExempt(TChessboard* p, uint8_t square) {
     if (!pawn && IsMovedBlackPieceEnPrise(child)) continue;
     if (IsMateInOne(child)) continue;
     return true;
+  }
+  return false;
+}
+
+bool IsBlackLinePieceMoveSafe(TChessboard* p, int xf, int xr, int yf, int yr, uint8_t* single, TSquareSet* capturers) {
+  uint8_t white[AttackerListCapacity];
+  const uint8_t n = ListWhitePieceAttackersWithXRays(p, xf, xr, white);
+  const uint8_t x = SquareOf(xf, xr), y = SquareOf(yf, yr);
+  const uint8_t cheapest = n ? FindCheapestListedFigure(p, n, white, x) : NoSquare;
+  if (cheapest != NoSquare) {
+    if (p->m_aBoard[cheapest] == WP) {
+      AddSquareToSet(capturers, cheapest);
+      *single = 0;
+      return false;
+    }
+    *single = n == 1 ? 1 : 0;
+    uint8_t black[AttackerListCapacity];
+    const uint8_t m = ListBlackAttackersWithXRays(p, xf, xr, black);
+    if (m == 0) {
+      AddSquareToSet(capturers, cheapest);
+      return false;
+    }
+    if (m == 1 && (black[0] & AttackerSquareMask) == y) return false;
+  }
+  return !WouldWhiteMateAfterBlackShift(p, yf, yr, xf, xr);
+}
+
+bool FindBlackLinePieceEscape(TChessboard* p, int zf, int zr, int wf, int wr, uint8_t* single, TSquareSet* capturers) {
+  const TSquareSet saved = *capturers;
+  const uint8_t w = SquareOf(wf, wr);
+  constexpr int Steps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+  for (const auto& d : Steps) {
+    for (int f = zf + d[0], r = zr + d[1]; IsOnBoard(f, r); f += d[0], r += d[1]) {
+      const PieceCode c = p->At(f, r);
+      if (IsBlackPiece(c)) break;
+      if (c == Empty && KingDistance(SquareOf(f, r), w) <= 1) continue;
+      if (c == WR || c == WQ || IsBlackLinePieceMoveSafe(p, f, r, wf, wr, single, capturers)) {
+        *capturers = saved;
+        return true;
+      }
+      if (c != Empty) break;
+    }
   }
   return false;
 }

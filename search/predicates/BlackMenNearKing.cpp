@@ -162,3 +162,23 @@ uint8_t MaxSafeBlackPromotionGain(TChessboard* p) {
 }
 
 uint8_t GetBlackSafePromotionGain(TChessboard* p) { return MaxSafeBlackPromotionGain(p); }
+
+bool HasBlackPawnPairAhead(const TChessboard* p, uint8_t s) {
+  const uint8_t* c = p->m_aCounts;
+  const int spare = std::max(0, c[CntWhitePawns] + c[CntWhiteKnights] + c[CntWhiteBishops] + c[CntWhiteRooks] + c[CntWhiteQueens] - 2);
+  const int sf = FileOf(s), sr = RankOf(s);
+  const int t = sf == 0 ? 1 : 6;
+  for (int pp = 8; pp < 56; ++pp) {
+    if (p->m_aBoard[pp] != BP || RankOf(pp) <= sr) continue;
+    const int fd = std::abs(FileOf(pp) - sf);
+    if (fd > RankOf(pp) - sr) continue;
+    const int e = std::abs(fd - 1);
+    if (e > spare) continue;
+    for (int q = 8; q < 56; ++q) {
+      if (q == pp || p->m_aBoard[q] != BP || RankOf(q) < sr + 2) continue;
+      const int f = std::abs(FileOf(q) - t);
+      if (f <= RankOf(q) - (sr + 2) && f <= spare - e) return true;
+    }
+  }
+  return false;
+}

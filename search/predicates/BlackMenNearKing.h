@@ -18,3 +18,7 @@ bool DoesBlackEnPassantGiveCheck(TChessboard* position, const TMove& move);
 // The best gain (8, plus the value of a captured figure) of a safe promotion of a black pawn
 // on the 2nd rank; 0 when none.
 uint8_t MaxSafeBlackPromotionGain(TChessboard* position);
+// Two black pawns ahead of the white pawn on square could still meet White's spare moves: one
+// above it within its diagonal reach, the other at least two ranks above it near the b-file
+// (square on the a-file) or g-file.
+bool HasBlackPawnPairAhead(const TChessboard* position, uint8_t square);

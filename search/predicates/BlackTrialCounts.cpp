@@ -1,6 +1,7 @@
 #include "search/predicates/BlackTrialCounts.h"
 
 #include "board/Legality.h"
+#include "board/HeuristicBits.h"
 #include "board/MoveGen.h"
 #include "problems/WorkArea.h"
 #include "search/moves/MakeMove.h"
@@ -8,6 +9,7 @@
 #include "search/predicates/BlackFigureFreedom.h"
 #include "search/predicates/BlackMobilityCounts.h"
 #include "search/predicates/EnPrise.h"
+#include "search/predicates/FixedBlackMen.h"
 #include "search/predicates/LastMovedFigure.h"
 #include "search/predicates/SquareReach.h"
 #include "search/predicates/TrialMoves.h"
@@ -19,7 +21,7 @@ using blackscan::TMen;
 
 // SingleManSafe and SingleManSafeOrPush hand the man to the single-man tests, which play the
 // moves themselves.
-enum class TTrial : uint8_t { NoMateInOne, NoShortMate, Safe, NoLoss, NoMateNoLoss, SingleManSafe, SingleManSafeOrPush };
+enum class TTrial : uint8_t { NoMateInOne, NoShortMate, Safe, NoLoss, NoMateNoLoss, SingleManSafe, SingleManSafeOrPush, SingleManTolerant };
 enum class TOutcome : uint8_t { None, Counts, Half };
 
 struct TMember {
@@ -29,11 +31,30 @@ struct TMember {
   int limit;  // 0: none
   bool halfCredits;
   bool record;
+  bool skipFixed = false;  // guards of SH_DONTLETFIGUREUNBLOCK (unless exempt) and fixed men
 };
+
+// A man the unfixed-defender count leaves out before generating anything.
+bool IsExcludedDefender(const TChessboard* p, uint8_t s) {
+  if (p->m_nHeur & SH_DONTLETFIGUREUNBLOCK) {
+    const TSolverWorkArea* wa = p->m_pWorkArea;
+    bool exempt = false;
+    if (wa) {
+      const int n = wa->m_ExemptGuardSquares.m_nCount < TSquareSet::Capacity ? wa->m_ExemptGuardSquares.m_nCount
+                                                                              : TSquareSet::Capacity;
+      for (int i = 0; i < n; ++i) exempt = exempt || wa->m_ExemptGuardSquares.m_aSquares[i] == s;
+    }
+    for (uint8_t g : p->m_aUnblockGuards)
+      if (g == s && !exempt) return true;
+  }
+  return IsBlackManFixed(p, s);
+}
 
 // Tries the man's moves in generated order until one settles him.
 TOutcome TryMan(TChessboard* p, uint8_t s, const TMember& m) {
   if (m.trial == TTrial::SingleManSafe) return HasBlackManSafeMove(p, s, true) ? TOutcome::Counts : TOutcome::None;
+  if (m.trial == TTrial::SingleManTolerant)
+    return HasBlackManSafeMoveTolerant(p, s, true) ? TOutcome::Counts : TOutcome::None;
   if (m.trial == TTrial::SingleManSafeOrPush)
     return HasBlackManSafeMoveIgnoringEnPrise(p, s, false) ? TOutcome::Counts : TOutcome::None;
   TMove moves[PieceMoveCapacity];
@@ -63,6 +84,7 @@ TOutcome TryMan(TChessboard* p, uint8_t s, const TMember& m) {
         break;
       case TTrial::SingleManSafe:
       case TTrial::SingleManSafeOrPush:
+      case TTrial::SingleManTolerant:
         break;
       case TTrial::NoMateNoLoss:
         if (IsMateInOne(child)) break;
@@ -85,8 +107,10 @@ uint8_t TrialScan(TChessboard* p, const TMember& m, TSquareSet* set) {
     TOutcome outcome;
     if (s == credit)
       outcome = TOutcome::Counts;
+    else if (m.skipFixed && IsExcludedDefender(p, s))
+      continue;
     else if (credit != NoSquare)
-      outcome = blackscan::IsBlackManMobile(p, s, m.trial == TTrial::SingleManSafe) ? TOutcome::Counts : TOutcome::None;
+      outcome = blackscan::IsBlackManMobile(p, s, m.trial == TTrial::SingleManSafe || m.trial == TTrial::SingleManTolerant) ? TOutcome::Counts : TOutcome::None;
     else
       outcome = TryMan(p, s, m);
     if (outcome == TOutcome::Half) {
@@ -133,9 +157,15 @@ uint8_t HasBlackPieceMovingWithoutLoss(TChessboard* p) {
 uint8_t CountBlackNonPawnsMovingWithoutLoss(TChessboard* p) {
   return TrialScan(p, {TMen::NonPawn, true, TTrial::NoMateNoLoss, 3, true, false}, nullptr);
 }
+uint8_t CountUnfixedBlackDefenders(TChessboard* p) {
+  return TrialScan(p, {TMen::NonPawn, true, TTrial::NoMateInOne, 127, false, false, true}, nullptr);
+}
 uint8_t ListBlackMenWithSafeMove(TChessboard* p, TSquareSet* set) {
   return TrialScan(p, {TMen::All, false, TTrial::SingleManSafe, 0, false, false}, set);
 }
 uint8_t ListBlackMenWithSafeMoveOrPush(TChessboard* p, TSquareSet* set) {
   return TrialScan(p, {TMen::All, false, TTrial::SingleManSafeOrPush, 0, false, false}, set);
+}
+uint8_t CountBlackMenWithTolerantSafeMove(TChessboard* p) {
+  return TrialScan(p, {TMen::All, false, TTrial::SingleManTolerant, 0, false, false}, nullptr);
 }

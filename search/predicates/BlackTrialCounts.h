@@ -30,8 +30,16 @@ uint8_t HasBlackPieceRefutingShortMate(TChessboard* position);
 uint8_t HasBlackPieceMovingWithoutLoss(TChessboard* position);
 // Every man but the pawns, no mate in one and not hanging, half credits; the scan ends at 3.
 uint8_t CountBlackNonPawnsMovingWithoutLoss(TChessboard* position);
+// Every man but the pawns, legal moves, no mate in one; the scan ends at 127. Left out before
+// any move is generated (the checker credit first): under SH_DONTLETFIGUREUNBLOCK a man on a
+// guard square not among the work area's exempt guard squares, and every fixed man (the king
+// among them).
+uint8_t CountUnfixedBlackDefenders(TChessboard* position);
 // Every man handed to the single-man safe-move test (pawns: captures only); no limit; each
 // counted man goes to the set. In the checker-credit mode a pawn counts only with a capture.
 uint8_t ListBlackMenWithSafeMove(TChessboard* position, TSquareSet* set);
 // The same with the test that ignores en prise, pawn pushes included.
 uint8_t ListBlackMenWithSafeMoveOrPush(TChessboard* position, TSquareSet* set);
+// Every man handed to the tolerant single-man safe-move test (pawns: captures only); no limit.
+// In the checker-credit mode a pawn counts only with a capture.
+uint8_t CountBlackMenWithTolerantSafeMove(TChessboard* position);

@@ -4,6 +4,7 @@
 #include "board/Attacks.h"
 #include "board/BoardTables.h"
 #include "search/predicates/CaptureTests.h"
+#include "search/predicates/LastMovedFigure.h"
 #include "board/Lines.h"
 #include "search/predicates/PawnChecks.h"
 #include "board/RayGeometry.h"
@@ -53,6 +54,15 @@ bool IsMovedWhitePieceEnPrise(TChessboard* p) {
   else
     m = ListLegalWhiteAttackers(p, FileOf(t), RankOf(t), d);
   return DecideByExchange(p, a, n, d, m);
+}
+
+uint8_t LossOfMovedWhiteMan(TChessboard* p, uint8_t countPawns) {
+  const uint8_t t = p->m_LastMove.to;
+  if (!p->m_pParent || t >= 64) return 0;
+  const PieceCode moved = p->m_aBoard[t];
+  if (!IsWhitePiece(moved) || moved == WK) return 0;
+  if (moved == WP) return countPawns && IsMovedWhitePawnLost(p) ? KindPawn : 0;
+  return IsMovedWhitePieceEnPrise(p) ? KindOf(moved) : 0;
 }
 
 bool IsMovedBlackPieceEnPrise(TChessboard* p) {

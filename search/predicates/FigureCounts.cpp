@@ -1,5 +1,7 @@
 #include "search/predicates/FigureCounts.h"
 
+#include "problems/WorkArea.h"
+
 #include <cstdlib>
 
 #include "board/AttackerLists.h"
@@ -111,3 +113,10 @@ uint8_t ListBlackFiguresReachingKingZone(const TChessboard* p, TSquareSet* set) 
 
 uint8_t CountOrthogonalNeighboursNotOwn(const PieceCode board[64], uint8_t s) { return CountNeighboursNotOwn(board, s, false); }
 uint8_t CountDiagonalNeighboursNotOwn(const PieceCode board[64], uint8_t s) { return CountNeighboursNotOwn(board, s, true); }
+
+uint8_t CountUnrecordedBlackPieces(const TChessboard* p) {
+  const uint8_t* c = p->m_aCounts;
+  const int pieces = c[CntBlackBishops] + c[CntBlackRooks] + c[CntBlackQueens] + c[CntBlackKnights];
+  const int recorded = p->m_pWorkArea ? p->m_pWorkArea->m_nRecordedBlackFigureCount : 0;
+  return static_cast<uint8_t>(pieces - recorded);
+}

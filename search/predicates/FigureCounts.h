@@ -24,3 +24,6 @@ uint8_t ListBlackFiguresReachingKingZone(const TChessboard* position, TSquareSet
 // colour of the man on square (all of them when square is empty).
 uint8_t CountOrthogonalNeighboursNotOwn(const PieceCode board[64], uint8_t square);
 uint8_t CountDiagonalNeighboursNotOwn(const PieceCode board[64], uint8_t square);
+// Black bishops, rooks, queens and knights on the board less the work area's recorded black
+// figures (an unsigned byte difference).
+uint8_t CountUnrecordedBlackPieces(const TChessboard* position);

@@ -10,9 +10,17 @@
 #include "search/PositionProbes.h"
 #include "search/moves/MakeMove.h"
 #include "search/moves/MateInOne.h"
+#include "board/KingFlight.h"
 #include "search/predicates/CaptureTests.h"
+#include "search/predicates/EnPrise.h"
+#include "board/HeuristicBits.h"
+#include "search/FixedDepthSolvers.h"
+#include "search/solvers/EscapeTests.h"
+#include "search/solvers/SmallDepthSolvers.h"
+#include "search/solvers/SolverMoves.h"
 #include "search/predicates/LinesAndPins.h"
 #include "search/predicates/MovesOntoSquare.h"
+#include "search/predicates/ReplyTrials.h"
 #include "search/predicates/TrialMoves.h"
 #include "search/predicates/WhiteLinePieces.h"
 #include "search/solvers/FigureProbes.h"
@@ -123,6 +131,62 @@ uint8_t ListSafeWhiteMoves(TChessboard* p, TMove* out) {
 }
 
 }  // namespace nodetests
+
+bool DoesEveryWhiteMoveFreeKingOrLoseMan(TChessboard* p) {
+  // The trials below go three plies deep into the board stack.
+  if (p->m_shPliesLeft < 3) return false;
+  TMove moves[MaxMoves];
+  const uint8_t n = GenerateWhiteMovesOrEvasions(p, moves);
+  for (int i = 0; i < n; ++i) {
+    TChessboard* child = CopyToChildSlot(p);
+    TMove made = moves[i];
+    if (!MakeWhiteMove(child, &made)) continue;
+    const uint8_t bk = child->BlackKingSquare();
+    if (CountBlackKingFlightSquares(child) != 0 && HasBlackKingMoveAvoidingMateInOne(child, bk)) continue;
+    if (LossOfMovedWhiteMan(child, 1) != 0) continue;
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+// The reply position g (White to move) allows a short mate.
+bool AllowsShortMate(TChessboard* g) {
+  const uint16_t plies = g->m_shPliesLeft;
+  if (plies == 0) return false;
+  if (plies == 1) return IsMateInOne(g);
+  if (plies <= 3) return IsMateInTwo(g);
+  if (solvers::HasBoardStack(g) && IsMateInTwo(solvers::ClampedCopy(g, plies, 3))) return true;
+  return FindMateInFewMovesDeep(g);
+}
+
+}  // namespace
+
+uint8_t FindWhiteMoveForcingShortMate(TChessboard* p, TMove* out) {
+  if (!solvers::HasBoardStack(p) || p->m_shPliesLeft < 2) return 0;
+  const TMove previous = p->m_LastMove;
+  const bool known = p->m_pParent && previous.from != previous.to;
+  TMove moves[MaxMoves];
+  const uint8_t n = GenerateWhiteMovesOrEvasions(p, moves);
+  for (int i = 0; i < n; ++i) {
+    const bool forces = DoesWhiteMoveWithstandReplies(p, moves[i], [&](TChessboard* g, const TMove& r, uint8_t verdict) {
+      if (verdict == BlackMoveNoMate) return true;
+      if (known && r.from == previous.to && r.to == previous.from) return false;
+      if (known && r.to == previous.from && g->m_shPliesLeft > 1) {
+        const bool escapes = (g->m_nHeur & SH_SEASNAKE) && g->m_shPliesLeft >= 4 ? HasBlackFigureMoveAvoidingQuickMate(g)
+                                                                                : HasBlackFigureMoveAvoidingMateInOne(g);
+        if (!escapes) return false;
+      }
+      return !AllowsShortMate(g);
+    });
+    if (forces) {
+      out[0] = moves[i];
+      return 1;
+    }
+  }
+  return 0;
+}
 
 bool ThreatensMateAfterBlackPass(TChessboard* p) {
   if (p->WhiteToMove() || p->m_nBlackCheck != NoSquare) return false;

@@ -14,6 +14,15 @@ namespace nodetests {
 uint8_t ListSafeWhiteMoves(TChessboard* position, TMove* out);
 }  // namespace nodetests
 
+// White to move: every legal white move (evasions in check) either leaves the black king a
+// flight and a king move out of mate in one, or loses the moved man (pawns included).
+bool DoesEveryWhiteMoveFreeKingOrLoseMan(TChessboard* position);
+// White to move: the first legal white move after which every black reply allows a short mate
+// (mate in one or two, the two-move search capped at three plies, else the few-moves search),
+// a reply taking back Black's previous move being ignored, and one returning to the square that
+// move came from ignored when no black figure move escapes the quick mate. 1 with the move in
+// out[0], else 0.
+uint8_t FindWhiteMoveForcingShortMate(TChessboard* position, TMove* out);
 // Black to move and not in check: after a black pass White mates in one (false in check).
 bool ThreatensMateAfterBlackPass(TChessboard* position);
 // White to move with more than one ply left: a legal white move onto square whose man Black

@@ -6,6 +6,7 @@
 #include "board/MoveGen.h"
 #include "board/Pins.h"
 #include "board/RuleServices.h"
+#include "search/predicates/AttackAfterMove.h"
 #include "search/predicates/LinesAndPins.h"
 #include "search/predicates/Mobility.h"
 
@@ -439,4 +440,16 @@ uint8_t GenerateWhitePinningMoves(const TChessboard* p, TMove* out, int file, in
 
 uint8_t GenerateWhitePinningMovesTracked(const TChessboard* p, TMove* out, int file, int rank) {
   return GenerateWhitePinningMovesImpl(p, out, file, rank, true);
+}
+
+uint16_t ListBlackForkMovesOnTwoSquares(TChessboard* p, uint8_t a, uint8_t b, TMove* out) {
+  int n = 0;
+  for (int round = 0; round < 2; ++round) {
+    const uint8_t first = round ? b : a, second = round ? a : b;
+    TMove moves[MaxMoves];
+    const uint8_t k = ListBlackMovesToAttackSquare(p, FileOf(first), RankOf(first), moves, second);
+    for (int i = 0; i < k; ++i)
+      if (DoesMovedManAttackSquare(p, second, moves[i])) out[n++] = moves[i];
+  }
+  return static_cast<uint16_t>(n);
 }

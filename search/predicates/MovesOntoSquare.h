@@ -43,3 +43,7 @@ uint8_t ListBlackCapturesOfSquareWithKnightPromotion(const TChessboard* position
 // Knight jumps from (file, rank) onto squares without a black man from which a knight checks
 // the white king; none when the square's file-plus-rank distance to that king is odd or above 6.
 uint8_t ListKnightChecksOnWhiteKing(const TChessboard* position, int file, int rank, TMove* out);
+// The black moves after which the moved man (not the one on b) attacks a and also b, then the
+// same with a and b exchanged (a move may appear twice); written to out (room for twice
+// MaxMoves), their count.
+uint16_t ListBlackForkMovesOnTwoSquares(TChessboard* position, uint8_t a, uint8_t b, TMove* out);

@@ -16,6 +16,9 @@
 #include "search/PositionTests.h"
 #include "problems/WorkArea.h"
 #include "search/solvers/SolverMoves.h"
+#include "board/Validation.h"
+#include "search/HeurParams.h"
+#include "search/predicates/TrialMoves.h"
 
 namespace {
 
@@ -101,8 +104,37 @@ bool IsQuickMate(TChessboard* p) {
   return HasBoardStack(p) && IsMateInTwo(ClampedCopy(p, n, 3));
 }
 
+bool WouldWhiteMateAfterBlackShift(TChessboard* p, int ff, int fr, int tf, int tr) {
+  if (!IsOnBoard(ff, fr) || !IsOnBoard(tf, tr) || !HasBoardStack(p)) return false;
+  const RestoreSavedPosition saved(p);
+  const uint8_t from = SquareOf(ff, fr), to = SquareOf(tf, tr);
+  if (from != to) {
+    if (!IsBlackPiece(p->m_aBoard[from]) || !PlayTrialMoveInPlace(p, MakeMove(from, to))) return false;
+  }
+  if (!CheckPositionValid(p, false)) return false;
+  const uint8_t bk = p->BlackKingSquare();
+  if (bk < 64 && IsSquareAttackedByWhite(p, FileOf(bk), RankOf(bk))) return false;
+  p->m_nHeurParams = ComputeHeurParams(p);
+  if (p->WhiteToMove()) return IsQuickMate(p);
+  TChessboard* child = PassOnChildCopy(p);
+  return child && IsQuickMate(child);
+}
+
 bool HasBlackFigureMoveAvoidingQuickMate(TChessboard* p) { return AvoidsQuickMate<false>(p); }
 bool HasBlackFigureMoveAvoidingMateInOne(TChessboard* p) { return AvoidsQuickMate<true>(p); }
+
+bool HasBlackKingMoveAvoidingMateInOne(TChessboard* p, uint8_t square) {
+  if (square >= 64 || !IsBlackPiece(p->m_aBoard[square]) || !HasBoardStack(p)) return false;
+  TMove moves[PieceMoveCapacity];
+  const uint8_t n = GenerateBlackPieceMoves(p, square, moves);
+  for (int i = 0; i < n; ++i) {
+    TChessboard* g = ChildOf(p);
+    const uint8_t made = MakeBlackMove(g, moves[i], 0);
+    if (made == BlackMoveRefused) continue;
+    if (made != BlackMoveMade || !IsMateInOne(g)) return true;
+  }
+  return false;
+}
 
 bool DoOtherBlackMovesAllowQuickMate(TChessboard* p, const uint8_t* pair) {
   if (!HasBoardStack(p)) return false;

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <vector>
 
 #include "board/SquareSets.h"
+#include "board/HeuristicBits.h"
 #include "problems/WorkArea.h"
+#include "search/predicates/FixedBlackMen.h"
 #include "search/predicates/BlackMobilityCounts.h"
 #include "search/predicates/BlackTrialCounts.h"
 #include "search/predicates/TrialMoves.h"
@@ -210,6 +213,78 @@ TEST(BlackTrialCounts, SingleManSafeMoveRows) {
     EXPECT_TRUE(IsSquareInSet(&set, Sq("e4")));
     return n;
   });
+}
+
+// The fixed-man rule written out: recorded figures and the king; a pawn with nothing white on
+// its capture squares whose square in front holds a fixed black man.
+bool BruteFixed(const TChessboard* p, int s, const std::vector<int>& recorded) {
+  const PieceCode c = p->m_aBoard[s];
+  if (!IsBlackPiece(c)) return false;
+  if (c == BK || std::find(recorded.begin(), recorded.end(), s) != recorded.end()) return true;
+  if (c != BP || RankOf(s) == 0) return false;
+  for (int side : {-1, 1}) {
+    const int f = FileOf(s) + side;
+    if (f >= 0 && f < 8 && IsWhitePiece(p->At(f, RankOf(s) - 1))) return false;
+  }
+  return BruteFixed(p, s - 8, recorded);
+}
+
+// Random recorded figures: the unfixed count equals the brute non-pawn defenders less the fixed
+// men (the checker keeps its credit), and the fixed test equals the rule written out.
+TEST(BlackTrialCounts, UnfixedDefendersEqualBruteCountsOnPlayouts) {
+  std::mt19937 rng(6132);
+  int positions = 0, fixedSeen = 0;
+  postable::ForEachPlayoutPosition(6133, 1200, [&](TChessboard* p) {
+    TSolverWorkArea* wa = p->m_pWorkArea;
+    std::vector<int> recorded;
+    for (int s = 0; s < 64 && recorded.size() < 16; ++s)
+      if (IsBlackPiece(p->m_aBoard[s]) && KindOf(p->m_aBoard[s]) >= KindBishop && rng() % 2) recorded.push_back(s);
+    wa->m_nRecordedBlackFigureCount = static_cast<uint8_t>(recorded.size());
+    for (size_t i = 0; i < recorded.size(); ++i) wa->m_aRecordedBlackFigures[i] = static_cast<uint8_t>(recorded[i]);
+    for (int s = 0; s < 64; ++s) {
+      if (!IsBlackPiece(p->m_aBoard[s])) continue;
+      const bool fixed = BruteFixed(p, s, recorded);
+      EXPECT_EQ(IsBlackManFixed(p, uint8_t(s)), fixed) << GetFen(p, true) << " square " << s;
+      fixedSeen += fixed && p->m_aBoard[s] == BP;
+    }
+    const TBlackSide side = BlackSideOf(p);
+    int expected = 0;
+    for (int s : BruteDefenders(p, NonPawn))
+      if (s == side.credit || !BruteFixed(side.position, s, recorded)) ++expected;
+    EXPECT_EQ(postable::Unchanged(p, "CountUnfixedBlackDefenders", [&] { return int(CountUnfixedBlackDefenders(p)); }),
+              std::min(expected, 127))
+        << GetFen(p, true);
+    wa->m_nRecordedBlackFigureCount = 0;
+    ++positions;
+  });
+  EXPECT_GE(positions, 1200);
+  EXPECT_GT(fixedSeen, 20);
+}
+
+// Guards of SH_DONTLETFIGUREUNBLOCK are left out unless their square is exempt.
+TEST(BlackTrialCounts, UnfixedDefenderGuardRows) {
+  // Rook and knight both defend; the rook is the guard on a8.
+  const char* fen = "r6k/8/8/8/8/8/6n1/1K6 b - - 0 1";
+  for (int exempt = 0; exempt <= 1; ++exempt) {
+    postable::RunTable("CountUnfixedBlackDefenders",
+                       {{fen, "", {}, 1 + exempt}},
+                       [&](TChessboard* p, const TCase&) {
+                         const uint32_t heur = p->m_nHeur;
+                         uint8_t guards[8];
+                         std::copy(p->m_aUnblockGuards, p->m_aUnblockGuards + 8, guards);
+                         std::fill(p->m_aUnblockGuards, p->m_aUnblockGuards + 8, NoSquare);
+                         p->m_aUnblockGuards[3] = Sq("a8");
+                         p->m_nHeur |= SH_DONTLETFIGUREUNBLOCK;
+                         TSquareSet& set = p->m_pWorkArea->m_ExemptGuardSquares;
+                         set.m_nCount = 0;
+                         if (exempt) set.m_aSquares[set.m_nCount++] = Sq("a8");
+                         const int n = CountUnfixedBlackDefenders(p);
+                         set.m_nCount = 0;
+                         p->m_nHeur = heur;
+                         std::copy(guards, guards + 8, p->m_aUnblockGuards);
+                         return n;
+                       });
+  }
 }
 
 }  // namespace

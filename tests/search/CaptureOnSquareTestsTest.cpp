@@ -102,4 +102,57 @@ TEST(CaptureOnSquareTests, InterpositionsEqualLegalMovesBetween) {
   EXPECT_GT(nonZero, 300);
 }
 
+TEST(CaptureOnSquareTests, InterpositionsSkipOccupiedSquares) {
+  // On a closed line the pawn on e5 does not "step" onto the white pawn on e4: only the rook's
+  // move to e3 lands between.
+  postable::RunTable("CountBlackInterpositions", {{"4k3/8/8/4p3/4P3/r7/8/4R1K1 b - - 0 1", "", {Sq("e8"), Sq("e1")}, 1}},
+                     [](TChessboard* p, const TCase& c) { return int(CountBlackInterpositions(p, uint8_t(c.Arg(0)), uint8_t(c.Arg(1)))); });
+}
+
+TEST(CaptureOnSquareTests, BestBlackCaptureRows) {
+  // Value times 100 plus square. Two knights a pawn can take: the lower square wins; the white
+  // pawn never counts, nor a rook defended once its attacker is lifted.
+  postable::RunTable("FindBestBlackCaptureOfWhitePiece",
+                     {{"4k3/r7/8/R2p4/1p4p1/2N1PN2/8/R3K3 b - - 0 1", "", {}, 300 + Sq("c3")},
+                      // Double check: only the king's own capture (the undefended knight on f7).
+                      {"4k3/5N2/q7/1B6/8/8/8/4R1K1 b - - 0 1", "", {}, 300 + Sq("f7")},
+                      // A single check by a rook a pawn can take: the rook.
+                      {"4k3/8/8/8/8/8/3p4/R5K1 w - - 0 1", "a1e1", {}, 500 + Sq("e1")},
+                      {"4k3/8/8/8/8/8/8/4K3 b - - 0 1", "", {}, 255}},
+                     [](TChessboard* p, const TCase&) {
+                       uint8_t out[2] = {7, 7};
+                       FindBestBlackCaptureOfWhitePiece(p, out);
+                       return out[0] * 100 + out[1];
+                     });
+}
+
+TEST(CaptureOnSquareTests, BlackPawnCaptureRows) {
+  // Flag times 100 plus gain.
+  postable::RunTable("EvaluateBlackPawnCapture",
+                     {{"4k3/8/8/3p4/2N5/8/8/7K b - - 0 1", "", {Sq("d5"), Sq("c4")}, 108},
+                      // Retaken by a pawn with nothing to take back: no gain.
+                      {"4k3/8/8/3p4/2N5/1P6/8/7K b - - 0 1", "", {Sq("d5"), Sq("c4")}, 0},
+                      {"4k3/8/1n6/3p4/2N5/1P6/8/7K b - - 0 1", "", {Sq("d5"), Sq("c4")}, 100},
+                      // Pinned on the d-file: the capture leaves the pin line.
+                      {"3k4/8/8/3p4/2N5/8/8/3RK3 b - - 0 1", "", {Sq("d5"), Sq("c4")}, 0}},
+                     [](TChessboard* p, const TCase& c) {
+                       uint8_t out[2] = {7, 7};
+                       EvaluateBlackPawnCapture(p, out, FileOf(c.Arg(0)), RankOf(c.Arg(0)), FileOf(c.Arg(1)), RankOf(c.Arg(1)));
+                       return out[0] * 100 + out[1];
+                     });
+}
+
+TEST(CaptureOnSquareTests, BlackPieceWinsWhitePieceRows) {
+  postable::RunTable("CanBlackPieceWinWhitePiece",
+                     {// A rook facing a defended queen wins it; a queen facing a defended rook does not.
+                      {"7k/8/8/8/r2Q4/8/8/3RK3 b - - 0 1", "", {Sq("a4")}, 1},
+                      {"7k/8/8/8/q2R4/8/8/3RK3 b - - 0 1", "", {Sq("a4")}, 0},
+                      // A knight attacking a defended knight; a bishop attacking a defended bishop.
+                      {"7k/8/8/8/1n6/8/2N5/2R1K3 b - - 0 1", "", {Sq("b4")}, 1},
+                      {"7k/8/8/8/1b6/8/3B4/3RK3 b - - 0 1", "", {Sq("b4")}, 0},
+                      // Pawns and kings answer false.
+                      {"7k/8/8/8/1p6/2N5/8/4K3 b - - 0 1", "", {Sq("b4")}, 0}},
+                     [](TChessboard* p, const TCase& c) { return int(CanBlackPieceWinWhitePiece(p, uint8_t(c.Arg(0)))); });
+}
+
 }  // namespace

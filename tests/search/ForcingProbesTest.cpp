@@ -5,7 +5,9 @@
 #include <algorithm>
 
 #include "board/Move.h"
+#include "board/Perft.h"
 #include "search/predicates/ForcingProbes.h"
+#include "tests/search/MateOracle.h"
 #include "tests/search/PositionTable.h"
 
 namespace {
@@ -75,6 +77,23 @@ TEST(ForcingProbes, ShortSafeListHoldsLegalMovesOnPlayouts) {
     lists += n > 0;
   });
   EXPECT_GT(lists, 500);
+}
+
+TEST(ForcingProbes, ForcingShortMateRows) {
+  // A move after which every reply allows mate in two exists; with bare kings none does. The
+  // move found keeps that property by the plain oracle (replies mated within two moves).
+  postable::RunTable("FindWhiteMoveForcingShortMate",
+                     {{"k7/8/1K6/8/8/8/8/6R1 w - - 0 1", "", {}, 1}, {"k7/8/8/8/8/8/8/6K1 w - - 0 1", "", {}, 0}},
+                     [](TChessboard* p, const TCase&) {
+                       TMove out[1] = {TMove{0, 0, 0, 0}};
+                       const int found = FindWhiteMoveForcingShortMate(p, out);
+                       if (found) {
+                         TChessboard* child = MakeChildByGenerators(p, out[0]);
+                         for (const TMove& r : postable::OracleLegalMoves(child))
+                           EXPECT_TRUE(oracle::WhiteMates(MakeChildByGenerators(child, r), 3));
+                       }
+                       return found;
+                     });
 }
 
 }  // namespace
