@@ -138,7 +138,6 @@ uint8_t ListCentralBlackFigures(TChessboard*, uint8_t*) { return 0; }
 uint8_t ListWhiteMovesForcingBlackReturn(TChessboard*, TMove*) { return 0; }
 uint8_t BuildKeyFigureCandidates(TChessboard* position, TMove* out) { return AllWhiteMoves(position, out); }
 bool IsKnightGuardPattern(const TChessboard*) { return false; }
-bool MatchesStoredPattern(const TChessboard*, const void*) { return false; }
 // Dropping the heuristic searches more.
 bool DoesChildKeepZugzwangTriangle(const TChessboard*) { return false; }
 bool IsBlackBishopSeparable(const TChessboard*, uint8_t) { return false; }

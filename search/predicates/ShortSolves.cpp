@@ -1,5 +1,6 @@
 #include "search/predicates/ShortSolves.h"
 
+#include "board/Evasions.h"
 #include "board/Legality.h"
 #include "board/MoveGen.h"
 #include "search/MateProbes.h"
@@ -56,4 +57,21 @@ bool HasWhiteMoveLeavingOnlyGivenEscape(TChessboard* position, uint8_t from, uin
       return true;
   }
   return false;
+}
+
+bool AreAllBlackRepliesQuicklyMated(TChessboard* position) {
+  TMove replies[MaxMoves];
+  const uint8_t n = GenerateBlackReplies(position, replies);
+  bool anyLegal = false;
+  for (uint8_t i = 0; i < n; ++i) {
+    TChessboard* child = CopyToChildSlot(position);
+    TMove move = replies[i];
+    const uint8_t made = MakeBlackMove(child, &move);
+    if (made == BlackMoveRefused) continue;
+    if (made == BlackMoveNoMate) return false;
+    anyLegal = true;
+    const bool mate = child->m_shPliesLeft <= 1 ? IsMateInOne(child) : MateWithinThreePlies(child);
+    if (!mate) return false;
+  }
+  return anyLegal || position->m_nBlackCheck != NoSquare;
 }

@@ -12,3 +12,7 @@ bool HasWhiteMoveLeavingOnlyGivenEscape(TChessboard* position, uint8_t from, uin
 // Black to move: removes from the list (in place, order kept) the replies that are refused, give
 // up the mate, or after which White mates quickly; returns the number left.
 uint8_t CountUnsolvedBlackReplies(TChessboard* position, TMove* replies, uint8_t count);
+// Black to move: every legal reply (the pass in one-colour play) leaves White a mate in one with
+// one ply left, else a mate in two on a copy capped at three plies. False when a reply gives up
+// the mate or escapes; with no legal reply, true only in check.
+bool AreAllBlackRepliesQuicklyMated(TChessboard* position);

@@ -87,8 +87,11 @@ TEST(SafeCheckByPiece, OracleOnPlayouts) {
       if (got.from == 0 && got.to == 0) {
         // Queens and knights list every direct check and every uncovering move.
         if (KindOf(c) != KindQueen && KindOf(c) != KindKnight) continue;
-        for (const TMove& m : legal)
-          if (m.from == s && postable::OracleGivesCheck(p, m)) ASSERT_FALSE(OracleSafe(p, m)) << "missed " << int(m.from) << "-" << int(m.to);
+        for (const TMove& m : legal) {
+          if (m.from == s && postable::OracleGivesCheck(p, m)) {
+            ASSERT_FALSE(OracleSafe(p, m)) << "missed " << int(m.from) << "-" << int(m.to);
+          }
+        }
         continue;
       }
       ++found;
