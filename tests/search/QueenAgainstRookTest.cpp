@@ -27,6 +27,28 @@ TEST(QueenAgainstRook, CaptureAfterEveryReply) {
                      [](TChessboard* p, const TCase& c) { return int(CanWhiteCaptureAfterEveryReply(p, uint8_t(c.Arg(0)))); });
 }
 
+// A true answer means White has a legal capture of the man after every legal reply (raw oracle).
+TEST(QueenAgainstRook, CaptureAfterEveryReplyOnPlayouts) {
+  int truths = 0;
+  postable::ForEachPlayoutPosition(16124, 600, [&](TChessboard* p) {
+    if (p->WhiteToMove()) return;
+    const std::vector<TMove> replies = postable::OracleLegalMoves(p);
+    for (uint8_t s = 0; s < 64; ++s) {
+      if (!IsBlackPiece(p->m_aBoard[s]) || KindOf(p->m_aBoard[s]) == KindKing) continue;
+      if (!postable::Unchanged(p, "CanWhiteCaptureAfterEveryReply", [&] { return CanWhiteCaptureAfterEveryReply(p, s); })) continue;
+      ++truths;
+      for (const TMove& r : replies) {
+        const uint8_t target = r.from == s ? r.to : s;
+        TChessboard* child = MakeChildByGenerators(p, r);
+        bool capture = false;
+        for (const TMove& w : postable::OracleLegalMoves(child)) capture |= w.to == target;
+        ASSERT_TRUE(capture) << "square " << int(s) << " reply " << int(r.from) << "-" << int(r.to);
+      }
+    }
+  });
+  EXPECT_GT(truths, 5);
+}
+
 TEST(QueenAgainstRook, PawnPushAttacks) {
   const std::vector<TCase> rows = {
       {"4k3/8/8/3p4/8/8/8/4K3 b - - 0 1", "", {Sq("e3")}, 1},
