@@ -296,6 +296,13 @@ struct TWorkAreaFixedBlock {
   uint8_t m_nRootAnalysisDepth;       // nesting of root analyses (preparation, sorter)
   // The square of the white piece the last material-loss estimate found at risk (255 none).
   uint8_t m_nThreatenedSquare;
+  // The goal of a shallow search: the test, and the square and remaining plies it reads.
+  // A caller that installs one puts the previous values back before it returns.
+  uint8_t (*m_pfnGoalTest)(TChessboard* position);
+  uint8_t m_nGoalSquare;
+  uint16_t m_shGoalPlies;
+  // The free squares next to the black king the last flight listing found.
+  uint8_t m_aBlackKingFlights[8];
 };
 static_assert(std::is_trivially_copyable_v<TWorkAreaFixedBlock>);
 

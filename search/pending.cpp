@@ -226,3 +226,6 @@ bool HasShortForcedMate(TChessboard* position) {
   return position->m_shPliesLeft < 7 && IsMateWithinFivePlies(position);
 }
 
+
+uint8_t IsBlackPawnGuardingKing(const TChessboard*, uint16_t) { return 0; }
+uint8_t FindMaterialGainLine(TChessboard*, uint16_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t) { return 0; }

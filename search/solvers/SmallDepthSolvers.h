@@ -68,3 +68,7 @@ bool HasWhiteMateThreat(TChessboard* position);
 // The single-queen mate search of the variant in the work area; 1 with its key moves in the
 // work area's found moves.
 uint8_t SearchSingleQueenMate(TChessboard* position);
+// White to move: a shallow search (plies) for a line winning at least minGain in taken values on
+// which the work area's goal test holds.
+uint8_t FindMaterialGainLine(TChessboard* position, uint16_t plies, uint8_t minGain, uint8_t gainSoFar, uint8_t a, uint8_t b,
+                             uint8_t c);
