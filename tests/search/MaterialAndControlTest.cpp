@@ -26,6 +26,18 @@ TEST(MaterialAndControl, BishopsAgainstEdgePawns) {
                      [](TChessboard* p, const TCase&) { return int(IsBishopsOnOneColourVsEdgePawns(p)); });
 }
 
+TEST(MaterialAndControl, UnstoppablePawnAndSafeSquare) {
+  const std::vector<TCase> rows = {
+      // The square attacked by Black, or not by White; two black figures. (The pawn run itself
+      // is the promotion tests' own.)
+      {"4k3/P7/8/8/8/8/8/R3K3 w - - 0 1", "", {Sq("d8")}, 0},
+      {"4k3/P7/8/8/8/8/8/R3K3 w - - 0 1", "", {Sq("h5")}, 0},
+      {"4k1nn/P7/8/8/8/8/8/R3K3 w - - 0 1", "", {Sq("b1")}, 0},
+  };
+  postable::RunTable("HasUnstoppablePawnAndSafeSquare", rows,
+                     [](TChessboard* p, const TCase& c) { return int(HasUnstoppablePawnAndSafeSquare(p, uint8_t(c.Arg(0)))); });
+}
+
 // Arg 1 set: the tracked squares are taken as not valid for the call.
 int Reachable(TChessboard* p, const TCase& c) {
   const uint8_t valid = p->m_aTracked[TrkValid];
