@@ -80,7 +80,6 @@ bool IsKingPawnVersusKingDraw(const TChessboard*) { return false; }
 bool IsWrongBishopRookPawnDraw(const TChessboard*) { return false; }
 bool AreWhitePawnsTooSlowToPromote(const TChessboard*) { return false; }
 bool HasBlackPawnLeverAgainstRookPawn(const TChessboard*, uint8_t) { return true; }
-PieceCode LiftLoneWhiteMinorPiece(TChessboard*, uint8_t*) { return 0; }
 // The king is not taken to stay near the edge.
 bool DoBlackMovesKeepKingNearEdge(TChessboard*, int8_t) { return false; }
 // Every reply is searched; no pursuit is claimed.
