@@ -1,17 +1,21 @@
 #include "search/predicates/SeaSnakeSquares.h"
 
+#include <initializer_list>
+
 #include "board/AttackerLists.h"
 #include "board/Attacks.h"
 #include "board/BoardTables.h"
 #include "board/FirstAttackers.h"
 #include "board/HeuristicBits.h"
 #include "board/KingFlight.h"
+#include "board/Legality.h"
 #include "board/LineGeometry.h"
 #include "board/MoveGen.h"
 #include "board/TempMove.h"
 #include "search/HeurParams.h"
 #include "search/PositionProbes.h"
 #include "search/moves/MakeMove.h"
+#include "search/predicates/MarchSquareTests.h"
 #include "search/predicates/ShortSolves.h"
 
 namespace {
@@ -34,7 +38,80 @@ bool IsSafeForBlackFigure(TChessboard* p, int from, int t, const TSquareSet* ign
   return n >= 2 || (n == 1 && (defenders[0] & 63) != from);
 }
 
+// The white pawns beside q that take the black pawn on q en passant (left first); the count.
+int ListEnPassantCapturers(TChessboard* p, int q, uint8_t* out) {
+  int n = 0;
+  if (!p->WhiteToMove() || !p->m_pParent || p->m_aBoard[q] != BP || RankOf(q) != 4) return 0;
+  if (p->m_LastMove.to != q || p->m_LastMove.from != q + 16) return 0;
+  for (int side : {-1, 1}) {
+    const int f = FileOf(q) + side;
+    if (f < 0 || f > 7) continue;
+    const int from = q + side;
+    if (p->m_aBoard[from] == WP && !IsWhiteEnPassantIllegal(p, MakeMove(uint8_t(from), uint8_t(q + 8)))) out[n++] = uint8_t(from);
+  }
+  return n;
+}
+
+bool KingTakes(TChessboard* p, int q) {
+  const uint8_t wk = p->WhiteKingSquare();
+  return wk < 64 && KingDistance(wk, q) == 1 && !IsSquareAttackedByBlackIgnoring(p, FileOf(q), RankOf(q), wk);
+}
+
+bool AreCapturesFree(const TChessboard* p, int q) {
+  const uint8_t check = p->m_nWhiteCheck, wk = p->WhiteKingSquare();
+  return check == NoSquare || check == q || (check < 64 && wk < 64 && IsSquareBetween(uint8_t(q), check, wk));
+}
+
+bool CanWhiteTake(TChessboard* p, int q) {
+  if (KingTakes(p, q)) return true;
+  if (!AreCapturesFree(p, q)) return false;
+  uint8_t attacker = NoSquare, pawns[2];
+  return FindUnpinnedWhitePieceAttacker(p, FileOf(q), RankOf(q), &attacker) || ListEnPassantCapturers(p, q, pawns) > 0;
+}
+
+// The man stands on q: the first capturer whose capture has a non-empty king-square list.
+bool FindListForCapturesOn(TChessboard* p, int q, TSquareList* list) {
+  const uint8_t check = p->m_nWhiteCheck;
+  const bool free = check == NoSquare || check == q;
+  uint8_t capturers[40];
+  int n = 0;
+  uint8_t enPassant[2];
+  int passing = 0;
+  if (free) n = ListUnpinnedWhitePieceAttackers(p, FileOf(q), RankOf(q), capturers);
+  if (KingTakes(p, q)) capturers[n++] = p->WhiteKingSquare();
+  if (free) passing = ListEnPassantCapturers(p, q, enPassant);
+  for (int i = 0; i < n + passing; ++i) {
+    const bool ep = i >= n;
+    const uint8_t from = ep ? enPassant[i - n] : uint8_t(capturers[i] & 63);
+    ListKingSquaresForMatingMove(p, list, MakeMove(from, uint8_t(ep ? q + 8 : q)));
+    if (list->m_nCount > 0) return true;
+  }
+  return false;
+}
+
+// Moves the black man between the two squares when it does not stand on q; returns whether it moved.
+bool PutManOn(TChessboard* p, int q, int other) {
+  if (p->m_aBoard[q] != Empty || !IsBlackPiece(p->m_aBoard[other])) return false;
+  p->m_aBoard[q] = p->m_aBoard[other];
+  p->m_aBoard[other] = Empty;
+  return true;
+}
+
 }  // namespace
+
+uint8_t FindKingSquareForMatingCapture(TChessboard* p, uint8_t s0, uint8_t s1) {
+  if (s0 >= 64 || s1 >= 64) return NoSquare;
+  if (!CanWhiteTake(p, s0) && !CanWhiteTake(p, s1)) return NoSquare;
+  TSquareList list{};
+  for (int pass = 0; pass < 2; ++pass) {
+    const int q = pass == 0 ? s0 : s1, other = pass == 0 ? s1 : s0;
+    const bool moved = PutManOn(p, q, other);
+    const bool found = FindListForCapturesOn(p, q, &list);
+    if (moved) PutManOn(p, other, q);
+    if (found) return FindNearestListedSquare(&list, p->WhiteKingSquare());
+  }
+  return NoSquare;
+}
 
 uint8_t FindSafeSquareForBlackFigure(TChessboard* p, uint8_t s, const TSquareSet* ignore, const TSquareSet* exclude) {
   const PieceCode man = p->m_aBoard[s];

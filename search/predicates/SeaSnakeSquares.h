@@ -15,6 +15,9 @@ uint8_t FindSafeSquareForBlackFigure(TChessboard* position, uint8_t square, cons
 // The squares for the white king (free, not attacked by Black) from which the white move leaves
 // every black reply quickly mated; Black to move, the position after a black pass is used.
 void ListKingSquaresForMatingMove(TChessboard* position, TSquareList* list, const TMove& move);
+// The black pendulum man stands on s0 or s1: the square nearest to the white king from which a
+// white capture of it on s0 (then on s1) leaves Black quickly mated; 255 when none.
+uint8_t FindKingSquareForMatingCapture(TChessboard* position, uint8_t s0, uint8_t s1);
 // With the white king lifted the black king has no flight: a free square, not attacked by Black,
 // next to the first weak black man beside the black king that exactly one white man attacks.
 uint8_t FindSquareNextToWeakBlackBlocker(TChessboard* position);

@@ -52,6 +52,22 @@ TEST(SeaSnakeSquares, KingSquaresForMatingMove) {
   EXPECT_EQ(list.m_nCount, 0);
 }
 
+TEST(SeaSnakeSquares, KingSquareForMatingCapture) {
+  const std::vector<TCase> rows = {
+      // Rxa8 mates wherever the white king stands: its own square is the nearest.
+      {"n6k/6pp/8/8/8/8/8/R3K3 w - - 0 1", "", {Sq("a8"), Sq("b6")}, Sq("e1")},
+      // The knight on b6 (moved to a8 for the test) as well.
+      {"7k/6pp/1n6/8/8/8/8/R3K3 w - - 0 1", "", {Sq("a8"), Sq("b6")}, Sq("e1")},
+      // Double check, the king next to neither square.
+      {"n3r2k/6pp/8/8/1b6/8/8/R3K3 w - - 0 1", "", {Sq("a8"), Sq("b6")}, NoSquare},
+      // Nothing can take the knight.
+      {"n6k/6pp/8/8/8/8/8/4K3 w - - 0 1", "", {Sq("a8"), Sq("b6")}, NoSquare},
+  };
+  postable::RunTable("FindKingSquareForMatingCapture", rows, [](TChessboard* p, const TCase& c) {
+    return int(FindKingSquareForMatingCapture(p, uint8_t(c.Arg(0)), uint8_t(c.Arg(1))));
+  });
+}
+
 TEST(SeaSnakeSquares, SquareNextToWeakBlocker) {
   const std::vector<TCase> rows = {
       // The rook on g8 has no defender and one white attacker: f7 next to it is free.
