@@ -39,6 +39,13 @@ bool IsGuardReplyRefutation(TChessboard* position, uint8_t guard);
 // steps of the black king, or a pawn beside the king on Black's first two ranks is out of the
 // white king's reach.
 uint8_t IsBlackPawnGuardingKing(const TChessboard* position, uint16_t plies);
+// After the white move (played in place and taken back): the most valuable white knight, bishop,
+// rook or queen that Black can then win, its value and square (0 and 255 when none).
+struct TWinnableMaterial {
+  uint8_t value;
+  uint8_t square;
+};
+TWinnableMaterial GetWinnableWhiteMaterialAfterMove(TChessboard* position, const TMove& move);
 // Black to move: exactly one reply escapes White's quick mate tests; that reply in *reply.
 bool FindSingleSafeReply(TChessboard* position, TMove* reply);
 

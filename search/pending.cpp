@@ -228,3 +228,4 @@ bool HasShortForcedMate(TChessboard* position) {
 
 uint8_t IsBlackPawnGuardingKing(const TChessboard*, uint16_t) { return 0; }
 uint8_t FindMaterialGainLine(TChessboard*, uint16_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t) { return 0; }
+TWinnableMaterial GetWinnableWhiteMaterialAfterMove(TChessboard*, const TMove&) { return TWinnableMaterial{0, NoSquare}; }
