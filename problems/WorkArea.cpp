@@ -251,6 +251,7 @@ void TSolverWorkArea::ResetSearchState(bool bKeepRoot) {
   m_pfnGoalTest = nullptr;
   m_nGoalSquare = 255;
   m_shGoalPlies = 0;
+  m_nRecordedBlackFigureCount = 0;
   m_UnblockCandidates.m_nCount = 0;
   m_nUnblockGuardMinorCount = 0;
   m_RootWhiteFigureSet.m_nCount = 0;

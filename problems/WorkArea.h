@@ -303,6 +303,9 @@ struct TWorkAreaFixedBlock {
   uint16_t m_shGoalPlies;
   // The free squares next to the black king the last flight listing found.
   uint8_t m_aBlackKingFlights[8];
+  // Black figures (not king or pawns) recorded at the root with the unblock-guard squares.
+  uint8_t m_nRecordedBlackFigureCount;
+  uint8_t m_aRecordedBlackFigures[16];
 };
 static_assert(std::is_trivially_copyable_v<TWorkAreaFixedBlock>);
 

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "problems/WorkArea.h"
+#include "search/predicates/BlackPawnCaptures.h"
 #include "search/predicates/SeventhRankPawns.h"
 #include "tests/search/PositionTable.h"
 
@@ -35,6 +37,33 @@ TEST(PawnBlockers, UndefendedBlockers) {
   };
   postable::RunTable("IsWhitePawnRunFreeWithout", runs, [](TChessboard* p, const TCase& c) {
     return int(IsWhitePawnRunFreeWithout(p, uint8_t(c.Arg(0)), uint8_t(c.Arg(1))));
+  });
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PawnBlockers, RecordedFigureReleasableByPawn) {
+  // Args: the recorded figure's square, the guard count.
+  const std::vector<TCase> rows = {
+      // A movable pawn diagonally next to a recorded bishop; the guard list empty; a blocked pawn.
+      {"4k3/8/8/3b4/4p3/8/8/4K3 b - - 0 1", "", {Sq("d5"), 1}, 1},
+      {"4k3/8/8/3b4/4p3/8/8/4K3 b - - 0 1", "", {Sq("d5"), 0}, 0},
+      {"4k3/8/8/3b4/4p3/4P3/8/4K3 b - - 0 1", "", {Sq("d5"), 1}, 0},
+      // A rook needs the pawn on its file or rank; a knight a knight's move away.
+      {"4k3/8/8/3r4/4p3/8/8/4K3 b - - 0 1", "", {Sq("d5"), 1}, 0},
+      {"4k3/8/8/3rp3/8/8/8/4K3 b - - 0 1", "", {Sq("d5"), 1}, 1},
+      {"4k3/8/8/3n4/8/4p3/8/4K3 b - - 0 1", "", {Sq("d5"), 1}, 1},
+      // The recorded square no longer holds a figure.
+      {"4k3/8/8/8/4p3/8/8/4K3 b - - 0 1", "", {Sq("d5"), 1}, 0},
+  };
+  postable::RunTable("IsRecordedBlackFigureReleasableByPawn", rows, [](TChessboard* p, const TCase& c) {
+    TSolverWorkArea* wa = p->m_pWorkArea;
+    wa->m_nUnblockGuardCount = uint8_t(c.Arg(1));
+    wa->m_nRecordedBlackFigureCount = 1;
+    wa->m_aRecordedBlackFigures[0] = uint8_t(c.Arg(0));
+    return int(IsRecordedBlackFigureReleasableByPawn(p));
   });
 }
 
