@@ -6,18 +6,11 @@
 #include "board/Attacks.h"
 #include "board/BoardTables.h"
 #include "board/FirstAttackers.h"
+#include "search/predicates/QueenAgainstRook.h"
 
 namespace {
 
 int EdgeDistance(int s) { return std::min(std::min(FileOf(s), 7 - FileOf(s)), std::min(RankOf(s), 7 - RankOf(s))); }
-
-uint8_t TrackedWhiteQueen(const TChessboard* p) {
-  if (p->m_aTracked[TrkValid] == 1 && p->m_aTracked[TrkQueen] < 64 && p->m_aBoard[p->m_aTracked[TrkQueen]] == WQ)
-    return p->m_aTracked[TrkQueen];
-  for (uint8_t s = 0; s < 64; ++s)
-    if (p->m_aBoard[s] == WQ) return s;
-  return NoSquare;
-}
 
 // Diagonal neighbours of s on the board that hold no black man.
 int FreeDiagonalNeighbours(const TChessboard* p, int s) {
@@ -49,7 +42,7 @@ uint8_t AreWhiteQueensOrRooksSafe(TChessboard* p, uint8_t excluded) {
 
 uint8_t CanWhiteQueenJoinNextToSquare(const TChessboard* p, int file, int rank) {
   static constexpr int Order[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}};
-  const uint8_t queen = TrackedWhiteQueen(p);
+  const uint8_t queen = FindWhiteQueenSquare(p);
   if (queen >= 64) return 0;
   for (const auto& d : Order) {
     const int f = file + d[0], r = rank + d[1];

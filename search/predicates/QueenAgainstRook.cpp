@@ -13,20 +13,20 @@
 
 namespace {
 
-uint8_t WhiteQueenOf(const TChessboard* p) {
-  if (p->m_aTracked[TrkValid] == 1 && p->m_aTracked[TrkQueen] < 64 && p->m_aBoard[p->m_aTracked[TrkQueen]] == WQ)
-    return p->m_aTracked[TrkQueen];
-  for (uint8_t s = 0; s < 64; ++s)
-    if (p->m_aBoard[s] == WQ) return s;
-  return NoSquare;
-}
-
 // The black pawn on from may move to to (pinned pawns only along the black king's file).
 bool MayPawnStep(const TChessboard* p, int from, int to) {
   return !IsBlackPiecePinnedOffLine(p, static_cast<uint8_t>(from), static_cast<uint8_t>(to));
 }
 
 }  // namespace
+
+uint8_t FindWhiteQueenSquare(const TChessboard* p) {
+  if (p->m_aTracked[TrkValid] == 1 && p->m_aTracked[TrkQueen] < 64 && p->m_aBoard[p->m_aTracked[TrkQueen]] == WQ)
+    return p->m_aTracked[TrkQueen];
+  for (uint8_t s = 0; s < 64; ++s)
+    if (p->m_aBoard[s] == WQ) return s;
+  return NoSquare;
+}
 
 uint8_t CanWhiteCaptureAfterEveryReply(TChessboard* p, uint8_t s) {
   TMove replies[MaxMoves];
@@ -46,7 +46,7 @@ uint8_t CanWhiteCaptureAfterEveryReply(TChessboard* p, uint8_t s) {
 }
 
 bool IsWhiteQueenSafeAfterMove(TChessboard* p) {
-  const uint8_t q = WhiteQueenOf(p);
+  const uint8_t q = FindWhiteQueenSquare(p);
   if (q >= 64) return false;
   const uint8_t king = p->BlackKingSquare();
   const bool covered = king >= 64 || KingDistance(king, q) != 1 || IsSquareCoveredByWhiteIgnoring(p, FileOf(q), RankOf(q), king);
@@ -91,7 +91,7 @@ uint8_t ScoreAndSortQueenMoves(TChessboard* p, TMove* moves, uint8_t count) {
       score = -128;
     } else if (takesRook && (child->m_aCounts[CntWhiteQueens] == 0 || IsWhiteQueenSafeAfterMove(child))) {
       score = -64;
-    } else if (check == DoubleCheck || (check != NoSquare && check == WhiteQueenOf(child) && IsWhiteQueenSafeAfterMove(child))) {
+    } else if (check == DoubleCheck || (check != NoSquare && check == FindWhiteQueenSquare(child) && IsWhiteQueenSafeAfterMove(child))) {
       score = -32;
     }
     m.score = static_cast<uint8_t>(static_cast<int8_t>(score));

@@ -9,6 +9,8 @@
 // (on its new square when it moved). False after a reply that leaves White no mate; with no
 // legal reply, true only in check.
 uint8_t CanWhiteCaptureAfterEveryReply(TChessboard* position, uint8_t square);
+// The white queen's square: the tracked one when valid, else the first on the board; 255 none.
+uint8_t FindWhiteQueenSquare(const TChessboard* position);
 // Black to move (after a white move): the white queen stands safe from capture.
 bool IsWhiteQueenSafeAfterMove(TChessboard* position);
 // A black pawn on a file next to the square can push (single step, or on the 4th rank the

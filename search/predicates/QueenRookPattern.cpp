@@ -10,20 +10,12 @@
 #include "search/PlainSearch.h"
 #include "search/heuristics/NodeHeuristics.h"
 #include "search/moves/MakeMove.h"
+#include "search/predicates/QueenAgainstRook.h"
 
 namespace {
 
 constexpr int ByteReflection = 0, ByteCorner1 = 1, ByteCorner2 = 2, ByteQueen = 3, ByteRook = 4, ByteRookOnKingFile = 5,
               ByteRookOnKingRank = 6;
-
-uint8_t WhiteQueenSquare(const TChessboard* p) {
-  if (p->m_aTracked[TrkValid] == 1 && p->m_aCounts[CntWhiteQueens] > 0 && p->m_aTracked[TrkQueen] < 64 &&
-      p->m_aBoard[p->m_aTracked[TrkQueen]] == WQ)
-    return p->m_aTracked[TrkQueen];
-  for (uint8_t s = 0; s < 64; ++s)
-    if (p->m_aBoard[s] == WQ) return s;
-  return NoSquare;
-}
 
 bool IsUsableCorner(TChessboard* p, int corner, int queen, int reflection, int king) {
   if (IsWhitePiece(p->m_aBoard[corner])) return false;
@@ -34,7 +26,7 @@ bool IsUsableCorner(TChessboard* p, int corner, int queen, int reflection, int k
 }  // namespace
 
 uint8_t DoesBlackKingKeepFlightWithQueenOn(TChessboard* p, uint8_t square) {
-  const uint8_t queen = WhiteQueenSquare(p);
+  const uint8_t queen = FindWhiteQueenSquare(p);
   const uint8_t king = p->BlackKingSquare();
   if (king >= 64) return 0;
   const PieceCode held = p->m_aBoard[square];
