@@ -10,8 +10,6 @@
 
 namespace {
 
-int EdgeDistance(int s) { return std::min(std::min(FileOf(s), 7 - FileOf(s)), std::min(RankOf(s), 7 - RankOf(s))); }
-
 // Diagonal neighbours of s on the board that hold no black man.
 int FreeDiagonalNeighbours(const TChessboard* p, int s) {
   int n = 0;
@@ -60,7 +58,7 @@ uint8_t IsBlackFigureFreedFromEdge(const TChessboard* p) {
   const TChessboard* parent = p->m_pParent;
   if (!parent) return 0;
   const TMove& m = p->m_LastMove;
-  if (m.from >= 64 || m.to >= 64 || EdgeDistance(m.from) != 0 || EdgeDistance(m.to) == 0) return 0;
+  if (m.from >= 64 || m.to >= 64 || SquareRingTable[m.from] != 0 || SquareRingTable[m.to] == 0) return 0;
   const PieceCode moved = p->m_aBoard[m.to];
   if (moved != BB && moved != BN) return 0;
   if (IsSquareAttackedByBlack(parent, FileOf(m.from), RankOf(m.from)) || !IsSquareAttackedByBlack(p, FileOf(m.to), RankOf(m.to)))

@@ -11,8 +11,6 @@
 
 namespace {
 
-int EdgeDistance(int s) { return std::min(std::min(FileOf(s), 7 - FileOf(s)), std::min(RankOf(s), 7 - RankOf(s))); }
-
 bool SharesLineWith(int a, int b) {
   const int df = FileOf(a) - FileOf(b), dr = RankOf(a) - RankOf(b);
   return df == 0 || dr == 0 || std::abs(df) == std::abs(dr);
@@ -22,8 +20,8 @@ bool SharesLineWith(int a, int b) {
 bool IsCaptureHeld(TChessboard* p, int pawn, int king, bool towardA) {
   const int f = FileOf(pawn), r = RankOf(pawn), bf = FileOf(king), br = RankOf(king);
   if (!SharesLineWith(pawn, king)) return false;
-  const bool pawnOnEdge = EdgeDistance(pawn) == 0;
-  if (pawnOnEdge && EdgeDistance(king) != 0) return false;
+  const bool pawnOnEdge = SquareRingTable[pawn] == 0;
+  if (pawnOnEdge && SquareRingTable[king] != 0) return false;
   if (pawnOnEdge && f != bf) return false;
   if (towardA ? (r - br == f - bf) : (br - r == f - bf)) return false;
   return IsPinnedAgainstBlackKing(p, f, r);
@@ -115,7 +113,7 @@ uint8_t ArePawnsFixedForOneColourPlay(TChessboard* p, uint8_t colour) {
     if (f < 7 && IsWhitePiece(p->m_aBoard[front + 1]) && !IsCaptureHeld(p, s, king, false)) return 0;
     if (SharesLineWith(s, king) && f != FileOf(king) && IsPinnedAgainstBlackKing(p, f, r)) {
       const bool commonEdgeLine = (f == FileOf(king) && (f == 0 || f == 7)) || (r == RankOf(king) && (r == 0 || r == 7));
-      if (EdgeDistance(s) != 0 || (EdgeDistance(king) == 0 && commonEdgeLine)) continue;
+      if (SquareRingTable[s] != 0 || (SquareRingTable[king] == 0 && commonEdgeLine)) continue;
     }
     if (!IsSquareAttackedByWhite(p, f, r - 1) || IsSquareAttackedByBlack(p, f, r - 1)) return 0;
   }
