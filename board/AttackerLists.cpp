@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "board/Attacks.h"
 #include "board/BoardTables.h"
 #include "board/Pins.h"
 #include "board/RayGeometry.h"
@@ -102,3 +103,15 @@ uint8_t ListBlackPieceAttackersWithXRays(const TChessboard* p, int f, int r, uin
 uint8_t ListUnpinnedBlackPieceAttackersWithXRays(const TChessboard* p, int f, int r, uint8_t* l) { return BuildList<false, false, false, true>(p, f, r, l); }
 uint8_t ListUnpinnedBlackPieceAttackers(const TChessboard* p, int f, int r, uint8_t* l) { return BuildList<false, false, false, false>(p, f, r, l); }
 // clang-format on
+
+uint8_t ListWhitePiecesReachedBy(const TChessboard* p, uint8_t square, uint8_t* list) {
+  if (square >= 64 || p->m_aBoard[square] == Empty) return 0;
+  const int king = p->WhiteKingSquare();
+  uint8_t n = 0;
+  for (int w = 0; w < 64; ++w) {
+    if (w == square || !IsWhitePiece(p->m_aBoard[w]) || !DoesPieceAttackSquare(p, w, square)) continue;
+    const bool pinned = w != king && king != NoSquare && raygeo::SharesLine(w, king) && IsPinnedAgainstWhiteKing(p, FileOf(w), RankOf(w));
+    list[n++] = static_cast<uint8_t>(w | (pinned ? 64 : 0));
+  }
+  return n;
+}

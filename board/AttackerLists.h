@@ -32,3 +32,7 @@ uint8_t ListUnpinnedBlackAttackers(const TChessboard* position, int file, int ra
 uint8_t ListBlackPieceAttackersWithXRays(const TChessboard* position, int file, int rank, uint8_t* list);
 uint8_t ListUnpinnedBlackPieceAttackersWithXRays(const TChessboard* position, int file, int rank, uint8_t* list);
 uint8_t ListUnpinnedBlackPieceAttackers(const TChessboard* position, int file, int rank, uint8_t* list);
+
+// The squares of the white men (king included) that the man on square attacks when it is black
+// or defends when it is white, in square order; +64 marks one pinned against the white king.
+uint8_t ListWhitePiecesReachedBy(const TChessboard* position, uint8_t square, uint8_t* list);

@@ -311,6 +311,19 @@ uint8_t GenerateWhiteKingMovesOffBlackKingLines(const TChessboard* p, int file, 
   return n;
 }
 
+// King steps (no castling) onto squares that share no line with the white king.
+uint8_t GenerateBlackKingMovesOffWhiteKingLines(const TChessboard* p, int file, int rank, TMove* out) {
+  uint8_t n = 0;
+  const int from = SquareOf(file, rank);
+  const int wk = p->WhiteKingSquare();
+  for (const TDirection& s : KingSteps) {
+    const int f = file + s.df, r = rank + s.dr;
+    if (!IsOnBoard(f, r) || (p->m_aBoard[SquareOf(f, r)] & BlackBit)) continue;
+    if (wk == NoSquare || !AreOnOneLine(SquareOf(f, r), wk)) Put(out, n, from, SquareOf(f, r));
+  }
+  return n;
+}
+
 uint8_t GenerateKingCapturesOfBlack(const TChessboard* p, int file, int rank, TMove* out) {
   uint8_t n = 0;
   const int from = SquareOf(file, rank);
@@ -417,6 +430,16 @@ uint8_t GenerateBlackPawnMoves(const TChessboard* p, int file, int rank, TMove* 
         (c == 255 || c == beside))
       Put(out, n, sq, beside - 8);
   }
+  return n;
+}
+
+uint8_t GenerateBlackPawnMovesOffWhiteKingLines(const TChessboard* p, int file, int rank, TMove* out) {
+  const uint8_t all = GenerateBlackPawnMoves(p, file, rank, out);
+  const int wk = p->WhiteKingSquare();
+  if (wk == NoSquare) return all;
+  uint8_t n = 0;
+  for (uint8_t i = 0; i < all; ++i)
+    if (!AreOnOneLine(out[i].to, wk)) out[n++] = out[i];
   return n;
 }
 

@@ -25,6 +25,7 @@ uint8_t GenerateWhiteKnightCaptures(const TChessboard* position, int file, int r
 uint8_t GenerateWhiteKingMoves(const TChessboard* position, int file, int rank, TMove* out);
 uint8_t GenerateBlackKingMoves(const TChessboard* position, int file, int rank, TMove* out);
 uint8_t GenerateWhiteKingMovesOffBlackKingLines(const TChessboard* position, int file, int rank, TMove* out);
+uint8_t GenerateBlackKingMovesOffWhiteKingLines(const TChessboard* position, int file, int rank, TMove* out);
 // The white king's steps onto black pieces.
 uint8_t GenerateKingCapturesOfBlack(const TChessboard* position, int file, int rank, TMove* out);
 
@@ -35,6 +36,8 @@ uint8_t GenerateWhitePawnCaptures(const TChessboard* position, int file, int ran
 uint8_t GenerateWhitePawnCapturesInCheck(const TChessboard* position, int file, int rank, TMove* out);
 // Check-aware black pawn moves (pins not tested).
 uint8_t GenerateBlackPawnMoves(const TChessboard* position, int file, int rank, TMove* out);
+// The same without the destinations that share a rank, file or diagonal with the white king.
+uint8_t GenerateBlackPawnMovesOffWhiteKingLines(const TChessboard* position, int file, int rank, TMove* out);
 
 uint8_t GenerateWhitePieceMoves(const TChessboard* position, uint8_t square, TMove* out);
 uint8_t GenerateBlackPieceMoves(const TChessboard* position, uint8_t square, TMove* out);

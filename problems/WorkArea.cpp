@@ -248,6 +248,10 @@ void TSolverWorkArea::ResetSearchState(bool bKeepRoot) {
   m_nMobileBlackFigureSquare = 255;
   m_nLastDefendingBlackSquare = 255;
   m_nThreatenedSquare = 255;
+  m_pfnGoalTest = nullptr;
+  m_nGoalSquare = 255;
+  m_shGoalPlies = 0;
+  m_nRecordedBlackFigureCount = 0;
   m_UnblockCandidates.m_nCount = 0;
   m_nUnblockGuardMinorCount = 0;
   m_nUnblockGuardQueens = m_nUnblockGuardRooks = m_nUnblockGuardBishops = m_nUnblockGuardKnights = 0;

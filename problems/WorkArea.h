@@ -313,6 +313,13 @@ struct TWorkAreaFixedBlock {
   uint8_t m_nThreatenedSquare;
   // Which king reach table builder the king-route heuristic uses: 0, 1, or 2 and above.
   uint8_t m_nKingRouteVariant;
+  // The goal of a shallow search: the test, and the square and remaining plies it reads.
+  // A caller that installs one puts the previous values back before it returns.
+  uint8_t (*m_pfnGoalTest)(TChessboard* position);
+  uint8_t m_nGoalSquare;
+  uint16_t m_shGoalPlies;
+  // The free squares next to the black king the last flight listing found.
+  uint8_t m_aBlackKingFlights[8];
 };
 static_assert(std::is_trivially_copyable_v<TWorkAreaFixedBlock>);
 

@@ -441,3 +441,29 @@ uint8_t ListWhiteMovesOntoSquareWithKnightPromotion(TChessboard* p, uint8_t squa
   }
   return count;
 }
+
+PieceCode LiftLoneWhiteMinorPiece(TChessboard* p, uint8_t* square) {
+  if (p->m_aCounts[CntWhiteKnights] + p->m_aCounts[CntWhiteBishops] != 1) return 0;
+  uint8_t s = 0;
+  while (s < 64 && p->m_aBoard[s] != WB && p->m_aBoard[s] != WN) ++s;
+  if (s >= 64) return 0;
+  const PieceCode code = p->m_aBoard[s];
+  const int king = p->BlackKingSquare();
+  if (king != NoSquare) {
+    const int df = FileOf(s) - FileOf(king), dr = RankOf(s) - RankOf(king);
+    const bool straight = df == 0 || dr == 0;
+    const bool diagonal = df != 0 && (df == dr || df == -dr);
+    // A man that shields the black king from a white slider stays: moving it would give check.
+    if ((straight || (diagonal && code == WN)) && IsPathClear(p, s, king)) {
+      const uint8_t beyond = FirstPieceOnRay(p, FileOf(s), RankOf(s), Sign(df), Sign(dr));
+      if (beyond != NoSquare) {
+        const PieceCode c = p->m_aBoard[beyond];
+        if (straight ? IsWhiteLineMover(c) : IsWhiteDiagonalMover(c)) return 0;
+      }
+    }
+  }
+  p->m_aBoard[s] = Empty;
+  --p->m_aCounts[code == WB ? CntWhiteBishops : CntWhiteKnights];
+  *square = s;
+  return code;
+}

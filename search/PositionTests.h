@@ -33,6 +33,17 @@ uint8_t GetBlackSafePromotionGain(TChessboard* position);
 // unblock guard `guard` (index into m_aUnblockGuards).
 bool IsGuardReplyRefutation(TChessboard* position, uint8_t guard);
 
+// Since the ply with the given remaining plies a black pawn that moved stands within two king
+// steps of the black king, or a pawn beside the king on Black's first two ranks is out of the
+// white king's reach.
+uint8_t IsBlackPawnGuardingKing(const TChessboard* position, uint16_t plies);
+// After the white move (played in place and taken back): the most valuable white knight, bishop,
+// rook or queen that Black can then win, its value and square (0 and 255 when none).
+struct TWinnableMaterial {
+  uint8_t value;
+  uint8_t square;
+};
+TWinnableMaterial GetWinnableWhiteMaterialAfterMove(TChessboard* position, const TMove& move);
 // Black to move: exactly one reply escapes White's quick mate tests; that reply in *reply.
 bool FindSingleSafeReply(TChessboard* position, TMove* reply);
 

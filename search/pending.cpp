@@ -78,7 +78,6 @@ bool IsKingPawnVersusKingDraw(const TChessboard*) { return false; }
 bool IsWrongBishopRookPawnDraw(const TChessboard*) { return false; }
 bool AreWhitePawnsTooSlowToPromote(const TChessboard*) { return false; }
 bool HasBlackPawnLeverAgainstRookPawn(const TChessboard*, uint8_t) { return true; }
-PieceCode LiftLoneWhiteMinorPiece(TChessboard*, uint8_t*) { return 0; }
 // The king is not taken to stay near the edge.
 bool DoBlackMovesKeepKingNearEdge(TChessboard*, int8_t) { return false; }
 // Every reply is searched; no pursuit is claimed.
@@ -134,7 +133,6 @@ uint8_t ListCentralBlackFigures(TChessboard*, uint8_t*) { return 0; }
 uint8_t ListWhiteMovesForcingBlackReturn(TChessboard*, TMove*) { return 0; }
 uint8_t BuildKeyFigureCandidates(TChessboard* position, TMove* out) { return AllWhiteMoves(position, out); }
 bool IsKnightGuardPattern(const TChessboard*) { return false; }
-bool MatchesStoredPattern(const TChessboard*, const void*) { return false; }
 // Dropping the heuristic searches more.
 bool DoesChildKeepZugzwangTriangle(const TChessboard*) { return false; }
 bool IsBlackBishopSeparable(const TChessboard*, uint8_t) { return false; }
@@ -222,3 +220,7 @@ bool HasShortForcedMate(TChessboard* position) {
 bool CanBlackCaptureOnSquareAvoidingMateInOne(TChessboard*, int, int) { return true; }
 // The blockade is taken to hold whatever the knight does.
 bool TestMoveAgainstPromotionBlock(TChessboard*, uint8_t, const TMove&, uint8_t) { return true; }
+
+uint8_t IsBlackPawnGuardingKing(const TChessboard*, uint16_t) { return 0; }
+uint8_t FindMaterialGainLine(TChessboard*, uint16_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t) { return 0; }
+TWinnableMaterial GetWinnableWhiteMaterialAfterMove(TChessboard*, const TMove&) { return TWinnableMaterial{0, NoSquare}; }

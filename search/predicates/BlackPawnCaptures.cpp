@@ -1,11 +1,14 @@
 #include "search/predicates/BlackPawnCaptures.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
 
 #include "board/AttackerLists.h"
 #include "board/BoardTables.h"
 #include "board/MoveGen.h"
+#include "board/RuleServices.h"
+#include "problems/WorkArea.h"
 
 namespace {
 
@@ -81,4 +84,28 @@ bool AreWhiteKnightsSoleGuardsNearBlackKing(const TChessboard* p) {
   for (int i = 0; i < n; ++i)
     if (p->m_aBoard[knights[i]] != WN || !KnightPasses(p, knights[i], k)) return false;
   return true;
+}
+
+bool IsRecordedBlackFigureReleasableByPawn(const TChessboard* p) {
+  const TSolverWorkArea* wa = p->m_pWorkArea;
+  if (!wa || wa->m_nUnblockGuardCount == 0 || p->m_aCounts[CntBlackPawns] == 0) return false;
+  for (int i = 0; i < wa->m_nRecordedBlackFigureCount && i < 16; ++i) {
+    const uint8_t fig = wa->m_aRecordedBlackFigures[i];
+    if (fig >= 64) continue;
+    const PieceCode code = p->m_aBoard[fig];
+    if (code != BB && code != BR && code != BQ && code != BN) continue;
+    for (uint8_t s = 0; s < 64; ++s) {
+      if (p->m_aBoard[s] != BP) continue;
+      const int df = std::abs(FileOf(s) - FileOf(fig)), dr = std::abs(RankOf(s) - RankOf(fig));
+      bool frees = false;
+      switch (code) {
+        case BN: frees = df * dr == 2; break;
+        case BB: frees = df == 1 && dr == 1; break;
+        case BR: frees = df + dr == 1; break;
+        default: frees = std::max(df, dr) == 1; break;
+      }
+      if (frees && CanBlackPawnMove(p, s)) return true;
+    }
+  }
+  return false;
 }

@@ -13,3 +13,7 @@ bool CanBlackPawnCaptureWhiteFigure(const TChessboard* position);
 // Each white knight near the black king is the only white attacker of one of the squares its
 // geometry to the king selects; true without white knights.
 bool AreWhiteKnightsSoleGuardsNearBlackKing(const TChessboard* position);
+// The guard list is in use and a black pawn that can move stands where it would free a recorded
+// black figure: a knight's move from a knight, diagonally next to a bishop, next to a rook on its
+// file or rank, next to a queen.
+bool IsRecordedBlackFigureReleasableByPawn(const TChessboard* position);

@@ -1,5 +1,7 @@
 #include "search/predicates/ReplyProbes.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <initializer_list>
 
 #include "board/Attacks.h"
@@ -159,4 +161,34 @@ bool HasWhiteSafeCheckWithoutFlightNear(TChessboard* p, uint8_t a, uint8_t b) {
     if (!HasBlackKingFlightNextToSquare(child, a)) return true;
   }
   return false;
+}
+
+void FavourRepliesNextToWhiteKing(const TChessboard* p, TMove* replies, int count) {
+  const uint8_t king = p->WhiteKingSquare();
+  if (count <= 0 || king >= 64) return;
+  static constexpr int Reduction[3] = {18, 9, 5};
+  const int kf = FileOf(king), kr = RankOf(king);
+  const uint8_t leading = replies[0].from;
+  bool changed = false;
+  auto lower = [&](bool (*lands)(int to, int kf, int kr), int by) {
+    for (int i = 0; i < count; ++i) {
+      TMove& m = replies[i];
+      if (m.SignedScore() == ScoreDrop || m.from != leading || !lands(m.to, kf, kr)) continue;
+      const int score = std::max(-128, m.SignedScore() - by);
+      if (score != m.SignedScore()) changed = true;
+      m.score = static_cast<uint8_t>(static_cast<int8_t>(score));
+    }
+  };
+  auto onRank = [](int to, int f, int r) { return RankOf(to) == r && std::abs(FileOf(to) - f) == 1; };
+  auto onFile = [](int to, int f, int r) { return FileOf(to) == f && std::abs(RankOf(to) - r) == 1; };
+  auto either = [](int to, int f, int r) {
+    return (RankOf(to) == r && std::abs(FileOf(to) - f) == 1) || (FileOf(to) == f && std::abs(RankOf(to) - r) == 1);
+  };
+  for (int d = 0; d < 3; ++d) {
+    if (kf == d || kf == 7 - d) lower(onRank, Reduction[d]);
+    if (kr == d || kr == 7 - d) lower(onFile, Reduction[d]);
+  }
+  if (!changed) lower(either, 4);
+  if (changed)
+    std::stable_sort(replies, replies + count, [](const TMove& a, const TMove& b) { return a.SignedScore() < b.SignedScore(); });
 }

@@ -9,6 +9,10 @@
 
 // A black man (pawn-attacked men on the 7th and 8th ranks passed over) has a safe check.
 bool HasBlackFigureCheckOrSafeMove(TChessboard* position);
+// Lowers the scores of the replies of the leading figure (the first entry's) that land next to a
+// white king near an edge (by 18, 9 or 5 for its distance from that edge; else by 4 next to it on
+// its file or rank) and sorts the list when a score changed.
+void FavourRepliesNextToWhiteKing(const TChessboard* position, TMove* replies, int count);
 // White to move: a legal white move after which no legal black reply is refused by the search
 // (White could then no longer force mate) and none leaves the white king in a check it cannot
 // escape.

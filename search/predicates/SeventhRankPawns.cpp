@@ -7,6 +7,7 @@
 #include "board/BoardTables.h"
 #include "board/MoveGen.h"
 #include "board/RuleServices.h"
+#include "board/TempMove.h"
 #include "search/moves/GuardingMoves.h"
 #include "search/predicates/TrialMoves.h"
 
@@ -90,4 +91,31 @@ bool IsBlackPawnPathClosed(const TChessboard* p, uint8_t s, bool mustHoldPawn) {
       !IsBlackPawnPathClosed(p, static_cast<uint8_t>(s - 7), false))
     return false;
   return true;
+}
+
+bool IsWhitePawnRunFreeWithout(TChessboard* p, uint8_t pawn, uint8_t lifted) {
+  TLiftedPiece man;
+  const bool lift = lifted < 64 && p->m_aBoard[lifted] != Empty;
+  if (lift) LiftPiece(&man, p, lifted);
+  bool free = true;
+  const int f = FileOf(pawn);
+  for (int r = RankOf(pawn) + 1; r <= 6 && free; ++r) {
+    if (KindOf(p->m_aBoard[SquareOf(f, r)]) == KindPawn) free = false;
+    if ((f > 0 && p->m_aBoard[SquareOf(f - 1, r)] == BP) || (f < 7 && p->m_aBoard[SquareOf(f + 1, r)] == BP)) free = false;
+  }
+  if (lift) RestoreLiftedPiece(&man);
+  return free;
+}
+
+TSquareSet* ListUndefendedBlackPawnBlockers(TChessboard* p, TSquareSet* set) {
+  ClearSquareSet(set);
+  for (int s = 16; s < 64; ++s) {
+    if (p->m_aBoard[s] != BP) continue;
+    int white = -1;
+    if (p->m_aBoard[s - 8] == WP) white = s - 8;
+    else if (s >= 24 && p->m_aBoard[s - 8] == Empty && p->m_aBoard[s - 16] == WP) white = s - 16;
+    if (white < 0 || IsSquareAttackedByBlack(p, FileOf(s), RankOf(s))) continue;
+    if (IsWhitePawnRunFreeWithout(p, uint8_t(white), uint8_t(s))) AddSquareToSet(set, uint8_t(s));
+  }
+  return set;
 }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "board/Evasions.h"
 #include "board/Legality.h"
 #include "board/MoveGen.h"
 #include "search/MateProbes.h"
@@ -88,4 +89,21 @@ bool DidWhiteThreatenQuickMateBefore(TChessboard* position, TChessboard* ancesto
   for (size_t i = 0; i < line.size(); ++i) *line[i] = saved[i];
   if (passPlies < BoardStackSize) area->m_ashPlyValue[passPlies] = plyValue;
   return threat;
+}
+
+bool AreAllBlackRepliesQuicklyMated(TChessboard* position) {
+  TMove replies[MaxMoves];
+  const uint8_t n = GenerateBlackReplies(position, replies);
+  bool anyLegal = false;
+  for (uint8_t i = 0; i < n; ++i) {
+    TChessboard* child = CopyToChildSlot(position);
+    TMove move = replies[i];
+    const uint8_t made = MakeBlackMove(child, &move);
+    if (made == BlackMoveRefused) continue;
+    if (made == BlackMoveNoMate) return false;
+    anyLegal = true;
+    const bool mate = child->m_shPliesLeft <= 1 ? IsMateInOne(child) : IsMateWithinThreePlies(child);
+    if (!mate) return false;
+  }
+  return anyLegal || position->m_nBlackCheck != NoSquare;
 }

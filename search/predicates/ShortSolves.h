@@ -19,3 +19,7 @@ uint8_t CountUnsolvedBlackReplies(TChessboard* position, TMove* replies, uint8_t
 // after a black pass in the ancestor. The board-stack slots of the line are used for the probe
 // and hold the line again on return.
 bool DidWhiteThreatenQuickMateBefore(TChessboard* position, TChessboard* ancestor);
+// Black to move: every legal reply (the pass in one-colour play) leaves White a mate in one with
+// one ply left, else a mate in two on a copy capped at three plies. False when a reply gives up
+// the mate or escapes; with no legal reply, true only in check.
+bool AreAllBlackRepliesQuicklyMated(TChessboard* position);

@@ -72,3 +72,7 @@ uint8_t SearchSingleQueenMate(TChessboard* position);
 // Black to move: some legal black move onto (file, rank) leaves White without a mate in one.
 // White to move: the same after a white pass (in check: an unpinned black piece attacks it).
 bool CanBlackCaptureOnSquareAvoidingMateInOne(TChessboard* position, int file, int rank);
+// White to move: a shallow search (plies) for a line winning at least minGain in taken values on
+// which the work area's goal test holds.
+uint8_t FindMaterialGainLine(TChessboard* position, uint16_t plies, uint8_t minGain, uint8_t gainSoFar, uint8_t a, uint8_t b,
+                             uint8_t c);
