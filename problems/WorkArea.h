@@ -157,7 +157,9 @@ struct TWorkAreaFixedBlock {
   uint8_t m_bNoSortIndications;             // the problem's sort indications are not applied
   uint8_t m_aFreeBlackFigures[4];           // black figures free to move, by kind (queen, rook, bishop, knight)
   uint8_t m_bPromotedStrict;                // SH_DONTLETPROMOTED(QUEEN|FIGURE)MOVE
-  uint8_t m_bSaveQueenRookOption;
+  uint8_t m_bSaveQueenRookOption;          // SH_SAVEQUEEN/ROOK: 1 a lost figure may be regained in time, 0 strict
+  uint8_t m_bSaveFigureWasRook;             // the figure whose regain m_shSaveQueenRookPly awaits is a rook
+  uint8_t m_bBishopBlockade;                // at the root three or more black pawns are held by a white bishop
   uint8_t m_nDontLosePawns;                 // 0 figures only, 1 pawns too, 2 pawns before promotion too
   uint8_t m_nAllowedFigureLosses;           // white figure losses SH_DONTLOSEANYFIGURES tolerates
   uint8_t m_bAssertSurroundedStrict;

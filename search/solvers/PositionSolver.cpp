@@ -30,6 +30,8 @@
 #include "search/predicates/PromotionLoss.h"
 #include "search/predicates/TrialMoves.h"
 #include "search/predicates/SolverSmallTests.h"
+#include "search/predicates/SaveFigureTests.h"
+#include "search/solvers/ForcedMateNode.h"
 #include "search/solvers/PawnPromotion.h"
 #include "search/solvers/CappedProbes.h"
 #include "search/solvers/FigureProbes.h"
@@ -816,6 +818,73 @@ int8_t JudgeExtEdgeStrict(TChessboard* p, TSolverWorkArea* area) {
   return DecideByPromotionResource(p, ProbeMateThreePliesForcedReplyPlain);
 }
 
+// The rule of SH_SAVEQUEEN/ROOK: NoVerdict lets the next rule run; SolverSearch ends the
+// dispatcher (the reply is searched); else 1 or 0xFE. In the tolerant mode a loss White can
+// make good by a queening pawn arms a regain deadline and marks the reply.
+int8_t JudgeSavedFigure(TChessboard* p, TSolverWorkArea* area, TMove* reply) {
+  TChessboard* parent = p->m_pParent;
+  const TMove& last = p->m_LastMove;
+  if (!parent || last.to >= 64) return NoVerdict;
+  const PieceCode captured = last.IsPass() ? Empty : parent->m_aBoard[last.to];
+  const bool tookWhite = IsWhitePiece(captured);
+  const PieceCode kind = KindOf(captured);
+  const uint8_t* n = p->m_aCounts;
+  const bool parentQueen = parent->m_aCounts[CntWhiteQueens] != 0;
+  if (!area->m_bSaveQueenRookOption) {
+    if (tookWhite && ((kind == KindQueen && parentQueen) || (kind == KindRook && !parentQueen)))
+      return CanFigureMateInOne(p) || CanWhiteRecaptureIntoKnownWin(p) ? SolverSearch : SolverDoubtful;
+    if (tookWhite && kind == KindBishop && !parentQueen && area->m_bBishopBlockade &&
+        (n[CntBlackQueens] + n[CntBlackRooks] + n[CntBlackBishops] + n[CntBlackKnights] >= 2 ||
+         CountBlackKingFlightSquares(p) >= 2))
+      return CanFigureMateInOne(p) || CanWhiteRecaptureIntoKnownWin(p) ? SolverSettled : SolverDoubtful;
+    return NoVerdict;
+  }
+  // 1. A regain deadline in force.
+  const uint16_t deadline = area->m_shSaveQueenRookPly;
+  if ((p->m_shFlags2 & PF2_SavedQueenCaptured) && deadline != 0) {
+    if (p->m_shPliesLeft >= deadline) return NoVerdict;
+    if (deadline - p->m_shPliesLeft < 3) {
+      const bool missing = area->m_bSaveFigureWasRook ? n[CntWhiteRooks] + n[CntWhiteQueens] == 0 : n[CntWhiteQueens] == 0;
+      return missing && !IsMateStoredInTemporaryRegister(p) ? SolverDoubtful : NoVerdict;
+    }
+    for (TChessboard* b : {p, parent}) {
+      b->m_shFlags2 = static_cast<uint16_t>(b->m_shFlags2 & ~PF2_SavedQueenCaptured);
+      b->m_nHeurParams = ComputeHeurParams(b);
+    }
+  }
+  // 2. The loss.
+  const bool bare = n[CntWhiteRooks] + n[CntWhiteQueens] == 0 || (n[CntWhiteQueens] == 0 && parentQueen);
+  const bool lost = (tookWhite && (kind & KindRook) && n[CntWhiteQueens] == 0) || (p->m_shFlags2 & PF2_SavedRookCaptured);
+  if (!bare || !lost) return NoVerdict;
+  // 3. A quick mate settles it.
+  if (CountBlackKingFlightSquares(p) <= 2) {
+    if (IsMateInOne(p)) return SolverSettled;
+    if (!CanWhitePawnPromote(p) && ForcedMateWhiteNode<TForcedMateMember::Plain>(p, 10)) return SolverSettled;
+  }
+  // 4. The loss judged.
+  if (CanWhiteRecaptureIntoKnownWin(p)) {
+    parent->m_nHeur &= ~SH_SAVEQUEEN_ROOK;
+    parent->m_nHeurParams = ComputeHeurParams(parent);
+    return NoVerdict;
+  }
+  if (IsBlackAlmostMovelessAfterWhiteAnswer(p) == 0) {
+    int8_t race = EvaluateWhitePawnRace(p, p->m_shPliesLeft > 3);
+    if (race < 0) race = EvaluatePawnRaceAfterKingCapture(p, last.to);
+    if (race < 0) return SolverDoubtful;
+    if (reply) {
+      area->m_bSaveFigureWasRook = kind == KindRook ? 1 : 0;
+      reply->flags |= MoveMarkSolverLimit;
+      area->m_shSaveQueenRookPly = static_cast<uint16_t>(std::max(1, int(p->m_shPliesLeft) - 2 * race));
+    }
+    return NoVerdict;
+  }
+  if (!(p->m_shFlags2 & PF2_SavedRookCaptured) && reply) {
+    reply->flags |= MoveMarkSolverLimit;
+    area->m_shSaveQueenRookPly = 0;
+  }
+  return NoVerdict;
+}
+
 // The rules of the active heuristics, in the order of the table: key line, key diagonal, king
 // near the corner, sea snake, one-colour play. NoVerdict lets the global rules run. The rules of
 // the other heuristics pass every reply on (the reply is searched), which never decides a line.
@@ -825,6 +894,13 @@ int8_t ApplyHeuristicRules(TChessboard* p, TMove* reply, int32_t* reason) {
   const uint8_t bk = p->BlackKingSquare();
   const TMove& last = p->m_LastMove;
   const bool moved = p->m_pParent && last.from < 64 && last.to < 64 && last.from != last.to;
+  if ((heur & SH_SAVEQUEEN_ROOK) && area) {
+    const int8_t verdict = JudgeSavedFigure(p, area, reply);
+    if (verdict != NoVerdict) {
+      *reason = static_cast<int32_t>(SH_SAVEQUEEN_ROOK);
+      return verdict;
+    }
+  }
   if ((heur & SH_DONTLETPROMOTEDQUEENMOVE) && area) {
     const int8_t verdict = JudgePromotedQueenMove(p, area, reply);
     if (verdict != NoVerdict) {
