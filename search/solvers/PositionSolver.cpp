@@ -31,6 +31,7 @@
 #include "search/predicates/TrialMoves.h"
 #include "search/predicates/SolverSmallTests.h"
 #include "search/predicates/SaveFigureTests.h"
+#include "search/predicates/KingEscapes.h"
 #include "search/solvers/ForcedMateNode.h"
 #include "search/solvers/PawnPromotion.h"
 #include "search/solvers/CappedProbes.h"
@@ -885,6 +886,31 @@ int8_t JudgeSavedFigure(TChessboard* p, TSolverWorkArea* area, TMove* reply) {
   return NoVerdict;
 }
 
+// The unit White's last move took (X, back = 1) or its move before (Y, back = 2); Empty when
+// the line is too short.
+PieceCode WhiteCapture(const TChessboard* p, int back) {
+  const TChessboard* q = p->m_pParent;
+  for (int i = 1; i < back && q; ++i) q = q->m_pParent ? q->m_pParent->m_pParent : nullptr;
+  if (!q || !q->m_pParent || q->m_LastMove.to >= 64 || q->m_LastMove.IsPass()) return Empty;
+  return q->m_pParent->m_aBoard[q->m_LastMove.to];
+}
+
+// The rule of SH_ASSERTBLACKKINGSURROUNDED: NoVerdict lets the reply pass, else 1. The strict
+// form judges the flights alone; the released form (after the edge release) the escapes White
+// cannot hold with a double check.
+int8_t JudgeSurroundedKing(TChessboard* p, TSolverWorkArea* area) {
+  const uint8_t* n = p->m_aCounts;
+  if (area->m_bAssertSurroundedStrict)
+    return CountBlackKingFlightSquares(p) > 2 && !IsMateInOne(p) ? SolverDoubtful : NoVerdict;
+  if (!(p->m_shFlags & PF_EdgeReleased)) return NoVerdict;
+  if (p->m_shFlags & PF_BlackBareKing) return NoVerdict;
+  const int white = n[CntWhiteQueens] + n[CntWhiteRooks] + n[CntWhiteBishops] + n[CntWhiteKnights];
+  const uint8_t mode = n[CntWhiteQueens] + n[CntWhiteRooks] != 0 && white >= 3 ? 1 : 0;
+  if (CountBlackKingEscapes(p, 3, mode) >= 4 && !(WhiteCapture(p, 1) & KindRook) && !HasWhiteRestrictingDoubleCheck(p, 0))
+    return SolverDoubtful;
+  return NoVerdict;
+}
+
 // The rules of the active heuristics, in the order of the table: key line, key diagonal, king
 // near the corner, sea snake, one-colour play. NoVerdict lets the global rules run. The rules of
 // the other heuristics pass every reply on (the reply is searched), which never decides a line.
@@ -988,12 +1014,12 @@ int8_t ApplyHeuristicRules(TChessboard* p, TMove* reply, int32_t* reason) {
       }
     }
   }
-  // SH_ASSERTBLACKKINGSURROUNDED, strict form: more than two flights without a mate in one.
-  // The ordinary and released forms pass every reply on for now.
-  if ((heur & SH_ASSERTBLACKKINGSURROUNDED) && area && !((heur & SH_FINDFORCEDMATE) && area->m_bFfmCustom) &&
-      area->m_bAssertSurroundedStrict && CountBlackKingFlightSquares(p) > 2 && !IsMateInOne(p)) {
-    *reason = static_cast<int32_t>(SH_ASSERTBLACKKINGSURROUNDED);
-    return SolverDoubtful;
+  if ((heur & SH_ASSERTBLACKKINGSURROUNDED) && area && !((heur & SH_FINDFORCEDMATE) && area->m_bFfmCustom)) {
+    const int8_t verdict = JudgeSurroundedKing(p, area);
+    if (verdict != NoVerdict) {
+      *reason = static_cast<int32_t>(SH_ASSERTBLACKKINGSURROUNDED);
+      return verdict;
+    }
   }
   if ((heur & SH_CAPTUREKNIGHT) && area) {
     const int8_t verdict = JudgeKnightEscape(p, area);
