@@ -12,7 +12,10 @@
 #include "board/LineGeometry.h"
 #include "board/Lines.h"
 #include "board/Pins.h"
+#include "search/predicates/CaptureTests.h"
 #include "search/moves/MakeMove.h"
+#include "search/PositionProbes.h"
+#include "search/predicates/TrialMoves.h"
 #include "search/moves/Trials.h"
 #include "search/solvers/SolverMoves.h"
 
@@ -182,7 +185,7 @@ uint8_t CountEscapes(TChessboard* p, uint8_t limit, uint8_t mode) {
         if (t == s || t == bk || IsWhitePiece(p->m_aBoard[t]) || !IsEmptyBetween(p, t, bk) || !IsEmptyBetween(p, s, t))
           continue;
         if (p->m_nWhiteCheck == DoubleCheck) continue;
-        if (p->m_nWhiteCheck != NoSquare && t != p->m_nWhiteCheck && !(wk < 64 && IsSquareBetween(p->m_nWhiteCheck, static_cast<uint8_t>(t), wk)))
+        if (p->m_nWhiteCheck != NoSquare && t != p->m_nWhiteCheck && !(wk < 64 && IsSquareBetween(static_cast<uint8_t>(t), p->m_nWhiteCheck, wk)))
           continue;
         if (FailsPinTest(p, s, t)) continue;
         if (!CanMovedPieceBeCaptured(p, static_cast<uint8_t>(t), MakeMove(static_cast<uint8_t>(s), static_cast<uint8_t>(t)))) {
@@ -351,3 +354,135 @@ bool HasWhiteRestrictingDoubleCheck(TChessboard* p, uint8_t) {
     }
   return false;
 }
+
+namespace {
+
+// The queen on q may move to c without leaving a pin line of its king.
+bool IsQueenFreeToMove(const TChessboard* p, int q, int c) {
+  const uint8_t wk = p->WhiteKingSquare();
+  if (wk >= 64) return true;
+  const int vx = FileOf(q) - FileOf(wk), vy = RankOf(q) - RankOf(wk);
+  if (!(vx == 0 || vy == 0 || std::abs(vx) == std::abs(vy))) return true;
+  if (IsEdgeSquare(q)) {
+    const bool sameEdge = (FileOf(q) == FileOf(wk) && (FileOf(q) == 0 || FileOf(q) == 7)) ||
+                          (RankOf(q) == RankOf(wk) && (RankOf(q) == 0 || RankOf(q) == 7));
+    if (!sameEdge) return true;
+  }
+  return !FailsPinTest(p, q, c);
+}
+
+bool HasQueenDistanceTwoCheckImpl(TChessboard* p, bool strict) {
+  const int bk = p->BlackKingSquare();
+  if (bk >= 64 || IsEdgeSquare(bk)) return false;
+  const int kf = FileOf(bk), kr = RankOf(bk);
+  uint8_t queens[10];
+  int count = 0;
+  if (p->m_aTracked[TrkValid] == 1) {
+    if (p->m_aCounts[CntWhiteQueens] && p->m_aTracked[TrkQueen] < 64) queens[count++] = p->m_aTracked[TrkQueen];
+  } else {
+    for (int s = 0; s < 64 && count < 10; ++s)
+      if (p->m_aBoard[s] == WQ) queens[count++] = static_cast<uint8_t>(s);
+  }
+  static constexpr int dirs[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+  for (int i = 0; i < count; ++i) {
+    const int q = queens[i];
+    for (const auto& d : dirs) {
+      const int cf = kf + 2 * d[0], cr = kr + 2 * d[1];
+      if (cf < 0 || cf > 7 || cr < 0 || cr > 7) continue;
+      const int g = SquareOf(kf + d[0], kr + d[1]), c = SquareOf(cf, cr), b = SquareOf(kf - d[0], kr - d[1]);
+      const int s1 = SquareOf(FileOf(g) + d[1], RankOf(g) + d[0]), s2 = SquareOf(FileOf(g) - d[1], RankOf(g) - d[0]);
+      if (p->m_aBoard[g] != Empty || q == c) continue;
+      const int dx = FileOf(c) - FileOf(q), dy = RankOf(c) - RankOf(q);
+      if (!(dx == 0 || dy == 0 || std::abs(dx) == std::abs(dy))) continue;
+      if (IsWhitePiece(p->m_aBoard[c]) || p->m_aBoard[s1] != Empty || p->m_aBoard[s2] != Empty || !IsEmptyBetween(p, q, c))
+        continue;
+      if (!IsQueenFreeToMove(p, q, c)) continue;
+      if (p->m_nWhiteCheck != NoSquare && p->m_nWhiteCheck != c) continue;
+      int attacked = 0;
+      for (int s : {g, b, s1, s2}) {
+        attacked += IsSquareAttackedByWhite(p, FileOf(s), RankOf(s));
+        if (strict && attacked) break;
+      }
+      if (attacked > (strict ? 0 : 1)) continue;
+      if (!CanBlackCaptureOnWithout(p, cf, cr, static_cast<uint8_t>(q))) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool HasQueenDistanceTwoCheck(TChessboard* p) { return HasQueenDistanceTwoCheckImpl(p, false); }
+bool HasQueenDistanceTwoCheckStrict(TChessboard* p) { return HasQueenDistanceTwoCheckImpl(p, true); }
+
+// White can take the checker on square and then promote a pawn.
+bool CanWhiteCaptureCheckerThenPromote(TChessboard* p, uint8_t square) {
+  bool pawn = false;
+  for (int s = 48; s < 64 && !pawn; ++s) pawn = p->m_aBoard[s] == WP;
+  if (!pawn || !solvers::HasBoardStack(p)) return false;
+  TMove moves[32];
+  const int n = ListWhiteMovesOntoSquareWithKnightPromotion(p, square, moves);
+  for (int i = 0; i < n; ++i) {
+    TChessboard* child = solvers::ChildOf(p);
+    if (MakeWhiteMove(child, &moves[i]) && CanWhitePawnPromote(child)) return true;
+  }
+  return false;
+}
+
+// A white pawn takes a black unit next to the black king and opens a rook's or queen's line
+// towards the king.
+bool DoesPawnCaptureNearBlackKingOpenLine(TChessboard* p) {
+  const uint8_t* n = p->m_aCounts;
+  const int bk = p->BlackKingSquare();
+  if (bk >= 64 || n[CntWhitePawns] == 0 || n[CntWhiteRooks] + n[CntWhiteQueens] == 0) return false;
+  const int kf = FileOf(bk), kr = RankOf(bk);
+  for (int df = -1; df <= 1; ++df)
+    for (int dr = -1; dr <= 1; ++dr) {
+      const int x = kf + df, y = kr + dr;
+      if ((df == 0 && dr == 0) || x < 0 || x > 7 || y < 1 || y > 7 || !IsBlackPiece(p->At(x, y))) continue;
+      if (!IsSquareAttackedByWhitePawn(p, x, y)) continue;
+      for (int side : {-1, 1}) {
+        const int px = x + side, py = y - 1;
+        if (px < 0 || px > 7 || p->At(px, py) != WP) continue;
+        const int pawn = SquareOf(px, py);
+        if (IsPinnedAgainstWhiteKing(p, px, py)) {
+          const uint8_t wk = p->WhiteKingSquare();
+          if (wk >= 64 || !IsSquareBetween(static_cast<uint8_t>(pawn), wk, static_cast<uint8_t>(SquareOf(x, y)))) continue;
+        }
+        TLiftedManScope lifted(p, static_cast<uint8_t>(pawn));
+        // The rooks and queens that see the pawn's square along its rank or file.
+        static constexpr int rays[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        for (const auto& r : rays) {
+          int lx = px + r[0], ly = py + r[1];
+          while (lx >= 0 && lx <= 7 && ly >= 0 && ly <= 7 && p->At(lx, ly) == Empty) lx += r[0], ly += r[1];
+          if (lx < 0 || lx > 7 || ly < 0 || ly > 7) continue;
+          const PieceCode c = p->At(lx, ly);
+          if (!IsWhitePiece(c) || !(c & KindRook) || KindOf(c) == KindKing || (c & KindBishop && KindOf(c) != KindQueen)) continue;
+          const int l = SquareOf(lx, ly);
+          auto clear = [&](int a, int b) { return a == b || KingDistance(a, b) == 1 || IsEmptyBetween(p, a, b); };
+          if (std::abs(lx - kf) <= 1 && ((py > ly && py < kr) || (py < ly && py > kr)) && clear(l, SquareOf(lx, kr)))
+            return true;
+          if (std::abs(ly - kr) <= 1 && ((px > lx && px < kf) || (px < lx && px > kf)) && clear(l, SquareOf(kf, ly)))
+            return true;
+        }
+      }
+    }
+  return false;
+}
+
+// Unpinned black pieces (not pawns) guarding the squares around the black king, counted per square.
+uint8_t CountBlackPieceGuardsAroundBlackKing(const TChessboard* p) {
+  const int bk = p->BlackKingSquare();
+  if (bk >= 64) return 0;
+  int sum = 0;
+  for (int df = -1; df <= 1; ++df)
+    for (int dr = -1; dr <= 1; ++dr) {
+      const int x = FileOf(bk) + df, y = RankOf(bk) + dr;
+      if ((df == 0 && dr == 0) || x < 0 || x > 7 || y < 0 || y > 7) continue;
+      uint8_t list[32];
+      const int k = ListUnpinnedBlackPieceAttackers(p, x, y, list);
+      for (int i = 0; i < k; ++i) sum += p->m_aBoard[list[i]] != BP;
+    }
+  return static_cast<uint8_t>(sum);
+}
+

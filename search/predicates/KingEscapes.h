@@ -28,3 +28,19 @@ bool IsWhiteHeavyPieceHanging(TChessboard* position, uint8_t skip);
 // A square next to (file, rank) that no black piece attacks is attacked by two or more white
 // men (x-rays counted), one of them the tracked white queen.
 bool CanWhiteQueenJoinNextToSquare(TChessboard* position, int file, int rank);
+
+// A white queen checks the black king (off the rim) from two squares away along its rank or
+// file, where Black cannot take it, the gap beside the king empty and of the gap, the square
+// behind the king and the two squares beside the gap at most one (Strict: none) attacked by White.
+bool HasQueenDistanceTwoCheck(TChessboard* position);
+bool HasQueenDistanceTwoCheckStrict(TChessboard* position);
+
+// Some legal white move onto square (a pawn reaching the last rank as a knight) leaves a white
+// pawn that promotes; false without a white pawn on the 7th or 8th rank. Uses the board stack.
+bool CanWhiteCaptureCheckerThenPromote(TChessboard* position, uint8_t square);
+// A free white pawn takes a black unit next to the black king and opens the line of a white rook
+// or queen beside the king towards the king's rank or file.
+bool DoesPawnCaptureNearBlackKingOpenLine(TChessboard* position);
+// Unpinned black pieces other than pawns guarding the squares around the black king, each
+// square counted apart.
+uint8_t CountBlackPieceGuardsAroundBlackKing(const TChessboard* position);

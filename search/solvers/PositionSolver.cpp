@@ -32,6 +32,10 @@
 #include "search/predicates/SolverSmallTests.h"
 #include "search/predicates/SaveFigureTests.h"
 #include "search/predicates/KingEscapes.h"
+#include "search/moves/Trials.h"
+#include "search/predicates/QueenChecks.h"
+#include "board/KingContact.h"
+#include "board/Pins.h"
 #include "search/solvers/ForcedMateNode.h"
 #include "search/solvers/PawnPromotion.h"
 #include "search/solvers/CappedProbes.h"
@@ -895,6 +899,120 @@ PieceCode WhiteCapture(const TChessboard* p, int back) {
   return q->m_pParent->m_aBoard[q->m_LastMove.to];
 }
 
+// The ordinary form of the surrounded-king rule: a king with more escapes than the threshold
+// that no excuse covers is doubtful (or settled by a three-ply mate with three heavy pieces).
+// Excuses whose tests are not built let the reply pass.
+int8_t JudgeSurroundedKingOrdinary(TChessboard* p) {
+  const uint8_t* n = p->m_aCounts;
+  const int bk = p->BlackKingSquare(), wk = p->WhiteKingSquare();
+  if (bk >= 64 || wk >= 64) return NoVerdict;
+  const int wq = n[CntWhiteQueens], wr = n[CntWhiteRooks], wb = n[CntWhiteBishops], wn = n[CntWhiteKnights];
+  const int white = wq + wr + wb + wn;
+  const int black = n[CntBlackQueens] + n[CntBlackRooks] + n[CntBlackBishops] + n[CntBlackKnights];
+  const int d = KingDistance(wk, bk);
+  const TMove& last = p->m_LastMove;
+  const TChessboard* parent = p->m_pParent;
+  const TChessboard* grand = parent ? parent->m_pParent : nullptr;
+  // B1: the threshold and the escapes.
+  int t = 3;
+  if ((black == 0 && white >= 3) ||
+      (wr + wq >= 3 && n[CntBlackRooks] + n[CntBlackQueens] == 0 && n[CntBlackBishops] + n[CntBlackKnights] <= 1 && wb + wn >= 1)) {
+    const bool took = parent && grand && !parent->m_LastMove.IsPass() && parent->m_LastMove.to < 64 &&
+                      grand->m_aBoard[parent->m_LastMove.to] != Empty;
+    t = (took ? 5 : 4) + (d <= 3 ? 1 : 0);
+  }
+  int e;
+  if (wq <= 2) {
+    e = CountBlackKingEscapes(p, static_cast<uint8_t>(t), 255);
+  } else {
+    if (white < 5) ++t;
+    e = CountWeightedBlackKingEscapes(p, static_cast<uint8_t>(t), 255);
+  }
+  if (e <= t) return NoVerdict;
+  // B2, B3 (without black heavy pieces the near-king queen check is not built: pass).
+  if (IsLastMovedFigureHanging(p)) return NoVerdict;
+  if (e == t + 1 && wq) {
+    if (n[CntBlackRooks] + n[CntBlackQueens] == 0) return NoVerdict;
+    if (CountBlackPawnsNearBlackKing(p) < 5 ? HasQueenDistanceTwoCheckStrict(p) : HasQueenDistanceTwoCheck(p)) return NoVerdict;
+  }
+  // B4 (the promotion-in-sight test is not built: pass).
+  if (!((p->m_shFlags & 0x20) || black > 3 || (white == 1 && wq == 1))) return NoVerdict;
+  // B5 (the retake with a like piece is not built: a capturing reply passes).
+  const bool replyTook = parent && !last.IsPass() && last.to < 64 && parent->m_aBoard[last.to] != Empty;
+  if (replyTook) return NoVerdict;
+  // B6 (the second-ring count is not built: a bare king passes), B7.
+  if (black == 0 && n[CntBlackPawns] == 0) return NoVerdict;
+  if (HasWhiteRestrictingDoubleCheck(p, 0)) return NoVerdict;
+  // B8 (any seventh-rank pawn counts as a promotion resource), B9 (near kings pass).
+  for (int s = 48; s < 56; ++s)
+    if (p->m_aBoard[s] == WP) return NoVerdict;
+  if (d <= 3) return NoVerdict;
+  // B10.
+  if (p->m_nWhiteCheck < 64 && black <= 1) {
+    const int first = FirstSquareHolding(p, IsBlackFigureCode);
+    const uint8_t c = p->m_nWhiteCheck;
+    if (first == c) {
+      uint8_t attacker;
+      const bool king = KingDistance(wk, c) == 1 && !IsSquareAttackedByBlackIgnoring(p, FileOf(c), RankOf(c), wk);
+      if ((king || FindUnpinnedWhitePieceAttacker(p, FileOf(c), RankOf(c), &attacker)) && CanWhiteCaptureCheckerThenPromote(p, c))
+        return NoVerdict;
+    }
+  }
+  // B12.
+  if (DoesPawnCaptureNearBlackKingOpenLine(p)) return NoVerdict;
+  // B13.
+  if (p->m_shPliesLeft > 1 && white >= 2) {
+    const int kf = FileOf(bk), kr = RankOf(bk);
+    if (kr >= 6) {
+      for (int x : {kf - 1, kf + 1, kr == 6 ? kf : -1}) {
+        if (x < 0 || x > 7) continue;
+        const int s = SquareOf(x, 7);
+        if (!IsBlackPiece(p->m_aBoard[s]) || (p->m_nWhiteCheck != NoSquare && p->m_nWhiteCheck != s)) continue;
+        if (!IsSquareAttackedByWhitePawn(p, x, 7)) continue;
+        for (int px : {x - 1, x + 1}) {
+          if (px < 0 || px > 7 || p->At(px, 6) != WP) continue;
+          const TMove m = MakeMove(static_cast<uint8_t>(SquareOf(px, 6)), static_cast<uint8_t>(s), KindQueen);
+          if (!CanMovedPieceBeCaptured(p, static_cast<uint8_t>(s), m)) return NoVerdict;
+        }
+      }
+    }
+    if (kr == 6) {
+      for (int px : {kf - 1, kf + 1}) {
+        if (px < 0 || px > 7 || p->At(px, 6) != WP || p->At(px, 7) != Empty) continue;
+        const uint8_t c = p->m_nWhiteCheck;
+        const bool checkOk = c == NoSquare || (c < 64 && RankOf(c) == 7 && RankOf(wk) == 7 &&
+                                               IsSquareBetween(static_cast<uint8_t>(SquareOf(px, 7)), c, static_cast<uint8_t>(wk)));
+        if (!checkOk || IsPinnedAgainstWhiteKing(p, px, 6)) continue;
+        const TMove m = MakeMove(static_cast<uint8_t>(SquareOf(px, 6)), static_cast<uint8_t>(SquareOf(px, 7)), KindQueen);
+        if (!CanMovedPieceBeCaptured(p, static_cast<uint8_t>(SquareOf(px, 7)), m)) return NoVerdict;
+      }
+    }
+    if (wq) {
+      for (int s = 0; s < 64; ++s)
+        if (p->m_aBoard[s] == WQ && CanWhitePieceMakeSupportedContact(p, static_cast<uint8_t>(s))) return NoVerdict;
+      // The safe queen capture near the king is not built: pass.
+      if (CountBlackPieceGuardsAroundBlackKing(p) == 0) return NoVerdict;
+    }
+  }
+  // B14.
+  if (wq && white >= 4 && (p->m_shPliesLeft <= 1 || HasWhiteQueenSafeCheck(p))) return NoVerdict;
+  // B15: a checking white knight taken that had come from an unguarded square beside the king.
+  if (parent && grand && last.to < 64 && parent->m_aBoard[last.to] == WN &&
+      (parent->m_nBlackCheck == last.to || parent->m_nBlackCheck == DoubleCheck)) {
+    const uint8_t from = parent->m_LastMove.from;
+    if (from < 64 && KingDistance(from, bk) == 1 && !IsSquareAttackedByWhite(grand, FileOf(from), RankOf(from)))
+      return NoVerdict;
+  }
+  // B16, B17.
+  if (white >= 3 && p->m_shPliesLeft <= 1) return NoVerdict;
+  if (wq + wr >= 3) return ProbeMateThreePlies(p) != 0 ? SolverSettled : SolverDoubtful;
+  if (wq == 0 || n[CntBlackQueens] != 0) return SolverDoubtful;
+  if (WhiteCapture(p, 1) == BQ) return NoVerdict;
+  if (!grand || grand->m_nWhiteCheck == NoSquare || !grand->m_pParent || !grand->m_pParent->m_pParent) return SolverDoubtful;
+  if (WhiteCapture(p, 2) == BQ) return NoVerdict;
+  return SolverDoubtful;
+}
+
 // The rule of SH_ASSERTBLACKKINGSURROUNDED: NoVerdict lets the reply pass, else 1. The strict
 // form judges the flights alone; the released form (after the edge release) the escapes White
 // cannot hold with a double check.
@@ -902,7 +1020,7 @@ int8_t JudgeSurroundedKing(TChessboard* p, TSolverWorkArea* area) {
   const uint8_t* n = p->m_aCounts;
   if (area->m_bAssertSurroundedStrict)
     return CountBlackKingFlightSquares(p) > 2 && !IsMateInOne(p) ? SolverDoubtful : NoVerdict;
-  if (!(p->m_shFlags & PF_EdgeReleased)) return NoVerdict;
+  if (!(p->m_shFlags & PF_EdgeReleased)) return JudgeSurroundedKingOrdinary(p);
   if (p->m_shFlags & PF_BlackBareKing) return NoVerdict;
   const int white = n[CntWhiteQueens] + n[CntWhiteRooks] + n[CntWhiteBishops] + n[CntWhiteKnights];
   const uint8_t mode = n[CntWhiteQueens] + n[CntWhiteRooks] != 0 && white >= 3 ? 1 : 0;

@@ -15,6 +15,7 @@
 #include "search/predicates/KingEscapes.h"
 #include "search/solvers/PositionSolver.h"
 #include "tests/board/TestBoards.h"
+#include "tests/search/MemoMateOracle.h"
 #include "tests/search/PositionTable.h"
 #include "tests/search/SearchRoots.h"
 
@@ -164,4 +165,88 @@ TEST(SurroundedKingRule, ReleasedForm) {
       }
     }
   }
+}
+
+TEST(SurroundedKingRule, OrdinaryForm) {
+  struct TRow {
+    const char* fen;  // Black to move; the reply is h7-h6
+    int8_t verdict;
+  };
+  const TRow rows[] = {
+      // A lone queen far from a free king: no excuse holds, doubtful.
+      {"8/7p/8/3k4/8/8/8/KQ6 b - -", SolverDoubtful},
+      // The white king near: passes.
+      {"8/7p/8/3k4/8/3K4/8/1Q6 b - -", SolverSearch},
+      // Few escapes: passes.
+      {"k7/7p/8/8/8/8/8/K5Q1 b - -", SolverSearch},
+  };
+  for (const TRow& row : rows) {
+    for (bool logged : {false, true}) {
+      auto root = copymake::Root(row.fen, 6);
+      root->board.m_nHeur = SH_ASSERTBLACKKINGSURROUNDED;
+      root->board.m_shPliesAtRoot = 9;
+      TChessboard* p = searchtest::PlayLine(&root->board, {"h7h6"}, false);
+      p->m_pWorkArea->m_nDoubtfulReason = 0;
+      const int8_t verdict = logged ? SolvePositionDispatcherLogged(p, nullptr) : SolvePositionDispatcher(p, nullptr);
+      EXPECT_EQ(verdict, row.verdict) << row.fen << " logged " << logged;
+      if (logged) {
+        EXPECT_EQ(p->m_pWorkArea->m_nDoubtfulReason, verdict == SolverDoubtful ? int32_t(SH_ASSERTBLACKKINGSURROUNDED) : 0);
+      }
+    }
+  }
+}
+
+TEST(SurroundedKingRule, QueenChecksFromTwoSquares) {
+  struct TRow {
+    const char* fen;
+    bool plain, strict;
+  };
+  const TRow rows[] = {
+      // Qa4+ over the empty b4, nothing of White's on b3, b4, b5 or d4.
+      {"Q7/8/8/8/2k5/8/8/7K w - -", true, true},
+      // The knight covers b3: only the lenient form holds.
+      {"Q7/8/8/8/2k5/8/8/N6K w - -", true, false},
+      // A king on the rim: never.
+      {"Q7/8/8/8/7k/8/8/K7 w - -", false, false},
+      // White in check from elsewhere.
+      {"Q6r/8/8/8/2k5/8/8/7K w - -", false, false},
+  };
+  for (const TRow& row : rows) {
+    auto root = copymake::Root(row.fen, 5);
+    TChessboard* p = &root->board;
+    EXPECT_EQ(postable::Unchanged(p, "q2", [&] { return HasQueenDistanceTwoCheck(p); }), row.plain) << row.fen;
+    EXPECT_EQ(postable::Unchanged(p, "q2s", [&] { return HasQueenDistanceTwoCheckStrict(p); }), row.strict) << row.fen;
+  }
+}
+
+// Along seeded playouts with the rule on (ordinary and released forms): a "settled" verdict is a
+// mate and a "no mate" holds, by exact search.
+TEST(SurroundedKingRule, VerdictsAlongPlayoutsAgreeWithTheOracle) {
+  int judged = 0, doubtful = 0;
+  oracle::TMemoOracle oracle;
+  for (uint16_t released : {0, 2}) {
+    postable::ForEachPlayoutPosition(released ? 157u : 158u, 1500, [&](TChessboard* p) {
+      if (!p->WhiteToMove() || !p->m_pParent || !p->m_pWorkArea) return;
+      const uint16_t plies = p->m_shPliesLeft, flags = p->m_shFlags;
+      const uint32_t saved = p->m_nHeur;
+      p->m_shFlags |= released;
+      for (uint16_t n : {3, 5}) {
+        p->m_shPliesLeft = n;
+        p->m_nHeur = SH_ASSERTBLACKKINGSURROUNDED;
+        const int8_t verdict = SolvePositionDispatcher(p, nullptr);
+        p->m_nHeur = saved;
+        ++judged;
+        doubtful += verdict == SolverDoubtful;
+        if (verdict == SolverSettled) {
+          EXPECT_TRUE(oracle.WhiteMates(p, n)) << GetFen(p, false) << " plies " << n;
+        } else if (verdict == SolverNoMate) {
+          EXPECT_FALSE(oracle.WhiteMates(p, n)) << GetFen(p, false) << " plies " << n;
+        }
+      }
+      p->m_shPliesLeft = plies;
+      p->m_shFlags = flags;
+    });
+  }
+  EXPECT_GT(judged, 1000);
+  EXPECT_GT(doubtful, 10);
 }
