@@ -199,6 +199,11 @@ void TSolverWorkArea::ResetSearchState(bool bKeepRoot) {
   m_bSaveQueenRookOption = 0;
   m_bSaveFigureWasRook = 0;
   m_bBishopBlockade = 0;
+  m_nKingMoveExceptionSquare = -1;
+  m_shKingMoveExceptionPlies = 0;
+  m_nEdgeKingEndgameRule = 0;
+  m_nEdgeRuleMinWhiteHeavy = 0;
+  m_nEdgeRuleMinWhiteMinor = 0;
   m_nDontLosePawns = 0;
   m_bAssertSurroundedStrict = 0;
   m_aSingleQueenMateTargets = 0xFFFFFFFFu;

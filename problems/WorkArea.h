@@ -138,6 +138,11 @@ struct TWorkAreaFixedBlock {
   uint8_t m_bSkipDeferIfNoBalanceChange;
   uint8_t m_bAutoRelaxEdge;
   uint8_t m_bEdgeOnEdgeTests;               // the lenient edge rule also judges a king on the rim
+  int8_t m_nKingMoveExceptionSquare;        // strict edge rule: a square the king may use; below 0 none
+  uint16_t m_shKingMoveExceptionPlies;      // ... down to this many remaining plies
+  int8_t m_nEdgeKingEndgameRule;            // 1 or more: the strict edge rule's endgame exemption
+  uint8_t m_nEdgeRuleMinWhiteHeavy;         // least white rooks and queens for it
+  uint8_t m_nEdgeRuleMinWhiteMinor;         // least white knights and bishops for it
   TZugzwangTriangleRecord m_aZugzwangTriangle;
   uint8_t m_nMainDiagonalBlackPiece;        // SH_DONTLEAVEMAINDIAGONAL; 255 none
   uint8_t m_bGuardsRelaxed;                 // the EFF form of SH_DONTLETFIGUREUNBLOCK

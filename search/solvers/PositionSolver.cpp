@@ -738,21 +738,51 @@ int8_t DecideByPromotionResource(TChessboard* p, int8_t (*forcedReplyProbe)(TChe
   return exit(ProbeMateFivePliesExtended(p));
 }
 
+// The black king had moved before this reply from s: the parent holds on s another unit than
+// the root, s is among the squares moved before the start, or an earlier move of the line
+// ended on s.
+bool HasBlackKingMovedBefore(const TChessboard* p, uint8_t s) {
+  const TChessboard* parent = p->m_pParent;
+  const TChessboard* root = p->m_pWorkArea ? p->m_pWorkArea->m_pRootPosition : nullptr;
+  if (!parent || s >= 64) return false;
+  if (root && parent->m_aBoard[s] != root->m_aBoard[s]) return true;
+  if (p->m_pProblem && p->m_pProblem->IsSquareMovedBeforeRoot(s)) return true;
+  for (const TChessboard* a = parent; a && a->m_pParent; a = a->m_pParent)
+    if (a->m_LastMove.to == s) return true;
+  return false;
+}
+
+// Exit of the strict edge rule after a mate probe: a mate settles the reply; without one the
+// reply is doubtful, unless "ALMOST_STRICT" may record a forced king move as an exception (that
+// record is not kept yet: the reply passes).
+int8_t ExitAfterStrictProbe(int8_t mate, bool almost) {
+  if (mate != 0) return SolverSettled;
+  return almost ? NoVerdict : SolverDoubtful;
+}
+
 // The strict rule of SH_KEEPKINGONTHEEDGE for a reply that moved the black king: excused by a
-// return to the root square, a capture by White just before, the swept rook or a promotion
-// square left; else settled by a mate the probes find, doubtful otherwise. (The exception
-// square and the endgame exemption of the almost-strict form, and replies that do not move the
-// king, pass for now.)
+// step onto or off the reference square ("ALMOST_STRICT"), a return to it, a capture by White
+// just before, the swept rook, a promotion square left or the endgame exemption; else settled
+// by a mate the probes find, doubtful otherwise. "ALMOST_STRICT" lets the unsettled replies,
+// and the replies that do not move the king, pass: its exception record and pawn-breakthrough
+// evaluation are not kept yet.
 int8_t JudgeEdgeStrictKingMove(TChessboard* p, TSolverWorkArea* area) {
   const TMove& last = p->m_LastMove;
   const uint8_t bk = p->BlackKingSquare(), wk = p->WhiteKingSquare();
   const TChessboard* parent = p->m_pParent;
   const TChessboard* root = area->m_pRootPosition;
   if (!parent || bk >= 64 || wk >= 64 || last.to != bk || last.from >= 64 || last.from == last.to) return NoVerdict;
-  if (area->m_bEdgeAlmostStrict) return NoVerdict;
+  const bool almost = area->m_bEdgeAlmostStrict != 0;
   const uint8_t* n = p->m_aCounts;
-  // K2: back on the root square on the first reply, or back and forth.
-  const uint8_t r = root ? root->BlackKingSquare() : NoSquare;
+  // The reference square: the exception square once the king has moved, else its root square.
+  uint8_t r = root ? root->BlackKingSquare() : NoSquare;
+  const int exception = area->m_nKingMoveExceptionSquare;
+  if (exception >= 0 && exception < 64 && p->m_shPliesLeft <= area->m_shKingMoveExceptionPlies &&
+      HasBlackKingMovedBefore(p, last.from))
+    r = static_cast<uint8_t>(exception);
+  // K1: onto or off the reference square.
+  if (almost && (r == last.from || r == last.to)) return NoVerdict;
+  // K2: back on the reference square on the first reply, or back and forth.
   if (r == bk && (p->m_shPliesLeft + 2 >= p->m_shPliesAtRoot || (IsLastMoveBackAndForth(p) && IsLastMoveBackAndForth(parent))))
     return NoVerdict;
   // K3: White's last move took a black figure, or a pawn that had just arrived.
@@ -768,8 +798,15 @@ int8_t JudgeEdgeStrictKingMove(TChessboard* p, TSolverWorkArea* area) {
     if (IsSquareAttackedByWhite(p, FileOf(from), 7) || (black <= 1 && CanWhiteMoveToGuardSquare(p, FileOf(from), 7)))
       return NoVerdict;
   }
+  // K6: the endgame exemption.
+  if (area->m_nEdgeKingEndgameRule >= 1 && n[CntBlackRooks] + n[CntBlackQueens] == 0 &&
+      n[CntBlackBishops] + n[CntBlackKnights] <= 1 && n[CntWhiteRooks] + n[CntWhiteQueens] >= area->m_nEdgeRuleMinWhiteHeavy &&
+      n[CntWhiteKnights] + n[CntWhiteBishops] >= area->m_nEdgeRuleMinWhiteMinor) {
+    if (IsEdgeSquare(bk)) return NoVerdict;
+    return ExitAfterStrictProbe(IsMateInOne(p) ? 1 : 0, almost);
+  }
   if (IsMateInOne(p)) return SolverSettled;
-  auto exit = [](int8_t mate) { return mate != 0 ? SolverSettled : SolverDoubtful; };
+  auto exit = [almost](int8_t mate) { return ExitAfterStrictProbe(mate, almost); };
   if (p->m_shPliesLeft >= 2 && HasForcingWhitePromotion(p)) return exit(ProbeMateNinePlies(p));
   // K9: a capture on the back rank beside the king with the pawn below it.
   if (RankOf(bk) == 7 && p->m_aBoard[bk - 8] == WP && CountBlackKingFlightSquares(p) == 0) {
@@ -783,7 +820,8 @@ int8_t JudgeEdgeStrictKingMove(TChessboard* p, TSolverWorkArea* area) {
   }
   // K10: the promotion resource decides which probe is asked. (The single-check mate test is
   // not asked: it could only add settled verdicts.)
-  return DecideByPromotionResource(p, ProbeMateThreePliesForcedReply);
+  const int8_t verdict = DecideByPromotionResource(p, ProbeMateThreePliesForcedReply);
+  return almost && verdict == SolverDoubtful ? NoVerdict : verdict;
 }
 
 // The strict rule of SH_KEEPKINGWITHINEXTEDGE: the king may step only onto the rim. A reply
