@@ -8,6 +8,7 @@
 #include "board/Pins.h"
 #include "search/moves/Trials.h"
 #include "search/predicates/KingFlights.h"
+#include "search/predicates/TrialMoves.h"
 
 namespace {
 
@@ -47,20 +48,6 @@ bool IsKingInWindow(const TChessboard* p, int f, int r) {
   return kf <= 7 && r <= kr && kr <= r + 2 && std::abs(f - kf) <= 2;
 }
 
-// The board square empty for the length of the scope.
-class TEmptied {
- public:
-  TEmptied(TChessboard* p, int s) : m_p(p), m_s(s), m_c(p->m_aBoard[s]) { p->m_aBoard[s] = Empty; }
-  ~TEmptied() { m_p->m_aBoard[m_s] = m_c; }
-  TEmptied(const TEmptied&) = delete;
-  TEmptied& operator=(const TEmptied&) = delete;
-
- private:
-  TChessboard* m_p;
-  int m_s;
-  PieceCode m_c;
-};
-
 bool ContestFront(TChessboard* p, int f, int r, bool closing) {
   if (!IsKingInWindow(p, f, r)) return false;
   int fronts[2];
@@ -71,7 +58,7 @@ bool ContestFront(TChessboard* p, int f, int r, bool closing) {
     if (IsBlackPiece(p->m_aBoard[q])) continue;
     bool covered;
     {
-      TEmptied lifted(p, SquareOf(f, r));
+      TLiftedSquareScope lifted(p, static_cast<uint8_t>(SquareOf(f, r)));
       covered = IsSquareCoveredByWhitePieces(p, qf, r + 1);
     }
     if (covered) continue;
@@ -146,7 +133,7 @@ bool IsPawnFrontOpenToBlackKing(TChessboard* p, int f, int r) {
   if (!IsKingInWindow(p, f, r)) return false;
   int fronts[2];
   const int n = FrontSquares(p, f, r, fronts);
-  TEmptied lifted(p, SquareOf(f, r));
+  TLiftedSquareScope lifted(p, static_cast<uint8_t>(SquareOf(f, r)));
   for (int i = 0; i < n; ++i)
     if (!IsBlackPiece(p->m_aBoard[fronts[i]]) && !IsSquareCoveredByWhite(p, FileOf(fronts[i]), RankOf(fronts[i])))
       return true;
