@@ -234,3 +234,34 @@ TEST(SavedFigureRule, VerdictsAfterCapturesAgreeWithTheOracle) {
   EXPECT_GT(doubtful, 100);
   EXPECT_GT(settled, 5);
 }
+
+// The register holds the proofs the two register tests rely on: a stored mate for every black
+// reply after the recapture, and a mate stored for the position itself.
+TEST(SavedFigurePredicates, RegisterBackedTests) {
+  {
+    // ...Rxb1 Rxb1: Black's only reply is Ka7.
+    auto root = copymake::Root("k7/8/2K5/8/8/8/1r6/1Q5R b - - 0 1", 12);
+    searchtest::SizeRegister(root.get());
+    TChessboard* p = searchtest::PlayLine(&root->board, {"b2b1"}, false);
+    EXPECT_FALSE(CanWhiteRecaptureIntoKnownWin(p));
+    TChessboard* g = searchtest::PlayLine(p, {"h1b1", "a8a7"}, false);
+    root->problem.m_TempRegister.Insert(g->m_aBoard, g->m_shPliesLeft, true);
+    EXPECT_TRUE(postable::Unchanged(p, "recapture", [&] { return CanWhiteRecaptureIntoKnownWin(p); }));
+    // Too few plies left for a recapture and a reply.
+    const uint16_t plies = p->m_shPliesLeft;
+    p->m_shPliesLeft = 1;
+    EXPECT_FALSE(CanWhiteRecaptureIntoKnownWin(p));
+    p->m_shPliesLeft = plies;
+  }
+  {
+    auto root = copymake::Root("k7/8/8/8/8/7K/1q6/1Q6 b - - 0 1", 12);
+    searchtest::SizeRegister(root.get());
+    TChessboard* p = searchtest::PlayLine(&root->board, {"b2b1"}, false);
+    EXPECT_FALSE(IsMateStoredInTemporaryRegister(p));
+    root->problem.m_TempRegister.Insert(p->m_aBoard, p->m_shPliesLeft, true);
+    EXPECT_TRUE(IsMateStoredInTemporaryRegister(p));
+    // A root of nine plies or fewer is never asked.
+    p->m_shPliesAtRoot = 9;
+    EXPECT_FALSE(IsMateStoredInTemporaryRegister(p));
+  }
+}
