@@ -204,6 +204,8 @@ void TSolverWorkArea::ResetSearchState(bool bKeepRoot) {
   m_nEdgeKingEndgameRule = 0;
   m_nEdgeRuleMinWhiteHeavy = 0;
   m_nEdgeRuleMinWhiteMinor = 0;
+  m_nKeyFigurePinnerSquare = -1;
+  m_nKeyFigureTargetSquare = 255;
   m_nDontLosePawns = 0;
   m_bAssertSurroundedStrict = 0;
   m_aSingleQueenMateTargets = 0xFFFFFFFFu;

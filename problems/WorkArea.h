@@ -143,6 +143,8 @@ struct TWorkAreaFixedBlock {
   int8_t m_nEdgeKingEndgameRule;            // 1 or more: the strict edge rule's endgame exemption
   uint8_t m_nEdgeRuleMinWhiteHeavy;         // least white rooks and queens for it
   uint8_t m_nEdgeRuleMinWhiteMinor;         // least white knights and bishops for it
+  int8_t m_nKeyFigurePinnerSquare;          // SH_KEYWHITEFIGURE: the key figure's square now; below 0 none
+  uint8_t m_nKeyFigureTargetSquare;         // ... and the black unit it holds (255 none)
   TZugzwangTriangleRecord m_aZugzwangTriangle;
   uint8_t m_nMainDiagonalBlackPiece;        // SH_DONTLEAVEMAINDIAGONAL; 255 none
   uint8_t m_bGuardsRelaxed;                 // the EFF form of SH_DONTLETFIGUREUNBLOCK

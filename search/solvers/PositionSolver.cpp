@@ -32,6 +32,8 @@
 #include "search/predicates/SolverSmallTests.h"
 #include "search/predicates/SaveFigureTests.h"
 #include "search/predicates/KingEscapes.h"
+#include "search/solvers/SingleReplyProbes.h"
+#include "board/AttackerLists.h"
 #include "search/moves/Trials.h"
 #include "search/predicates/QueenChecks.h"
 #include "board/KingContact.h"
@@ -1067,6 +1069,40 @@ int8_t JudgeSurroundedKing(TChessboard* p, TSolverWorkArea* area) {
   return NoVerdict;
 }
 
+// The rule of SH_KEYWHITEFIGURE: a reply that takes the key figure, or (with a key square)
+// breaks its hold on the black unit it pins, is doubtful unless White mates at once. NoVerdict
+// lets the reply pass. (The exchange test on the key square is not kept yet: a lone defender
+// lets the reply pass.)
+int8_t JudgeKeyFigure(TChessboard* p, TSolverWorkArea* area) {
+  TChessboard* parent = p->m_pParent;
+  const TMove& last = p->m_LastMove;
+  if (!parent || last.to >= 64 || last.IsPass()) return NoVerdict;
+  auto exitB = [](bool mate) { return mate ? SolverSettled : SolverDoubtful; };
+  const int k = area->m_nKeyFigurePinnerSquare;
+  if (k < 0 || k >= 64) {
+    TChessboard* grand = parent->m_pParent;
+    const TMove& white = parent->m_LastMove;
+    if (!grand || white.to != last.to || white.IsPass() || !(grand->m_nHeur & SH_KEYWHITEFIGURE)) return NoVerdict;
+    uint8_t pin[2] = {NoSquare, 0};
+    FindKeyFigurePin(grand, pin);
+    if (pin[0] >= 64 || pin[0] != white.from) return NoVerdict;
+    if (KindOf(parent->m_aBoard[last.from]) == KindPawn || !IsSquareAttackedByWhite(p, FileOf(last.to), RankOf(last.to)))
+      return exitB(IsMateInOne(p));
+    return NoVerdict;
+  }
+  if (last.to == k) return exitB(IsMateInOne(p));
+  const uint8_t target = area->m_nKeyFigureTargetSquare, bk = p->BlackKingSquare();
+  if (last.to == target || bk >= 64 || !IsSquareBetween(last.to, static_cast<uint8_t>(k), bk) ||
+      (target < 64 && p->m_aBoard[last.to] == p->m_aBoard[target]))
+    return NoVerdict;
+  uint8_t defenders[32];
+  const int n = ListUnpinnedBlackAttackers(p, FileOf(last.to), RankOf(last.to), defenders);
+  if (n <= 1) return NoVerdict;
+  if (target < 64 && IsBlackPiece(p->m_aBoard[target]) && !IsSquareAttackedByBlack(p, FileOf(target), RankOf(target)))
+    return NoVerdict;
+  return CanFigureMateInOne(p) || HasSingleReplyMateAtDepth(p, 5) ? SolverSettled : SolverDoubtful;
+}
+
 // The rules of the active heuristics, in the order of the table: key line, key diagonal, king
 // near the corner, sea snake, one-colour play. NoVerdict lets the global rules run. The rules of
 // the other heuristics pass every reply on (the reply is searched), which never decides a line.
@@ -1181,6 +1217,13 @@ int8_t ApplyHeuristicRules(TChessboard* p, TMove* reply, int32_t* reason) {
     const int8_t verdict = JudgeKnightEscape(p, area);
     if (verdict != NoVerdict) {
       *reason = static_cast<int32_t>(SH_CAPTUREKNIGHT);
+      return verdict;
+    }
+  }
+  if ((heur & SH_KEYWHITEFIGURE) && area) {
+    const int8_t verdict = JudgeKeyFigure(p, area);
+    if (verdict != NoVerdict) {
+      *reason = static_cast<int32_t>(SH_KEYWHITEFIGURE);
       return verdict;
     }
   }

@@ -50,3 +50,37 @@ TEST(StrictEdgeRule, AlmostStrictAndEndgameExemption) {
     }
   }
 }
+
+TEST(KeyFigureRule, WithAKeySquare) {
+  // The key rook on a1 holds the a-file towards the black king.
+  struct TRow {
+    const char* fen;  // Black to move
+    const char* reply;
+    int8_t verdict;
+  };
+  const TRow rows[] = {
+      // ...Rxa1+: the key figure is taken and White has no mate: doubtful.
+      {"k7/8/8/8/8/8/r7/R6K b - - 0 1", "a2a1", SolverDoubtful},
+      // ...Kb8 leaves the line: passes.
+      {"k7/8/8/8/8/8/r7/R6K b - - 0 1", "a8b8", SolverSearch},
+      // ...Ra5 blocks the line with two defenders behind it: doubtful.
+      {"k7/1nb5/8/1r6/8/8/8/R6K b - - 0 1", "b5a5", SolverDoubtful},
+      // ... with one defender (the exchange test is not kept): passes.
+      {"k7/1n6/8/1r6/8/8/8/R6K b - - 0 1", "b5a5", SolverSearch},
+  };
+  for (const TRow& row : rows) {
+    for (bool logged : {false, true}) {
+      auto root = copymake::Root(row.fen, 12);
+      root->board.m_nHeur = SH_KEYWHITEFIGURE;
+      TSolverWorkArea* area = root->board.m_pWorkArea;
+      area->m_nKeyFigurePinnerSquare = 0;
+      TChessboard* p = searchtest::PlayLine(&root->board, {row.reply}, false);
+      area->m_nDoubtfulReason = 0;
+      const int8_t verdict = logged ? SolvePositionDispatcherLogged(p, nullptr) : SolvePositionDispatcher(p, nullptr);
+      EXPECT_EQ(verdict, row.verdict) << row.fen << " " << row.reply << " logged " << logged;
+      if (logged) {
+        EXPECT_EQ(area->m_nDoubtfulReason, verdict == SolverDoubtful ? int32_t(SH_KEYWHITEFIGURE) : 0);
+      }
+    }
+  }
+}
