@@ -197,6 +197,15 @@ void TSolverWorkArea::ResetSearchState(bool bKeepRoot) {
   std::memset(m_aFreeBlackFigures, 0, sizeof m_aFreeBlackFigures);
   m_bPromotedStrict = 0;
   m_bSaveQueenRookOption = 0;
+  m_bSaveFigureWasRook = 0;
+  m_bBishopBlockade = 0;
+  m_nKingMoveExceptionSquare = -1;
+  m_shKingMoveExceptionPlies = 0;
+  m_nEdgeKingEndgameRule = 0;
+  m_nEdgeRuleMinWhiteHeavy = 0;
+  m_nEdgeRuleMinWhiteMinor = 0;
+  m_nKeyFigurePinnerSquare = -1;
+  m_nKeyFigureTargetSquare = 255;
   m_nDontLosePawns = 0;
   m_bAssertSurroundedStrict = 0;
   m_aSingleQueenMateTargets = 0xFFFFFFFFu;

@@ -153,6 +153,13 @@ struct TWorkAreaFixedBlock {
   uint8_t m_bSkipDeferIfNoBalanceChange;
   uint8_t m_bAutoRelaxEdge;
   uint8_t m_bEdgeOnEdgeTests;               // the lenient edge rule also judges a king on the rim
+  int8_t m_nKingMoveExceptionSquare;        // strict edge rule: a square the king may use; below 0 none
+  uint16_t m_shKingMoveExceptionPlies;      // ... down to this many remaining plies
+  int8_t m_nEdgeKingEndgameRule;            // 1 or more: the strict edge rule's endgame exemption
+  uint8_t m_nEdgeRuleMinWhiteHeavy;         // least white rooks and queens for it
+  uint8_t m_nEdgeRuleMinWhiteMinor;         // least white knights and bishops for it
+  int8_t m_nKeyFigurePinnerSquare;          // SH_KEYWHITEFIGURE: the key figure's square now; below 0 none
+  uint8_t m_nKeyFigureTargetSquare;         // ... and the black unit it holds (255 none)
   TZugzwangTriangleRecord m_aZugzwangTriangle;
   uint8_t m_nMainDiagonalBlackPiece;        // SH_DONTLEAVEMAINDIAGONAL; 255 none
   uint8_t m_bGuardsRelaxed;                 // the EFF form of SH_DONTLETFIGUREUNBLOCK
@@ -172,7 +179,9 @@ struct TWorkAreaFixedBlock {
   uint8_t m_bNoSortIndications;             // the problem's sort indications are not applied
   uint8_t m_aFreeBlackFigures[4];           // black figures free to move, by kind (queen, rook, bishop, knight)
   uint8_t m_bPromotedStrict;                // SH_DONTLETPROMOTED(QUEEN|FIGURE)MOVE
-  uint8_t m_bSaveQueenRookOption;
+  uint8_t m_bSaveQueenRookOption;          // SH_SAVEQUEEN/ROOK: 1 a lost figure may be regained in time, 0 strict
+  uint8_t m_bSaveFigureWasRook;             // the figure whose regain m_shSaveQueenRookPly awaits is a rook
+  uint8_t m_bBishopBlockade;                // at the root three or more black pawns are held by a white bishop
   uint8_t m_nDontLosePawns;                 // 0 figures only, 1 pawns too, 2 pawns before promotion too
   uint8_t m_nAllowedFigureLosses;           // white figure losses SH_DONTLOSEANYFIGURES tolerates
   uint8_t m_bAssertSurroundedStrict;

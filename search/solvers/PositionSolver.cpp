@@ -30,6 +30,15 @@
 #include "search/predicates/PromotionLoss.h"
 #include "search/predicates/TrialMoves.h"
 #include "search/predicates/SolverSmallTests.h"
+#include "search/predicates/SaveFigureTests.h"
+#include "search/predicates/KingEscapes.h"
+#include "search/solvers/SingleReplyProbes.h"
+#include "board/AttackerLists.h"
+#include "search/moves/Trials.h"
+#include "search/predicates/QueenChecks.h"
+#include "board/KingContact.h"
+#include "board/Pins.h"
+#include "search/solvers/ForcedMateNode.h"
 #include "search/solvers/PawnPromotion.h"
 #include "search/solvers/CappedProbes.h"
 #include "search/solvers/FigureProbes.h"
@@ -731,21 +740,51 @@ int8_t DecideByPromotionResource(TChessboard* p, int8_t (*forcedReplyProbe)(TChe
   return exit(ProbeMateFivePliesExtended(p));
 }
 
+// The black king had moved before this reply from s: the parent holds on s another unit than
+// the root, s is among the squares moved before the start, or an earlier move of the line
+// ended on s.
+bool HasBlackKingMovedBefore(const TChessboard* p, uint8_t s) {
+  const TChessboard* parent = p->m_pParent;
+  const TChessboard* root = p->m_pWorkArea ? p->m_pWorkArea->m_pRootPosition : nullptr;
+  if (!parent || s >= 64) return false;
+  if (root && parent->m_aBoard[s] != root->m_aBoard[s]) return true;
+  if (p->m_pProblem && p->m_pProblem->IsSquareMovedBeforeRoot(s)) return true;
+  for (const TChessboard* a = parent; a && a->m_pParent; a = a->m_pParent)
+    if (a->m_LastMove.to == s) return true;
+  return false;
+}
+
+// Exit of the strict edge rule after a mate probe: a mate settles the reply; without one the
+// reply is doubtful, unless "ALMOST_STRICT" may record a forced king move as an exception (that
+// record is not kept yet: the reply passes).
+int8_t ExitAfterStrictProbe(int8_t mate, bool almost) {
+  if (mate != 0) return SolverSettled;
+  return almost ? NoVerdict : SolverDoubtful;
+}
+
 // The strict rule of SH_KEEPKINGONTHEEDGE for a reply that moved the black king: excused by a
-// return to the root square, a capture by White just before, the swept rook or a promotion
-// square left; else settled by a mate the probes find, doubtful otherwise. (The exception
-// square and the endgame exemption of the almost-strict form, and replies that do not move the
-// king, pass for now.)
+// step onto or off the reference square ("ALMOST_STRICT"), a return to it, a capture by White
+// just before, the swept rook, a promotion square left or the endgame exemption; else settled
+// by a mate the probes find, doubtful otherwise. "ALMOST_STRICT" lets the unsettled replies,
+// and the replies that do not move the king, pass: its exception record and pawn-breakthrough
+// evaluation are not kept yet.
 int8_t JudgeEdgeStrictKingMove(TChessboard* p, TSolverWorkArea* area) {
   const TMove& last = p->m_LastMove;
   const uint8_t bk = p->BlackKingSquare(), wk = p->WhiteKingSquare();
   const TChessboard* parent = p->m_pParent;
   const TChessboard* root = area->m_pRootPosition;
   if (!parent || bk >= 64 || wk >= 64 || last.to != bk || last.from >= 64 || last.from == last.to) return NoVerdict;
-  if (area->m_bEdgeAlmostStrict) return NoVerdict;
+  const bool almost = area->m_bEdgeAlmostStrict != 0;
   const uint8_t* n = p->m_aCounts;
-  // K2: back on the root square on the first reply, or back and forth.
-  const uint8_t r = root ? root->BlackKingSquare() : NoSquare;
+  // The reference square: the exception square once the king has moved, else its root square.
+  uint8_t r = root ? root->BlackKingSquare() : NoSquare;
+  const int exception = area->m_nKingMoveExceptionSquare;
+  if (exception >= 0 && exception < 64 && p->m_shPliesLeft <= area->m_shKingMoveExceptionPlies &&
+      HasBlackKingMovedBefore(p, last.from))
+    r = static_cast<uint8_t>(exception);
+  // K1: onto or off the reference square.
+  if (almost && (r == last.from || r == last.to)) return NoVerdict;
+  // K2: back on the reference square on the first reply, or back and forth.
   if (r == bk && (p->m_shPliesLeft + 2 >= p->m_shPliesAtRoot || (IsLastMoveBackAndForth(p) && IsLastMoveBackAndForth(parent))))
     return NoVerdict;
   // K3: White's last move took a black figure, or a pawn that had just arrived.
@@ -761,8 +800,15 @@ int8_t JudgeEdgeStrictKingMove(TChessboard* p, TSolverWorkArea* area) {
     if (IsSquareAttackedByWhite(p, FileOf(from), 7) || (black <= 1 && CanWhiteMoveToGuardSquare(p, FileOf(from), 7)))
       return NoVerdict;
   }
+  // K6: the endgame exemption.
+  if (area->m_nEdgeKingEndgameRule >= 1 && n[CntBlackRooks] + n[CntBlackQueens] == 0 &&
+      n[CntBlackBishops] + n[CntBlackKnights] <= 1 && n[CntWhiteRooks] + n[CntWhiteQueens] >= area->m_nEdgeRuleMinWhiteHeavy &&
+      n[CntWhiteKnights] + n[CntWhiteBishops] >= area->m_nEdgeRuleMinWhiteMinor) {
+    if (IsEdgeSquare(bk)) return NoVerdict;
+    return ExitAfterStrictProbe(IsMateInOne(p) ? 1 : 0, almost);
+  }
   if (IsMateInOne(p)) return SolverSettled;
-  auto exit = [](int8_t mate) { return mate != 0 ? SolverSettled : SolverDoubtful; };
+  auto exit = [almost](int8_t mate) { return ExitAfterStrictProbe(mate, almost); };
   if (p->m_shPliesLeft >= 2 && HasForcingWhitePromotion(p)) return exit(ProbeMateNinePlies(p));
   // K9: a capture on the back rank beside the king with the pawn below it.
   if (RankOf(bk) == 7 && p->m_aBoard[bk - 8] == WP && CountBlackKingFlightSquares(p) == 0) {
@@ -776,7 +822,8 @@ int8_t JudgeEdgeStrictKingMove(TChessboard* p, TSolverWorkArea* area) {
   }
   // K10: the promotion resource decides which probe is asked. (The single-check mate test is
   // not asked: it could only add settled verdicts.)
-  return DecideByPromotionResource(p, ProbeMateThreePliesForcedReply);
+  const int8_t verdict = DecideByPromotionResource(p, ProbeMateThreePliesForcedReply);
+  return almost && verdict == SolverDoubtful ? NoVerdict : verdict;
 }
 
 // The strict rule of SH_KEEPKINGWITHINEXTEDGE: the king may step only onto the rim. A reply
@@ -816,6 +863,246 @@ int8_t JudgeExtEdgeStrict(TChessboard* p, TSolverWorkArea* area) {
   return DecideByPromotionResource(p, ProbeMateThreePliesForcedReplyPlain);
 }
 
+// The rule of SH_SAVEQUEEN/ROOK: NoVerdict lets the next rule run; SolverSearch ends the
+// dispatcher (the reply is searched); else 1 or 0xFE. In the tolerant mode a loss White can
+// make good by a queening pawn arms a regain deadline and marks the reply.
+int8_t JudgeSavedFigure(TChessboard* p, TSolverWorkArea* area, TMove* reply) {
+  TChessboard* parent = p->m_pParent;
+  const TMove& last = p->m_LastMove;
+  if (!parent || last.to >= 64) return NoVerdict;
+  const PieceCode captured = last.IsPass() ? Empty : parent->m_aBoard[last.to];
+  const bool tookWhite = IsWhitePiece(captured);
+  const PieceCode kind = KindOf(captured);
+  const uint8_t* n = p->m_aCounts;
+  const bool parentQueen = parent->m_aCounts[CntWhiteQueens] != 0;
+  if (!area->m_bSaveQueenRookOption) {
+    if (tookWhite && ((kind == KindQueen && parentQueen) || (kind == KindRook && !parentQueen)))
+      return CanFigureMateInOne(p) || CanWhiteRecaptureIntoKnownWin(p) ? SolverSearch : SolverDoubtful;
+    if (tookWhite && kind == KindBishop && !parentQueen && area->m_bBishopBlockade &&
+        (n[CntBlackQueens] + n[CntBlackRooks] + n[CntBlackBishops] + n[CntBlackKnights] >= 2 ||
+         CountBlackKingFlightSquares(p) >= 2))
+      return CanFigureMateInOne(p) || CanWhiteRecaptureIntoKnownWin(p) ? SolverSettled : SolverDoubtful;
+    return NoVerdict;
+  }
+  // 1. A regain deadline in force.
+  const uint16_t deadline = area->m_shSaveQueenRookPly;
+  if ((p->m_shFlags2 & PF2_SavedQueenCaptured) && deadline != 0) {
+    if (p->m_shPliesLeft >= deadline) return NoVerdict;
+    if (deadline - p->m_shPliesLeft < 3) {
+      const bool missing = area->m_bSaveFigureWasRook ? n[CntWhiteRooks] + n[CntWhiteQueens] == 0 : n[CntWhiteQueens] == 0;
+      return missing && !IsMateStoredInTemporaryRegister(p) ? SolverDoubtful : NoVerdict;
+    }
+    for (TChessboard* b : {p, parent}) {
+      b->m_shFlags2 = static_cast<uint16_t>(b->m_shFlags2 & ~PF2_SavedQueenCaptured);
+      b->m_nHeurParams = ComputeHeurParams(b);
+    }
+  }
+  // 2. The loss.
+  const bool bare = n[CntWhiteRooks] + n[CntWhiteQueens] == 0 || (n[CntWhiteQueens] == 0 && parentQueen);
+  const bool lost = (tookWhite && (kind & KindRook) && n[CntWhiteQueens] == 0) || (p->m_shFlags2 & PF2_SavedRookCaptured);
+  if (!bare || !lost) return NoVerdict;
+  // 3. A quick mate settles it.
+  if (CountBlackKingFlightSquares(p) <= 2) {
+    if (IsMateInOne(p)) return SolverSettled;
+    if (!CanWhitePawnPromote(p) && ForcedMateWhiteNode<TForcedMateMember::Plain>(p, 10)) return SolverSettled;
+  }
+  // 4. The loss judged.
+  if (CanWhiteRecaptureIntoKnownWin(p)) {
+    parent->m_nHeur &= ~SH_SAVEQUEEN_ROOK;
+    parent->m_nHeurParams = ComputeHeurParams(parent);
+    return NoVerdict;
+  }
+  if (IsBlackAlmostMovelessAfterWhiteAnswer(p) == 0) {
+    int8_t race = EvaluateWhitePawnRace(p, p->m_shPliesLeft > 3);
+    if (race < 0) race = EvaluatePawnRaceAfterKingCapture(p, last.to);
+    if (race < 0) return SolverDoubtful;
+    if (reply) {
+      area->m_bSaveFigureWasRook = kind == KindRook ? 1 : 0;
+      reply->flags |= MoveMarkSolverLimit;
+      area->m_shSaveQueenRookPly = static_cast<uint16_t>(std::max(1, int(p->m_shPliesLeft) - 2 * race));
+    }
+    return NoVerdict;
+  }
+  if (!(p->m_shFlags2 & PF2_SavedRookCaptured) && reply) {
+    reply->flags |= MoveMarkSolverLimit;
+    area->m_shSaveQueenRookPly = 0;
+  }
+  return NoVerdict;
+}
+
+// The unit White's last move took (X, back = 1) or its move before (Y, back = 2); Empty when
+// the line is too short.
+PieceCode WhiteCapture(const TChessboard* p, int back) {
+  const TChessboard* q = p->m_pParent;
+  for (int i = 1; i < back && q; ++i) q = q->m_pParent ? q->m_pParent->m_pParent : nullptr;
+  if (!q || !q->m_pParent || q->m_LastMove.to >= 64 || q->m_LastMove.IsPass()) return Empty;
+  return q->m_pParent->m_aBoard[q->m_LastMove.to];
+}
+
+// The ordinary form of the surrounded-king rule: a king with more escapes than the threshold
+// that no excuse covers is doubtful (or settled by a three-ply mate with three heavy pieces).
+// Excuses whose tests are not built let the reply pass.
+int8_t JudgeSurroundedKingOrdinary(TChessboard* p) {
+  const uint8_t* n = p->m_aCounts;
+  const int bk = p->BlackKingSquare(), wk = p->WhiteKingSquare();
+  if (bk >= 64 || wk >= 64) return NoVerdict;
+  const int wq = n[CntWhiteQueens], wr = n[CntWhiteRooks], wb = n[CntWhiteBishops], wn = n[CntWhiteKnights];
+  const int white = wq + wr + wb + wn;
+  const int black = n[CntBlackQueens] + n[CntBlackRooks] + n[CntBlackBishops] + n[CntBlackKnights];
+  const int d = KingDistance(wk, bk);
+  const TMove& last = p->m_LastMove;
+  const TChessboard* parent = p->m_pParent;
+  const TChessboard* grand = parent ? parent->m_pParent : nullptr;
+  // B1: the threshold and the escapes.
+  int t = 3;
+  if ((black == 0 && white >= 3) ||
+      (wr + wq >= 3 && n[CntBlackRooks] + n[CntBlackQueens] == 0 && n[CntBlackBishops] + n[CntBlackKnights] <= 1 && wb + wn >= 1)) {
+    const bool took = parent && grand && !parent->m_LastMove.IsPass() && parent->m_LastMove.to < 64 &&
+                      grand->m_aBoard[parent->m_LastMove.to] != Empty;
+    t = (took ? 5 : 4) + (d <= 3 ? 1 : 0);
+  }
+  int e;
+  if (wq <= 2) {
+    e = CountBlackKingEscapes(p, static_cast<uint8_t>(t), 255);
+  } else {
+    if (white < 5) ++t;
+    e = CountWeightedBlackKingEscapes(p, static_cast<uint8_t>(t), 255);
+  }
+  if (e <= t) return NoVerdict;
+  // B2, B3 (without black heavy pieces the near-king queen check is not built: pass).
+  if (IsLastMovedFigureHanging(p)) return NoVerdict;
+  if (e == t + 1 && wq) {
+    if (n[CntBlackRooks] + n[CntBlackQueens] == 0) return NoVerdict;
+    if (CountBlackPawnsNearBlackKing(p) < 5 ? HasQueenDistanceTwoCheckStrict(p) : HasQueenDistanceTwoCheck(p)) return NoVerdict;
+  }
+  // B4 (the promotion-in-sight test is not built: pass).
+  if (!((p->m_shFlags & 0x20) || black > 3 || (white == 1 && wq == 1))) return NoVerdict;
+  // B5 (the retake with a like piece is not built: a capturing reply passes).
+  const bool replyTook = parent && !last.IsPass() && last.to < 64 && parent->m_aBoard[last.to] != Empty;
+  if (replyTook) return NoVerdict;
+  // B6 (the second-ring count is not built: a bare king passes), B7.
+  if (black == 0 && n[CntBlackPawns] == 0) return NoVerdict;
+  if (HasWhiteRestrictingDoubleCheck(p, 0)) return NoVerdict;
+  // B8 (any seventh-rank pawn counts as a promotion resource), B9 (near kings pass).
+  for (int s = 48; s < 56; ++s)
+    if (p->m_aBoard[s] == WP) return NoVerdict;
+  if (d <= 3) return NoVerdict;
+  // B10.
+  if (p->m_nWhiteCheck < 64 && black <= 1) {
+    const int first = FirstSquareHolding(p, IsBlackFigureCode);
+    const uint8_t c = p->m_nWhiteCheck;
+    if (first == c) {
+      uint8_t attacker;
+      const bool king = KingDistance(wk, c) == 1 && !IsSquareAttackedByBlackIgnoring(p, FileOf(c), RankOf(c), wk);
+      if ((king || FindUnpinnedWhitePieceAttacker(p, FileOf(c), RankOf(c), &attacker)) && CanWhiteCaptureCheckerThenPromote(p, c))
+        return NoVerdict;
+    }
+  }
+  // B12.
+  if (DoesPawnCaptureNearBlackKingOpenLine(p)) return NoVerdict;
+  // B13.
+  if (p->m_shPliesLeft > 1 && white >= 2) {
+    const int kf = FileOf(bk), kr = RankOf(bk);
+    if (kr >= 6) {
+      for (int x : {kf - 1, kf + 1, kr == 6 ? kf : -1}) {
+        if (x < 0 || x > 7) continue;
+        const int s = SquareOf(x, 7);
+        if (!IsBlackPiece(p->m_aBoard[s]) || (p->m_nWhiteCheck != NoSquare && p->m_nWhiteCheck != s)) continue;
+        if (!IsSquareAttackedByWhitePawn(p, x, 7)) continue;
+        for (int px : {x - 1, x + 1}) {
+          if (px < 0 || px > 7 || p->At(px, 6) != WP) continue;
+          const TMove m = MakeMove(static_cast<uint8_t>(SquareOf(px, 6)), static_cast<uint8_t>(s), KindQueen);
+          if (!CanMovedPieceBeCaptured(p, static_cast<uint8_t>(s), m)) return NoVerdict;
+        }
+      }
+    }
+    if (kr == 6) {
+      for (int px : {kf - 1, kf + 1}) {
+        if (px < 0 || px > 7 || p->At(px, 6) != WP || p->At(px, 7) != Empty) continue;
+        const uint8_t c = p->m_nWhiteCheck;
+        const bool checkOk = c == NoSquare || (c < 64 && RankOf(c) == 7 && RankOf(wk) == 7 &&
+                                               IsSquareBetween(static_cast<uint8_t>(SquareOf(px, 7)), c, static_cast<uint8_t>(wk)));
+        if (!checkOk || IsPinnedAgainstWhiteKing(p, px, 6)) continue;
+        const TMove m = MakeMove(static_cast<uint8_t>(SquareOf(px, 6)), static_cast<uint8_t>(SquareOf(px, 7)), KindQueen);
+        if (!CanMovedPieceBeCaptured(p, static_cast<uint8_t>(SquareOf(px, 7)), m)) return NoVerdict;
+      }
+    }
+    if (wq) {
+      for (int s = 0; s < 64; ++s)
+        if (p->m_aBoard[s] == WQ && CanWhitePieceMakeSupportedContact(p, static_cast<uint8_t>(s))) return NoVerdict;
+      // The safe queen capture near the king is not built: pass.
+      if (CountBlackPieceGuardsAroundBlackKing(p) == 0) return NoVerdict;
+    }
+  }
+  // B14.
+  if (wq && white >= 4 && (p->m_shPliesLeft <= 1 || HasWhiteQueenSafeCheck(p))) return NoVerdict;
+  // B15: a checking white knight taken that had come from an unguarded square beside the king.
+  if (parent && grand && last.to < 64 && parent->m_aBoard[last.to] == WN &&
+      (parent->m_nBlackCheck == last.to || parent->m_nBlackCheck == DoubleCheck)) {
+    const uint8_t from = parent->m_LastMove.from;
+    if (from < 64 && KingDistance(from, bk) == 1 && !IsSquareAttackedByWhite(grand, FileOf(from), RankOf(from)))
+      return NoVerdict;
+  }
+  // B16, B17.
+  if (white >= 3 && p->m_shPliesLeft <= 1) return NoVerdict;
+  if (wq + wr >= 3) return ProbeMateThreePlies(p) != 0 ? SolverSettled : SolverDoubtful;
+  if (wq == 0 || n[CntBlackQueens] != 0) return SolverDoubtful;
+  if (WhiteCapture(p, 1) == BQ) return NoVerdict;
+  if (!grand || grand->m_nWhiteCheck == NoSquare || !grand->m_pParent || !grand->m_pParent->m_pParent) return SolverDoubtful;
+  if (WhiteCapture(p, 2) == BQ) return NoVerdict;
+  return SolverDoubtful;
+}
+
+// The rule of SH_ASSERTBLACKKINGSURROUNDED: NoVerdict lets the reply pass, else 1. The strict
+// form judges the flights alone; the released form (after the edge release) the escapes White
+// cannot hold with a double check.
+int8_t JudgeSurroundedKing(TChessboard* p, TSolverWorkArea* area) {
+  const uint8_t* n = p->m_aCounts;
+  if (area->m_bAssertSurroundedStrict)
+    return CountBlackKingFlightSquares(p) > 2 && !IsMateInOne(p) ? SolverDoubtful : NoVerdict;
+  if (!(p->m_shFlags & PF_EdgeReleased)) return JudgeSurroundedKingOrdinary(p);
+  if (p->m_shFlags & PF_BlackBareKing) return NoVerdict;
+  const int white = n[CntWhiteQueens] + n[CntWhiteRooks] + n[CntWhiteBishops] + n[CntWhiteKnights];
+  const uint8_t mode = n[CntWhiteQueens] + n[CntWhiteRooks] != 0 && white >= 3 ? 1 : 0;
+  if (CountBlackKingEscapes(p, 3, mode) >= 4 && !(WhiteCapture(p, 1) & KindRook) && !HasWhiteRestrictingDoubleCheck(p, 0))
+    return SolverDoubtful;
+  return NoVerdict;
+}
+
+// The rule of SH_KEYWHITEFIGURE: a reply that takes the key figure, or (with a key square)
+// breaks its hold on the black unit it pins, is doubtful unless White mates at once. NoVerdict
+// lets the reply pass. (The exchange test on the key square is not kept yet: a lone defender
+// lets the reply pass.)
+int8_t JudgeKeyFigure(TChessboard* p, TSolverWorkArea* area) {
+  TChessboard* parent = p->m_pParent;
+  const TMove& last = p->m_LastMove;
+  if (!parent || last.to >= 64 || last.IsPass()) return NoVerdict;
+  auto exitB = [](bool mate) { return mate ? SolverSettled : SolverDoubtful; };
+  const int k = area->m_nKeyFigurePinnerSquare;
+  if (k < 0 || k >= 64) {
+    TChessboard* grand = parent->m_pParent;
+    const TMove& white = parent->m_LastMove;
+    if (!grand || white.to != last.to || white.IsPass() || !(grand->m_nHeur & SH_KEYWHITEFIGURE)) return NoVerdict;
+    uint8_t pin[2] = {NoSquare, 0};
+    FindKeyFigurePin(grand, pin);
+    if (pin[0] >= 64 || pin[0] != white.from) return NoVerdict;
+    if (KindOf(parent->m_aBoard[last.from]) == KindPawn || !IsSquareAttackedByWhite(p, FileOf(last.to), RankOf(last.to)))
+      return exitB(IsMateInOne(p));
+    return NoVerdict;
+  }
+  if (last.to == k) return exitB(IsMateInOne(p));
+  const uint8_t target = area->m_nKeyFigureTargetSquare, bk = p->BlackKingSquare();
+  if (last.to == target || bk >= 64 || !IsSquareBetween(last.to, static_cast<uint8_t>(k), bk) ||
+      (target < 64 && p->m_aBoard[last.to] == p->m_aBoard[target]))
+    return NoVerdict;
+  uint8_t defenders[32];
+  const int n = ListUnpinnedBlackAttackers(p, FileOf(last.to), RankOf(last.to), defenders);
+  if (n <= 1) return NoVerdict;
+  if (target < 64 && IsBlackPiece(p->m_aBoard[target]) && !IsSquareAttackedByBlack(p, FileOf(target), RankOf(target)))
+    return NoVerdict;
+  return CanFigureMateInOne(p) || HasSingleReplyMateAtDepth(p, 5) ? SolverSettled : SolverDoubtful;
+}
+
 // The rules of the active heuristics, in the order of the table: key line, key diagonal, king
 // near the corner, sea snake, one-colour play. NoVerdict lets the global rules run. The rules of
 // the other heuristics pass every reply on (the reply is searched), which never decides a line.
@@ -825,6 +1112,13 @@ int8_t ApplyHeuristicRules(TChessboard* p, TMove* reply, int32_t* reason) {
   const uint8_t bk = p->BlackKingSquare();
   const TMove& last = p->m_LastMove;
   const bool moved = p->m_pParent && last.from < 64 && last.to < 64 && last.from != last.to;
+  if ((heur & SH_SAVEQUEEN_ROOK) && area) {
+    const int8_t verdict = JudgeSavedFigure(p, area, reply);
+    if (verdict != NoVerdict) {
+      *reason = static_cast<int32_t>(SH_SAVEQUEEN_ROOK);
+      return verdict;
+    }
+  }
   if ((heur & SH_DONTLETPROMOTEDQUEENMOVE) && area) {
     const int8_t verdict = JudgePromotedQueenMove(p, area, reply);
     if (verdict != NoVerdict) {
@@ -912,17 +1206,24 @@ int8_t ApplyHeuristicRules(TChessboard* p, TMove* reply, int32_t* reason) {
       }
     }
   }
-  // SH_ASSERTBLACKKINGSURROUNDED, strict form: more than two flights without a mate in one.
-  // The ordinary and released forms pass every reply on for now.
-  if ((heur & SH_ASSERTBLACKKINGSURROUNDED) && area && !((heur & SH_FINDFORCEDMATE) && area->m_bFfmCustom) &&
-      area->m_bAssertSurroundedStrict && CountBlackKingFlightSquares(p) > 2 && !IsMateInOne(p)) {
-    *reason = static_cast<int32_t>(SH_ASSERTBLACKKINGSURROUNDED);
-    return SolverDoubtful;
+  if ((heur & SH_ASSERTBLACKKINGSURROUNDED) && area && !((heur & SH_FINDFORCEDMATE) && area->m_bFfmCustom)) {
+    const int8_t verdict = JudgeSurroundedKing(p, area);
+    if (verdict != NoVerdict) {
+      *reason = static_cast<int32_t>(SH_ASSERTBLACKKINGSURROUNDED);
+      return verdict;
+    }
   }
   if ((heur & SH_CAPTUREKNIGHT) && area) {
     const int8_t verdict = JudgeKnightEscape(p, area);
     if (verdict != NoVerdict) {
       *reason = static_cast<int32_t>(SH_CAPTUREKNIGHT);
+      return verdict;
+    }
+  }
+  if ((heur & SH_KEYWHITEFIGURE) && area) {
+    const int8_t verdict = JudgeKeyFigure(p, area);
+    if (verdict != NoVerdict) {
+      *reason = static_cast<int32_t>(SH_KEYWHITEFIGURE);
       return verdict;
     }
   }
