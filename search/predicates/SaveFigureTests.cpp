@@ -123,7 +123,7 @@ bool IsSquareHeldByBlack(const TChessboard* p, int file, int rank) {
 }
 
 // Black's heavy pieces (and bishops unless exempt) are all held as unblock guards, or absent.
-bool AreBlackHeavyPiecesTied(const TChessboard* p, bool bishopsExempt) {
+bool AreBlackHeavyPiecesTied(TChessboard* p, bool bishopsExempt) {
   const uint8_t* n = p->m_aCounts;
   const bool guards = (p->m_nHeur & SH_DONTLETFIGUREUNBLOCK) != 0;
   const int queens = guards ? n[CntBlackQueens] - CountActiveUnblockGuardQueens(p) : n[CntBlackQueens];
