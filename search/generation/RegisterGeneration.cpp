@@ -165,19 +165,6 @@ bool IsPromotion(const TChessboard* p, const TMove& m) {
   return KindOf(p->m_aBoard[m.from]) == KindPawn && (RankOf(m.to) == 0 || RankOf(m.to) == 7);
 }
 
-bool IsDoubleStep(const TChessboard* p, const TMove& m) {
-  return KindOf(p->m_aBoard[m.from]) == KindPawn && (m.to - m.from == 16 || m.from - m.to == 16);
-}
-
-// Whether a pawn of the colour of code stands beside square (same rank).
-bool PawnBeside(const TChessboard* p, int square, PieceCode code) {
-  return (FileOf(square) > 0 && p->m_aBoard[square - 1] == code) || (FileOf(square) < 7 && p->m_aBoard[square + 1] == code);
-}
-
-bool IsEnPassantCapture(const TChessboard* p, const TMove& m) {
-  return KindOf(p->m_aBoard[m.from]) == KindPawn && FileOf(m.from) != FileOf(m.to) && p->m_aBoard[m.to] == Empty;
-}
-
 // An index records no en-passant right. After a double step beside an enemy pawn the
 // capture is valued here, every later position read from the registers of the other types
 // (an en-passant capture always changes the type).
@@ -188,10 +175,7 @@ class TEnPassantValues {
   // White to move in g, reached by a black move; stored is its value without the capture
   // (moves to mate, 0 none). The shorter of the two.
   int WhiteToMove(TChessboard* g, int stored) const {
-    const TMove& last = g->m_LastMove;
-    if (!g->m_pParent || KindOf(g->m_aBoard[last.to]) != KindPawn || last.from - last.to != 16 ||
-        !PawnBeside(g, last.to, WP))
-      return stored;
+    if (!FollowsBlackDoubleStepBesideWhitePawn(g)) return stored;
     int best = stored;
     TMove moves[LegalMoveCapacity];
     const int n = GenerateLegalMovesByGenerators(g, moves);
