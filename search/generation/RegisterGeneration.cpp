@@ -1154,11 +1154,50 @@ uint8_t GeneratePositionType(const std::string& typeName, const TGenerationOptio
 
 namespace {
 
+// The values of a finished data file: one- or two-byte elements (two when the header in
+// element 0 says so and the size agrees), element 0 the header.
+struct TStoredValues {
+  std::vector<uint16_t> values;
+  uint8_t elementSize = 1;
+  // The most an element holds: a one-byte 255 reads as no value.
+  uint16_t Largest() const { return elementSize == 1 ? MaxOneByteValueMoves : 0xFFFE; }
+  // Moves to mate stored for index i; 0 for none.
+  int Moves(uint64_t i) const {
+    const uint16_t v = values[i];
+    return elementSize == 1 && v == 255 ? 0 : v;
+  }
+  std::string Bytes() const {
+    std::string bytes(values.size() * elementSize, '\0');
+    for (size_t i = 0; i < values.size(); ++i) {
+      bytes[elementSize * i] = static_cast<char>(values[i] & 0xFF);
+      if (elementSize == 2) bytes[2 * i + 1] = static_cast<char>(values[i] >> 8);
+    }
+    return bytes;
+  }
+};
+
+bool ReadStoredValues(const std::string& path, uint64_t count, TStoredValues* out) {
+  std::string bytes;
+  if (count == 0 || !platform::ReadWholeFile(path, bytes, size_t(1) << 41)) return false;
+  if (bytes.size() == count) {
+    out->elementSize = 1;
+  } else if (bytes.size() == 2 * count && (static_cast<uint8_t>(bytes[0]) & PrecalcHeaderTwoByteElements)) {
+    out->elementSize = 2;
+  } else {
+    return false;
+  }
+  out->values.resize(count);
+  const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
+  for (uint64_t i = 0; i < count; ++i)
+    out->values[i] = out->elementSize == 1 ? b[i] : static_cast<uint16_t>(b[2 * i] | b[2 * i + 1] << 8);
+  return true;
+}
+
 // Moves to mate of a White-to-move index recomputed from the stored values of its children's
 // children; 0 for no mate or no legal placement.
 class TRecompute {
  public:
-  TRecompute(TGlobalRegister* reg, const uint8_t* data, const TSuccessorRegisters* successors)
+  TRecompute(TGlobalRegister* reg, const TStoredValues* data, const TSuccessorRegisters* successors)
       : m_pReg(reg), m_pData(data), m_pSuccessors(successors) {}
 
   int Value(uint64_t i, TThreadBoard* tb) {
@@ -1185,8 +1224,9 @@ class TRecompute {
           TChessboard* g = MakeChildByGenerators(c, replies[j]);
           int v;
           if (replySame && UnitCount(g) == units) {
-            v = Load(&m_pData[m_pReg->PositionToIndex(g)]);
-            if (v > MaxByteLayoutMoves) v = 0;
+            const uint64_t index = m_pReg->PositionToIndex(g);
+            if (index >= m_pData->values.size()) throw std::string("Index out of range of " + m_pReg->m_sTypeName);
+            v = m_pData->Moves(index);
           } else {
             v = m_pSuccessors->Moves(g);
           }
@@ -1203,7 +1243,7 @@ class TRecompute {
 
  private:
   TGlobalRegister* m_pReg;
-  const uint8_t* m_pData;
+  const TStoredValues* m_pData;
   const TSuccessorRegisters* m_pSuccessors;
 };
 
@@ -1225,12 +1265,11 @@ uint8_t VerifyOrRepair(const std::string& typeName, unsigned threads, bool first
   TGlobalRegister reg(PositionTypeKeyOfName(name));
   const std::string path = reg.GetDataFileName(DataFileRaw, false, false);
   if (!DataFinished(reg)) return Fail("No finished data file " + path, error);
-  std::string bytes;
   const uint64_t count = reg.GetPositionCount();
-  if (!platform::ReadWholeFile(path, bytes, size_t(1) << 40) || bytes.size() != count)
-    return Fail("The data file " + path + " does not have one byte per position of " + name, error);
-  std::vector<uint8_t> data(bytes.begin(), bytes.end());
-  if (reg.m_bHasPawns) reg.m_bPawns48 = (data[0] & PrecalcHeaderPawns48) ? 1 : 0;
+  TStoredValues data;
+  if (!ReadStoredValues(path, count, &data))
+    return Fail("The data file " + path + " does not have one value per position of " + name, error);
+  if (reg.m_bHasPawns) reg.m_bPawns48 = (data.values[0] & PrecalcHeaderPawns48) ? 1 : 0;
   TSuccessorRegisters successors;
   {
     std::vector<std::string> order;
@@ -1239,7 +1278,7 @@ uint8_t VerifyOrRepair(const std::string& typeName, unsigned threads, bool first
     for (const std::string& t : order)
       if (!successors.Load(t, error)) return Fail(*error, error);
   }
-  TRecompute recompute(&reg, data.data(), &successors);
+  TRecompute recompute(&reg, &data, &successors);
 
   // First pass over every index.
   if (threads < 1) threads = 1;
@@ -1253,7 +1292,7 @@ uint8_t VerifyOrRepair(const std::string& typeName, unsigned threads, bool first
           TThreadBoard tb;
           for (uint64_t i = 1 + t; i < count; i += threads) {
             if (stop && stop->load(std::memory_order_relaxed)) return;
-            if (recompute.Value(i, &tb) != data[i]) faults[t].push_back(i);
+            if (recompute.Value(i, &tb) != data.values[i]) faults[t].push_back(i);
           }
         } catch (const std::string& text) {
           errors[t] = text;
@@ -1303,8 +1342,10 @@ uint8_t VerifyOrRepair(const std::string& typeName, unsigned threads, bool first
       bool changed = false;
       for (uint64_t i : indexes) {
         const int v = recompute.Value(i, &tb);
-        if (v != data[i]) {
-          data[i] = static_cast<uint8_t>(v);
+        if (v != data.values[i]) {
+          if (v > data.Largest())
+            throw std::string("A mate of " + std::to_string(v) + " moves does not fit the elements of " + path);
+          data.values[i] = static_cast<uint16_t>(v);
           changed = true;
           changedAny.insert(i);
         }
@@ -1315,7 +1356,7 @@ uint8_t VerifyOrRepair(const std::string& typeName, unsigned threads, bool first
     // What still differs after the repair goes to the second failures file.
     std::string remaining;
     for (uint64_t i : indexes)
-      if (recompute.Value(i, &tb) != data[i]) remaining += std::to_string(i) + "\n";
+      if (recompute.Value(i, &tb) != data.values[i]) remaining += std::to_string(i) + "\n";
     std::string second = failuresFile;
     const size_t dot = second.rfind(".txt");
     second = dot != std::string::npos && dot + 4 == second.size() ? second.substr(0, dot) + "_pass2.txt" : second + "_pass2";
@@ -1325,10 +1366,16 @@ uint8_t VerifyOrRepair(const std::string& typeName, unsigned threads, bool first
   } catch (const std::exception& ex) {
     return Fail(std::string("An error occurred during verification.\n") + ex.what(), error);
   }
-  if (!SaveLevel(path, data.data(), count, FinishedIter, error)) return Fail(*error, error);
-  std::error_code ec;
-  fs::remove(path + ".lz4", ec);
-  WriteCompressedDataFile(data.data(), count, path + ".lz4");
+  // The compressed copies would still hold the old values: they go, and those there were
+  // (the one-byte file's ".lz4" always) are written again from the repaired file.
+  const bool lz4 = data.elementSize == 1 || fs::exists(path + ".lz4");
+  const bool packed = fs::exists(PackedDataFileName(path));
+  RemoveCompressedCopies(path);
+  const std::string bytes = data.Bytes();
+  if (!SaveLevel(path, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), FinishedIter, error))
+    return Fail(*error, error);
+  if (lz4) WriteCompressedDataFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), path + ".lz4");
+  if (packed) WritePackedDataFile(path, count);
   return GenerationDone;
 }
 

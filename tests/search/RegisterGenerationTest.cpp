@@ -487,6 +487,60 @@ TEST_F(RegisterGeneration, TwoBitValuesWidenToTwoBytesAndFinishedFilesGetAPacked
   }
 }
 
+// Verification reads two-byte files (widened past a one-byte limit lowered to 3 moves): 0
+// faults over every index; a value corrupted into the high byte and a mate turned into "no
+// mate" are found and repaired, and the packed copy is written again from the repaired file.
+TEST_F(RegisterGeneration, VerificationReadsAndRepairsTwoByteFiles) {
+  std::string error;
+  TGenerationOptions wide = Options(4);
+  wide.twoBitLayout = true;
+  wide.oneByteValuesUpTo = 3;
+  wide.packedFromPieces = 3;
+  ASSERT_EQ(GeneratePositionType("Q", wide, &error), GenerationDone) << error;
+  const auto original = Bytes(Data("Q"));
+  ASSERT_EQ(original.size(), 2 * 40960u);
+  const std::string failures = (m_Dir / "failures.txt").string();
+  TVerificationResult v;
+  ASSERT_EQ(VerifyPositionType("Q", 4, false, failures, &v, &error), GenerationDone) << error;
+  EXPECT_EQ(v.checked, 40960u - 1);
+  EXPECT_EQ(v.faults, 0u);
+
+  auto corrupt = original;
+  size_t a = 0, b = 0;
+  for (size_t i = 1; 2 * i < corrupt.size() && (!a || !b); ++i) {
+    if (!a && corrupt[2 * i] == 7) a = i;
+    else if (!b && corrupt[2 * i] == 9) b = i;
+  }
+  ASSERT_TRUE(a && b);
+  corrupt[2 * a + 1] = 1;  // 263 moves
+  corrupt[2 * b] = 0;
+  {
+    std::ofstream out(Data("Q"), std::ios::binary | std::ios::trunc);
+    out.write(corrupt.data(), static_cast<std::streamsize>(corrupt.size()));
+  }
+  ASSERT_EQ(VerifyPositionType("Q", 4, true, failures, &v, &error), GenerationDone) << error;
+  EXPECT_GE(v.faults, 2u);
+  EXPECT_GE(v.fixed, 2u);
+  EXPECT_TRUE(Bytes(Data("Q")) == original);
+  EXPECT_TRUE(Bytes((m_Dir / "failures_pass2.txt").string()).empty());
+  std::string packed;
+  ASSERT_TRUE(PackedVariantName(Data("Q"), true, &packed));
+  TGlobalRegister reg(PositionTypeKeyOfName("Q"));
+  ASSERT_TRUE(reg.LoadPackedLzwFile(packed, false, true));
+  std::vector<char> reference(40960);
+  for (size_t i = 1; i < reference.size(); ++i) reference[i] = original[2 * i];
+  ExpectValuesOf(reg, reference);
+
+  // A file of neither element size is refused and left alone.
+  corrupt.pop_back();
+  {
+    std::ofstream out(Data("Q"), std::ios::binary | std::ios::trunc);
+    out.write(corrupt.data(), static_cast<std::streamsize>(corrupt.size()));
+  }
+  EXPECT_EQ(VerifyPositionType("Q", 4, true, failures, &v, &error), GenerationFailed);
+  EXPECT_TRUE(Bytes(Data("Q")) == corrupt);
+}
+
 // The 2-bit array that cannot be allocated: the loaded registers are unloaded and it is
 // tried once more; a second failure ends the run with its message and no file.
 TEST_F(RegisterGeneration, BitArrayAllocationFailureUnloadsRegistersAndRetriesOnce) {
