@@ -1251,6 +1251,20 @@ class TRecompute {
 
 namespace {
 
+// Values in the reading form of the register: 0 no mate, 2v - 1 a mate in v, -1 unreadable.
+int ReadingForm(int moves) { return moves == 0 ? 0 : 2 * moves - 1; }
+
+// A line of a failures file: "index,board,stored,recomputed" (the board part of the FEN of
+// the index's position); a second pass reads the number before the first comma.
+std::string FailureLine(const TGlobalRegister& reg, const TStoredValues& data, uint64_t i, int recomputed,
+                        TThreadBoard* tb) {
+  TChessboard b;
+  const std::string board = SetUpIndex(reg, i, tb->board, &b, true) ? GetFen(&b, true) : std::string();
+  const int stored = data.elementSize == 1 && data.values[i] == 255 ? -1 : ReadingForm(data.values[i]);
+  return std::to_string(i) + "," + board + "," + std::to_string(stored) + "," + std::to_string(ReadingForm(recomputed)) +
+         "\n";
+}
+
 uint8_t VerifyOrRepair(const std::string& typeName, unsigned threads, bool firstPass, bool fix,
                        const std::string& failuresFile, TVerificationResult* result, std::string* error,
                        const std::atomic<bool>* stop) {
@@ -1283,7 +1297,7 @@ uint8_t VerifyOrRepair(const std::string& typeName, unsigned threads, bool first
   // First pass over every index.
   if (threads < 1) threads = 1;
   if (firstPass) {
-    std::vector<std::vector<uint64_t>> faults(threads);
+    std::vector<std::vector<std::pair<uint64_t, int>>> faults(threads);
     std::vector<std::string> errors(threads);
     std::vector<std::thread> pool;
     for (unsigned t = 0; t < threads; ++t)
@@ -1292,7 +1306,8 @@ uint8_t VerifyOrRepair(const std::string& typeName, unsigned threads, bool first
           TThreadBoard tb;
           for (uint64_t i = 1 + t; i < count; i += threads) {
             if (stop && stop->load(std::memory_order_relaxed)) return;
-            if (recompute.Value(i, &tb) != data.values[i]) faults[t].push_back(i);
+            const int v = recompute.Value(i, &tb);
+            if (v != data.values[i]) faults[t].emplace_back(i, v);
           }
         } catch (const std::string& text) {
           errors[t] = text;
@@ -1307,14 +1322,15 @@ uint8_t VerifyOrRepair(const std::string& typeName, unsigned threads, bool first
       *error = "Cancelled";
       return GenerationCancelled;  // nothing written
     }
-    std::vector<uint64_t> all;
+    std::vector<std::pair<uint64_t, int>> all;
     for (const auto& f : faults) all.insert(all.end(), f.begin(), f.end());
     std::sort(all.begin(), all.end());
     result->checked = count - 1;
     result->faults = all.size();
     {
       std::string text;
-      for (uint64_t i : all) text += std::to_string(i) + "\n";
+      TThreadBoard tb;
+      for (const auto& [i, v] : all) text += FailureLine(reg, data, i, v, &tb);
       if (!platform::WriteFileAtomically(failuresFile, text, error)) return Fail("Cannot write " + failuresFile, error);
     }
     if (!fix || all.empty()) return GenerationDone;
@@ -1329,7 +1345,7 @@ uint8_t VerifyOrRepair(const std::string& typeName, unsigned threads, bool first
     if (line.empty() || line == "\r") continue;
     char* end = nullptr;
     const unsigned long long v = std::strtoull(line.c_str(), &end, 10);
-    if (end == line.c_str() || (*end && *end != '\r') || line[0] == '-' || v == 0 || v >= count) {
+    if (end == line.c_str() || (*end && *end != '\r' && *end != ',') || line[0] == '-' || v == 0 || v >= count) {
       ++result->badFailureLines;
       continue;
     }
@@ -1356,7 +1372,7 @@ uint8_t VerifyOrRepair(const std::string& typeName, unsigned threads, bool first
     // What still differs after the repair goes to the second failures file.
     std::string remaining;
     for (uint64_t i : indexes)
-      if (recompute.Value(i, &tb) != data.values[i]) remaining += std::to_string(i) + "\n";
+      if (const int v = recompute.Value(i, &tb); v != data.values[i]) remaining += FailureLine(reg, data, i, v, &tb);
     std::string second = failuresFile;
     const size_t dot = second.rfind(".txt");
     second = dot != std::string::npos && dot + 4 == second.size() ? second.substr(0, dot) + "_pass2.txt" : second + "_pass2";

@@ -94,8 +94,10 @@ struct TVerificationResult {
   uint64_t badFailureLines = 0;  // lines of the failures file that named no index of the type
 };
 
-// Recomputes every value of a generated type from its successors' values (first pass) and
-// lists the indexes that differ in failuresFile; with fix, a second pass reads that file
+// Recomputes every value of a generated type (one- or two-byte file) from its successors'
+// values (first pass) and lists the indexes that differ in failuresFile, one line each:
+// "index,board,stored,recomputed" (the FEN's board part; values 0, 2v - 1 for a mate in v,
+// -1 unreadable); with fix, a second pass reads that file
 // (every index checked against the type's position count), recomputes the listed values
 // until they agree and saves the corrected data file. A stop during the first pass returns
 // GenerationCancelled and writes nothing.

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <regex>
 #include <thread>
 #include <vector>
 
@@ -522,6 +523,14 @@ TEST_F(RegisterGeneration, VerificationReadsAndRepairsTwoByteFiles) {
   EXPECT_GE(v.faults, 2u);
   EXPECT_GE(v.fixed, 2u);
   EXPECT_TRUE(Bytes(Data("Q")) == original);
+  // Lines "index,board,stored,recomputed" in plies: 263 moves stored where 7 are right, 0
+  // where 9 are.
+  const auto lines = Bytes(failures);
+  const std::string text(lines.begin(), lines.end());
+  const std::regex first("(^|\n)" + std::to_string(a) + ",[1-8KQkq/]+,525,13\n");
+  const std::regex second("(^|\n)" + std::to_string(b) + ",[1-8KQkq/]+,0,17\n");
+  EXPECT_TRUE(std::regex_search(text, first)) << text;
+  EXPECT_TRUE(std::regex_search(text, second)) << text;
   EXPECT_TRUE(Bytes((m_Dir / "failures_pass2.txt").string()).empty());
   std::string packed;
   ASSERT_TRUE(PackedVariantName(Data("Q"), true, &packed));
