@@ -1,5 +1,5 @@
 // Generates the global-register data of position types headless, successor types first.
-// Usage: gen-register [-t THREADS] [-d FOLDER] [--verify | --fix] [--two-bit] [--count] [--custom FEN]... TYPE...
+// Usage: gen-register [-t THREADS] [-d FOLDER] [--verify | --fix] [--two-bit] [--count] [--missing] [--custom FEN]... TYPE...
 // TYPE is the material besides the kings, white letters first (Q, R, P, QR, Rb, BN, ...).
 // Data files go to FOLDER/Precalc/ (default: the current directory); a progress line is
 // printed on standard error; times per type on standard output. --verify recomputes every
@@ -10,6 +10,7 @@
 // FOLDER/CustomPrecalc/. --two-bit takes the 2-bit layout of six or more pieces for every
 // type (its code path on small types); --count prints, for each type and the types it needs
 // first, the position count and the memory and disk a generation takes, and generates nothing.
+// --missing lists, for 3 to 7 pieces without and with pawns, the types whose data is missing.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,7 +27,7 @@
 int main(int argc, char** argv) {
   unsigned threads = std::max(1u, std::thread::hardware_concurrency());
   std::string folder;
-  bool verify = false, fix = false, twoBit = false, countOnly = false;
+  bool verify = false, fix = false, twoBit = false, countOnly = false, missing = false;
   std::vector<std::string> types, customFens;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -36,14 +37,28 @@ int main(int argc, char** argv) {
     else if (a == "--fix") verify = fix = true;
     else if (a == "--two-bit") twoBit = true;
     else if (a == "--count") countOnly = true;
+    else if (a == "--missing") missing = true;
     else if (a == "--custom" && i + 1 < argc) customFens.push_back(argv[++i]);
     else if (a == "-h" || a == "--help") {
-      std::fprintf(stderr, "usage: gen-register [-t THREADS] [-d FOLDER] [--verify | --fix] [--two-bit] [--count] [--custom FEN]... TYPE...\n");
+      std::fprintf(stderr, "usage: gen-register [-t THREADS] [-d FOLDER] [--verify | --fix] [--two-bit] [--count] [--missing] [--custom FEN]... TYPE...\n");
       return 0;
     } else types.push_back(a);
   }
+  if (missing) {
+    g_sPrecalcStartDirectory = folder;
+    ResetPrecalcDirectoryCache();
+    for (int pieces = 3; pieces <= 7; ++pieces)
+      for (const bool pawns : {false, true}) {
+        const std::vector<std::string> names = MissingPositionTypes(pieces, pawns);
+        if (names.empty()) continue;
+        std::printf("Missing data for %d pieces %s:", pieces, pawns ? "with pawns" : "without pawns");
+        for (size_t i = 0; i < names.size(); ++i) std::printf("%s %s", i ? ";" : "", names[i].c_str());
+        std::printf("\n");
+      }
+    return 0;
+  }
   if (types.empty() && customFens.empty()) {
-    std::fprintf(stderr, "usage: gen-register [-t THREADS] [-d FOLDER] [--verify | --fix] [--two-bit] [--count] [--custom FEN]... TYPE...\n");
+    std::fprintf(stderr, "usage: gen-register [-t THREADS] [-d FOLDER] [--verify | --fix] [--two-bit] [--count] [--missing] [--custom FEN]... TYPE...\n");
     return 2;
   }
   g_sPrecalcStartDirectory = folder;
@@ -114,7 +129,7 @@ int main(int argc, char** argv) {
       if (wide) std::fgetc(f);
       for (int c; (c = std::fgetc(f)) != EOF;) {
         if (wide) c |= std::max(0, std::fgetc(f)) << 8;
-        if (wide || c < 127) longest = std::max(longest, c);
+        if (wide || c != 255) longest = std::max(longest, c);  // a one-byte 255 is no value
       }
       std::fclose(f);
     }

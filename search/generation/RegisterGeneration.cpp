@@ -1406,3 +1406,60 @@ uint8_t RepairPositionType(const std::string& typeName, const std::string& failu
                            std::string* error) {
   return VerifyOrRepair(typeName, 1, false, true, failuresFile, result, error, nullptr);
 }
+
+namespace {
+
+char NextTypeLetter(char c, bool withPawns) {
+  switch (c) {
+    case 'Q': return 'R';
+    case 'R': return 'B';
+    case 'B': return 'N';
+    case 'N': return withPawns ? 'P' : 'q';
+    case 'P': return 'q';
+    case 'q': return 'r';
+    case 'r': return 'b';
+    case 'b': return 'n';
+    case 'n': return withPawns ? 'p' : 0;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+bool NextPositionTypeName(std::string* name, bool withPawns) {
+  for (size_t k = name->size(); k-- > 0;) {
+    const char next = NextTypeLetter((*name)[k], withPawns);
+    if (!next) continue;  // carry to the letter before
+    if (k == 0 && !(next >= 'A' && next <= 'Z')) return false;
+    for (size_t j = k; j < name->size(); ++j) (*name)[j] = next;
+    return true;
+  }
+  return false;
+}
+
+bool IsPositionTypeWithoutData(const std::string& name) {
+  static const std::set<std::string> listed{"B",  "N",  "NN", "Nq", "Nr",  "Nb",  "Nn",  "Bq",
+                                            "Br", "Bb", "Bn", "Bp", "NNq", "NNr", "Bqp", "Brp"};
+  if (listed.count(name)) return true;
+  return name.size() == 3 && (name[0] == 'N' || name[0] == 'B') && std::strchr("qrbn", name[1]) != nullptr;
+}
+
+std::vector<std::string> MissingPositionTypes(int pieces, bool withPawns) {
+  std::vector<std::string> missing;
+  if (pieces < 3 || pieces > 7) return missing;
+  std::string name(static_cast<size_t>(pieces - 2), 'Q');
+  do {
+    if (withPawns && name.find_first_of("Pp") == std::string::npos) continue;
+    if (IsPositionTypeWithoutData(name)) continue;
+    const TGlobalRegister reg(PositionTypeKeyOfName(name));
+    bool present = false;
+    // A raw file counts unless its ".iter" tells of a generation in progress.
+    for (const int form : {DataFileRaw, DataFileLz4, DataFilePackedLzw, DataFilePackedLz4})
+      for (const bool extra : {false, true})
+        if (const std::string path = reg.GetDataFileName(form, false, extra); !path.empty() && fs::exists(path))
+          present = present || form != DataFileRaw || !fs::exists(path + ".iter") ||
+                    FinishedDataFile(path, reg.GetPositionCount());
+    if (!present) missing.push_back(name);
+  } while (NextPositionTypeName(&name, withPawns));
+  return missing;
+}

@@ -106,3 +106,14 @@ uint8_t VerifyPositionType(const std::string& typeName, unsigned threads, bool f
 // The second pass alone over the indexes of an existing failures file.
 uint8_t RepairPositionType(const std::string& typeName, const std::string& failuresFile, TVerificationResult* result,
                            std::string* error);
+
+// The enumeration of type names of one length: non-decreasing in the order Q R B N P q r b n p
+// (P and p only withPawns), a white letter first, starting at all Q. Advances *name to the
+// next name; false when the enumeration is exhausted.
+bool NextPositionTypeName(std::string* name, bool withPawns);
+// Types that need no data of their own (a lone minor piece, and the materials listed with
+// it that a generation never reads).
+bool IsPositionTypeWithoutData(const std::string& name);
+// The types of pieces pieces (3 to 7, kings included), without pawns or with at least one
+// pawn, that need data and have no data file in any form under the precalc folders.
+std::vector<std::string> MissingPositionTypes(int pieces, bool withPawns);

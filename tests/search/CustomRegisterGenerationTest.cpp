@@ -305,7 +305,9 @@ TEST_F(CustomRegisterGeneration, CapturesOfFixedUnitsReadTheRegisterOfTheNewMate
       ASSERT_LT(index, after.size());
       const int v = after[index], old = before[index];
       // Without the plain register nothing is stored that is not stored with it.
-      if (old != 0) EXPECT_EQ(old, v) << q << " " << bk;
+      if (old != 0) {
+        EXPECT_EQ(old, v) << q << " " << bk;
+      }
       gained += v != 0 && old == 0;
       int expected = 0;
       for (int moves = 1; moves <= 4 && expected == 0; ++moves)
@@ -394,8 +396,11 @@ TEST_F(CustomRegisterGeneration, EnPassantCapturesAfterADoubleStepAreValuedApart
     start.position->m_shPliesLeft = start.position->m_shPliesAtRoot = 41;
     EXPECT_EQ(full.WhiteMates(start.position, 3), c.mateInTwo);
     EXPECT_FALSE(freeUnitsOnly.WhiteMates(start.position, 3));
-    if (c.mateInTwo) EXPECT_EQ(data[index], 2);
-    else EXPECT_TRUE(data[index] == 0 || data[index] > 2) << int(data[index]);
+    if (c.mateInTwo) {
+      EXPECT_EQ(data[index], 2);
+    } else {
+      EXPECT_TRUE(data[index] == 0 || data[index] > 2) << int(data[index]);
+    }
 
     int checked = 0;
     for (uint64_t i = 0; i < data.size(); ++i) {
@@ -409,7 +414,9 @@ TEST_F(CustomRegisterGeneration, EnPassantCapturesAfterADoubleStepAreValuedApart
       ASSERT_TRUE(full.WhiteMates(p, 2 * data[i] - 1)) << GetFen(p, false) << " stored " << int(data[i]);
       ++checked;
     }
-    if (c.mateInTwo) EXPECT_GT(checked, 20);
+    if (c.mateInTwo) {
+      EXPECT_GT(checked, 20);
+    }
   }
 }
 

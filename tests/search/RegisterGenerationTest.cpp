@@ -238,7 +238,9 @@ TEST_F(RegisterGeneration, ThreePieceTypesEqualAnIndependentRetrogradeCount) {
         }
     EXPECT_EQ(mismatches, 0);
     EXPECT_GT(compared, 20000);
-    if (c.longest) EXPECT_EQ(longest, c.longest);
+    if (c.longest) {
+      EXPECT_EQ(longest, c.longest);
+    }
   }
 }
 
@@ -550,6 +552,27 @@ TEST_F(RegisterGeneration, VerificationReadsAndRepairsTwoByteFiles) {
   EXPECT_TRUE(Bytes(Data("Q")) == corrupt);
 }
 
+// Types without data are listed per piece count, those that need none left out; a finished
+// file (in any form) takes its type off the list, a generation in progress does not.
+TEST_F(RegisterGeneration, MissingTypesAreListedPerPieceCount) {
+  EXPECT_EQ(MissingPositionTypes(3, false), (std::vector<std::string>{"Q", "R"}));
+  EXPECT_EQ(MissingPositionTypes(3, true), (std::vector<std::string>{"P"}));
+  EXPECT_EQ(MissingPositionTypes(4, false).size(), 17u);  // 26 names, 9 need no data
+  std::string error;
+  ASSERT_EQ(GeneratePositionType("Q", Options(4), &error), GenerationDone) << error;
+  EXPECT_EQ(MissingPositionTypes(3, false), (std::vector<std::string>{"R"}));
+  const char unfinished[4] = {3, 0, 0, 0};
+  {
+    std::ofstream(Data("R"), std::ios::binary) << std::string(10, '\0');
+    std::ofstream(Data("R") + ".iter", std::ios::binary).write(unfinished, 4);
+  }
+  EXPECT_EQ(MissingPositionTypes(3, false), (std::vector<std::string>{"R"}));
+  fs::remove(Data("Q"));
+  EXPECT_EQ(MissingPositionTypes(3, false), (std::vector<std::string>{"R"}));  // its .lz4 is left
+  fs::remove(Data("Q") + ".lz4");
+  EXPECT_EQ(MissingPositionTypes(3, false), (std::vector<std::string>{"Q", "R"}));
+}
+
 // The 2-bit array that cannot be allocated: the loaded registers are unloaded and it is
 // tried once more; a second failure ends the run with its message and no file.
 TEST_F(RegisterGeneration, BitArrayAllocationFailureUnloadsRegistersAndRetriesOnce) {
@@ -786,6 +809,31 @@ TEST_F(RegisterGeneration, WindowViewsOfTheGeneratedData) {
   EXPECT_EQ(ShowNextMaxMatePosition(&b, false, &message), first);
   EXPECT_EQ(GetFen(&b, true), firstFen);
   ResetMaxMatePositionList();
+}
+
+TEST(RegisterGenerationNames, EnumerationOfTypeNamesAndTypesWithoutData) {
+  auto all = [](size_t letters, bool withPawns) {
+    std::vector<std::string> names;
+    std::string name(letters, 'Q');
+    do names.push_back(name);
+    while (NextPositionTypeName(&name, withPawns));
+    return names;
+  };
+  EXPECT_EQ(all(1, false), (std::vector<std::string>{"Q", "R", "B", "N"}));
+  EXPECT_EQ(all(1, true), (std::vector<std::string>{"Q", "R", "B", "N", "P"}));
+  const auto two = all(2, false);
+  ASSERT_EQ(two.size(), 26u);  // first letter Q R B N, the second not before it in Q R B N q r b n
+  EXPECT_EQ(std::vector<std::string>(two.begin(), two.begin() + 9),
+            (std::vector<std::string>{"QQ", "QR", "QB", "QN", "Qq", "Qr", "Qb", "Qn", "RR"}));
+  EXPECT_EQ(two.back(), "Nn");
+  const auto twoWithPawns = all(2, true);
+  EXPECT_EQ(twoWithPawns.size(), 40u);
+  EXPECT_EQ(twoWithPawns.back(), "Pp");
+  EXPECT_EQ(all(5, false).back(), "Nnnnn");
+  for (const char* name : {"B", "N", "NN", "Nq", "Bp", "NNq", "NNr", "Bqp", "Brp", "Bnb", "Nrn"})
+    EXPECT_TRUE(IsPositionTypeWithoutData(name)) << name;
+  for (const char* name : {"Q", "P", "Np", "BB", "BN", "NNb", "Bpp", "BBq", "Nqpp"})
+    EXPECT_FALSE(IsPositionTypeWithoutData(name)) << name;
 }
 
 TEST(RegisterGenerationNames, SuccessorsAndProgressText) {
