@@ -10,7 +10,8 @@
 // FOLDER/CustomPrecalc/. --two-bit takes the 2-bit layout of six or more pieces for every
 // type (its code path on small types); --count prints, for each type and the types it needs
 // first, the position count and the memory and disk a generation takes, and generates nothing.
-// --missing lists, for 3 to 7 pieces without and with pawns, the types whose data is missing.
+// --missing lists, for 3 to 7 pieces without and with pawns, the types whose data is missing;
+// with --verify (--fix) it first verifies (repairs) every type with a finished data file.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -47,15 +48,34 @@ int main(int argc, char** argv) {
   if (missing) {
     g_sPrecalcStartDirectory = folder;
     ResetPrecalcDirectoryCache();
+    int status = 0;
     for (int pieces = 3; pieces <= 7; ++pieces)
       for (const bool pawns : {false, true}) {
-        const std::vector<std::string> names = MissingPositionTypes(pieces, pawns);
-        if (names.empty()) continue;
-        std::printf("Missing data for %d pieces %s:", pieces, pawns ? "with pawns" : "without pawns");
-        for (size_t i = 0; i < names.size(); ++i) std::printf("%s %s", i ? ";" : "", names[i].c_str());
+        const TPositionTypeSurvey survey = SurveyPositionTypes(pieces, pawns);
+        for (const std::string& type : verify ? survey.verifiable : std::vector<std::string>{}) {
+          TVerificationResult v;
+          std::string error;
+          const uint8_t r = VerifyPositionType(type, threads, fix, "PrecalcFailures" + type + ".txt", &v, &error);
+          if (r != GenerationDone) {
+            std::printf("Verification of precalculated data for position type %s failed: %s\n", type.c_str(),
+                        error.c_str());
+            return 1;
+          }
+          if (v.faults == 0)
+            std::printf("Verification of precalculated data for position type %s complete - all OK\n", type.c_str());
+          else
+            std::printf("Verification of precalculated data for position type %s complete: %llu failure(s) detected\n",
+                        type.c_str(), static_cast<unsigned long long>(v.faults));
+          if (v.faults > v.fixed) status = 1;
+        }
+        if (survey.missing.empty()) continue;
+        std::printf("List of missing precalculated data for positions with %d pieces %s:\n", pieces,
+                    pawns ? "with pawns" : "without pawns");
+        for (size_t i = 0; i < survey.missing.size(); ++i)
+          std::printf("%s%s", i ? "; " : "", survey.missing[i].c_str());
         std::printf("\n");
       }
-    return 0;
+    return status;
   }
   if (types.empty() && customFens.empty()) {
     std::fprintf(stderr, "usage: gen-register [-t THREADS] [-d FOLDER] [--verify | --fix] [--two-bit] [--count] [--missing] [--custom FEN]... TYPE...\n");

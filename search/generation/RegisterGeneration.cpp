@@ -1327,13 +1327,14 @@ uint8_t VerifyOrRepair(const std::string& typeName, unsigned threads, bool first
     std::sort(all.begin(), all.end());
     result->checked = count - 1;
     result->faults = all.size();
+    if (all.empty()) return GenerationDone;  // correct data writes no failures file
     {
       std::string text;
       TThreadBoard tb;
       for (const auto& [i, v] : all) text += FailureLine(reg, data, i, v, &tb);
       if (!platform::WriteFileAtomically(failuresFile, text, error)) return Fail("Cannot write " + failuresFile, error);
     }
-    if (!fix || all.empty()) return GenerationDone;
+    if (!fix) return GenerationDone;
   }
 
   // Second pass: the indexes listed in the failures file, each checked before use.
@@ -1444,9 +1445,9 @@ bool IsPositionTypeWithoutData(const std::string& name) {
   return name.size() == 3 && (name[0] == 'N' || name[0] == 'B') && std::strchr("qrbn", name[1]) != nullptr;
 }
 
-std::vector<std::string> MissingPositionTypes(int pieces, bool withPawns) {
-  std::vector<std::string> missing;
-  if (pieces < 3 || pieces > 7) return missing;
+TPositionTypeSurvey SurveyPositionTypes(int pieces, bool withPawns) {
+  TPositionTypeSurvey survey;
+  if (pieces < 3 || pieces > 7) return survey;
   std::string name(static_cast<size_t>(pieces - 2), 'Q');
   do {
     if (withPawns && name.find_first_of("Pp") == std::string::npos) continue;
@@ -1459,7 +1460,8 @@ std::vector<std::string> MissingPositionTypes(int pieces, bool withPawns) {
         if (const std::string path = reg.GetDataFileName(form, false, extra); !path.empty() && fs::exists(path))
           present = present || form != DataFileRaw || !fs::exists(path + ".iter") ||
                     FinishedDataFile(path, reg.GetPositionCount());
-    if (!present) missing.push_back(name);
+    if (!present) survey.missing.push_back(name);
+    else if (DataFinished(reg)) survey.verifiable.push_back(name);
   } while (NextPositionTypeName(&name, withPawns));
-  return missing;
+  return survey;
 }

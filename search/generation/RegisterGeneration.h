@@ -97,7 +97,7 @@ struct TVerificationResult {
 // Recomputes every value of a generated type (one- or two-byte file) from its successors'
 // values (first pass) and lists the indexes that differ in failuresFile, one line each:
 // "index,board,stored,recomputed" (the FEN's board part; values 0, 2v - 1 for a mate in v,
-// -1 unreadable); with fix, a second pass reads that file
+// -1 unreadable; no file when every value agrees); with fix, a second pass reads that file
 // (every index checked against the type's position count), recomputes the listed values
 // until they agree and saves the corrected data file. A stop during the first pass returns
 // GenerationCancelled and writes nothing.
@@ -115,5 +115,9 @@ bool NextPositionTypeName(std::string* name, bool withPawns);
 // it that a generation never reads).
 bool IsPositionTypeWithoutData(const std::string& name);
 // The types of pieces pieces (3 to 7, kings included), without pawns or with at least one
-// pawn, that need data and have no data file in any form under the precalc folders.
-std::vector<std::string> MissingPositionTypes(int pieces, bool withPawns);
+// pawn, that need data: missing, those with no data file in any form under the precalc
+// folders; verifiable, those with a finished plain data file.
+struct TPositionTypeSurvey {
+  std::vector<std::string> missing, verifiable;
+};
+TPositionTypeSurvey SurveyPositionTypes(int pieces, bool withPawns);

@@ -507,6 +507,7 @@ TEST_F(RegisterGeneration, VerificationReadsAndRepairsTwoByteFiles) {
   ASSERT_EQ(VerifyPositionType("Q", 4, false, failures, &v, &error), GenerationDone) << error;
   EXPECT_EQ(v.checked, 40960u - 1);
   EXPECT_EQ(v.faults, 0u);
+  EXPECT_FALSE(fs::exists(failures));  // correct data writes no failures file
 
   auto corrupt = original;
   size_t a = 0, b = 0;
@@ -555,22 +556,27 @@ TEST_F(RegisterGeneration, VerificationReadsAndRepairsTwoByteFiles) {
 // Types without data are listed per piece count, those that need none left out; a finished
 // file (in any form) takes its type off the list, a generation in progress does not.
 TEST_F(RegisterGeneration, MissingTypesAreListedPerPieceCount) {
-  EXPECT_EQ(MissingPositionTypes(3, false), (std::vector<std::string>{"Q", "R"}));
-  EXPECT_EQ(MissingPositionTypes(3, true), (std::vector<std::string>{"P"}));
-  EXPECT_EQ(MissingPositionTypes(4, false).size(), 17u);  // 26 names, 9 need no data
+  using Names = std::vector<std::string>;
+  auto missing = [](int pieces, bool pawns) { return SurveyPositionTypes(pieces, pawns).missing; };
+  EXPECT_EQ(missing(3, false), (Names{"Q", "R"}));
+  EXPECT_EQ(missing(3, true), (Names{"P"}));
+  EXPECT_EQ(missing(4, false).size(), 17u);  // 26 names, 9 need no data
+  EXPECT_TRUE(SurveyPositionTypes(3, false).verifiable.empty());
   std::string error;
   ASSERT_EQ(GeneratePositionType("Q", Options(4), &error), GenerationDone) << error;
-  EXPECT_EQ(MissingPositionTypes(3, false), (std::vector<std::string>{"R"}));
+  EXPECT_EQ(missing(3, false), (Names{"R"}));
+  EXPECT_EQ(SurveyPositionTypes(3, false).verifiable, (Names{"Q"}));
   const char unfinished[4] = {3, 0, 0, 0};
   {
     std::ofstream(Data("R"), std::ios::binary) << std::string(10, '\0');
     std::ofstream(Data("R") + ".iter", std::ios::binary).write(unfinished, 4);
   }
-  EXPECT_EQ(MissingPositionTypes(3, false), (std::vector<std::string>{"R"}));
+  EXPECT_EQ(missing(3, false), (Names{"R"}));
   fs::remove(Data("Q"));
-  EXPECT_EQ(MissingPositionTypes(3, false), (std::vector<std::string>{"R"}));  // its .lz4 is left
+  EXPECT_EQ(missing(3, false), (Names{"R"}));  // its .lz4 is left
+  EXPECT_TRUE(SurveyPositionTypes(3, false).verifiable.empty());
   fs::remove(Data("Q") + ".lz4");
-  EXPECT_EQ(MissingPositionTypes(3, false), (std::vector<std::string>{"Q", "R"}));
+  EXPECT_EQ(missing(3, false), (Names{"Q", "R"}));
 }
 
 // The 2-bit array that cannot be allocated: the loaded registers are unloaded and it is
