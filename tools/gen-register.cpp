@@ -1,5 +1,5 @@
 // Generates the global-register data of position types headless, successor types first.
-// Usage: gen-register [-t THREADS] [-d FOLDER] [--verify | --fix] [--two-bit] [--count] [--missing] [--custom FEN]... TYPE...
+// Usage: gen-register [-t THREADS] [-d FOLDER] [--verify | --fix] [--two-bit] [--count] [--missing] [--partial] [--custom FEN]... TYPE...
 // TYPE is the material besides the kings, white letters first (Q, R, P, QR, Rb, BN, ...).
 // Data files go to FOLDER/Precalc/ (default: the current directory); a progress line is
 // printed on standard error; times per type on standard output. --verify recomputes every
@@ -12,6 +12,7 @@
 // first, the position count and the memory and disk a generation takes, and generates nothing.
 // --missing lists, for 3 to 7 pieces without and with pawns, the types whose data is missing;
 // with --verify (--fix) it first verifies (repairs) every type with a finished data file.
+// --partial verifies the partially generated data file of each TYPE (a stopped run), nothing more.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -28,7 +29,7 @@
 int main(int argc, char** argv) {
   unsigned threads = std::max(1u, std::thread::hardware_concurrency());
   std::string folder;
-  bool verify = false, fix = false, twoBit = false, countOnly = false, missing = false;
+  bool verify = false, fix = false, twoBit = false, countOnly = false, missing = false, partial = false;
   std::vector<std::string> types, customFens;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -39,9 +40,10 @@ int main(int argc, char** argv) {
     else if (a == "--two-bit") twoBit = true;
     else if (a == "--count") countOnly = true;
     else if (a == "--missing") missing = true;
+    else if (a == "--partial") partial = true;
     else if (a == "--custom" && i + 1 < argc) customFens.push_back(argv[++i]);
     else if (a == "-h" || a == "--help") {
-      std::fprintf(stderr, "usage: gen-register [-t THREADS] [-d FOLDER] [--verify | --fix] [--two-bit] [--count] [--missing] [--custom FEN]... TYPE...\n");
+      std::fprintf(stderr, "usage: gen-register [-t THREADS] [-d FOLDER] [--verify | --fix] [--two-bit] [--count] [--missing] [--partial] [--custom FEN]... TYPE...\n");
       return 0;
     } else types.push_back(a);
   }
@@ -78,7 +80,7 @@ int main(int argc, char** argv) {
     return status;
   }
   if (types.empty() && customFens.empty()) {
-    std::fprintf(stderr, "usage: gen-register [-t THREADS] [-d FOLDER] [--verify | --fix] [--two-bit] [--count] [--missing] [--custom FEN]... TYPE...\n");
+    std::fprintf(stderr, "usage: gen-register [-t THREADS] [-d FOLDER] [--verify | --fix] [--two-bit] [--count] [--missing] [--partial] [--custom FEN]... TYPE...\n");
     return 2;
   }
   g_sPrecalcStartDirectory = folder;
@@ -103,6 +105,23 @@ int main(int argc, char** argv) {
       }
     }
     return 0;
+  }
+  if (partial) {
+    int status = 0;
+    for (const std::string& type : types) {
+      TVerificationResult v;
+      std::string error;
+      if (VerifyPartiallyGeneratedType(type, threads, "PrecalcFailures" + type + ".txt", &v, &error) != GenerationDone) {
+        std::printf("%s: verification failed: %s\n", type.c_str(), error.c_str());
+        status = 1;
+        continue;
+      }
+      std::printf("%s: max. mate in the partially generated file is #%d; verified %llu indexes, %llu faults\n",
+                  type.c_str(), v.longestStored, static_cast<unsigned long long>(v.checked),
+                  static_cast<unsigned long long>(v.faults));
+      if (v.faults) status = 1;
+    }
+    return status;
   }
   TGenerationOptions options;
   options.threads = threads;

@@ -1265,7 +1265,7 @@ std::string FailureLine(const TGlobalRegister& reg, const TStoredValues& data, u
          "\n";
 }
 
-uint8_t VerifyOrRepair(const std::string& typeName, unsigned threads, bool firstPass, bool fix,
+uint8_t VerifyOrRepair(const std::string& typeName, unsigned threads, bool firstPass, bool fix, bool partial,
                        const std::string& failuresFile, TVerificationResult* result, std::string* error,
                        const std::atomic<bool>* stop) {
   std::string dummy;
@@ -1278,11 +1278,30 @@ uint8_t VerifyOrRepair(const std::string& typeName, unsigned threads, bool first
   if (PromotionLetters(name)) return Fail("Promotion types are not verified: their values are read, not computed", error);
   TGlobalRegister reg(PositionTypeKeyOfName(name));
   const std::string path = reg.GetDataFileName(DataFileRaw, false, false);
-  if (!DataFinished(reg)) return Fail("No finished data file " + path, error);
   const uint64_t count = reg.GetPositionCount();
   TStoredValues data;
-  if (!ReadStoredValues(path, count, &data))
-    return Fail("The data file " + path + " does not have one value per position of " + name, error);
+  // A partially generated file: the byte layout's levels so far (bits 0-6 the moves, 127
+  // undecided; bit 7 a mark of the generation). Its mates up to the longest stored are all
+  // there; a 0 with a longer recomputed mate is no fault. It is never repaired.
+  uint16_t limit = 0;
+  if (partial) {
+    uint32_t done = 0;
+    if (!fs::exists(path) || !ReadIter(path + ".iter", &done) || done == FinishedIter)
+      return Fail("No partially generated data file " + path, error);
+    if (!ReadStoredValues(path, count, &data) || data.elementSize != 1)
+      return Fail("The partially generated file " + path + " is not in the byte layout of " + name, error);
+    for (uint64_t i = 1; i < count; ++i) {
+      const uint16_t e = data.values[i] & Undecided;
+      data.values[i] = e == Undecided ? 0 : e;
+      limit = std::max(limit, data.values[i]);
+    }
+    fix = false;
+    result->longestStored = limit;
+  } else {
+    if (!DataFinished(reg)) return Fail("No finished data file " + path, error);
+    if (!ReadStoredValues(path, count, &data))
+      return Fail("The data file " + path + " does not have one value per position of " + name, error);
+  }
   if (reg.m_bHasPawns) reg.m_bPawns48 = (data.values[0] & PrecalcHeaderPawns48) ? 1 : 0;
   TSuccessorRegisters successors;
   {
@@ -1307,7 +1326,7 @@ uint8_t VerifyOrRepair(const std::string& typeName, unsigned threads, bool first
           for (uint64_t i = 1 + t; i < count; i += threads) {
             if (stop && stop->load(std::memory_order_relaxed)) return;
             const int v = recompute.Value(i, &tb);
-            if (v != data.values[i]) faults[t].emplace_back(i, v);
+            if (v != data.values[i] && !(limit && data.values[i] == 0 && v >= limit)) faults[t].emplace_back(i, v);
           }
         } catch (const std::string& text) {
           errors[t] = text;
@@ -1400,12 +1419,17 @@ uint8_t VerifyOrRepair(const std::string& typeName, unsigned threads, bool first
 
 uint8_t VerifyPositionType(const std::string& typeName, unsigned threads, bool fix, const std::string& failuresFile,
                            TVerificationResult* result, std::string* error, const std::atomic<bool>* stop) {
-  return VerifyOrRepair(typeName, threads, true, fix, failuresFile, result, error, stop);
+  return VerifyOrRepair(typeName, threads, true, fix, false, failuresFile, result, error, stop);
+}
+
+uint8_t VerifyPartiallyGeneratedType(const std::string& typeName, unsigned threads, const std::string& failuresFile,
+                                     TVerificationResult* result, std::string* error, const std::atomic<bool>* stop) {
+  return VerifyOrRepair(typeName, threads, true, false, true, failuresFile, result, error, stop);
 }
 
 uint8_t RepairPositionType(const std::string& typeName, const std::string& failuresFile, TVerificationResult* result,
                            std::string* error) {
-  return VerifyOrRepair(typeName, 1, false, true, failuresFile, result, error, nullptr);
+  return VerifyOrRepair(typeName, 1, false, true, false, failuresFile, result, error, nullptr);
 }
 
 namespace {

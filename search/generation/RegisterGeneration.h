@@ -92,6 +92,7 @@ struct TVerificationResult {
   uint64_t faults = 0;   // values that differ from their recomputation
   uint64_t fixed = 0;    // values corrected by the second pass
   uint64_t badFailureLines = 0;  // lines of the failures file that named no index of the type
+  uint16_t longestStored = 0;    // a partially generated file: its longest mate, moves
 };
 
 // Recomputes every value of a generated type (one- or two-byte file) from its successors'
@@ -103,6 +104,12 @@ struct TVerificationResult {
 // GenerationCancelled and writes nothing.
 uint8_t VerifyPositionType(const std::string& typeName, unsigned threads, bool fix, const std::string& failuresFile,
                            TVerificationResult* result, std::string* error, const std::atomic<bool>* stop = nullptr);
+// The first pass over a partially generated file of the byte layout (a run stopped or failed
+// after some levels): every stored mate must agree, a 0 only when the recomputed mate is not
+// shorter than the longest stored (levels not generated yet). Nothing is repaired.
+uint8_t VerifyPartiallyGeneratedType(const std::string& typeName, unsigned threads, const std::string& failuresFile,
+                                     TVerificationResult* result, std::string* error,
+                                     const std::atomic<bool>* stop = nullptr);
 // The second pass alone over the indexes of an existing failures file.
 uint8_t RepairPositionType(const std::string& typeName, const std::string& failuresFile, TVerificationResult* result,
                            std::string* error);

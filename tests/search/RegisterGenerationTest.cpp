@@ -579,6 +579,45 @@ TEST_F(RegisterGeneration, MissingTypesAreListedPerPieceCount) {
   EXPECT_EQ(missing(3, false), (Names{"Q", "R"}));
 }
 
+// A generation stopped by a cap of 8 moves (KRK needs 16) leaves its levels: verified as a
+// partially generated file every stored mate agrees and the undecided ones are no fault; a
+// stored mate changed on purpose is found; nothing is repaired or marked finished.
+TEST_F(RegisterGeneration, PartiallyGeneratedFilesAreVerifiedUpToTheirLongestMate) {
+  TGenerationOptions o = Options(4);
+  o.maxMoves = 8;
+  ui.answers = {platform::Answer::No};  // keep the partial files
+  std::string error;
+  ASSERT_EQ(GeneratePositionType("R", o, &error), GenerationFailed);
+  ASSERT_TRUE(fs::exists(Data("R")));
+  const std::string failures = (m_Dir / "partial.txt").string();
+  TVerificationResult v;
+  EXPECT_EQ(VerifyPositionType("R", 4, false, failures, &v, &error), GenerationFailed);  // not finished
+  ASSERT_EQ(VerifyPartiallyGeneratedType("R", 4, failures, &v, &error), GenerationDone) << error;
+  EXPECT_EQ(v.longestStored, 8);
+  EXPECT_EQ(v.faults, 0u);
+  EXPECT_EQ(v.checked, 40960u - 1);
+
+  auto corrupt = Bytes(Data("R"));
+  size_t a = 0;
+  for (size_t i = 1; i < corrupt.size() && !a; ++i)
+    if ((corrupt[i] & 127) == 5) a = i;
+  ASSERT_NE(a, 0u);
+  corrupt[a] = static_cast<char>((corrupt[a] & 128) | 6);
+  {
+    std::ofstream out(Data("R"), std::ios::binary | std::ios::trunc);
+    out.write(corrupt.data(), static_cast<std::streamsize>(corrupt.size()));
+  }
+  const auto iter = Bytes(Data("R") + ".iter");
+  ASSERT_EQ(VerifyPartiallyGeneratedType("R", 4, failures, &v, &error), GenerationDone) << error;
+  EXPECT_EQ(v.faults, 1u);
+  EXPECT_EQ(v.fixed, 0u);
+  EXPECT_TRUE(Bytes(Data("R")) == corrupt);
+  EXPECT_TRUE(Bytes(Data("R") + ".iter") == iter);
+
+  ASSERT_EQ(GeneratePositionType("Q", Options(4), &error), GenerationDone) << error;
+  EXPECT_EQ(VerifyPartiallyGeneratedType("Q", 4, failures, &v, &error), GenerationFailed);  // finished
+}
+
 // The 2-bit array that cannot be allocated: the loaded registers are unloaded and it is
 // tried once more; a second failure ends the run with its message and no file.
 TEST_F(RegisterGeneration, BitArrayAllocationFailureUnloadsRegistersAndRetriesOnce) {
