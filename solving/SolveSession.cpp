@@ -19,6 +19,7 @@
 #include "problems/WorkArea.h"
 #include "registers/RegisterSettings.h"
 #include "search/SolvingPasses.h"
+#include "search/boardview/BoardViewMoves.h"
 #include "search/generation/CustomRegisterGeneration.h"
 #include "solving/PassDriver.h"
 #include "solving/SolvedRecord.h"
@@ -213,10 +214,12 @@ std::string SolvingModeText(uint8_t solvingMode, uint32_t threads, uint32_t leve
   return text;
 }
 
-std::string NumberedMoves(const std::vector<TMove>& moves) {
-  std::string text = "\n";
-  for (size_t i = 0; i < moves.size(); ++i)
-    text += std::to_string(i + 1) + ". " + MoveToCoordinates(moves[i]) + "\n";
+std::string PrintNumberedMoves(const std::vector<TMove>& moves, bool onePerLine) {
+  std::string text = onePerLine ? "\n" : "";
+  for (size_t i = 0; i < moves.size(); ++i) {
+    text += std::to_string(i + 1) + ". " + PrintMoveText(moves[i], nullptr);
+    if (onePerLine) text += "\n";
+  }
   return text;
 }
 
@@ -243,8 +246,8 @@ std::string VerdictLine(TChessProblem* problem, const std::vector<TMove>& result
     if (correct) return mode + " Test #" + number + tag + " ok (" + ms + " msec).\n";
     std::vector<TMove> expected = problem->m_Answer.m_vecMoves;
     if (!answer && !main->m_Moves.empty()) expected = {main->m_Moves[0].m_Move};
-    return mode + " Test #" + number + tag + " failed:\n\tfound:\n" + NumberedMoves(result) + "\tshould be:\n" +
-           NumberedMoves(expected);
+    return mode + " Test #" + number + tag + " failed:\n\tfound:\n" + PrintNumberedMoves(result) + "\tshould be:\n" +
+           PrintNumberedMoves(expected);
   }
   std::string keys;
   const TChessboard* start = problem->GetStartPosition();

@@ -52,8 +52,9 @@ std::string SolvingModeText(uint8_t solvingMode, uint32_t threads, uint32_t leve
 // The verdict line of a finished console or test run.
 std::string VerdictLine(TChessProblem* problem, const std::vector<TMove>& result, uint64_t elapsedMs, bool testMode,
                         bool mirrored, bool stopped);
-// "\n1. e2e4\n2. ..." one numbered move per line, each ending with a line break.
-std::string NumberedMoves(const std::vector<TMove>& moves);
+// The numbered moves in coordinate notation, "1. e2-e4" and so on; one per line: a line
+// break first and after every move ("\n1. e2-e4\n2. g1-f3\n"), else run together.
+std::string PrintNumberedMoves(const std::vector<TMove>& moves, bool onePerLine = true);
 
 // Temporary-register bucket count for a stipulation (see the solve's preparation).
 uint32_t TempRegisterBucketCount(uint16_t plies, bool searchingProblemFile, uint64_t registerLimitMb);

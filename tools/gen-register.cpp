@@ -1,5 +1,5 @@
 // Generates the global-register data of position types headless, successor types first.
-// Usage: gen-register [-t THREADS] [-d FOLDER] [--verify | --fix] [--two-bit] [--count] [--custom FEN]... TYPE...
+// Usage: gen-register [-t THREADS] [-d FOLDER] [--verify | --fix] [--two-bit] [--count] [--missing] [--partial] [--custom FEN]... TYPE...
 // TYPE is the material besides the kings, white letters first (Q, R, P, QR, Rb, BN, ...).
 // Data files go to FOLDER/Precalc/ (default: the current directory); a progress line is
 // printed on standard error; times per type on standard output. --verify recomputes every
@@ -10,6 +10,9 @@
 // FOLDER/CustomPrecalc/. --two-bit takes the 2-bit layout of six or more pieces for every
 // type (its code path on small types); --count prints, for each type and the types it needs
 // first, the position count and the memory and disk a generation takes, and generates nothing.
+// --missing lists, for 3 to 7 pieces without and with pawns, the types whose data is missing;
+// with --verify (--fix) it first verifies (repairs) every type with a finished data file.
+// --partial verifies the partially generated data file of each TYPE (a stopped run), nothing more.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,7 +29,7 @@
 int main(int argc, char** argv) {
   unsigned threads = std::max(1u, std::thread::hardware_concurrency());
   std::string folder;
-  bool verify = false, fix = false, twoBit = false, countOnly = false;
+  bool verify = false, fix = false, twoBit = false, countOnly = false, missing = false, partial = false;
   std::vector<std::string> types, customFens;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -36,14 +39,48 @@ int main(int argc, char** argv) {
     else if (a == "--fix") verify = fix = true;
     else if (a == "--two-bit") twoBit = true;
     else if (a == "--count") countOnly = true;
+    else if (a == "--missing") missing = true;
+    else if (a == "--partial") partial = true;
     else if (a == "--custom" && i + 1 < argc) customFens.push_back(argv[++i]);
     else if (a == "-h" || a == "--help") {
-      std::fprintf(stderr, "usage: gen-register [-t THREADS] [-d FOLDER] [--verify | --fix] [--two-bit] [--count] [--custom FEN]... TYPE...\n");
+      std::fprintf(stderr, "usage: gen-register [-t THREADS] [-d FOLDER] [--verify | --fix] [--two-bit] [--count] [--missing] [--partial] [--custom FEN]... TYPE...\n");
       return 0;
     } else types.push_back(a);
   }
+  if (missing) {
+    g_sPrecalcStartDirectory = folder;
+    ResetPrecalcDirectoryCache();
+    int status = 0;
+    for (int pieces = 3; pieces <= 7; ++pieces)
+      for (const bool pawns : {false, true}) {
+        const TPositionTypeSurvey survey = SurveyPositionTypes(pieces, pawns);
+        for (const std::string& type : verify ? survey.verifiable : std::vector<std::string>{}) {
+          TVerificationResult v;
+          std::string error;
+          const uint8_t r = VerifyPositionType(type, threads, fix, "PrecalcFailures" + type + ".txt", &v, &error);
+          if (r != GenerationDone) {
+            std::printf("Verification of precalculated data for position type %s failed: %s\n", type.c_str(),
+                        error.c_str());
+            return 1;
+          }
+          if (v.faults == 0)
+            std::printf("Verification of precalculated data for position type %s complete - all OK\n", type.c_str());
+          else
+            std::printf("Verification of precalculated data for position type %s complete: %llu failure(s) detected\n",
+                        type.c_str(), static_cast<unsigned long long>(v.faults));
+          if (v.faults > v.fixed) status = 1;
+        }
+        if (survey.missing.empty()) continue;
+        std::printf("List of missing precalculated data for positions with %d pieces %s:\n", pieces,
+                    pawns ? "with pawns" : "without pawns");
+        for (size_t i = 0; i < survey.missing.size(); ++i)
+          std::printf("%s%s", i ? "; " : "", survey.missing[i].c_str());
+        std::printf("\n");
+      }
+    return status;
+  }
   if (types.empty() && customFens.empty()) {
-    std::fprintf(stderr, "usage: gen-register [-t THREADS] [-d FOLDER] [--verify | --fix] [--two-bit] [--count] [--custom FEN]... TYPE...\n");
+    std::fprintf(stderr, "usage: gen-register [-t THREADS] [-d FOLDER] [--verify | --fix] [--two-bit] [--count] [--missing] [--partial] [--custom FEN]... TYPE...\n");
     return 2;
   }
   g_sPrecalcStartDirectory = folder;
@@ -68,6 +105,23 @@ int main(int argc, char** argv) {
       }
     }
     return 0;
+  }
+  if (partial) {
+    int status = 0;
+    for (const std::string& type : types) {
+      TVerificationResult v;
+      std::string error;
+      if (VerifyPartiallyGeneratedType(type, threads, "PrecalcFailures" + type + ".txt", &v, &error) != GenerationDone) {
+        std::printf("%s: verification failed: %s\n", type.c_str(), error.c_str());
+        status = 1;
+        continue;
+      }
+      std::printf("%s: max. mate in the partially generated file is #%d; verified %llu indexes, %llu faults\n",
+                  type.c_str(), v.longestStored, static_cast<unsigned long long>(v.checked),
+                  static_cast<unsigned long long>(v.faults));
+      if (v.faults) status = 1;
+    }
+    return status;
   }
   TGenerationOptions options;
   options.threads = threads;
@@ -114,7 +168,7 @@ int main(int argc, char** argv) {
       if (wide) std::fgetc(f);
       for (int c; (c = std::fgetc(f)) != EOF;) {
         if (wide) c |= std::max(0, std::fgetc(f)) << 8;
-        if (wide || c < 127) longest = std::max(longest, c);
+        if (wide || c != 255) longest = std::max(longest, c);  // a one-byte 255 is no value
       }
       std::fclose(f);
     }

@@ -26,6 +26,7 @@ namespace {
 
 constexpr uint8_t NotDecided = 255;
 constexpr uint16_t LongestStored = 254;
+constexpr int SetUpPlies = 41;  // odd: White to move
 
 uint8_t Fail(const std::string& text, std::string* error) {
   if (error) *error = text;
@@ -69,7 +70,9 @@ class TCustomPasses {
     if (!m_Reg.IndexToBoard(i, b)) return false;
     b->m_pParent = nullptr;
     b->m_LastMove = TMove{};
-    b->m_shPliesLeft = b->m_shPliesAtRoot = 7;
+    // Board-stack room for the white move, the reply, en-passant captures and the
+    // two-move rule after them.
+    b->m_shPliesLeft = b->m_shPliesAtRoot = SetUpPlies;
     if (!CheckPositionValid(b, true) || b->m_nBlackCheck != NoSquare) return false;
     return m_Reg.GetCustomIndex(b) == i;
   }
@@ -116,9 +119,21 @@ class TCustomPasses {
     for (int k = 0; k < n; ++k) {
       TChessboard* g = MakeChildByGenerators(c, replies[k]);
       const int v = InPlacements(g) ? StoredMoves(g) : CustomMovesOutsidePlacements(g, movesLeft, m_Reg.m_sTypeName, &m_nLongestElsewhere);
-      if (v == 0 || v > movesLeft) return false;
+      if ((v == 0 || v > movesLeft) && !EnPassantMates(g, movesLeft)) return false;
     }
     return true;
+  }
+
+  // The values read for g know no en-passant right: after a black double step beside a white
+  // pawn, White's capture (a legal move, whichever pawn makes it) mates within moves when
+  // Black is then lost within moves - 1.
+  bool EnPassantMates(TChessboard* g, int moves) {
+    if (!FollowsBlackDoubleStepBesideWhitePawn(g)) return false;
+    TMove list[LegalMoveCapacity];
+    const int n = GenerateLegalMovesByGenerators(g, list);
+    for (int k = 0; k < n; ++k)
+      if (IsEnPassantCapture(g, list[k]) && BlackLoses(MakeChildByGenerators(g, list[k]), moves - 1)) return true;
+    return false;
   }
 
  private:
@@ -253,6 +268,8 @@ uint8_t GenerateCustomRegister(const TChessboard& start, const TSquareList& fixe
     }
   } catch (const std::string& text) {
     return Fail(text, error);  // the file keeps the last finished pass
+  } catch (const std::exception& e) {
+    return Fail(e.what(), error);
   }
   if (!WriteCompressedDataFile(data.data(), data.size(), path + ".lz4"))
     platform::Ui().ShowMessage("Error compressing to " + path + ".lz4, but the main file created: " + path,

@@ -7,8 +7,9 @@
 // a fixed square, while every legal black move counts. A black move that leaves the set
 // of placements (it moves or takes a fixed unit, takes a free unit, promotes) is valued
 // by fixed rules for the smallest materials and otherwise by the register found for the
-// new position; without one it is a defence. So a stored mate is a mate in the real
-// position; a 0 is no proof of anything.
+// new position; without one it is a defence. After a black double step beside a white
+// pawn, which no placement records, White's en-passant capture is tried as well. So a
+// stored mate is a mate in the real position; a 0 is no proof of anything.
 #pragma once
 #include <cstdint>
 #include <string>

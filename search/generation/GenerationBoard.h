@@ -4,6 +4,7 @@
 #include <string>
 
 #include "board/Chessboard.h"
+#include "board/Move.h"
 #include "problems/Fen.h"
 #include "problems/Problem.h"
 #include "problems/SetUp.h"
@@ -28,3 +29,24 @@ struct TThreadBoard {
   ~TThreadBoard() { ReleaseBoardStack(&board); }
 };
 
+
+// An index records no en-passant right: the generators value the capture apart.
+inline bool IsDoubleStep(const TChessboard* p, const TMove& m) {
+  return KindOf(p->m_aBoard[m.from]) == KindPawn && (m.to - m.from == 16 || m.from - m.to == 16);
+}
+
+// Whether a pawn of the colour of code stands beside square (same rank).
+inline bool PawnBeside(const TChessboard* p, int square, PieceCode code) {
+  return (FileOf(square) > 0 && p->m_aBoard[square - 1] == code) || (FileOf(square) < 7 && p->m_aBoard[square + 1] == code);
+}
+
+inline bool IsEnPassantCapture(const TChessboard* p, const TMove& m) {
+  return KindOf(p->m_aBoard[m.from]) == KindPawn && FileOf(m.from) != FileOf(m.to) && p->m_aBoard[m.to] == Empty;
+}
+
+// White to move in g: whether Black's last move was a double step beside a white pawn.
+inline bool FollowsBlackDoubleStepBesideWhitePawn(const TChessboard* g) {
+  const TMove& last = g->m_LastMove;
+  return g->m_pParent && KindOf(g->m_aBoard[last.to]) == KindPawn && last.from - last.to == 16 &&
+         PawnBeside(g, last.to, WP);
+}

@@ -165,19 +165,6 @@ bool IsPromotion(const TChessboard* p, const TMove& m) {
   return KindOf(p->m_aBoard[m.from]) == KindPawn && (RankOf(m.to) == 0 || RankOf(m.to) == 7);
 }
 
-bool IsDoubleStep(const TChessboard* p, const TMove& m) {
-  return KindOf(p->m_aBoard[m.from]) == KindPawn && (m.to - m.from == 16 || m.from - m.to == 16);
-}
-
-// Whether a pawn of the colour of code stands beside square (same rank).
-bool PawnBeside(const TChessboard* p, int square, PieceCode code) {
-  return (FileOf(square) > 0 && p->m_aBoard[square - 1] == code) || (FileOf(square) < 7 && p->m_aBoard[square + 1] == code);
-}
-
-bool IsEnPassantCapture(const TChessboard* p, const TMove& m) {
-  return KindOf(p->m_aBoard[m.from]) == KindPawn && FileOf(m.from) != FileOf(m.to) && p->m_aBoard[m.to] == Empty;
-}
-
 // An index records no en-passant right. After a double step beside an enemy pawn the
 // capture is valued here, every later position read from the registers of the other types
 // (an en-passant capture always changes the type).
@@ -188,10 +175,7 @@ class TEnPassantValues {
   // White to move in g, reached by a black move; stored is its value without the capture
   // (moves to mate, 0 none). The shorter of the two.
   int WhiteToMove(TChessboard* g, int stored) const {
-    const TMove& last = g->m_LastMove;
-    if (!g->m_pParent || KindOf(g->m_aBoard[last.to]) != KindPawn || last.from - last.to != 16 ||
-        !PawnBeside(g, last.to, WP))
-      return stored;
+    if (!FollowsBlackDoubleStepBesideWhitePawn(g)) return stored;
     int best = stored;
     TMove moves[LegalMoveCapacity];
     const int n = GenerateLegalMovesByGenerators(g, moves);
@@ -1170,11 +1154,50 @@ uint8_t GeneratePositionType(const std::string& typeName, const TGenerationOptio
 
 namespace {
 
+// The values of a finished data file: one- or two-byte elements (two when the header in
+// element 0 says so and the size agrees), element 0 the header.
+struct TStoredValues {
+  std::vector<uint16_t> values;
+  uint8_t elementSize = 1;
+  // The most an element holds: a one-byte 255 reads as no value.
+  uint16_t Largest() const { return elementSize == 1 ? MaxOneByteValueMoves : 0xFFFE; }
+  // Moves to mate stored for index i; 0 for none.
+  int Moves(uint64_t i) const {
+    const uint16_t v = values[i];
+    return elementSize == 1 && v == 255 ? 0 : v;
+  }
+  std::string Bytes() const {
+    std::string bytes(values.size() * elementSize, '\0');
+    for (size_t i = 0; i < values.size(); ++i) {
+      bytes[elementSize * i] = static_cast<char>(values[i] & 0xFF);
+      if (elementSize == 2) bytes[2 * i + 1] = static_cast<char>(values[i] >> 8);
+    }
+    return bytes;
+  }
+};
+
+bool ReadStoredValues(const std::string& path, uint64_t count, TStoredValues* out) {
+  std::string bytes;
+  if (count == 0 || !platform::ReadWholeFile(path, bytes, size_t(1) << 41)) return false;
+  if (bytes.size() == count) {
+    out->elementSize = 1;
+  } else if (bytes.size() == 2 * count && (static_cast<uint8_t>(bytes[0]) & PrecalcHeaderTwoByteElements)) {
+    out->elementSize = 2;
+  } else {
+    return false;
+  }
+  out->values.resize(count);
+  const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
+  for (uint64_t i = 0; i < count; ++i)
+    out->values[i] = out->elementSize == 1 ? b[i] : static_cast<uint16_t>(b[2 * i] | b[2 * i + 1] << 8);
+  return true;
+}
+
 // Moves to mate of a White-to-move index recomputed from the stored values of its children's
 // children; 0 for no mate or no legal placement.
 class TRecompute {
  public:
-  TRecompute(TGlobalRegister* reg, const uint8_t* data, const TSuccessorRegisters* successors)
+  TRecompute(TGlobalRegister* reg, const TStoredValues* data, const TSuccessorRegisters* successors)
       : m_pReg(reg), m_pData(data), m_pSuccessors(successors) {}
 
   int Value(uint64_t i, TThreadBoard* tb) {
@@ -1201,8 +1224,9 @@ class TRecompute {
           TChessboard* g = MakeChildByGenerators(c, replies[j]);
           int v;
           if (replySame && UnitCount(g) == units) {
-            v = Load(&m_pData[m_pReg->PositionToIndex(g)]);
-            if (v > MaxByteLayoutMoves) v = 0;
+            const uint64_t index = m_pReg->PositionToIndex(g);
+            if (index >= m_pData->values.size()) throw std::string("Index out of range of " + m_pReg->m_sTypeName);
+            v = m_pData->Moves(index);
           } else {
             v = m_pSuccessors->Moves(g);
           }
@@ -1219,7 +1243,7 @@ class TRecompute {
 
  private:
   TGlobalRegister* m_pReg;
-  const uint8_t* m_pData;
+  const TStoredValues* m_pData;
   const TSuccessorRegisters* m_pSuccessors;
 };
 
@@ -1227,7 +1251,21 @@ class TRecompute {
 
 namespace {
 
-uint8_t VerifyOrRepair(const std::string& typeName, unsigned threads, bool firstPass, bool fix,
+// Values in the reading form of the register: 0 no mate, 2v - 1 a mate in v, -1 unreadable.
+int ReadingForm(int moves) { return moves == 0 ? 0 : 2 * moves - 1; }
+
+// A line of a failures file: "index,board,stored,recomputed" (the board part of the FEN of
+// the index's position); a second pass reads the number before the first comma.
+std::string FailureLine(const TGlobalRegister& reg, const TStoredValues& data, uint64_t i, int recomputed,
+                        TThreadBoard* tb) {
+  TChessboard b;
+  const std::string board = SetUpIndex(reg, i, tb->board, &b, true) ? GetFen(&b, true) : std::string();
+  const int stored = data.elementSize == 1 && data.values[i] == 255 ? -1 : ReadingForm(data.values[i]);
+  return std::to_string(i) + "," + board + "," + std::to_string(stored) + "," + std::to_string(ReadingForm(recomputed)) +
+         "\n";
+}
+
+uint8_t VerifyOrRepair(const std::string& typeName, unsigned threads, bool firstPass, bool fix, bool partial,
                        const std::string& failuresFile, TVerificationResult* result, std::string* error,
                        const std::atomic<bool>* stop) {
   std::string dummy;
@@ -1240,13 +1278,31 @@ uint8_t VerifyOrRepair(const std::string& typeName, unsigned threads, bool first
   if (PromotionLetters(name)) return Fail("Promotion types are not verified: their values are read, not computed", error);
   TGlobalRegister reg(PositionTypeKeyOfName(name));
   const std::string path = reg.GetDataFileName(DataFileRaw, false, false);
-  if (!DataFinished(reg)) return Fail("No finished data file " + path, error);
-  std::string bytes;
   const uint64_t count = reg.GetPositionCount();
-  if (!platform::ReadWholeFile(path, bytes, size_t(1) << 40) || bytes.size() != count)
-    return Fail("The data file " + path + " does not have one byte per position of " + name, error);
-  std::vector<uint8_t> data(bytes.begin(), bytes.end());
-  if (reg.m_bHasPawns) reg.m_bPawns48 = (data[0] & PrecalcHeaderPawns48) ? 1 : 0;
+  TStoredValues data;
+  // A partially generated file: the byte layout's levels so far (bits 0-6 the moves, 127
+  // undecided; bit 7 a mark of the generation). Its mates up to the longest stored are all
+  // there; a 0 with a longer recomputed mate is no fault. It is never repaired.
+  uint16_t limit = 0;
+  if (partial) {
+    uint32_t done = 0;
+    if (!fs::exists(path) || !ReadIter(path + ".iter", &done) || done == FinishedIter)
+      return Fail("No partially generated data file " + path, error);
+    if (!ReadStoredValues(path, count, &data) || data.elementSize != 1)
+      return Fail("The partially generated file " + path + " is not in the byte layout of " + name, error);
+    for (uint64_t i = 1; i < count; ++i) {
+      const uint16_t e = data.values[i] & Undecided;
+      data.values[i] = e == Undecided ? 0 : e;
+      limit = std::max(limit, data.values[i]);
+    }
+    fix = false;
+    result->longestStored = limit;
+  } else {
+    if (!DataFinished(reg)) return Fail("No finished data file " + path, error);
+    if (!ReadStoredValues(path, count, &data))
+      return Fail("The data file " + path + " does not have one value per position of " + name, error);
+  }
+  if (reg.m_bHasPawns) reg.m_bPawns48 = (data.values[0] & PrecalcHeaderPawns48) ? 1 : 0;
   TSuccessorRegisters successors;
   {
     std::vector<std::string> order;
@@ -1255,12 +1311,12 @@ uint8_t VerifyOrRepair(const std::string& typeName, unsigned threads, bool first
     for (const std::string& t : order)
       if (!successors.Load(t, error)) return Fail(*error, error);
   }
-  TRecompute recompute(&reg, data.data(), &successors);
+  TRecompute recompute(&reg, &data, &successors);
 
   // First pass over every index.
   if (threads < 1) threads = 1;
   if (firstPass) {
-    std::vector<std::vector<uint64_t>> faults(threads);
+    std::vector<std::vector<std::pair<uint64_t, int>>> faults(threads);
     std::vector<std::string> errors(threads);
     std::vector<std::thread> pool;
     for (unsigned t = 0; t < threads; ++t)
@@ -1269,7 +1325,8 @@ uint8_t VerifyOrRepair(const std::string& typeName, unsigned threads, bool first
           TThreadBoard tb;
           for (uint64_t i = 1 + t; i < count; i += threads) {
             if (stop && stop->load(std::memory_order_relaxed)) return;
-            if (recompute.Value(i, &tb) != data[i]) faults[t].push_back(i);
+            const int v = recompute.Value(i, &tb);
+            if (v != data.values[i] && !(limit && data.values[i] == 0 && v >= limit)) faults[t].emplace_back(i, v);
           }
         } catch (const std::string& text) {
           errors[t] = text;
@@ -1284,17 +1341,19 @@ uint8_t VerifyOrRepair(const std::string& typeName, unsigned threads, bool first
       *error = "Cancelled";
       return GenerationCancelled;  // nothing written
     }
-    std::vector<uint64_t> all;
+    std::vector<std::pair<uint64_t, int>> all;
     for (const auto& f : faults) all.insert(all.end(), f.begin(), f.end());
     std::sort(all.begin(), all.end());
     result->checked = count - 1;
     result->faults = all.size();
+    if (all.empty()) return GenerationDone;  // correct data writes no failures file
     {
       std::string text;
-      for (uint64_t i : all) text += std::to_string(i) + "\n";
+      TThreadBoard tb;
+      for (const auto& [i, v] : all) text += FailureLine(reg, data, i, v, &tb);
       if (!platform::WriteFileAtomically(failuresFile, text, error)) return Fail("Cannot write " + failuresFile, error);
     }
-    if (!fix || all.empty()) return GenerationDone;
+    if (!fix) return GenerationDone;
   }
 
   // Second pass: the indexes listed in the failures file, each checked before use.
@@ -1306,7 +1365,7 @@ uint8_t VerifyOrRepair(const std::string& typeName, unsigned threads, bool first
     if (line.empty() || line == "\r") continue;
     char* end = nullptr;
     const unsigned long long v = std::strtoull(line.c_str(), &end, 10);
-    if (end == line.c_str() || (*end && *end != '\r') || line[0] == '-' || v == 0 || v >= count) {
+    if (end == line.c_str() || (*end && *end != '\r' && *end != ',') || line[0] == '-' || v == 0 || v >= count) {
       ++result->badFailureLines;
       continue;
     }
@@ -1319,8 +1378,10 @@ uint8_t VerifyOrRepair(const std::string& typeName, unsigned threads, bool first
       bool changed = false;
       for (uint64_t i : indexes) {
         const int v = recompute.Value(i, &tb);
-        if (v != data[i]) {
-          data[i] = static_cast<uint8_t>(v);
+        if (v != data.values[i]) {
+          if (v > data.Largest())
+            throw std::string("A mate of " + std::to_string(v) + " moves does not fit the elements of " + path);
+          data.values[i] = static_cast<uint16_t>(v);
           changed = true;
           changedAny.insert(i);
         }
@@ -1331,7 +1392,7 @@ uint8_t VerifyOrRepair(const std::string& typeName, unsigned threads, bool first
     // What still differs after the repair goes to the second failures file.
     std::string remaining;
     for (uint64_t i : indexes)
-      if (recompute.Value(i, &tb) != data[i]) remaining += std::to_string(i) + "\n";
+      if (const int v = recompute.Value(i, &tb); v != data.values[i]) remaining += FailureLine(reg, data, i, v, &tb);
     std::string second = failuresFile;
     const size_t dot = second.rfind(".txt");
     second = dot != std::string::npos && dot + 4 == second.size() ? second.substr(0, dot) + "_pass2.txt" : second + "_pass2";
@@ -1341,10 +1402,16 @@ uint8_t VerifyOrRepair(const std::string& typeName, unsigned threads, bool first
   } catch (const std::exception& ex) {
     return Fail(std::string("An error occurred during verification.\n") + ex.what(), error);
   }
-  if (!SaveLevel(path, data.data(), count, FinishedIter, error)) return Fail(*error, error);
-  std::error_code ec;
-  fs::remove(path + ".lz4", ec);
-  WriteCompressedDataFile(data.data(), count, path + ".lz4");
+  // The compressed copies would still hold the old values: they go, and those there were
+  // (the one-byte file's ".lz4" always) are written again from the repaired file.
+  const bool lz4 = data.elementSize == 1 || fs::exists(path + ".lz4");
+  const bool packed = fs::exists(PackedDataFileName(path));
+  RemoveCompressedCopies(path);
+  const std::string bytes = data.Bytes();
+  if (!SaveLevel(path, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), FinishedIter, error))
+    return Fail(*error, error);
+  if (lz4) WriteCompressedDataFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), path + ".lz4");
+  if (packed) WritePackedDataFile(path, count);
   return GenerationDone;
 }
 
@@ -1352,10 +1419,73 @@ uint8_t VerifyOrRepair(const std::string& typeName, unsigned threads, bool first
 
 uint8_t VerifyPositionType(const std::string& typeName, unsigned threads, bool fix, const std::string& failuresFile,
                            TVerificationResult* result, std::string* error, const std::atomic<bool>* stop) {
-  return VerifyOrRepair(typeName, threads, true, fix, failuresFile, result, error, stop);
+  return VerifyOrRepair(typeName, threads, true, fix, false, failuresFile, result, error, stop);
+}
+
+uint8_t VerifyPartiallyGeneratedType(const std::string& typeName, unsigned threads, const std::string& failuresFile,
+                                     TVerificationResult* result, std::string* error, const std::atomic<bool>* stop) {
+  return VerifyOrRepair(typeName, threads, true, false, true, failuresFile, result, error, stop);
 }
 
 uint8_t RepairPositionType(const std::string& typeName, const std::string& failuresFile, TVerificationResult* result,
                            std::string* error) {
-  return VerifyOrRepair(typeName, 1, false, true, failuresFile, result, error, nullptr);
+  return VerifyOrRepair(typeName, 1, false, true, false, failuresFile, result, error, nullptr);
+}
+
+namespace {
+
+char NextTypeLetter(char c, bool withPawns) {
+  switch (c) {
+    case 'Q': return 'R';
+    case 'R': return 'B';
+    case 'B': return 'N';
+    case 'N': return withPawns ? 'P' : 'q';
+    case 'P': return 'q';
+    case 'q': return 'r';
+    case 'r': return 'b';
+    case 'b': return 'n';
+    case 'n': return withPawns ? 'p' : 0;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+bool NextPositionTypeName(std::string* name, bool withPawns) {
+  for (size_t k = name->size(); k-- > 0;) {
+    const char next = NextTypeLetter((*name)[k], withPawns);
+    if (!next) continue;  // carry to the letter before
+    if (k == 0 && !(next >= 'A' && next <= 'Z')) return false;
+    for (size_t j = k; j < name->size(); ++j) (*name)[j] = next;
+    return true;
+  }
+  return false;
+}
+
+bool IsPositionTypeWithoutData(const std::string& name) {
+  static const std::set<std::string> listed{"B",  "N",  "NN", "Nq", "Nr",  "Nb",  "Nn",  "Bq",
+                                            "Br", "Bb", "Bn", "Bp", "NNq", "NNr", "Bqp", "Brp"};
+  if (listed.count(name)) return true;
+  return name.size() == 3 && (name[0] == 'N' || name[0] == 'B') && std::strchr("qrbn", name[1]) != nullptr;
+}
+
+TPositionTypeSurvey SurveyPositionTypes(int pieces, bool withPawns) {
+  TPositionTypeSurvey survey;
+  if (pieces < 3 || pieces > 7) return survey;
+  std::string name(static_cast<size_t>(pieces - 2), 'Q');
+  do {
+    if (withPawns && name.find_first_of("Pp") == std::string::npos) continue;
+    if (IsPositionTypeWithoutData(name)) continue;
+    const TGlobalRegister reg(PositionTypeKeyOfName(name));
+    bool present = false;
+    // A raw file counts unless its ".iter" tells of a generation in progress.
+    for (const int form : {DataFileRaw, DataFileLz4, DataFilePackedLzw, DataFilePackedLz4})
+      for (const bool extra : {false, true})
+        if (const std::string path = reg.GetDataFileName(form, false, extra); !path.empty() && fs::exists(path))
+          present = present || form != DataFileRaw || !fs::exists(path + ".iter") ||
+                    FinishedDataFile(path, reg.GetPositionCount());
+    if (!present) survey.missing.push_back(name);
+    else if (DataFinished(reg)) survey.verifiable.push_back(name);
+  } while (NextPositionTypeName(&name, withPawns));
+  return survey;
 }

@@ -92,15 +92,39 @@ struct TVerificationResult {
   uint64_t faults = 0;   // values that differ from their recomputation
   uint64_t fixed = 0;    // values corrected by the second pass
   uint64_t badFailureLines = 0;  // lines of the failures file that named no index of the type
+  uint16_t longestStored = 0;    // a partially generated file: its longest mate, moves
 };
 
-// Recomputes every value of a generated type from its successors' values (first pass) and
-// lists the indexes that differ in failuresFile; with fix, a second pass reads that file
+// Recomputes every value of a generated type (one- or two-byte file) from its successors'
+// values (first pass) and lists the indexes that differ in failuresFile, one line each:
+// "index,board,stored,recomputed" (the FEN's board part; values 0, 2v - 1 for a mate in v,
+// -1 unreadable; no file when every value agrees); with fix, a second pass reads that file
 // (every index checked against the type's position count), recomputes the listed values
 // until they agree and saves the corrected data file. A stop during the first pass returns
 // GenerationCancelled and writes nothing.
 uint8_t VerifyPositionType(const std::string& typeName, unsigned threads, bool fix, const std::string& failuresFile,
                            TVerificationResult* result, std::string* error, const std::atomic<bool>* stop = nullptr);
+// The first pass over a partially generated file of the byte layout (a run stopped or failed
+// after some levels): every stored mate must agree, a 0 only when the recomputed mate is not
+// shorter than the longest stored (levels not generated yet). Nothing is repaired.
+uint8_t VerifyPartiallyGeneratedType(const std::string& typeName, unsigned threads, const std::string& failuresFile,
+                                     TVerificationResult* result, std::string* error,
+                                     const std::atomic<bool>* stop = nullptr);
 // The second pass alone over the indexes of an existing failures file.
 uint8_t RepairPositionType(const std::string& typeName, const std::string& failuresFile, TVerificationResult* result,
                            std::string* error);
+
+// The enumeration of type names of one length: non-decreasing in the order Q R B N P q r b n p
+// (P and p only withPawns), a white letter first, starting at all Q. Advances *name to the
+// next name; false when the enumeration is exhausted.
+bool NextPositionTypeName(std::string* name, bool withPawns);
+// Types that need no data of their own (a lone minor piece, and the materials listed with
+// it that a generation never reads).
+bool IsPositionTypeWithoutData(const std::string& name);
+// The types of pieces pieces (3 to 7, kings included), without pawns or with at least one
+// pawn, that need data: missing, those with no data file in any form under the precalc
+// folders; verifiable, those with a finished plain data file.
+struct TPositionTypeSurvey {
+  std::vector<std::string> missing, verifiable;
+};
+TPositionTypeSurvey SurveyPositionTypes(int pieces, bool withPawns);

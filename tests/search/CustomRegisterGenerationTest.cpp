@@ -19,6 +19,7 @@
 #include "search/PositionTable.h"
 #include "TestSquares.h"
 #include "board/Validation.h"
+#include "problems/Fen.h"
 #include "search/generation/CustomRegisterGeneration.h"
 
 namespace fs = std::filesystem;
@@ -304,7 +305,9 @@ TEST_F(CustomRegisterGeneration, CapturesOfFixedUnitsReadTheRegisterOfTheNewMate
       ASSERT_LT(index, after.size());
       const int v = after[index], old = before[index];
       // Without the plain register nothing is stored that is not stored with it.
-      if (old != 0) EXPECT_EQ(old, v) << q << " " << bk;
+      if (old != 0) {
+        EXPECT_EQ(old, v) << q << " " << bk;
+      }
       gained += v != 0 && old == 0;
       int expected = 0;
       for (int moves = 1; moves <= 4 && expected == 0; ++moves)
@@ -343,6 +346,77 @@ TEST_F(CustomRegisterGeneration, SmallestMaterialsOutsideThePlacementsGoByFixedR
     int longest = 0;
     EXPECT_EQ(CustomMovesOutsidePlacements(position.position, 4, "Qk+Kc3", &longest), c.expected);
     EXPECT_EQ(longest, 0);
+  }
+}
+
+// The placements record no en-passant right: after a black double step beside a white pawn
+// the capture is valued apart. A free knight on c6 shuts the fixed bishop's line to a8; its
+// move gives check, d7-d5 is Black's only answer, and exd6 opens the line again: mate when
+// the fixed knight on a6 guards b8, none without it. The free-units-only oracle without the
+// capture finds no mate in two; every stored mate of up to three moves is a real mate.
+bool FreeOnlyFixed[64];
+bool FreeUnitsWithoutEnPassant(const TChessboard* p, const TMove& m) {
+  const bool enPassant = KindOf(p->m_aBoard[m.from]) == KindPawn && FileOf(m.from) != FileOf(m.to) && p->m_aBoard[m.to] == Empty;
+  return !enPassant && !FreeOnlyFixed[m.from] && !FreeOnlyFixed[m.to];
+}
+
+TEST_F(CustomRegisterGeneration, EnPassantCapturesAfterADoubleStepAreValuedApart) {
+  struct Case {
+    const char* what;
+    const char* fen;
+    std::vector<const char*> fixed;
+    bool mateInTwo;
+  };
+  const Case cases[] = {
+      {"the capture mates", "k7/3p4/NKN5/4P3/8/8/8/7B w - - 0 1", {"a6", "b6", "e5", "h1"}, true},
+      {"b8 open: the capture does not mate", "k7/3p4/1KN5/4P3/8/8/8/7B w - - 0 1", {"b6", "e5", "h1"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_Manager.UnloadRegisters(false, 0);
+    TTablePosition start = PositionOf(c.fen, nullptr);
+    TSquareList fixed{};
+    std::set<uint8_t> fixedSet;
+    std::memset(FreeOnlyFixed, 0, sizeof FreeOnlyFixed);
+    for (const char* square : c.fixed) {
+      AddSquareToList(&fixed, static_cast<uint8_t>(Sq(square)));
+      fixedSet.insert(static_cast<uint8_t>(Sq(square)));
+      FreeOnlyFixed[Sq(square)] = true;
+    }
+    std::string error;
+    ASSERT_EQ(GenerateCustomRegister(*start.position, fixed, TGenerationOptions{}, &error), GenerationDone) << error;
+    TSquareList none{};
+    TGlobalRegister reg(GetCustomRegisterKey(start.position, &fixed, &none), start.position, fixedSet);
+    const std::vector<uint8_t> data = Bytes(reg.GetDataFileName(DataFileRaw, false, false));
+    ASSERT_EQ(data.size(), reg.GetPositionCount());
+
+    oracle::TMemoOracle full, freeUnitsOnly(&FreeUnitsWithoutEnPassant);
+    const uint64_t index = reg.GetCustomIndex(start.position);
+    ASSERT_LT(index, data.size());
+    start.position->m_shPliesLeft = start.position->m_shPliesAtRoot = 41;
+    EXPECT_EQ(full.WhiteMates(start.position, 3), c.mateInTwo);
+    EXPECT_FALSE(freeUnitsOnly.WhiteMates(start.position, 3));
+    if (c.mateInTwo) {
+      EXPECT_EQ(data[index], 2);
+    } else {
+      EXPECT_TRUE(data[index] == 0 || data[index] > 2) << int(data[index]);
+    }
+
+    int checked = 0;
+    for (uint64_t i = 0; i < data.size(); ++i) {
+      if (data[i] == 0 || data[i] > 3) continue;
+      TTablePosition root = PositionOf(c.fen, nullptr);
+      TChessboard* p = root.position;
+      std::memset(p->m_aBoard, 0, 64);
+      ASSERT_TRUE(reg.IndexToBoard(i, p));
+      p->m_shPliesLeft = p->m_shPliesAtRoot = 41;
+      ASSERT_TRUE(CheckPositionValid(p, true));
+      ASSERT_TRUE(full.WhiteMates(p, 2 * data[i] - 1)) << GetFen(p, false) << " stored " << int(data[i]);
+      ++checked;
+    }
+    if (c.mateInTwo) {
+      EXPECT_GT(checked, 20);
+    }
   }
 }
 

@@ -71,7 +71,9 @@ TEST(RegisterGenerationEnPassant, BothPawnColoursEqualThePlainMateOracle) {
     auto mates = [&](int plies) { return special ? memo.WhiteMates(start, plies) : oracle::WhiteMates(start, plies); };
     if (small) {
       EXPECT_TRUE(mates(2 * moves - 1));
-      if (moves > 1) EXPECT_FALSE(mates(2 * moves - 3));
+      if (moves > 1) {
+        EXPECT_FALSE(mates(2 * moves - 3));
+      }
     } else {
       EXPECT_FALSE(mates(2 * limit - 1));
     }

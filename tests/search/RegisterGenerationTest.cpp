@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <regex>
 #include <thread>
 #include <vector>
 
@@ -237,7 +238,9 @@ TEST_F(RegisterGeneration, ThreePieceTypesEqualAnIndependentRetrogradeCount) {
         }
     EXPECT_EQ(mismatches, 0);
     EXPECT_GT(compared, 20000);
-    if (c.longest) EXPECT_EQ(longest, c.longest);
+    if (c.longest) {
+      EXPECT_EQ(longest, c.longest);
+    }
   }
 }
 
@@ -487,6 +490,134 @@ TEST_F(RegisterGeneration, TwoBitValuesWidenToTwoBytesAndFinishedFilesGetAPacked
   }
 }
 
+// Verification reads two-byte files (widened past a one-byte limit lowered to 3 moves): 0
+// faults over every index; a value corrupted into the high byte and a mate turned into "no
+// mate" are found and repaired, and the packed copy is written again from the repaired file.
+TEST_F(RegisterGeneration, VerificationReadsAndRepairsTwoByteFiles) {
+  std::string error;
+  TGenerationOptions wide = Options(4);
+  wide.twoBitLayout = true;
+  wide.oneByteValuesUpTo = 3;
+  wide.packedFromPieces = 3;
+  ASSERT_EQ(GeneratePositionType("Q", wide, &error), GenerationDone) << error;
+  const auto original = Bytes(Data("Q"));
+  ASSERT_EQ(original.size(), 2 * 40960u);
+  const std::string failures = (m_Dir / "failures.txt").string();
+  TVerificationResult v;
+  ASSERT_EQ(VerifyPositionType("Q", 4, false, failures, &v, &error), GenerationDone) << error;
+  EXPECT_EQ(v.checked, 40960u - 1);
+  EXPECT_EQ(v.faults, 0u);
+  EXPECT_FALSE(fs::exists(failures));  // correct data writes no failures file
+
+  auto corrupt = original;
+  size_t a = 0, b = 0;
+  for (size_t i = 1; 2 * i < corrupt.size() && (!a || !b); ++i) {
+    if (!a && corrupt[2 * i] == 7) a = i;
+    else if (!b && corrupt[2 * i] == 9) b = i;
+  }
+  ASSERT_TRUE(a && b);
+  corrupt[2 * a + 1] = 1;  // 263 moves
+  corrupt[2 * b] = 0;
+  {
+    std::ofstream out(Data("Q"), std::ios::binary | std::ios::trunc);
+    out.write(corrupt.data(), static_cast<std::streamsize>(corrupt.size()));
+  }
+  ASSERT_EQ(VerifyPositionType("Q", 4, true, failures, &v, &error), GenerationDone) << error;
+  EXPECT_GE(v.faults, 2u);
+  EXPECT_GE(v.fixed, 2u);
+  EXPECT_TRUE(Bytes(Data("Q")) == original);
+  // Lines "index,board,stored,recomputed" in plies: 263 moves stored where 7 are right, 0
+  // where 9 are.
+  const auto lines = Bytes(failures);
+  const std::string text(lines.begin(), lines.end());
+  const std::regex first("(^|\n)" + std::to_string(a) + ",[1-8KQkq/]+,525,13\n");
+  const std::regex second("(^|\n)" + std::to_string(b) + ",[1-8KQkq/]+,0,17\n");
+  EXPECT_TRUE(std::regex_search(text, first)) << text;
+  EXPECT_TRUE(std::regex_search(text, second)) << text;
+  EXPECT_TRUE(Bytes((m_Dir / "failures_pass2.txt").string()).empty());
+  std::string packed;
+  ASSERT_TRUE(PackedVariantName(Data("Q"), true, &packed));
+  TGlobalRegister reg(PositionTypeKeyOfName("Q"));
+  ASSERT_TRUE(reg.LoadPackedLzwFile(packed, false, true));
+  std::vector<char> reference(40960);
+  for (size_t i = 1; i < reference.size(); ++i) reference[i] = original[2 * i];
+  ExpectValuesOf(reg, reference);
+
+  // A file of neither element size is refused and left alone.
+  corrupt.pop_back();
+  {
+    std::ofstream out(Data("Q"), std::ios::binary | std::ios::trunc);
+    out.write(corrupt.data(), static_cast<std::streamsize>(corrupt.size()));
+  }
+  EXPECT_EQ(VerifyPositionType("Q", 4, true, failures, &v, &error), GenerationFailed);
+  EXPECT_TRUE(Bytes(Data("Q")) == corrupt);
+}
+
+// Types without data are listed per piece count, those that need none left out; a finished
+// file (in any form) takes its type off the list, a generation in progress does not.
+TEST_F(RegisterGeneration, MissingTypesAreListedPerPieceCount) {
+  using Names = std::vector<std::string>;
+  auto missing = [](int pieces, bool pawns) { return SurveyPositionTypes(pieces, pawns).missing; };
+  EXPECT_EQ(missing(3, false), (Names{"Q", "R"}));
+  EXPECT_EQ(missing(3, true), (Names{"P"}));
+  EXPECT_EQ(missing(4, false).size(), 17u);  // 26 names, 9 need no data
+  EXPECT_TRUE(SurveyPositionTypes(3, false).verifiable.empty());
+  std::string error;
+  ASSERT_EQ(GeneratePositionType("Q", Options(4), &error), GenerationDone) << error;
+  EXPECT_EQ(missing(3, false), (Names{"R"}));
+  EXPECT_EQ(SurveyPositionTypes(3, false).verifiable, (Names{"Q"}));
+  const char unfinished[4] = {3, 0, 0, 0};
+  {
+    std::ofstream(Data("R"), std::ios::binary) << std::string(10, '\0');
+    std::ofstream(Data("R") + ".iter", std::ios::binary).write(unfinished, 4);
+  }
+  EXPECT_EQ(missing(3, false), (Names{"R"}));
+  fs::remove(Data("Q"));
+  EXPECT_EQ(missing(3, false), (Names{"R"}));  // its .lz4 is left
+  EXPECT_TRUE(SurveyPositionTypes(3, false).verifiable.empty());
+  fs::remove(Data("Q") + ".lz4");
+  EXPECT_EQ(missing(3, false), (Names{"Q", "R"}));
+}
+
+// A generation stopped by a cap of 8 moves (KRK needs 16) leaves its levels: verified as a
+// partially generated file every stored mate agrees and the undecided ones are no fault; a
+// stored mate changed on purpose is found; nothing is repaired or marked finished.
+TEST_F(RegisterGeneration, PartiallyGeneratedFilesAreVerifiedUpToTheirLongestMate) {
+  TGenerationOptions o = Options(4);
+  o.maxMoves = 8;
+  ui.answers = {platform::Answer::No};  // keep the partial files
+  std::string error;
+  ASSERT_EQ(GeneratePositionType("R", o, &error), GenerationFailed);
+  ASSERT_TRUE(fs::exists(Data("R")));
+  const std::string failures = (m_Dir / "partial.txt").string();
+  TVerificationResult v;
+  EXPECT_EQ(VerifyPositionType("R", 4, false, failures, &v, &error), GenerationFailed);  // not finished
+  ASSERT_EQ(VerifyPartiallyGeneratedType("R", 4, failures, &v, &error), GenerationDone) << error;
+  EXPECT_EQ(v.longestStored, 8);
+  EXPECT_EQ(v.faults, 0u);
+  EXPECT_EQ(v.checked, 40960u - 1);
+
+  auto corrupt = Bytes(Data("R"));
+  size_t a = 0;
+  for (size_t i = 1; i < corrupt.size() && !a; ++i)
+    if ((corrupt[i] & 127) == 5) a = i;
+  ASSERT_NE(a, 0u);
+  corrupt[a] = static_cast<char>((corrupt[a] & 128) | 6);
+  {
+    std::ofstream out(Data("R"), std::ios::binary | std::ios::trunc);
+    out.write(corrupt.data(), static_cast<std::streamsize>(corrupt.size()));
+  }
+  const auto iter = Bytes(Data("R") + ".iter");
+  ASSERT_EQ(VerifyPartiallyGeneratedType("R", 4, failures, &v, &error), GenerationDone) << error;
+  EXPECT_EQ(v.faults, 1u);
+  EXPECT_EQ(v.fixed, 0u);
+  EXPECT_TRUE(Bytes(Data("R")) == corrupt);
+  EXPECT_TRUE(Bytes(Data("R") + ".iter") == iter);
+
+  ASSERT_EQ(GeneratePositionType("Q", Options(4), &error), GenerationDone) << error;
+  EXPECT_EQ(VerifyPartiallyGeneratedType("Q", 4, failures, &v, &error), GenerationFailed);  // finished
+}
+
 // The 2-bit array that cannot be allocated: the loaded registers are unloaded and it is
 // tried once more; a second failure ends the run with its message and no file.
 TEST_F(RegisterGeneration, BitArrayAllocationFailureUnloadsRegistersAndRetriesOnce) {
@@ -723,6 +854,31 @@ TEST_F(RegisterGeneration, WindowViewsOfTheGeneratedData) {
   EXPECT_EQ(ShowNextMaxMatePosition(&b, false, &message), first);
   EXPECT_EQ(GetFen(&b, true), firstFen);
   ResetMaxMatePositionList();
+}
+
+TEST(RegisterGenerationNames, EnumerationOfTypeNamesAndTypesWithoutData) {
+  auto all = [](size_t letters, bool withPawns) {
+    std::vector<std::string> names;
+    std::string name(letters, 'Q');
+    do names.push_back(name);
+    while (NextPositionTypeName(&name, withPawns));
+    return names;
+  };
+  EXPECT_EQ(all(1, false), (std::vector<std::string>{"Q", "R", "B", "N"}));
+  EXPECT_EQ(all(1, true), (std::vector<std::string>{"Q", "R", "B", "N", "P"}));
+  const auto two = all(2, false);
+  ASSERT_EQ(two.size(), 26u);  // first letter Q R B N, the second not before it in Q R B N q r b n
+  EXPECT_EQ(std::vector<std::string>(two.begin(), two.begin() + 9),
+            (std::vector<std::string>{"QQ", "QR", "QB", "QN", "Qq", "Qr", "Qb", "Qn", "RR"}));
+  EXPECT_EQ(two.back(), "Nn");
+  const auto twoWithPawns = all(2, true);
+  EXPECT_EQ(twoWithPawns.size(), 40u);
+  EXPECT_EQ(twoWithPawns.back(), "Pp");
+  EXPECT_EQ(all(5, false).back(), "Nnnnn");
+  for (const char* name : {"B", "N", "NN", "Nq", "Bp", "NNq", "NNr", "Bqp", "Brp", "Bnb", "Nrn"})
+    EXPECT_TRUE(IsPositionTypeWithoutData(name)) << name;
+  for (const char* name : {"Q", "P", "Np", "BB", "BN", "NNb", "Bpp", "BBq", "Nqpp"})
+    EXPECT_FALSE(IsPositionTypeWithoutData(name)) << name;
 }
 
 TEST(RegisterGenerationNames, SuccessorsAndProgressText) {

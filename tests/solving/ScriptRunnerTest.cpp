@@ -120,8 +120,8 @@ TEST_F(ScriptRunnerTest, AScriptRunsAMirroredRegressionTestIntoItsLog) {
       R"(\[SnglSolution, 1thrd\(s\)\] Test #1 M1 ok )" + n +
       R"(\[SnglSolution, 1thrd\(s\)\] Test #2 M0 ok )" + n +
       R"(\[SnglSolution, 1thrd\(s\)\] Test #2 M1 ok )" + n +
-      R"(\[SnglSolution, 1thrd\(s\)\] Test #6 M0 failed:\n\tfound:\n\n1\. a1a6\n\tshould be:\n\n1\. a1a5\n)"
-      R"(\[SnglSolution, 1thrd\(s\)\] Test #6 M1 failed:\n\tfound:\n\n1\. h1h6\n\tshould be:\n\n1\. h1h5\n)"
+      R"(\[SnglSolution, 1thrd\(s\)\] Test #6 M0 failed:\n\tfound:\n\n1\. a1-a6\n\tshould be:\n\n1\. a1-a5\n)"
+      R"(\[SnglSolution, 1thrd\(s\)\] Test #6 M1 failed:\n\tfound:\n\n1\. h1-h6\n\tshould be:\n\n1\. h1-h5\n)"
       R"(Requires clause not satisfied\n)"
       R"(\[SnglSolution, 1thrd\(s\)\] Test #8 M0 ok )" + n);
   EXPECT_TRUE(std::regex_match(rest, expected)) << rest;

@@ -35,7 +35,7 @@ TEST(SolveSessionTest, EveryVerdictOfAProblemFileIsRight) {
       R"(\[AllSolutions, 1thrd\(s\)\] Test #3 M0 ok \(\d+ msec\)\.\n)",
       R"(\[SnglSolution, 1thrd\(s\)\] Test #4 M0 ok \(\d+ msec\)\.\n)",
       R"(\[SnglSolution, 1thrd\(s\)\] Prob\.#5 M0 No solution \(\d+ msec\)\.\n)",
-      R"(\[SnglSolution, 1thrd\(s\)\] Test #6 M0 failed:\n\tfound:\n\n1\. a1a6\n\tshould be:\n\n1\. a1a5\n)",
+      R"(\[SnglSolution, 1thrd\(s\)\] Test #6 M0 failed:\n\tfound:\n\n1\. a1-a6\n\tshould be:\n\n1\. a1-a5\n)",
   };
   for (size_t i = 0; i < 6; ++i) {
     EXPECT_TRUE(std::regex_match(lines[i].first, std::regex(expected[i]))) << lines[i].first;
@@ -77,6 +77,10 @@ TEST(SolveSessionTest, RulesOfTheModeTextsAndRegisterSizes) {
   EXPECT_EQ(TempRegisterBucketCount(23, false, 8192), 0x80000u);
   EXPECT_EQ(TempRegisterBucketCount(23, false, 8193), 0x400000u);
   EXPECT_EQ(TempRegisterBucketCount(23, true, 100000), 0x4000u);
+  const std::vector<TMove> moves{MakeMove(6, 21), MakeMove(52, 60, KindKnight)};
+  EXPECT_EQ(PrintNumberedMoves(moves), "\n1. g1-f3\n2. e7-e8N\n");
+  EXPECT_EQ(PrintNumberedMoves(moves, false), "1. g1-f32. e7-e8N");
+  EXPECT_EQ(PrintNumberedMoves({}), "\n");
 }
 
 TEST(SolveSessionTest, AFailedSolvePutsBackEveryMarkAndTheMirror) {
