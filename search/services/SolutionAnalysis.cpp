@@ -28,18 +28,6 @@ namespace {
 constexpr int16_t Undecided = -2;
 
 
-int WhiteMoves(TChessboard* p, TMove* out) {
-  if (p->m_nWhiteCheck != NoSquare) return GenerateWhiteEvasions(p, out);
-  int n = 0;
-  for (int s = 0; s < 64; ++s) {
-    if (!IsWhitePiece(p->m_aBoard[s])) continue;
-    TMove moves[PieceMoveCapacity];
-    const uint8_t count = GenerateWhitePieceMoves(p, static_cast<uint8_t>(s), moves);
-    for (int i = 0; i < count && n < MaxMoves; ++i) out[n++] = moves[i];
-  }
-  return n;
-}
-
 bool InSubSearch(const TChessboard* p) {
   const TSolverWorkArea* area = p->m_pWorkArea;
   return area && area->m_nQuickerMateNesting != 0 && area->m_shQuickerMateSlack != 0;
@@ -114,7 +102,7 @@ TShortestMate FindShortest(TChessboard* p, uint16_t (*evaluate)(TChessboard*, ui
   const uint16_t b = p->m_shPliesLeft;
   if (p->m_shPliesAtRoot < 10 || (b < 3 && !InSubSearch(p)) || !RightsFollowFromBoard(p)) return result;
   TMove moves[MaxMoves];
-  const int n = WhiteMoves(p, moves);
+  const int n = GenerateWhiteMovesOrEvasions(p, moves);
   uint16_t best = 0xFFFF;
   for (int i = 0; i < n; ++i) {
     TChessboard* child = CopyToChildSlot(p);
@@ -142,7 +130,7 @@ TShortestMate Collect(TChessboard* p, TMove* out, uint8_t* count, uint16_t (*eva
   const uint16_t L = p->m_shPliesLeft;
   if (IsProbeReady(p) && TempRegisterVerdict(p, L) >= 1) {
     TMove moves[MaxMoves];
-    const int n = WhiteMoves(p, moves);
+    const int n = GenerateWhiteMovesOrEvasions(p, moves);
     uint16_t v = 0xFFFF;
     for (int i = 0; i < n; ++i) {
       TChessboard* child = CopyToChildSlot(p);

@@ -14,22 +14,6 @@
 #include "search/services/ReplyMateLength.h"
 #include "search/services/ReplyVerdicts.h"
 
-namespace {
-
-int GenerateWhiteMoves(TChessboard* p, TMove* out) {
-  if (p->m_nWhiteCheck != NoSquare) return GenerateWhiteEvasions(p, out);
-  int n = 0;
-  for (int s = 0; s < 64; ++s) {
-    if (!IsWhitePiece(p->m_aBoard[s])) continue;
-    TMove moves[PieceMoveCapacity];
-    const uint8_t count = GenerateWhitePieceMoves(p, static_cast<uint8_t>(s), moves);
-    for (int i = 0; i < count && n < MaxMoves; ++i) out[n++] = moves[i];
-  }
-  return n;
-}
-
-}  // namespace
-
 int16_t FindShortestKnownMateMove(TChessboard* position, TMove* move) {
   if (position->m_shPliesAtRoot < 10) return -1;
   if (position->m_shPliesLeft < 3) {
@@ -38,7 +22,7 @@ int16_t FindShortestKnownMateMove(TChessboard* position, TMove* move) {
   }
   if (position->m_pParent && !RightsFollowFromBoard(position)) return -1;
   TMove moves[MaxMoves];
-  const int n = GenerateWhiteMoves(position, moves);
+  const int n = GenerateWhiteMovesOrEvasions(position, moves);
   uint32_t best = 65535;
   for (int i = 0; i < n; ++i) {
     TChessboard* child = CopyToChildSlot(position);

@@ -18,18 +18,6 @@
 namespace {
 
 
-int WhiteMoves(TChessboard* p, TMove* out) {
-  if (p->m_nWhiteCheck != NoSquare) return GenerateWhiteEvasions(p, out);
-  int n = 0;
-  for (int s = 0; s < 64; ++s) {
-    if (!IsWhitePiece(p->m_aBoard[s])) continue;
-    TMove moves[PieceMoveCapacity];
-    const uint8_t count = GenerateWhitePieceMoves(p, static_cast<uint8_t>(s), moves);
-    for (int i = 0; i < count && n < MaxMoves; ++i) out[n++] = moves[i];
-  }
-  return n;
-}
-
 int LegalBlackReplies(TChessboard* p, TMove* out) {
   int n = 0;
   if (p->m_nBlackCheck != NoSquare) {
@@ -100,7 +88,7 @@ int ListShortMatingMoves(TChessboard* w, uint16_t bound, TThreatMap* map) {
         TemporaryRegisterBucketCount(rootPlies, g_nTempRegMemoryLimitMB, g_bSearchingProblemFile.load()), true);
   }
   TMove moves[MaxMoves];
-  const int n = WhiteMoves(w, moves);
+  const int n = GenerateWhiteMovesOrEvasions(w, moves);
   for (int length = 1; length <= c; length += 2) {
     int listed = 0;
     for (int i = 0; i < n; ++i) {
