@@ -27,6 +27,7 @@
 #include "search/moves/MakeMove.h"
 #include "search/nodes/FindForcedMateNode.h"
 #include "search/nodes/ForcedMateSteps.h"
+#include "search/nodes/HeuristicsFallback.h"
 #include "search/solvers/ForcedMateNode.h"
 #include "search/solvers/SolverMoves.h"
 #include "tests/board/TestBoards.h"
@@ -404,6 +405,33 @@ TEST(FindForcedMateNode, RestartAfterUnwindLooksTheRegisterUpAgain) {
     EXPECT_EQ(control->State(), ControlRunning) << filed;
     EXPECT_EQ(wa->m_shUnwindTarget, -1) << filed;
     EXPECT_EQ(shared.m_nNext, filed ? 1 : shared.m_nCount) << filed;
+  }
+}
+
+// The heuristics fallback of the root-worker entries: two plies after White took Black's queen,
+// with the fallback on, the stage-2 node (no probes, start 0x7fff) answers as the oracle does,
+// also with 3 plies left (mate in one or two only); with the fallback off, or after the capture
+// of a rook, nothing is searched.
+TEST(FindForcedMateNode, HeuristicsFallbackAfterTheQueenCapture) {
+  struct TRow {
+    const char* fen;
+    int moves;
+    uint8_t fallback;
+    bool searched;
+  } rows[] = {
+      {"k7/8/1K6/8/8/8/q7/R7 w - - 0 1", 4, 1, true},
+      {"k7/8/1K6/8/8/8/q7/R7 w - - 0 1", 3, 1, true},
+      {"k7/8/1K6/8/8/8/q7/R7 w - - 0 1", 4, 0, false},
+      {"k7/8/1K6/8/8/8/r7/R7 w - - 0 1", 4, 1, false},
+  };
+  for (const TRow& row : rows) {
+    auto root = searchtest::MakeRoot(row.fen, row.moves);
+    searchtest::SizeRegister(root.get());
+    TChessboard* p = searchtest::PlayLine(&root->board, {"a1a2", "a8b8"}, true);
+    p->m_pWorkArea->m_bHeurFallback = row.fallback;
+    const bool oracle = oracle::WhiteMates(p, p->m_shPliesLeft);
+    ASSERT_TRUE(oracle) << row.fen;
+    EXPECT_EQ(TryHeuristicsFallback(p), row.searched ? 1 : 0) << row.fen << " #" << row.moves;
   }
 }
 
