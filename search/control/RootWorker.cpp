@@ -79,7 +79,8 @@ class TRootWorker {
   // Marks a key found outside the move loop in the root list; false when it was a key already.
   bool ClaimKeyMove(const TMove& move);
   // Writes a verdict unless the move is decided already; drops this worker from the move.
-  void Settle(size_t index, int8_t verdict);
+  // false: the move was decided already.
+  bool Settle(size_t index, int8_t verdict);
   void SettleUndecided(size_t index) { Settle(index, P->m_nPass == 2 ? RootMoveRefuted : RootMoveUndecided); }
   // false: the move loop ends (stop aimed at this worker).
   bool PollRunControl();
@@ -143,10 +144,12 @@ void TRootWorker::GiveBack(size_t index) {
   --Root->m_aWorkersOnMove[index];
 }
 
-void TRootWorker::Settle(size_t index, int8_t verdict) {
+bool TRootWorker::Settle(size_t index, int8_t verdict) {
   std::lock_guard<platform::CriticalSection> lock(Root->m_csRootMoves);
-  if (Root->m_aMoveResult[index] < 0) Root->SetMoveResult(index, verdict);
+  const bool open = Root->m_aMoveResult[index] < 0;
+  if (open) Root->SetMoveResult(index, verdict);
   if (Root->m_aWorkersOnMove[index]) --Root->m_aWorkersOnMove[index];
+  return open;
 }
 
 void TRootWorker::WaitForCompletedTakes() {
@@ -229,13 +232,14 @@ void TRootWorker::KeyMove(size_t index, const TMove& move) {
   FileSolverVerdict(P, P->m_shPliesLeft, true);
   m_nFound = 1;
   PushMoveIfNew(&R->m_vFoundMoves, move);
-  Settle(index, RootMoveKey);
+  const bool first = Settle(index, RootMoveKey);
   Pr->RememberSuccessfulHeuristics(P);
   if (SingleSolutionMode()) {
     R->m_nResult = 1;
     m_bEndNow = true;
     return;
   }
+  if (!first) return;  // another worker listed this key already
   if (Pr->m_bStopRelaxOnFirstSolution) StoreFlag(Pr->m_bFirstSolutionFound, 1);
   ReportMove(move);
   Pr->AddFoundSolution(move);
@@ -268,7 +272,10 @@ void TRootWorker::Analyse(const TPick& pick) {
       return SettleUndecided(g);
   }
   TChessboard* child = CopyToChildSlot(P);
-  if (!MakeWhiteMove(child, move)) return Settle(g, RootMoveRefuted);
+  if (!MakeWhiteMove(child, move)) {
+    Settle(g, RootMoveRefuted);
+    return;
+  }
   if (m_bLog && !g_bCustomLogging.load()) LogMove(child, move, true);
   W->m_CurrentFirstMove = move;
   W->m_aPlyMoveIndexA[plies] = W->m_aPlyMoveIndexB[plies] = static_cast<uint8_t>(g);

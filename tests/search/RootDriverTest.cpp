@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -278,9 +280,20 @@ TEST(RootDriverTest, AFailedThreadStartStillSolvesAndLeaksNoThread) {
   EXPECT_EQ(g_nRunningSearchThreads.load(), 0);
 }
 
+// Reports of found moves through the move-report callback, by move text (the run's closing
+// report has no text).
+std::mutex g_ReportsLock;
+std::map<std::string, int> g_Reports;
+void CountReport(uint32_t, const char* text, int32_t, const char*) {
+  if (!text || !*text) return;
+  std::lock_guard<std::mutex> lock(g_ReportsLock);
+  ++g_Reports[text];
+}
+
 // The single-queen pre-pass of a worker: in single-solution mode its queen mates end the worker
 // (keys the worker's own move list does not even hold); in all-solutions mode they are keys of
-// the list and the other first moves are still searched, so every key is listed on any thread count.
+// the list and the other first moves are still searched, so every key is listed, and reported
+// once, on any thread count.
 TEST(RootWorkerTest, SingleQueenPrePassRunsAndAllModeListsEveryKey) {
   const problemlines::TProblemLine line{1, "k7/8/1K6/8/8/8/8/6Q1 w - - 0 1", 3};
   auto oracleProblem = problemlines::ProblemFromLine(line);
@@ -317,9 +330,14 @@ TEST(RootWorkerTest, SingleQueenPrePassRunsAndAllModeListsEveryKey) {
     TChessboard* p = fresh->GetStartPosition();
     p->m_shPliesLeft = static_cast<uint16_t>(2 * line.m_nMoves - 1);
     p->m_nHeur = SH_SINGLEQUEENMATE;
+    fresh->m_pfnMoveReport = CountReport;
+    g_Reports.clear();
     const TRun all = SolveThreaded(*fresh, threads, SolveAll);
     EXPECT_EQ(all.keys, expected) << threads << " threads";
     EXPECT_EQ(all.result, 1);
+    // Each key reported once, whichever worker or pass found it.
+    EXPECT_EQ(g_Reports.size(), expected.size()) << threads << " threads";
+    for (const auto& [text, count] : g_Reports) EXPECT_EQ(count, 1) << text << " " << threads << " threads";
   }
 }
 
