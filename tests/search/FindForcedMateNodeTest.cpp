@@ -28,6 +28,7 @@
 #include "search/nodes/FindForcedMateNode.h"
 #include "search/nodes/ForcedMateSteps.h"
 #include "search/nodes/HeuristicsFallback.h"
+#include "search/nodes/SorterForcedMate.h"
 #include "search/solvers/ForcedMateNode.h"
 #include "search/solvers/SolverMoves.h"
 #include "tests/board/TestBoards.h"
@@ -433,6 +434,36 @@ TEST(FindForcedMateNode, HeuristicsFallbackAfterTheQueenCapture) {
     ASSERT_TRUE(oracle) << row.fen;
     EXPECT_EQ(TryHeuristicsFallback(p), row.searched ? 1 : 0) << row.fen << " #" << row.moves;
   }
+}
+
+// The sorter's stage-3 member: exhaustive without SH_FINDFORCEDMATE (the oracle's answer); on
+// its first pass it searches a position the register has filed as a no-mate under its words
+// (the register's stage-3 instance answers from the entry), stores the mate it finds, and
+// files no no-mate of its own.
+TEST(FindForcedMateNode, SorterMemberSearchesFirstAndStoresOnlyMates) {
+  for (const std::string& fen : SparseFens(40, 111, 7)) {
+    auto root = searchtest::MakeRoot(fen, 3);
+    EXPECT_EQ(FindForcedMateNodeForSorterStage3(&root->board, 3), oracle::WhiteMates(&root->board, 5)) << fen;
+  }
+
+  const char* mating = "k7/8/1K6/8/8/8/8/6Q1 w - - 0 1";
+  for (bool sorter : {true, false}) {
+    auto root = searchtest::MakeRoot(mating, 6);
+    searchtest::SizeRegister(root.get());
+    TChessboard* p = &root->board;
+    HeuristicPass(p, 3);
+    ffm::StoreNoMateUnderHeuristics(p, p->m_shPliesLeft);  // a verdict only the look-up reads
+    const uint8_t result = sorter ? FindForcedMateNodeForSorterStage3(p, 6) : StageNode(3)(p, 6);
+    EXPECT_EQ(result, sorter ? 1 : 0);
+    if (sorter) EXPECT_EQ(root->problem.m_TempRegister.Find(p->m_shPliesLeft, p, 0, 0), 1);
+  }
+
+  auto none = searchtest::MakeRoot("7k/8/8/8/8/8/8/KN5N w - - 0 1", 6);
+  searchtest::SizeRegister(none.get());
+  TChessboard* q = &none->board;
+  HeuristicPass(q, 3);
+  EXPECT_EQ(FindForcedMateNodeForSorterStage3(q, 6), 0);
+  EXPECT_EQ(none->problem.m_TempRegister.Find(q->m_shPliesLeft, q, q->m_nHeur, q->m_nHeurParams), RegisterUndetermined);
 }
 
 // White's queen move caps the start of the node's recursion at 4 (a mate within 7 more
