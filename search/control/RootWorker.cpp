@@ -76,8 +76,11 @@ class TRootWorker {
 
   bool Pick(bool share, TPick* pick);
   void GiveBack(size_t index);
+  // Marks a key found outside the move loop in the root list; false when it was a key already.
+  bool ClaimKeyMove(const TMove& move);
   // Writes a verdict unless the move is decided already; drops this worker from the move.
-  void Settle(size_t index, int8_t verdict);
+  // false: the move was decided already.
+  bool Settle(size_t index, int8_t verdict);
   void SettleUndecided(size_t index) { Settle(index, P->m_nPass == 2 ? RootMoveRefuted : RootMoveUndecided); }
   // false: the move loop ends (stop aimed at this worker).
   bool PollRunControl();
@@ -123,16 +126,30 @@ bool TRootWorker::Pick(bool share, TPick* pick) {
   return true;
 }
 
+bool TRootWorker::ClaimKeyMove(const TMove& move) {
+  std::lock_guard<platform::CriticalSection> lock(Root->m_csRootMoves);
+  const auto& moves = Root->m_vRootMoves.m_vecMoves;
+  for (size_t i = 0; i < moves.size(); ++i) {
+    if (!SameMove(moves[i], move)) continue;
+    if (Root->m_aMoveResult[i] == RootMoveKey) return false;
+    Root->SetMoveResult(i, RootMoveKey);
+    return true;
+  }
+  return false;  // taken off the list as a key of the root preparation, reported there
+}
+
 void TRootWorker::GiveBack(size_t index) {
   std::lock_guard<platform::CriticalSection> lock(Root->m_csRootMoves);
   --Root->m_aTimesTaken[index];
   --Root->m_aWorkersOnMove[index];
 }
 
-void TRootWorker::Settle(size_t index, int8_t verdict) {
+bool TRootWorker::Settle(size_t index, int8_t verdict) {
   std::lock_guard<platform::CriticalSection> lock(Root->m_csRootMoves);
-  if (Root->m_aMoveResult[index] < 0) Root->SetMoveResult(index, verdict);
+  const bool open = Root->m_aMoveResult[index] < 0;
+  if (open) Root->SetMoveResult(index, verdict);
   if (Root->m_aWorkersOnMove[index]) --Root->m_aWorkersOnMove[index];
+  return open;
 }
 
 void TRootWorker::WaitForCompletedTakes() {
@@ -215,13 +232,14 @@ void TRootWorker::KeyMove(size_t index, const TMove& move) {
   FileSolverVerdict(P, P->m_shPliesLeft, true);
   m_nFound = 1;
   PushMoveIfNew(&R->m_vFoundMoves, move);
-  Settle(index, RootMoveKey);
+  const bool first = Settle(index, RootMoveKey);
   Pr->RememberSuccessfulHeuristics(P);
   if (SingleSolutionMode()) {
     R->m_nResult = 1;
     m_bEndNow = true;
     return;
   }
+  if (!first) return;  // another worker listed this key already
   if (Pr->m_bStopRelaxOnFirstSolution) StoreFlag(Pr->m_bFirstSolutionFound, 1);
   ReportMove(move);
   Pr->AddFoundSolution(move);
@@ -254,7 +272,10 @@ void TRootWorker::Analyse(const TPick& pick) {
       return SettleUndecided(g);
   }
   TChessboard* child = CopyToChildSlot(P);
-  if (!MakeWhiteMove(child, move)) return Settle(g, RootMoveRefuted);
+  if (!MakeWhiteMove(child, move)) {
+    Settle(g, RootMoveRefuted);
+    return;
+  }
   if (m_bLog && !g_bCustomLogging.load()) LogMove(child, move, true);
   W->m_CurrentFirstMove = move;
   W->m_aPlyMoveIndexA[plies] = W->m_aPlyMoveIndexB[plies] = static_cast<uint8_t>(g);
@@ -294,21 +315,27 @@ uint8_t TRootWorker::Run() {
     reg.AddDoubtful(P->m_nHeur, P->m_nHeurParams);
     P->m_nHeur = SH_SINGLEQUEENMATE;
     P->m_nHeurParams = ComputeHeurParams(P);
-    for (uint8_t k = 0; k < 4 && W->m_aSingleQueenVariants[k] != 255; ++k) {
-      if (k > 0 && W->m_bSingleQueenVariantsOpen) break;
+    // While the variants are open, variant 0 runs once whatever the gate bytes say.
+    const bool open = W->m_bSingleQueenVariantsOpen != 0;
+    for (uint8_t k = 0; k < 4; ++k) {
+      if (open ? k > 0 : W->m_aSingleQueenVariants[k] == 255) break;
       W->m_nSingleQueenVariant = k;
       P->m_nHeurParams = ComputeHeurParams(P);
       const uint8_t found = SearchSingleQueenMate(P);
       reg.RemoveDoubtful(P->m_nHeur, P->m_nHeurParams);
-      if (found == 1) {
-        for (const TMove& m : W->m_vecFoundMoves) PushMoveIfNew(&R->m_vFoundMoves, m);
-        R->m_nResult = 1;
-        if (!SingleSolutionMode()) {
-          if (Pr->m_bStopRelaxOnFirstSolution) StoreFlag(Pr->m_bFirstSolutionFound, 1);
-          for (const TMove& m : W->m_vecFoundMoves) ReportMove(m);
+      if (found != 1) continue;
+      for (const TMove& m : W->m_vecFoundMoves) PushMoveIfNew(&R->m_vFoundMoves, m);
+      R->m_nResult = 1;
+      m_nFound = 1;
+      if (SingleSolutionMode()) return 1;
+      // All solutions: the queen mates are keys of the list; the other moves are still searched.
+      if (Pr->m_bStopRelaxOnFirstSolution) StoreFlag(Pr->m_bFirstSolutionFound, 1);
+      for (const TMove& m : W->m_vecFoundMoves)
+        if (ClaimKeyMove(m)) {
+          ReportMove(m);
+          Pr->AddFoundSolution(m);
         }
-        return 1;
-      }
+      break;
     }
     P->m_nHeur = W->m_nSavedHeur & ~SH_SINGLEQUEENMATE;
     P->m_nHeurParams = ComputeHeurParams(P);

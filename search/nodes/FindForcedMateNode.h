@@ -9,7 +9,9 @@
 #include "board/Chessboard.h"
 #include "search/nodes/ForcedMateParams.h"
 
-template <TFfmParams P>
+// Sorter: the member of the white-move sorter's sub-searches (never hands its list to a level,
+// looks the register up only after a restart, stores mates but never a no-mate).
+template <TFfmParams P, bool Sorter = false>
 uint8_t FindForcedMateNode(TChessboard* position, uint16_t start);
 
 // The instance that searches the replies of P's node (a negative quicker-mate depth recurses

@@ -31,11 +31,12 @@
 
 namespace ffm {
 
-template <TFfmParams P>
+template <TFfmParams P, bool Sorter>
 struct TFfmNode {
   static constexpr uint8_t Stage = P.HeuristicsStage;
   static constexpr bool Log = P.bLog != 0;
-  static constexpr bool UseRegister = P.bUseTempRegister != 0;
+  static constexpr bool UseRegister = P.bUseTempRegister != 0 && !Sorter;
+  static constexpr bool StoresMates = UseRegister || Sorter;
   static constexpr int16_t Q = P.m_shLookForQuickerMateDepth;
   static constexpr bool RepetitionStages = Stage <= 2;
   static constexpr bool FallbackStages = Stage >= 7;
@@ -53,7 +54,7 @@ struct TFfmNode {
 
   // Exits that find a mate: the store of the members that keep the register.
   uint8_t Mate(uint16_t depth) {
-    if constexpr (UseRegister) StoreMate(p, depth);
+    if constexpr (StoresMates) StoreMate(p, depth);
     return 1;
   }
 
@@ -76,13 +77,13 @@ struct TFfmNode {
 
   // The recursion on the black child g with start s, and the stage-3 retry.
   uint8_t Recurse(TChessboard* g, uint16_t s, bool flag) {
-    uint8_t res = FindForcedMateNode<RecursionOf(P)>(g, s);
+    uint8_t res = FindForcedMateNode<RecursionOf(P), Sorter>(g, s);
     if constexpr (RepetitionStages) {
       if (!res && flag) {
         TRestore<uint8_t> stage(p->m_pWorkArea->m_nHeuristicsStage);
         p->m_pWorkArea->m_nHeuristicsStage = 3;
         g->m_nHeurParams = ComputeHeurParams(g);
-        res = FindForcedMateNode<Stage3SiblingOf(P)>(g, s);
+        res = FindForcedMateNode<Stage3SiblingOf(P), Sorter>(g, s);
       }
     }
     return res;
@@ -179,7 +180,7 @@ struct TFfmNode {
       count = SortWhiteMoves(p, count, list, &settled, &depth, false, nullptr);
       if (settled) return 1;
     }
-    if (IsLevelDue(p, start, tookShared, count)) {
+    if (!Sorter && IsLevelDue(p, start, tookShared, count)) {
       int level;
       try {
         level = RunLevel(p, count, list, P);
@@ -260,7 +261,7 @@ struct TFfmNode {
 
 }  // namespace ffm
 
-template <TFfmParams P>
+template <TFfmParams P, bool Sorter>
 uint8_t FindForcedMateNode(TChessboard* p, uint16_t start) {
   TSolverWorkArea* wa = p->m_pWorkArea;
   TSharedMoveList* shared = nullptr;
@@ -280,7 +281,7 @@ uint8_t FindForcedMateNode(TChessboard* p, uint16_t start) {
     return res;
   }
   if (!solvers::HasBoardStack(p)) return 0;
-  ffm::TFfmNode<P> node{p, start, r, bound, shared};
+  ffm::TFfmNode<P, Sorter> node{p, start, r, bound, shared};
   uint8_t pass = 0;
   for (;;) {
     const int run = node.Body(pass);

@@ -14,6 +14,7 @@
 #include "search/HeurParams.h"
 #include "search/NodeServices.h"
 #include "search/control/LevelLauncher.h"
+#include "search/nodes/LineFigureMate.h"
 #include "search/nodes/MateSearchCore.h"
 #include "search/nodes/QuickerMate.h"
 #include "search/solvers/SmallDepthSolvers.h"
@@ -167,7 +168,10 @@ bool PatternProbe(TChessboard* p, const TEscalation& e, uint16_t* cls) {
       IsCornerSquare(p->m_LastMove.from) && OffTheEdge(p->m_LastMove.to))
     return check();
   *cls = 9;
-  return LookForQuickerMateUpTo5(p);
+  if (LookForQuickerMateUpTo5(p)) return true;
+  if (r <= 15 || !TryLineFigureMateNextToBlackKing(p)) return false;
+  *cls = 11;
+  return true;
 }
 
 }  // namespace

@@ -26,6 +26,10 @@
 #include "search/instances/FfmInstanceRows.h"
 #include "search/moves/MakeMove.h"
 #include "search/nodes/FindForcedMateNode.h"
+#include "search/nodes/ForcedMateSteps.h"
+#include "search/nodes/HeuristicsFallback.h"
+#include "search/nodes/SorterForcedMate.h"
+#include "search/solvers/ForcedMateNode.h"
 #include "search/solvers/SolverMoves.h"
 #include "tests/board/TestBoards.h"
 #include "tests/search/MateOracle.h"
@@ -346,6 +350,120 @@ TEST(FindForcedMateNode, HeuristicNoMateStaysInItsSubregister) {
   searchtest::SizeRegister(exact.get());
   EXPECT_EQ(StageNode(3)(&exact->board, 6), 0);
   EXPECT_EQ(exact->problem.m_TempRegister.Find(plies, &exact->board, 0, 0), RegisterUndetermined);
+}
+
+// A no-mate of the heuristic pass is not filed when a white move repeated a position of the
+// line: the answer depends on the line, not on the position alone. The same position reached
+// without the cycle files it.
+TEST(FindForcedMateNode, RepetitionBlocksTheNoMateStore) {
+  const char* fen = "7k/8/8/6N1/8/8/8/K6N w - - 0 1";
+  struct TRow {
+    bool cycle;
+    uint8_t filed;
+  } rows[] = {{false, RegisterDoubtful}, {true, RegisterUndetermined}};
+  for (const TRow& row : rows) {
+    auto root = searchtest::MakeRoot(fen, row.cycle ? 6 : 4);
+    searchtest::SizeRegister(root.get());
+    TChessboard* p = &root->board;
+    // Nf7+ Kg8 Ng5 Kh8: the start position again, and Nf7+ from it repeats the line.
+    if (row.cycle) p = searchtest::PlayLine(p, {"g5f7", "h8g8", "f7g5", "g8h8"}, true);
+    ASSERT_EQ(p->m_shPliesLeft, 7);
+    HeuristicPass(p, 0);
+    TChessboard* c = solvers::ChildOf(p);
+    TMove check = copymake::Move("g5f7");
+    ASSERT_TRUE(MakeWhiteMove(c, &check));
+    EXPECT_EQ(RepeatsPositionOfLine(c), row.cycle);
+    EXPECT_EQ(StageNode(0)(p, 4), 0) << row.cycle;
+    EXPECT_EQ(root->problem.m_TempRegister.Find(7, p, p->m_nHeur, p->m_nHeurParams), row.filed) << row.cycle;
+  }
+}
+
+// A level worker's node restarted by an unwind aimed at it (its own stop, turned into the
+// unwind by the run-control poll before its first move) looks the register up again on the
+// restart, also without the register switch: with the no-mate filed meanwhile it answers
+// without taking another move from the level's shared list; without a verdict it goes on
+// with the list where it stood.
+TEST(FindForcedMateNode, RestartAfterUnwindLooksTheRegisterUpAgain) {
+  for (bool filed : {true, false}) {
+    auto root = searchtest::MakeRoot("7k/8/8/8/8/8/8/KN5N w - - 0 1", 6);
+    searchtest::SizeRegister(root.get());
+    TChessboard* p = &root->board;
+    TSolverWorkArea* wa = p->m_pWorkArea;
+    HeuristicPass(p, 3);
+    if (filed) ffm::StoreNoMateUnderHeuristics(p, p->m_shPliesLeft);
+    TSharedMoveList shared;
+    shared.m_nCount = static_cast<uint8_t>(solvers::WhiteMovesOrEvasions(p, shared.m_aMoves));
+    ASSERT_GT(shared.m_nCount, 3);
+    wa->m_pResumeList = &shared;
+    wa->m_nResumeMode = 3;
+    TSolveControlState* control = SolveControlStateOf(&root->problem);
+    control->ResetForRun();
+    control->RaiseControlState(ControlStopRequested, wa->m_shWorkerNumber);
+    wa->m_nStopReason = 2;
+    wa->m_shUnwindTarget = static_cast<int16_t>(p->m_shPliesLeft);
+    wa->m_nUnwindCode = 0;
+    EXPECT_EQ(ffm::DispatchEntry(TFfmParams{3, 255, 0, 0, 0, 9})(p, 6), 0) << filed;
+    EXPECT_EQ(control->State(), ControlRunning) << filed;
+    EXPECT_EQ(wa->m_shUnwindTarget, -1) << filed;
+    EXPECT_EQ(shared.m_nNext, filed ? 1 : shared.m_nCount) << filed;
+  }
+}
+
+// The heuristics fallback of the root-worker entries: two plies after White took Black's queen,
+// with the fallback on, the stage-2 node (no probes, start 0x7fff) answers as the oracle does,
+// also with 3 plies left (mate in one or two only); with the fallback off, or after the capture
+// of a rook, nothing is searched.
+TEST(FindForcedMateNode, HeuristicsFallbackAfterTheQueenCapture) {
+  struct TRow {
+    const char* fen;
+    int moves;
+    uint8_t fallback;
+    bool searched;
+  } rows[] = {
+      {"k7/8/1K6/8/8/8/q7/R7 w - - 0 1", 4, 1, true},
+      {"k7/8/1K6/8/8/8/q7/R7 w - - 0 1", 3, 1, true},
+      {"k7/8/1K6/8/8/8/q7/R7 w - - 0 1", 4, 0, false},
+      {"k7/8/1K6/8/8/8/r7/R7 w - - 0 1", 4, 1, false},
+  };
+  for (const TRow& row : rows) {
+    auto root = searchtest::MakeRoot(row.fen, row.moves);
+    searchtest::SizeRegister(root.get());
+    TChessboard* p = searchtest::PlayLine(&root->board, {"a1a2", "a8b8"}, true);
+    p->m_pWorkArea->m_bHeurFallback = row.fallback;
+    const bool oracle = oracle::WhiteMates(p, p->m_shPliesLeft);
+    ASSERT_TRUE(oracle) << row.fen;
+    EXPECT_EQ(TryHeuristicsFallback(p), row.searched ? 1 : 0) << row.fen << " #" << row.moves;
+  }
+}
+
+// The sorter's stage-3 member: exhaustive without SH_FINDFORCEDMATE (the oracle's answer); on
+// its first pass it searches a position the register has filed as a no-mate under its words
+// (the register's stage-3 instance answers from the entry), stores the mate it finds, and
+// files no no-mate of its own.
+TEST(FindForcedMateNode, SorterMemberSearchesFirstAndStoresOnlyMates) {
+  for (const std::string& fen : SparseFens(40, 111, 7)) {
+    auto root = searchtest::MakeRoot(fen, 3);
+    EXPECT_EQ(FindForcedMateNodeForSorterStage3(&root->board, 3), oracle::WhiteMates(&root->board, 5)) << fen;
+  }
+
+  const char* mating = "k7/8/1K6/8/8/8/8/6Q1 w - - 0 1";
+  for (bool sorter : {true, false}) {
+    auto root = searchtest::MakeRoot(mating, 6);
+    searchtest::SizeRegister(root.get());
+    TChessboard* p = &root->board;
+    HeuristicPass(p, 3);
+    ffm::StoreNoMateUnderHeuristics(p, p->m_shPliesLeft);  // a verdict only the look-up reads
+    const uint8_t result = sorter ? FindForcedMateNodeForSorterStage3(p, 6) : StageNode(3)(p, 6);
+    EXPECT_EQ(result, sorter ? 1 : 0);
+    if (sorter) EXPECT_EQ(root->problem.m_TempRegister.Find(p->m_shPliesLeft, p, 0, 0), 1);
+  }
+
+  auto none = searchtest::MakeRoot("7k/8/8/8/8/8/8/KN5N w - - 0 1", 6);
+  searchtest::SizeRegister(none.get());
+  TChessboard* q = &none->board;
+  HeuristicPass(q, 3);
+  EXPECT_EQ(FindForcedMateNodeForSorterStage3(q, 6), 0);
+  EXPECT_EQ(none->problem.m_TempRegister.Find(q->m_shPliesLeft, q, q->m_nHeur, q->m_nHeurParams), RegisterUndetermined);
 }
 
 // White's queen move caps the start of the node's recursion at 4 (a mate within 7 more

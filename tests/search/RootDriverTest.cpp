@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "search/predicates/EnPrise.h"
 #include "search/services/RegisterServices.h"
 #include "problems/SearchGlobals.h"
+#include "board/HeuristicBits.h"
 #include "search/SolvingPasses.h"
 #include "problems/WorkArea.h"
 #include "search/control/ControlSettings.h"
@@ -275,6 +278,67 @@ TEST(RootDriverTest, AFailedThreadStartStillSolvesAndLeaksNoThread) {
   EXPECT_EQ(run.keys, std::vector<std::string>{"a1a6"});
   EXPECT_EQ(run.finishedWorkers, 1);
   EXPECT_EQ(g_nRunningSearchThreads.load(), 0);
+}
+
+// Reports of found moves through the move-report callback, by move text (the run's closing
+// report has no text).
+std::mutex g_ReportsLock;
+std::map<std::string, int> g_Reports;
+void CountReport(uint32_t, const char* text, int32_t, const char*) {
+  if (!text || !*text) return;
+  std::lock_guard<std::mutex> lock(g_ReportsLock);
+  ++g_Reports[text];
+}
+
+// The single-queen pre-pass of a worker: in single-solution mode its queen mates end the worker
+// (keys the worker's own move list does not even hold); in all-solutions mode they are keys of
+// the list and the other first moves are still searched, so every key is listed, and reported
+// once, on any thread count.
+TEST(RootWorkerTest, SingleQueenPrePassRunsAndAllModeListsEveryKey) {
+  const problemlines::TProblemLine line{1, "k7/8/1K6/8/8/8/8/6Q1 w - - 0 1", 3};
+  auto oracleProblem = problemlines::ProblemFromLine(line);
+  const auto expected = OracleKeys(*oracleProblem);
+  ASSERT_TRUE(std::count(expected.begin(), expected.end(), "b6a6"));  // a key no queen mate finds
+
+  auto problem = problemlines::ProblemFromLine(line);
+  problem->m_nSolveMode = SolveSingle;
+  TChessboard* start = problem->GetStartPosition();
+  start->m_shPliesLeft = static_cast<uint16_t>(2 * line.m_nMoves - 1);
+  start->m_nHeur = SH_SINGLEQUEENMATE;
+  start->m_pWorkArea->m_nSingleQueenMateVariant = 1;  // into a corner
+  TMultithreadedRootChessboard root(*start, 1, 0);
+  TMove moves[LegalMoveCapacity];
+  const int n = GenerateLegalMovesByGenerators(start, moves);
+  const TMove* quiet = std::find_if(moves, moves + n, [](const TMove& m) { return MoveToCoordinates(m) == "b6b5"; });
+  ASSERT_NE(quiet, moves + n);
+  root.m_vRootMoves.m_vecMoves.assign(1, *quiet);
+  root.m_aMoveResult.assign(1, RootMoveOpen);
+  root.m_aWorkersOnMove.assign(1, 0);
+  root.m_aTimesTaken.assign(1, 0);
+  TRootWorkerRecord worker(&root);
+  worker.m_pRoot = &root;
+  problem->m_SolveControlState.ResetForRun();
+  EXPECT_EQ(RootWorkerBody(&worker), 1);
+  EXPECT_EQ(worker.m_nResult, 1);
+  ASSERT_FALSE(worker.m_vFoundMoves.m_vecMoves.empty());
+  for (const TMove& m : worker.m_vFoundMoves.m_vecMoves)
+    EXPECT_TRUE(std::count(expected.begin(), expected.end(), MoveToCoordinates(m))) << MoveToCoordinates(m);
+  EXPECT_EQ(root.m_aTimesTaken[0], 0);  // the list was never reached
+
+  for (int threads : {1, 2, 4}) {
+    auto fresh = problemlines::ProblemFromLine(line);
+    TChessboard* p = fresh->GetStartPosition();
+    p->m_shPliesLeft = static_cast<uint16_t>(2 * line.m_nMoves - 1);
+    p->m_nHeur = SH_SINGLEQUEENMATE;
+    fresh->m_pfnMoveReport = CountReport;
+    g_Reports.clear();
+    const TRun all = SolveThreaded(*fresh, threads, SolveAll);
+    EXPECT_EQ(all.keys, expected) << threads << " threads";
+    EXPECT_EQ(all.result, 1);
+    // Each key reported once, whichever worker or pass found it.
+    EXPECT_EQ(g_Reports.size(), expected.size()) << threads << " threads";
+    for (const auto& [text, count] : g_Reports) EXPECT_EQ(count, 1) << text << " " << threads << " threads";
+  }
 }
 
 TEST(RootWorkerTest, SmallestCompletedTakesCountsOpenMovesOnly) {
