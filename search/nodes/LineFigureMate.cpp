@@ -9,7 +9,8 @@
 #include "board/MoveGen.h"
 #include "search/moves/MakeMove.h"
 #include "search/nodes/MateSearchCore.h"
-#include "search/predicates/KingApproachTests.h"
+#include "search/predicates/BlackKingSquareTests.h"
+#include "search/predicates/QuickVerdictProbes.h"
 #include "search/solvers/SolverMoves.h"
 
 namespace {

@@ -6,7 +6,8 @@
 
 #include "board/Chessboard.h"
 #include "search/nodes/LineFigureMate.h"
-#include "search/predicates/KingApproachTests.h"
+#include "search/predicates/BlackKingSquareTests.h"
+#include "search/predicates/QuickVerdictProbes.h"
 #include "tests/TestSquares.h"
 #include "tests/search/MemoMateOracle.h"
 #include "tests/search/SearchRoots.h"
