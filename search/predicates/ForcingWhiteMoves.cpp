@@ -1,6 +1,7 @@
 #include "search/predicates/ForcingWhiteMoves.h"
 
 #include "board/BoardTables.h"
+#include "board/Move.h"
 #include "board/Evasions.h"
 #include "board/KingFlight.h"
 #include "search/RestrictedMoves.h"
@@ -13,10 +14,6 @@
 #include "search/predicates/WhiteThreatMoves.h"
 
 namespace {
-
-bool SameMove(const TMove& a, const TMove& b) {
-  return a.from == b.from && a.to == b.to && (a.flags & PromotionMask) == (b.flags & PromotionMask);
-}
 
 // The shared sweep: with pinCaptures the capture onto a white pin line counts, and the caller's
 // first n entries are skipped.

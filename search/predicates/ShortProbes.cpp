@@ -2,6 +2,7 @@
 
 #include "board/Attacks.h"
 #include "board/BoardTables.h"
+#include "board/Move.h"
 #include "board/Evasions.h"
 #include "board/FirstAttackers.h"
 #include "board/Legality.h"
@@ -111,10 +112,6 @@ bool HasWhiteForcingContinuation(TChessboard* p) {
 }
 
 namespace {
-
-bool SameMove(const TMove& a, const TMove& b) {
-  return a.from == b.from && a.to == b.to && (a.flags & PromotionMask) == (b.flags & PromotionMask);
-}
 
 // After the white candidate on child: every legal black reply keeps White mating and leaves a
 // safe promotion (true), or Black is mated (true); stalemate or a failing reply: false.
