@@ -1,9 +1,13 @@
 // The short probe of Black's survival against checks, by a table.
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
 #include <vector>
 
+#include "board/HeuristicBits.h"
 #include "board/Perft.h"
+#include "problems/WorkArea.h"
 #include "search/predicates/PromotionForcing.h"
 #include "search/predicates/ShortProbes.h"
 #include "search/solvers/FigureProbes.h"
@@ -12,6 +16,7 @@
 namespace {
 
 using postable::TCase;
+using testboards::Sq;
 
 TEST(ShortProbes, CheckingAttackTable) {
   postable::RunTable("CanBlackSurviveCheckingAttack", {
@@ -65,6 +70,33 @@ TEST(PromotionForcing, PromotionBesideBlackKingTable) {
       {"r7/5nkP/8/8/8/8/8/R3K3 w - - 0 1", "", {}, 1},  // two guards of h8
       {"5k2/7P/8/8/8/8/8/R3K3 w - - 0 1", "", {}, 1},   // king on the 8th rank
   }, [](TChessboard* p, const TCase&) { return int(IsPromotionBesideBlackKingUnsupported(p)); });
+}
+
+// A boxed black rook on d6 guarded by the list; the white knight leaving d4 under the d5 pawn
+// lets the pawn (and the rook behind it) move; a capture by the knight does not count.
+TEST(ShortProbes, GuardedPawnUnblockedByWhiteMove) {
+  struct TRow { const char* fen; const char* line; bool expected; };
+  const TRow rows[] = {
+      {"7k/3p4/2prp3/3p4/3N4/8/8/K7 w - - 0 1", "d4b3 h8g8", true},
+      {"7k/3p4/2prp3/3p4/3N4/8/8/K7 w - - 0 1", "d4e6 h8g8", false},   // Nxe6 captured
+      {"7k/3p4/2prp3/3p4/3N4/8/8/K7 w - - 0 1", "a1b1 h8g8", false},   // no pawn above a1
+  };
+  for (const TRow& row : rows) {
+    auto root = perftboards::MakeRoot(row.fen, 41);
+    root->board.m_nHeur |= SH_DONTLETFIGUREUNBLOCK;
+    TSolverWorkArea* wa = root->board.m_pWorkArea;
+    ASSERT_NE(wa, nullptr);
+    wa->m_nUnblockGuardCount = 1;
+    wa->m_aUnblockGuardSquares[0] = static_cast<uint8_t>(Sq("d6"));
+    wa->m_bUnblockGuardsFollowed = 0;
+    TChessboard* p = &root->board;
+    std::istringstream words(row.line);
+    std::string m;
+    while (words >> m) p = MakeChildByGenerators(p, perftboards::Coord(m));
+    EXPECT_EQ(postable::Unchanged(p, "DoesWhiteMoveLetGuardedPawnUnblock", [&] { return DoesWhiteMoveLetGuardedPawnUnblock(p); }),
+              row.expected)
+        << row.line;
+  }
 }
 
 }  // namespace
