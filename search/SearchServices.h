@@ -123,3 +123,7 @@ bool IsWhitePieceBlockedOnFirstRank(const TChessboard* position);
 // Black stays passive (Black keeps a heavy figure but no checking move, at most one figure with a
 // safe move, White has at most two active figures). With flag set SH_DONTLETFIGUREUNBLOCK must be on.
 bool CanWhiteKingMarchToBlackKing(TChessboard* position, uint8_t flag);
+// More than three plies left: a white move (the forcing moves for depth above 1, else every
+// pseudo-legal move) leaves Black exactly one defence (near the king for depth below 2), after
+// which the king march holds (flag 1) or, depth not 0, the same search one level lower does.
+bool HasForcedLineToKingMarch(TChessboard* position, uint8_t depth);

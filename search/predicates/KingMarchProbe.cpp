@@ -14,6 +14,7 @@
 #include "search/moves/MateInOne.h"
 #include "search/moves/SafeChecks.h"
 #include "search/predicates/CheckingMoves.h"
+#include "search/predicates/ForcingWhiteMoves.h"
 #include "search/predicates/Mobility.h"
 #include "search/predicates/ShortMoveListProbes.h"
 #include "search/predicates/TrialMoves.h"
@@ -111,4 +112,23 @@ bool CanWhiteKingMarchToBlackKing(TChessboard* p, uint8_t flag) {
         return false;
     }
   return true;
+}
+
+bool HasForcedLineToKingMarch(TChessboard* p, uint8_t depth) {
+  if (p->m_shPliesLeft <= 3) return false;
+  TMove moves[MaxMoves];
+  const uint8_t n = depth > 1 ? ListForcingWhiteMoves(p, moves) : GenerateWhiteMoves(p, moves);
+  for (int i = 0; i < n; ++i) {
+    TChessboard* child = CopyToChildSlot(p);
+    TMove made = moves[i];
+    if (!MakeWhiteMove(child, &made)) continue;
+    TMove reply{};
+    const bool only = depth < 2 ? FindUniqueNonBlockingDefence(child, &reply) : FindUniqueSavingDefence(child, &reply);
+    if (!only) continue;
+    TChessboard* grandchild = CopyToChildSlot(child);
+    if (MakeBlackMove(grandchild, reply, 0) != BlackMoveMade) continue;
+    if (CanWhiteKingMarchToBlackKing(grandchild, 1)) return true;
+    if (depth != 0 && HasForcedLineToKingMarch(grandchild, static_cast<uint8_t>(depth - 1))) return true;
+  }
+  return false;
 }

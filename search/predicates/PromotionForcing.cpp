@@ -9,6 +9,7 @@
 #include "board/Legality.h"
 #include "board/Lines.h"
 #include "board/MoveGen.h"
+#include "board/Pins.h"
 #include "search/SearchServices.h"
 #include "search/moves/MakeMove.h"
 #include "search/moves/MateInOne.h"
@@ -16,6 +17,8 @@
 #include "search/predicates/DiscoveryTests.h"
 #include "search/predicates/InPlaceTrials.h"
 #include "search/predicates/MovesOntoSquare.h"
+#include "search/predicates/ShortProbes.h"
+#include "search/predicates/SquareAttackMoves.h"
 #include "search/predicates/TrialMoves.h"
 
 bool HasWhitePawnCapture(const TChessboard* p) {
@@ -143,4 +146,33 @@ bool HasWhiteBreakthroughBesideBlackKing(TChessboard* p) {
   for (uint8_t i = 0; i < n; ++i)
     if (DoesMoveBreakThrough(p, moves[i], squares, count, bk)) return true;
   return false;
+}
+
+bool IsPromotionBesideBlackKingUnsupported(TChessboard* p) {
+  const int bk = p->BlackKingSquare();
+  if (bk == NoSquare || RankOf(bk) != 6) return true;
+  const int wk = p->WhiteKingSquare();
+  for (const int side : {-1, 1}) {
+    const int f = FileOf(bk) + side;
+    if (f < 0 || f > 7 || p->At(f, 6) != WP || p->At(f, 7) != Empty) continue;
+    // A pin along the pawn's file leaves the push open.
+    if (IsPinnedAgainstWhiteKing(p, f, 6) && (wk == NoSquare || FileOf(wk) != f)) continue;
+    const uint8_t promotion = static_cast<uint8_t>(SquareOf(f, 7));
+    bool found = false;
+    {
+      TLiftedManScope pawn(p, static_cast<uint8_t>(SquareOf(f, 6)));
+      uint8_t attackers[16];
+      const uint8_t k = ListUnpinnedBlackPieceAttackersWithXRays(p, f, 7, attackers);
+      if (k > 1) continue;
+      TMove list[2 * MaxMoves];
+      int n = 0;
+      if (k == 1) n = ListWhiteMovesOntoSquare(p, attackers[0] & 63, list);
+      if (!IsSquareAttackedByWhite(p, f, 7)) n += ListWhiteMovesAttackingSquare(p, list + n, promotion);
+      n = FilterLegalWhiteMoves(p, list, static_cast<uint8_t>(n > 255 ? 255 : n));
+      for (int i = 0; i < n && !found; ++i)
+        found = !list[i].Promotion() && !PlayMoveAndTestBlackCounterplay(p, list[i]);
+    }
+    if (found) return false;
+  }
+  return true;
 }

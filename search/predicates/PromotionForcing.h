@@ -19,6 +19,11 @@ bool CanWhiteBlockBackRankAttacker(TChessboard* position, uint8_t s);
 // The black king on the 7th rank with a white pawn beside it: a legal white move that uncovers a
 // check, discovers an attack on a promotion square, or (the mover safe) opens the promotion.
 bool HasWhiteBreakthroughBesideBlackKing(TChessboard* position);
+// True unless the black king stands on the 7th rank beside a white 7th-rank pawn (not pinned off
+// its file) with an empty promotion square held by at most one black piece, and White has a legal
+// non-promoting move onto that defender or, where White does not yet attack the square, covering
+// it, after which Black has no checking or safe move.
+bool IsPromotionBesideBlackKingUnsupported(TChessboard* position);
 // After the move played in place, the black attackers of (file, rank), the king first, pinned
 // men left out, go to list; their number. The position is restored.
 uint8_t CountUnpinnedBlackAttackersAfterMove(TChessboard* position, int file, int rank, uint8_t* list, const TMove& move);

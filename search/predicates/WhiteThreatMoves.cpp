@@ -16,15 +16,12 @@
 #include "search/predicates/PassThreats.h"
 #include "search/predicates/TrialMoves.h"
 
-namespace {
-
-int Material(const uint8_t* c, bool white) {
+int CountMaterial(const uint8_t* c, bool white) {
   const int b = white ? 0 : 1;
   return 9 * c[CntWhiteQueens + b] + 5 * c[CntWhiteRooks + b] + 3 * c[CntWhiteBishops + b] + 3 * c[CntWhiteKnights + b] +
          c[CntWhitePawns + b];
 }
 
-// Before the move: White could take a black queen (the queen-capture case of the threat test).
 bool CouldWhiteTakeBlackQueen(TChessboard* p) {
   const uint8_t* c = p->m_aCounts;
   if (!(c[CntWhiteRooks] + c[CntWhiteQueens]) || !c[CntBlackQueens]) return false;
@@ -33,8 +30,6 @@ bool CouldWhiteTakeBlackQueen(TChessboard* p) {
     if (p->m_aBoard[s] == BQ && WhiteCanCaptureOn(p, FileOf(s), RankOf(s))) return true;
   return false;
 }
-
-}  // namespace
 
 uint8_t ListWhiteThreatMoves(TChessboard* p, int, TMove* out) {
   TMove moves[MaxMoves];
@@ -62,7 +57,7 @@ uint8_t ListWhiteThreatMoves(TChessboard* p, int, TMove* out) {
         continue;
       }
     }
-    if (child->m_shPliesLeft <= 2 || Material(child->m_aCounts, false) >= Material(child->m_aCounts, true)) continue;
+    if (child->m_shPliesLeft <= 2 || CountMaterial(child->m_aCounts, false) >= CountMaterial(child->m_aCounts, true)) continue;
     const uint8_t f = CountBlackKingFlightSquares(child);
     const bool figure = captured != Empty && captured != BP;
     const uint8_t q = figure || (captured == BP && DoesWhiteManStopBlackPromotion(child, m.to)) ? 1 : 0;

@@ -6,6 +6,12 @@
 
 #include "board/Chessboard.h"
 
+// Material of one side from the counters: knight and bishop 3, rook 5, queen 9, pawn 1.
+int CountMaterial(const uint8_t* counts, bool white);
+// Before a white capture: White has a rook or queen, Black a queen and at most four figures, and
+// White could take a black queen (the check on the white king respected).
+bool CouldWhiteTakeBlackQueen(TChessboard* position);
+
 // White to move: the legal white moves (evasions in check) that threaten mate in one (the moved
 // man capturable, or a black queen White could take before) or in two, or, with more than two
 // plies left and White ahead in material, squeeze the black king to at most one flight (one
