@@ -165,3 +165,36 @@ TEST(SafeCheckAfterMoveTest, YesMeansACheckingMove) {
 }
 
 }  // namespace
+
+namespace {
+
+// Against legal moves: a safe occupation found by the probe is a legal white move onto the
+// square after which no legal black move captures there (quiet positions: neither side in
+// check after the move, no promotion).
+TEST(PinProbesTest, SafeOccupationAgainstLegalReplies) {
+  int yes = 0;
+  postable::ForEachPlayoutPosition(19237, 500, [&](TChessboard* p) {
+    if (!p->WhiteToMove() || p->m_nWhiteCheck != NoSquare) return;
+    const std::vector<TMove> legal = postable::OracleLegalMoves(p);
+    for (int s = 0; s < 64; s += 3) {
+      if (IsWhitePiece(p->m_aBoard[s]) || RankOf(s) == 7) continue;
+      const bool got = postable::Unchanged(p, "HasSafeWhiteMoveOntoSquare", [&] { return HasSafeWhiteMoveOntoSquare(p, FileOf(s), RankOf(s)); });
+      if (!got) continue;
+      bool expected = false, quiet = true;
+      for (const TMove& m : legal) {
+        if (m.to != s) continue;
+        TChessboard* child = MakeChildByGenerators(p, m);
+        quiet = quiet && child->m_nBlackCheck == NoSquare;
+        bool taken = false;
+        for (const TMove& r : postable::OracleLegalMoves(child)) taken = taken || r.to == s;
+        expected = expected || !taken;
+      }
+      if (!quiet) continue;
+      ++yes;
+      EXPECT_TRUE(expected) << "square " << s;
+    }
+  });
+  EXPECT_GT(yes, 50);
+}
+
+}  // namespace
