@@ -83,3 +83,6 @@ bool CanWhitePawnPromote(TChessboard* position);
 bool CanWhiteWinPieceByPin(TChessboard* position, uint8_t s, uint8_t flag);
 // A safe white check after which the black king has no flight next to a.
 bool HasWhiteCheckDrivingKingFromSquare(TChessboard* position, uint8_t a, uint8_t b);
+// After the white move (restored afterwards) Black can take the moved man on destination
+// without allowing a quick mate.
+bool IsWhiteFigureLostAfterMove(TChessboard* position, uint8_t destination, const TMove& move);

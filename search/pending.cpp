@@ -91,7 +91,8 @@ bool CanWhitePawnPromoteWithoutFigure(TChessboard*, uint8_t) { return false; }
 uint8_t IsWhitePieceLostOnSquare(TChessboard*, uint8_t) { return 1; }
 bool CanWhiteInterposeBetween(TChessboard*, uint8_t, uint8_t) { return false; }
 bool HasUncatchableSeventhRankPawn(TChessboard*) { return false; }
-bool CanWhiteWinPieceByPin(TChessboard*, uint8_t, uint8_t) { return false; }
+// Every moved white figure is taken as lost: no figure is claimed to have a safe move.
+bool IsWhiteFigureLostAfterMove(TChessboard*, uint8_t, const TMove&) { return true; }
 bool HasWhiteCheckDrivingKingFromSquare(TChessboard*, uint8_t, uint8_t) { return false; }
 // Black is not taken to open its king's zone: the king route keeps the first second square.
 bool CanBlackOpenKingZone(TChessboard*) { return false; }
