@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "board/AttackerLists.h"
 #include "board/Attacks.h"
 #include "board/BoardTables.h"
 #include "board/Evasions.h"
@@ -12,7 +13,9 @@
 #include "board/MoveGen.h"
 #include "search/RestrictedMoves.h"
 #include "search/moves/MakeMove.h"
+#include "search/moves/MateInOne.h"
 #include "search/moves/PromotionStopper.h"
+#include "search/predicates/CaptureTests.h"
 #include "search/predicates/EnPrise.h"
 #include "search/predicates/PassThreats.h"
 #include "search/predicates/SolverPredicates.h"
@@ -32,8 +35,10 @@ int BlackFigures(const TChessboard* p) {
   return c[CntBlackKnights] + c[CntBlackBishops] + c[CntBlackRooks] + c[CntBlackQueens];
 }
 
-// White could have taken a black queen instead of playing the move.
-bool CouldWhiteTakeBlackQueen(TChessboard* p) {
+// White could have taken a black queen instead of playing the move: the king next to it on a
+// square Black does not attack, or an unpinned piece. In check, a piece counts for the checking
+// queen and (sweep form off) for a queen between a single checker and the king.
+bool CouldWhiteTakeBlackQueen(TChessboard* p, bool sweep) {
   const int wk = p->WhiteKingSquare();
   const uint8_t check = p->m_nWhiteCheck;
   for (int q = 0; q < 64; ++q) {
@@ -42,16 +47,17 @@ bool CouldWhiteTakeBlackQueen(TChessboard* p) {
       TLiftedManScope lifted(p, static_cast<uint8_t>(wk));
       if (!IsSquareAttackedByBlack(p, FileOf(q), RankOf(q))) return true;
     }
-    const bool counts = check == NoSquare || check == q || (check < 64 && wk < 64 && IsSquareBetween(static_cast<uint8_t>(q), check, static_cast<uint8_t>(wk)));
+    const bool between = !sweep && check < 64 && wk < 64 && IsSquareBetween(static_cast<uint8_t>(q), check, static_cast<uint8_t>(wk));
+    const bool counts = check == NoSquare || check == q || between;
     uint8_t attacker = 0;
     if (counts && FindUnpinnedWhitePieceAttacker(p, FileOf(q), RankOf(q), &attacker)) return true;
   }
   return false;
 }
 
-// After a capture on t: White threatens only mate in one when the capturer is simply lost or
-// Black may take the double-stepped pawn en passant.
-bool OnlyMateInOneAfterCapture(TChessboard* child, const TChessboard* p, const TMove& m) {
+// After a capture on t: White threatens only mate in one when Black wins the capturer back or
+// (with enPassant) may take the double-stepped pawn en passant.
+bool OnlyMateInOneAfterCapture(TChessboard* child, const TChessboard* p, const TMove& m, bool enPassant) {
   const uint8_t t = m.to;
   const int bk = child->BlackKingSquare();
   if (bk < 64 && KingDistance(bk, t) == 1) {
@@ -60,7 +66,7 @@ bool OnlyMateInOneAfterCapture(TChessboard* child, const TChessboard* p, const T
   }
   uint8_t attacker = 0;
   if (FindUnpinnedBlackPieceAttacker(child, FileOf(t), RankOf(t), &attacker)) return true;
-  if (p->m_aBoard[m.from] == WP && RankOf(m.from) == 1 && RankOf(t) == 3) {
+  if (enPassant && p->m_aBoard[m.from] == WP && RankOf(m.from) == 1 && RankOf(t) == 3) {
     for (const int df : {-1, 1}) {
       const int f = FileOf(t) + df;
       if (f < 0 || f > 7 || child->At(f, 3) != BP) continue;
@@ -70,18 +76,20 @@ bool OnlyMateInOneAfterCapture(TChessboard* child, const TChessboard* p, const T
   return false;
 }
 
-bool IsForcing(TChessboard* p, TChessboard* child, const TMove& m) {
+// The sweep form lists no capture onto a pin line, asks no en-passant question and drops a
+// move once Black's material is not behind.
+bool IsForcing(TChessboard* p, TChessboard* child, const TMove& m, bool sweep) {
   const uint8_t t = m.to;
   PieceCode captured = p->m_aBoard[t];
   if (captured == Empty && p->m_aBoard[m.from] == WP && FileOf(m.from) != FileOf(t)) captured = BP;
   if (child->m_nBlackCheck != NoSquare || HasBlackExactlyOneMove(child)) return true;
-  if (captured != Empty && child->m_aBoard[t] != WP && IsSquareOnWhitePinLine(child, t)) return true;
+  if (!sweep && captured != Empty && child->m_aBoard[t] != WP && IsSquareOnWhitePinLine(child, t)) return true;
 
   bool mateInTwo = false;
   const uint8_t* c = p->m_aCounts;
   if (captured != Empty && c[CntWhiteRooks] + c[CntWhiteQueens] > 0 && BlackFigures(p) <= 4) {
-    const bool queenTakeable = PieceValue(captured) <= 3 && c[CntBlackQueens] > 0 && CouldWhiteTakeBlackQueen(p);
-    mateInTwo = !queenTakeable && !OnlyMateInOneAfterCapture(child, p, m);
+    const bool queenTakeable = PieceValue(captured) <= 3 && c[CntBlackQueens] > 0 && CouldWhiteTakeBlackQueen(p, sweep);
+    mateInTwo = !queenTakeable && !OnlyMateInOneAfterCapture(child, p, m, !sweep);
   }
   if (mateInTwo ? ThreatensMateInTwo(child) != 0 : ThreatensMateInOne(child) > 0) return true;
 
@@ -91,23 +99,32 @@ bool IsForcing(TChessboard* p, TChessboard* child, const TMove& m) {
   return g <= v && FindWhitePieceEnPrise(child) == NoSquare && (HasBlackSafeReply(child) != 0) == (g != 0);
 }
 
+// White's moves of the sweeps: the evasions in check, else every white man's moves a1 to h8.
+uint8_t WhiteSweepMoves(const TChessboard* p, TMove* moves) {
+  if (p->m_nWhiteCheck != NoSquare) return GenerateWhiteEvasions(p, moves);
+  uint8_t count = 0;
+  for (int s = 0; s < 64; ++s)
+    if (IsWhitePiece(p->m_aBoard[s]) && count < MaxMoves - 28)
+      count = static_cast<uint8_t>(count + GenerateWhitePieceMoves(p, static_cast<uint8_t>(s), moves + count));
+  return count;
+}
+
+// Black's legal moves: the evasions in check, else every black man's moves a1 to h8 and the
+// pass of one-colour play.
+uint8_t BlackSweepMoves(TChessboard* p, TMove* moves) {
+  return FilterLegalBlackMoves(p, moves, GenerateBlackReplies(p, moves));
+}
+
 }  // namespace
 
 bool HasBlackExactlyOneMove(TChessboard* position) {
   TMove moves[MaxMoves];
-  return FilterLegalBlackMoves(position, moves, GenerateBlackReplies(position, moves)) == 1;
+  return BlackSweepMoves(position, moves) == 1;
 }
 
 uint8_t AppendForcingWhiteMoves(TChessboard* p, uint8_t n, TMove* list) {
   TMove moves[MaxMoves];
-  uint8_t count = 0;
-  if (p->m_nWhiteCheck != NoSquare) {
-    count = GenerateWhiteEvasions(p, moves);
-  } else {
-    for (int s = 0; s < 64; ++s)
-      if (IsWhitePiece(p->m_aBoard[s]) && count < MaxMoves - 28)
-        count = static_cast<uint8_t>(count + GenerateWhitePieceMoves(p, static_cast<uint8_t>(s), moves + count));
-  }
+  const uint8_t count = WhiteSweepMoves(p, moves);
   uint8_t total = n;
   for (uint8_t i = 0; i < count; ++i) {
     const TMove m = moves[i];
@@ -117,7 +134,58 @@ uint8_t AppendForcingWhiteMoves(TChessboard* p, uint8_t n, TMove* list) {
     if (known) continue;
     TChessboard* child = CopyToChildSlot(p);
     if (!MakeWhiteMove(child, m)) continue;
-    if (IsForcing(p, child, m) && total < MaxMoves) list[total++] = m;
+    if (IsForcing(p, child, m, false) && total < MaxMoves) list[total++] = m;
   }
   return total;
+}
+
+uint8_t ListForcingWhiteMoves(TChessboard* p, TMove* list) {
+  TMove moves[MaxMoves];
+  const uint8_t count = WhiteSweepMoves(p, moves);
+  uint8_t total = 0;
+  for (uint8_t i = 0; i < count; ++i) {
+    TChessboard* child = CopyToChildSlot(p);
+    if (MakeWhiteMove(child, moves[i]) && IsForcing(p, child, moves[i], true)) list[total++] = moves[i];
+  }
+  return total;
+}
+
+bool AreAllBlackMovesHangingLineMoves(TChessboard* p) {
+  TMove moves[MaxMoves];
+  const uint8_t n = BlackSweepMoves(p, moves);
+  const int bk = p->BlackKingSquare();
+  for (uint8_t i = 0; i < n; ++i) {
+    const TMove& m = moves[i];
+    const PieceCode mover = p->m_aBoard[m.from];
+    if (m.IsPass() || (mover != BR && mover != BQ)) return false;
+    const int f = FileOf(m.to), r = RankOf(m.to);
+    {
+      TLiftedManScope lifted(p, m.from);
+      if (IsSquareAttackedByBlackPieces(p, f, r)) return false;
+    }
+    uint8_t attackers[64];
+    if (bk < 64 && KingDistance(bk, m.to) == 1 && ListWhiteAttackersWithXRays(p, f, r, attackers) < 2) return false;
+  }
+  return true;
+}
+
+bool AreAllBlackRepliesPunished(TChessboard* p) {
+  TMove moves[MaxMoves];
+  const uint8_t n = BlackSweepMoves(p, moves);
+  for (uint8_t i = 0; i < n; ++i) {
+    TMove m = moves[i];
+    const PieceCode mover = p->m_aBoard[m.from];
+    TChessboard* child = CopyToChildSlot(p);
+    const uint8_t made = m.IsPass() ? MakeBlackPass(child) : MakeBlackMove(child, &m);
+    if (made == BlackMoveRefused) continue;
+    if (made == BlackMoveNoMate) return false;
+    if (mover == BK) {
+      if (!IsMateInOne(child)) return false;
+    } else if (mover != BR && mover != BQ) {
+      return false;
+    } else if (!CanWhiteCaptureOn(child, FileOf(m.to), RankOf(m.to))) {
+      return false;
+    }
+  }
+  return true;
 }

@@ -48,7 +48,7 @@ TEST(ForcingMoves, HasBlackExactlyOneMoveRows) {
 }
 
 // Added moves are legal and new, the caller's entry stays first, and every legal check and
-// every legal move that leaves Black exactly one reply is added.
+// every legal move that leaves Black exactly one reply is added; the sweep lists them too.
 TEST(ForcingMoves, ChecksAndSingleRepliesAreAdded) {
   int added = 0;
   postable::ForEachPlayoutPosition(16140, 160, [&](TChessboard* p) {
@@ -58,6 +58,8 @@ TEST(ForcingMoves, ChecksAndSingleRepliesAreAdded) {
     const uint8_t n = legal.empty() ? 0 : 1;
     if (n) list[0] = legal[0];
     const int total = postable::Unchanged(p, "AppendForcingWhiteMoves", [&] { return int(AppendForcingWhiteMoves(p, n, list)); });
+    TMove swept[MaxMoves];
+    const int swept_n = postable::Unchanged(p, "ListForcingWhiteMoves", [&] { return int(ListForcingWhiteMoves(p, swept)); });
     if (n) EXPECT_TRUE(Same(list[0], legal[0]));
     for (int i = n; i < total; ++i) {
       EXPECT_TRUE(std::any_of(legal.begin(), legal.end(), [&](const TMove& m) { return Same(m, list[i]); }));
@@ -69,11 +71,28 @@ TEST(ForcingMoves, ChecksAndSingleRepliesAreAdded) {
       if (!forced) forced = postable::OracleLegalMoves(MakeChildByGenerators(p, m)).size() == 1;
       if (forced) {
         EXPECT_TRUE(std::any_of(list + n, list + total, [&](const TMove& x) { return Same(x, m); })) << MoveToCoordinates(m);
+        EXPECT_TRUE(std::any_of(swept, swept + swept_n, [&](const TMove& x) { return Same(x, m); })) << MoveToCoordinates(m);
       }
     }
     added += total - n;
   });
   EXPECT_GT(added, 20);
+}
+
+TEST(ForcingMoves, BlackSweepRows) {
+  postable::RunTable("AreAllBlackMovesHangingLineMoves",
+                     {
+                         {"k7/2Q5/8/8/8/8/8/7K b - -", "", {}, 1},        // no legal move
+                         {"k7/2Q5/8/7r/8/8/8/6K1 b - -", "", {}, 1},      // only undefended rook moves
+                         {"k7/2Q5/8/7r/8/p7/8/6K1 b - -", "", {}, 0},     // and a pawn move
+                     },
+                     [](TChessboard* p, const TCase&) { return AreAllBlackMovesHangingLineMoves(p) ? 1 : 0; });
+  postable::RunTable("AreAllBlackRepliesPunished",
+                     {
+                         {"k7/2Q5/8/8/8/p7/8/6K1 b - -", "", {}, 0},  // a pawn move
+                         {"k7/8/1K6/8/8/8/8/7Q b - -", "", {}, 1},    // Kb8 is met by mate in one
+                     },
+                     [](TChessboard* p, const TCase&) { return AreAllBlackRepliesPunished(p) ? 1 : 0; });
 }
 
 }  // namespace
