@@ -15,6 +15,7 @@
 #include "search/moves/MakeMove.h"
 #include "search/moves/MateInOne.h"
 #include "search/moves/PromotionStopper.h"
+#include "search/predicates/BlackCaptures.h"
 #include "search/predicates/CaptureTests.h"
 #include "search/predicates/EnPrise.h"
 #include "search/predicates/PassThreats.h"
@@ -115,6 +116,26 @@ uint8_t BlackSweepMoves(TChessboard* p, TMove* moves) {
   return FilterLegalBlackMoves(p, moves, GenerateBlackReplies(p, moves));
 }
 
+// Black can take the white man on s in the child: with Black in check by another man only the
+// black king, else also an unpinned black piece or, for a pawn that just double-stepped, en passant.
+bool CanBlackTakeFollowedFigure(TChessboard* child, int s, const TMove& m, bool doubleStep) {
+  const int bk = child->BlackKingSquare();
+  if (bk < 64 && KingDistance(bk, s) == 1) {
+    TLiftedManScope lifted(child, static_cast<uint8_t>(bk));
+    if (!IsSquareCoveredByWhite(child, FileOf(s), RankOf(s))) return true;
+  }
+  if (child->m_nBlackCheck != NoSquare && child->m_nBlackCheck != s) return false;
+  uint8_t attacker = 0;
+  if (FindUnpinnedBlackPieceAttacker(child, FileOf(s), RankOf(s), &attacker)) return true;
+  if (!doubleStep) return false;
+  for (const int df : {-1, 1}) {
+    const int f = FileOf(s) + df;
+    if (f < 0 || f > 7 || child->At(f, RankOf(s)) != BP) continue;
+    if (!IsBlackEnPassantIllegal(child, MakeMove(static_cast<uint8_t>(SquareOf(f, RankOf(s))), static_cast<uint8_t>(m.to - 8)))) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool HasBlackExactlyOneMove(TChessboard* position) {
@@ -148,6 +169,29 @@ uint8_t ListForcingWhiteMoves(TChessboard* p, TMove* list) {
     if (MakeWhiteMove(child, moves[i]) && IsForcing(p, child, moves[i], true)) list[total++] = moves[i];
   }
   return total;
+}
+
+bool IsFigureLostAfterEveryWhiteMove(TChessboard* p, uint8_t square) {
+  if (p->m_shPliesLeft <= 1 || square >= 64) return false;
+  TMove moves[MaxMoves];
+  const uint8_t count = WhiteSweepMoves(p, moves);
+  for (uint8_t i = 0; i < count; ++i) {
+    const TMove& m = moves[i];
+    TChessboard* child = CopyToChildSlot(p);
+    if (!MakeWhiteMove(child, m)) continue;
+    const bool own = m.from == square && !m.IsPass();
+    const int s = own ? m.to : square;
+    const PieceCode figure = child->m_aBoard[s];
+    if (figure == Empty || KindOf(figure) == KindKing) return false;
+    const bool doubleStep = own && p->m_aBoard[m.from] == WP && RankOf(m.from) == 1 && RankOf(m.to) == 3;
+    if (CanBlackTakeFollowedFigure(child, s, m, doubleStep)) continue;
+    if (own) return false;
+    const bool captured = !m.IsPass() && p->m_aBoard[m.to] != Empty;
+    if ((captured || !CanBlackWinFigureOnSquare(child, FileOf(m.to), RankOf(m.to))) &&
+        !CanBlackSlidersWinOnLineSquare(child, static_cast<uint8_t>(s), m.to))
+      return false;
+  }
+  return true;
 }
 
 bool AreAllBlackMovesHangingLineMoves(TChessboard* p) {

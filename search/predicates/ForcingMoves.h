@@ -20,6 +20,11 @@ uint8_t AppendForcingWhiteMoves(TChessboard* position, uint8_t n, TMove* list);
 // child and Black behind in material, leave the black king without flights and Black without a
 // safe reply; written from the start of list in generation order. Returns their number.
 uint8_t ListForcingWhiteMoves(TChessboard* position, TMove* list);
+// White to move, the white figure on square threatened: no legal white move saves it (the
+// figure's own move to a square Black cannot take; another move after which Black cannot take
+// it, that captured or left its man safe, and whose man is not lost on the line to the
+// figure). False with at most 1 ply left or when a move leaves the square empty or to a king.
+bool IsFigureLostAfterEveryWhiteMove(TChessboard* position, uint8_t square);
 // Black to move: every legal black move (none included) is a rook or queen move onto a square
 // no other black piece defends and, next to the black king, that White attacks twice; a pass
 // answers false.

@@ -79,6 +79,21 @@ TEST(ForcingMoves, ChecksAndSingleRepliesAreAdded) {
   EXPECT_GT(added, 20);
 }
 
+TEST(ForcingMoves, FigureLostRows) {
+  postable::RunTable("IsFigureLostAfterEveryWhiteMove",
+                     {
+                         // The attacked rook simply steps away.
+                         {"4k3/8/8/8/r2R4/8/8/4K3 w - -", "", {Sq("d4")}, 0},
+                         // The knight's two squares are covered by pawns and the king cannot help.
+                         {"7k/8/8/8/4b2p/4p3/8/K6N w - -", "", {Sq("h1")}, 1},
+                         // The king beside it does not help: the bishop still takes.
+                         {"7k/8/8/8/4b2p/4p3/8/6KN w - -", "", {Sq("h1")}, 1},
+                         // A rook that blocks the diagonal on g2, defended by the king, saves it.
+                         {"7k/6R1/8/8/4b2p/4p3/8/6KN w - -", "", {Sq("h1")}, 0},
+                     },
+                     [](TChessboard* p, const TCase& c) { return IsFigureLostAfterEveryWhiteMove(p, uint8_t(c.Arg(0))) ? 1 : 0; });
+}
+
 TEST(ForcingMoves, BlackSweepRows) {
   postable::RunTable("AreAllBlackMovesHangingLineMoves",
                      {
