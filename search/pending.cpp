@@ -29,6 +29,7 @@
 #include "search/SearchServices.h"
 #include "search/sorters/ShortMates.h"
 #include "search/predicates/BestKingRoute.h"
+#include "search/predicates/UnblockGuardRelease.h"
 
 bool CanWhitePieceGetFree(const TChessboard*, int, int) { return true; }
 bool CanBlackBlockerStepAside(const TChessboard*, uint8_t) { return true; }
@@ -225,3 +226,6 @@ bool TestMoveAgainstPromotionBlock(TChessboard*, uint8_t, const TMove&, uint8_t)
 uint8_t IsBlackPawnGuardingKing(const TChessboard*, uint16_t) { return 0; }
 uint8_t FindMaterialGainLine(TChessboard*, uint16_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t) { return 0; }
 TWinnableMaterial GetWinnableWhiteMaterialAfterMove(TChessboard*, const TMove&) { return TWinnableMaterial{0, NoSquare}; }
+
+// Another guard may take over: a reply moving the guard counts as a defence (never a loss).
+bool CanGuardTakeOver(TChessboard*, uint8_t, uint8_t) { return true; }
