@@ -14,7 +14,7 @@
 #include "search/moves/MateInOne.h"
 #include "search/moves/SafeChecks.h"
 #include "search/predicates/CheckingMoves.h"
-#include "search/predicates/ForcingWhiteMoves.h"
+#include "search/predicates/ForcingMoves.h"
 #include "search/predicates/Mobility.h"
 #include "search/predicates/ShortMoveListProbes.h"
 #include "search/predicates/TrialMoves.h"

@@ -13,7 +13,7 @@
 #include "board/HeuristicBits.h"
 #include "search/predicates/CaptureTests.h"
 #include "search/predicates/CheckingPromotions.h"
-#include "search/predicates/ForcingWhiteMoves.h"
+#include "search/predicates/ForcingMoves.h"
 #include "search/predicates/InPlaceTrials.h"
 #include "search/predicates/LinesAndPins.h"
 #include "search/predicates/Mobility.h"

@@ -7,7 +7,7 @@
 
 #include "board/Perft.h"
 #include "search/SearchServices.h"
-#include "search/predicates/ForcingWhiteMoves.h"
+#include "search/predicates/ForcingMoves.h"
 #include "tests/search/PositionTable.h"
 
 namespace {
