@@ -1436,11 +1436,14 @@ uint8_t VerifyOrRepair(const std::string& typeName, bool partial, const std::str
       if (!changed) break;
     }
     result->fixed = changedAny.size();
-    // What still differs after the repair goes to the second failures file.
-    std::string remaining;
-    for (uint64_t i : indexes)
-      if (const int v = recompute.Value(i, &tb); v != data.values[i]) remaining += FailureLine(reg, data, i, v, &tb);
-    if (!platform::WriteFileAtomically(second, remaining, error)) return fail("Cannot write " + second);
+    // A second pass lists what still differs in its own failures file (a first pass has listed
+    // every fault already).
+    if (options.secondPass) {
+      std::string remaining;
+      for (uint64_t i : indexes)
+        if (const int v = recompute.Value(i, &tb); v != data.values[i]) remaining += FailureLine(reg, data, i, v, &tb);
+      if (!platform::WriteFileAtomically(second, remaining, error)) return fail("Cannot write " + second);
+    }
   } catch (const std::string& text) {
     return fail("An error occurred during verification.\n" + text);
   } catch (const std::exception& ex) {
