@@ -31,6 +31,7 @@
 #include "platform/UiHook.h"
 #include "problems/Problem.h"
 #include "problems/ProblemCollection.h"
+#include "app/window/GenerationWindow.h"
 #include "registers/GlobalRegister.h"
 #include "solving/Progress.h"
 #include "tests/TestSquares.h"
@@ -714,6 +715,51 @@ TEST_F(MainWindowTest, GenerationRunsBesideTheWindowWithPauseAndStop) {
   }));
   EXPECT_TRUE(fs::exists(data));
   EXPECT_TRUE(fs::exists(dir / "Precalc" / "Q.precalc.lz4"));
+  g_sPrecalcStartDirectory = savedFolder;
+  ResetPrecalcDirectoryCache();
+}
+
+// Verification from the window: the repair question, a pause that holds the run, the
+// outcome on the status line; the all-types command asks whether to verify, then lists the
+// missing types.
+TEST_F(MainWindowTest, VerificationCommandsFromTheWindow) {
+  const fs::path file = dir / "kqk.cp";
+  std::ofstream(file) << "UTF-8\n\n1 #6\n{\n\tFEN: 8/8/8/8/8/2k5/8/3QK3\n}\n";
+  TMainFrame* frame = Start(file.string());
+  const std::string savedFolder = g_sPrecalcStartDirectory;
+  g_sPrecalcStartDirectory = dir.string();
+  ResetPrecalcDirectoryCache();
+  const std::string savedPath = g_sPrecalcPath;
+  g_sPrecalcPath.clear();
+  dialogs.boxes.clear();
+  ASSERT_TRUE(frame->DispatchCommand(172));
+  ASSERT_TRUE(PumpUntil([&] { return !dialogs.boxes.empty() && dialogs.boxes.back().text == "Success"; }, 30000));
+
+  dialogs.boxes.clear();
+  dialogs.answers = {TBoxAnswer::Yes};  // repair
+  ASSERT_TRUE(frame->DispatchCommand(188));
+  ASSERT_TRUE(frame->DispatchCommand(143));
+  PumpFor(300);
+  EXPECT_EQ(frame->StatusText(), "Paused");
+  EXPECT_TRUE(IsGenerationRunning());
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].text,
+            "Should program try to fix data, in case an error is encountered?\n\nNote: select CANCEL to ask later");
+  ASSERT_TRUE(frame->DispatchCommand(143));
+  EXPECT_TRUE(PumpUntil([&] { return frame->StatusText() == "Complete (0 fault(s) found, 0 fixable, 0 fixed)"; }));
+
+  dialogs.boxes.clear();
+  dialogs.answers = {TBoxAnswer::Yes, TBoxAnswer::No};  // verify; then stop after the first list
+  ASSERT_TRUE(frame->DispatchCommand(189));
+  EXPECT_TRUE(PumpUntil([&] { return !IsGenerationRunning() && dialogs.boxes.size() >= 2; }, 30000));
+  ASSERT_EQ(dialogs.boxes.size(), 2u);
+  EXPECT_EQ(dialogs.boxes[0].text.rfind("Should correctness of data be verified?", 0), 0u);
+  EXPECT_EQ(dialogs.boxes[1].text.rfind("List of missing precalculated data for positions with 3 pieces without "
+                                        "pawns:\nR\n\nShould program look",
+                                        0),
+            0u)
+      << dialogs.boxes[1].text;
+  g_sPrecalcPath = savedPath;
   g_sPrecalcStartDirectory = savedFolder;
   ResetPrecalcDirectoryCache();
 }
