@@ -56,21 +56,22 @@ uint8_t CheckPrecalcData(const std::string& typeName, const TPrecalcCheckOptions
                    SelectLanguageText("\nCzy chcesz kontynuować?", "\nDo you want to continue?", "\nПродовжити?"),
                Question(), false, platform::Answer::Yes) != platform::Answer::Yes)
       return GenerationCancelled;
-    switch (ui.Ask("Should program try to fix data, in case an error is encountered?\n\nNote: select CANCEL to ask later",
-                   "Question", true, platform::Answer::No)) {
-      case platform::Answer::Yes: v.fix = TFixChoice::Yes; break;
-      case platform::Answer::No: v.fix = TFixChoice::No; break;
-      case platform::Answer::Cancel: v.fix = TFixChoice::Ask; break;
+    if (!options.partial) {
+      const platform::Answer a = ui.Ask(
+          "Should program try to fix data, in case an error is encountered?\n\nNote: select CANCEL to ask later",
+          "Question", true, platform::Answer::No);
+      v.fix = a == platform::Answer::Yes ? TFixChoice::Yes : a == platform::Answer::No ? TFixChoice::No : TFixChoice::Ask;
     }
   }
-  if (!HasFinishedDataFile(typeName)) {
+  v.partial = options.partial;
+  if (!options.partial && !HasFinishedDataFile(typeName)) {
     *error = SelectLanguageText("Brak informacji o pozycjach tego typu", "No information about positions of this type",
                                 "Інформації про цей вид позиції немає");
     if (!options.batch) ui.ShowMessage(*error, Information(), platform::MessageKind::Info);
     return GenerationFailed;
   }
   const std::string failures = PrecalcFailuresFileName(typeName);
-  if (!options.batch && NonEmptyFile(failures) &&
+  if (!options.batch && !options.partial && NonEmptyFile(failures) &&
       ui.Ask("Unempty log file " + failures + " already exists\nApply second-pass fixes to data?", Question(), false,
              platform::Answer::No) == platform::Answer::Yes) {
     const std::string second = SecondPassFailuresFile(failures);
@@ -89,6 +90,9 @@ uint8_t CheckPrecalcData(const std::string& typeName, const TPrecalcCheckOptions
     ui.SetStatus(std::string(text) + " (" + CountsText(p.faults, p.fixable, 0) + ")");
   };
   const uint8_t r = VerifyPositionTypeWith(typeName, failures, v, result, error);
+  if (options.partial && r != GenerationFailed && !options.batch)
+    ui.ShowMessage("Max. mate in the partially generated file is #" + std::to_string(result->longestStored),
+                   Information(), platform::MessageKind::Info);
   if (r == GenerationCancelled) {
     ui.SetStatus("Cancelled");
   } else if (r == GenerationDone) {

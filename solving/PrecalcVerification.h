@@ -14,6 +14,9 @@ struct TPrecalcCheckOptions {
   unsigned threads = 1;
   // No questions, no repair, no message boxes (the all-types command).
   bool batch = false;
+  // A partially generated file (a stopped generation): no repair, no second pass; its longest
+  // stored mate is shown.
+  bool partial = false;
   const std::atomic<bool>* stop = nullptr;
   const std::atomic<bool>* pause = nullptr;
 };

@@ -36,7 +36,7 @@ void JoinFinished() {
   }
 }
 
-enum class TJobKind { Generate, VerifyOne, VerifyAll, VerifyAllFromType };
+enum class TJobKind { Generate, VerifyOne, VerifyPartial, VerifyAll, VerifyAllFromType };
 
 // The job's thread runs one of the commands; generation ends with its result box and status,
 // the verification commands set the status line and ask and tell through the UI hook.
@@ -61,7 +61,8 @@ void Start(TMainFrame* frame, TJobKind kind, bool verifyAll = true) {
       options.threads = threads;
       options.stop = &j->stop;
       options.pause = &j->pause;
-      if (kind == TJobKind::VerifyOne) {
+      options.partial = kind == TJobKind::VerifyPartial;
+      if (kind == TJobKind::VerifyOne || kind == TJobKind::VerifyPartial) {
         TVerificationResult v;
         std::string error;
         CheckPrecalcData(j->type, options, &v, &error);
@@ -98,6 +99,9 @@ bool RunGenerationCommand(TMainFrame* frame, int id) {
       return true;
     case 188:
       Start(frame, TJobKind::VerifyOne);
+      return true;
+    case 206:
+      Start(frame, TJobKind::VerifyPartial);
       return true;
     case 189: {
       const bool verify =

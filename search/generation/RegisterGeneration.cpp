@@ -1265,6 +1265,14 @@ std::string FailureLine(const TGlobalRegister& reg, const TStoredValues& data, u
          "\n";
 }
 
+// The repair left open until a fault with a stored 0 turns up: then the user decides.
+TFixChoice AskToFix(bool storedZeroFound) {
+  return storedZeroFound && platform::Ui().Ask("Error encountered. Try fix?", "Question", false, platform::Answer::No) ==
+                                platform::Answer::Yes
+             ? TFixChoice::Yes
+             : TFixChoice::No;
+}
+
 uint8_t VerifyOrRepair(const std::string& typeName, bool partial, const std::string& failuresFile,
                        const TVerificationOptions& options, TVerificationResult* result, std::string* error) {
   std::string dummy;
@@ -1380,14 +1388,9 @@ uint8_t VerifyOrRepair(const std::string& typeName, bool partial, const std::str
     if (fix == TFixChoice::Ask) {
       bool storedZero = false;
       for (const auto& f : all) storedZero = storedZero || data.values[f.first] == 0;
-      fix = storedZero && platform::Ui().Ask("Error encountered. Try fix?", "Question", false, platform::Answer::No) ==
-                              platform::Answer::Yes
-                ? TFixChoice::Yes
-                : TFixChoice::No;
+      fix = AskToFix(storedZero);
     }
     if (fix != TFixChoice::Yes || result->fixable == 0) return GenerationDone;
-  } else if (fix == TFixChoice::Ask) {
-    fix = TFixChoice::Yes;  // a second pass is asked for to repair
   }
 
   // Second pass: the indexes listed in the failures file, each checked before use; only the
@@ -1413,11 +1416,14 @@ uint8_t VerifyOrRepair(const std::string& typeName, bool partial, const std::str
     TThreadBoard tb;
     if (options.secondPass) {
       result->checked = indexes.size();
+      bool storedZero = false;
       for (uint64_t i : indexes)
         if (const int v = recompute.Value(i, &tb); v != data.values[i]) {
           ++result->faults;
           if (IsFixableFault(data.values[i], v)) ++result->fixable;
+          storedZero = storedZero || data.values[i] == 0;
         }
+      if (fix == TFixChoice::Ask) fix = AskToFix(storedZero);
     }
     std::set<uint64_t> changedAny;
     for (int round = 0; fix == TFixChoice::Yes && round < 256 && !stopped(); ++round) {
@@ -1478,7 +1484,7 @@ bool HasFinishedDataFile(const std::string& typeName) {
 
 uint8_t VerifyPositionTypeWith(const std::string& typeName, const std::string& failuresFile,
                                const TVerificationOptions& options, TVerificationResult* result, std::string* error) {
-  return VerifyOrRepair(typeName, false, failuresFile, options, result, error);
+  return VerifyOrRepair(typeName, options.partial, failuresFile, options, result, error);
 }
 
 uint8_t VerifyPositionType(const std::string& typeName, unsigned threads, bool fix, const std::string& failuresFile,

@@ -126,6 +126,8 @@ struct TVerificationOptions {
   // Only the indexes listed in the failures file (a second pass); what still differs goes to
   // the file's "_pass2" twin.
   bool secondPass = false;
+  // A partially generated file (see VerifyPartiallyGeneratedType): never repaired.
+  bool partial = false;
   // No message boxes for errors (the caller reports them).
   bool quiet = false;
   const std::atomic<bool>* stop = nullptr;

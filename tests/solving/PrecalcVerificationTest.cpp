@@ -185,4 +185,42 @@ TEST_F(PrecalcVerification, AllTypesListMissingTypesAndLogEachCheck) {
   EXPECT_EQ(Text("Tavrel.log").find("type R"), std::string::npos);
 }
 
+// Left open (Cancel), a second pass asks at its first stored 0; a partially generated file
+// asks nothing about repairs and shows its longest stored mate.
+TEST_F(PrecalcVerification, SecondPassAsksLaterAndPartialFilesShowTheirLongestMate) {
+  Corrupt();
+  std::ofstream("PrecalcFailuresR.txt") << m_nZeroed << ",x,0,15\n" << m_nShortened << ",x,5,13\n";
+  ui.answers = {Answer::Cancel, Answer::Yes, Answer::Yes};  // ask later; second pass; fix
+  TVerificationResult v;
+  std::string error;
+  ASSERT_EQ(CheckPrecalcData("R", Options(), &v, &error), GenerationDone) << error;
+  ASSERT_EQ(ui.questions.size(), 3u);
+  EXPECT_EQ(ui.questions[2], "Error encountered. Try fix?");
+  EXPECT_EQ(v.checked, 2u);
+  EXPECT_EQ(v.faults, 2u);
+  EXPECT_EQ(v.fixable, 1u);
+  EXPECT_EQ(v.fixed, 1u);
+  EXPECT_EQ(Bytes(Data())[m_nZeroed], 8);
+  EXPECT_EQ(Bytes(Data())[m_nShortened], 3);
+  const std::string second = Text("PrecalcFailuresR_pass2.txt");
+  EXPECT_EQ(second.find(std::to_string(m_nZeroed) + ","), std::string::npos);
+  EXPECT_EQ(second.rfind(std::to_string(m_nShortened) + ",", 0), 0u) << second;
+
+  // A generation stopped by its 8-move limit, kept: verified without a repair question.
+  fs::remove_all(m_Dir / "Precalc");
+  TGenerationOptions o;
+  o.threads = 4;
+  o.maxMoves = 8;
+  ui.answers = {Answer::No};  // keep the partial files
+  ASSERT_EQ(GeneratePositionType("R", o, &error), GenerationFailed);
+  ui.questions.clear();
+  ui.messages.clear();
+  TPrecalcCheckOptions partial = Options();
+  partial.partial = true;
+  ASSERT_EQ(CheckPrecalcData("R", partial, &v, &error), GenerationDone) << error;
+  EXPECT_TRUE(ui.questions.empty());
+  EXPECT_EQ(ui.messages, std::vector<std::string>{"Max. mate in the partially generated file is #8"});
+  EXPECT_EQ(ui.status.back(), "Complete (0 fault(s) found, 0 fixable, 0 fixed)");
+}
+
 }  // namespace
