@@ -1383,7 +1383,11 @@ uint8_t VerifyOrRepair(const std::string& typeName, bool partial, const std::str
       std::string text;
       TThreadBoard tb;
       for (const auto& [i, v] : all) text += FailureLine(reg, data, i, v, &tb);
-      if (!platform::WriteFileAtomically(failuresFile, text, error)) return fail("Cannot write " + failuresFile);
+      // Appended: the lines of earlier runs stay (a second pass rechecks them before use).
+      std::ofstream out(failuresFile, std::ios::binary | std::ios::app);
+      out << text;
+      out.flush();
+      if (!out) return fail("Cannot write " + failuresFile);
     }
     if (fix == TFixChoice::Ask) {
       bool storedZero = false;

@@ -97,7 +97,7 @@ struct TVerificationResult {
 };
 
 // Recomputes every value of a generated type (one- or two-byte file) from its successors'
-// values (first pass) and lists the indexes that differ in failuresFile, one line each:
+// values (first pass) and appends the indexes that differ to failuresFile, one line each:
 // "index,board,stored,recomputed" (the FEN's board part; values 0, 2v - 1 for a mate in v,
 // -1 unreadable; no file when every value agrees); with fix, a second pass reads that file
 // (every index checked against the type's position count), recomputes the listed values

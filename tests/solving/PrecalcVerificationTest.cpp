@@ -136,6 +136,9 @@ TEST_F(PrecalcVerification, OneTypeAsksThenRepairsOnlyTheFixableFault) {
   ASSERT_EQ(CheckPrecalcData("R", Options(), &v, &error), GenerationDone) << error;
   EXPECT_TRUE(Bytes(Data()) == m_Corrupt);
   EXPECT_EQ(v.fixed, 0u);
+  // The failures file keeps the lines of the first run and has those of this one after them.
+  const std::string listed = "\n" + Text("PrecalcFailuresR.txt"), line = "\n" + std::to_string(m_nShortened) + ",";
+  EXPECT_NE(listed.find(line, listed.find(line) + 1), std::string::npos) << listed;
   ui.messages.clear();
   ui.answers = {Answer::Yes};
   EXPECT_EQ(CheckPrecalcData("P", Options(), &v, &error), GenerationFailed);
