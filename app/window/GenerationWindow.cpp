@@ -70,7 +70,11 @@ void Start(TMainFrame* frame, TJobKind kind, bool verifyAll = true) {
         VerifyPrecalculatedDataFiles(verifyAll, kind == TJobKind::VerifyAll ? std::string() : j->type, options);
       }
       j->finished = true;
-      frame->CallAfter([] { JoinFinished(); });
+      frame->CallAfter([frame] {
+        JoinFinished();
+        // Nothing was checked (declined, no data, only lists): the start text goes.
+        if (frame->StatusText().rfind("Verifying ", 0) == 0) frame->SetStatusText("");
+      });
       return;
     }
     std::string error;

@@ -759,6 +759,16 @@ TEST_F(MainWindowTest, VerificationCommandsFromTheWindow) {
                                         0),
             0u)
       << dialogs.boxes[1].text;
+
+  // From the shown position's type (Q) on: Q is checked, then the same list.
+  dialogs.boxes.clear();
+  dialogs.answers = {TBoxAnswer::No};
+  frame->SetStatusText("");
+  ASSERT_TRUE(frame->DispatchCommand(199));
+  EXPECT_TRUE(PumpUntil([&] { return !IsGenerationRunning() && !dialogs.boxes.empty(); }, 30000));
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].text.rfind("List of missing precalculated data for positions with 3 pieces", 0), 0u);
+  EXPECT_EQ(frame->StatusText(), "Complete (0 fault(s) found, 0 fixable, 0 fixed)");
   g_sPrecalcPath = savedPath;
   g_sPrecalcStartDirectory = savedFolder;
   ResetPrecalcDirectoryCache();
