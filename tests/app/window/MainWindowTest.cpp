@@ -121,6 +121,18 @@ class MainWindowTest : public ::testing::Test {
     return frame;
   }
 
+  // The window on a KQk problem, the precalc folder in dir; the folder before is returned.
+  TMainFrame* StartOnKqk(std::string* savedPrecalcFolder) {
+    const fs::path file = dir / "kqk.cp";
+    std::ofstream(file) << "UTF-8\n\n1 #6\n{\n\tFEN: 8/8/8/8/8/2k5/8/3QK3\n}\n";
+    TMainFrame* frame = Start(file.string());
+    *savedPrecalcFolder = g_sPrecalcStartDirectory;
+    g_sPrecalcStartDirectory = dir.string();
+    ResetPrecalcDirectoryCache();
+    dialogs.boxes.clear();
+    return frame;
+  }
+
   // Closes the window (answering every question with Yes when forced) and ends the run.
   void CloseProgram(bool force) {
     if (TMainFrame* frame = Program().Frame()) {
@@ -689,14 +701,9 @@ namespace {
 // Generation from the window runs on its own thread: paused it writes nothing, a stop
 // leaves no data file, and a new run finishes with its box while the window keeps working.
 TEST_F(MainWindowTest, GenerationRunsBesideTheWindowWithPauseAndStop) {
-  const fs::path file = dir / "kqk.cp";
-  std::ofstream(file) << "UTF-8\n\n1 #6\n{\n\tFEN: 8/8/8/8/8/2k5/8/3QK3\n}\n";
-  TMainFrame* frame = Start(file.string());
-  const std::string savedFolder = g_sPrecalcStartDirectory;
-  g_sPrecalcStartDirectory = dir.string();
-  ResetPrecalcDirectoryCache();
+  std::string savedFolder;
+  TMainFrame* frame = StartOnKqk(&savedFolder);
   const fs::path data = dir / "Precalc" / "Q.precalc";
-  dialogs.boxes.clear();
 
   ASSERT_TRUE(frame->DispatchCommand(172));
   ASSERT_TRUE(frame->DispatchCommand(143));  // paused before its first index
@@ -723,15 +730,10 @@ TEST_F(MainWindowTest, GenerationRunsBesideTheWindowWithPauseAndStop) {
 // outcome on the status line; the all-types command asks whether to verify, then lists the
 // missing types.
 TEST_F(MainWindowTest, VerificationCommandsFromTheWindow) {
-  const fs::path file = dir / "kqk.cp";
-  std::ofstream(file) << "UTF-8\n\n1 #6\n{\n\tFEN: 8/8/8/8/8/2k5/8/3QK3\n}\n";
-  TMainFrame* frame = Start(file.string());
-  const std::string savedFolder = g_sPrecalcStartDirectory;
-  g_sPrecalcStartDirectory = dir.string();
-  ResetPrecalcDirectoryCache();
+  std::string savedFolder;
+  TMainFrame* frame = StartOnKqk(&savedFolder);
   const std::string savedPath = g_sPrecalcPath;
   g_sPrecalcPath.clear();
-  dialogs.boxes.clear();
   ASSERT_TRUE(frame->DispatchCommand(172));
   ASSERT_TRUE(PumpUntil([&] { return !dialogs.boxes.empty() && dialogs.boxes.back().text == "Success"; }, 30000));
 
