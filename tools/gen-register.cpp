@@ -4,7 +4,7 @@
 // Data files go to FOLDER/Precalc/ (default: the current directory); a progress line is
 // printed on standard error; times per type on standard output. --verify recomputes every
 // value from its successors and lists the differing indexes in PrecalcFailures<TYPE>.txt in
-// the current directory; --fix also repairs them (what stays wrong goes to ..._pass2.txt). Resume prompts get
+// the current directory; --fix also repairs the fixable ones (a stored 0, or a shorter recomputed mate). Resume prompts get
 // their default answer (continue from the next level). --custom FEN generates the custom
 // register of a blocked position (free units enumerated, the fixed units held) into
 // FOLDER/CustomPrecalc/. --two-bit takes the 2-bit layout of six or more pieces for every

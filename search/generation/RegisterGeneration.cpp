@@ -1265,17 +1265,34 @@ std::string FailureLine(const TGlobalRegister& reg, const TStoredValues& data, u
          "\n";
 }
 
-uint8_t VerifyOrRepair(const std::string& typeName, unsigned threads, bool firstPass, bool fix, bool partial,
-                       const std::string& failuresFile, TVerificationResult* result, std::string* error,
-                       const std::atomic<bool>* stop) {
+// The repair left open until a fault with a stored 0 turns up: then the user decides.
+TFixChoice AskToFix(bool storedZeroFound) {
+  return storedZeroFound && platform::Ui().Ask("Error encountered. Try fix?", "Question", false, platform::Answer::No) ==
+                                platform::Answer::Yes
+             ? TFixChoice::Yes
+             : TFixChoice::No;
+}
+
+uint8_t VerifyOrRepair(const std::string& typeName, bool partial, const std::string& failuresFile,
+                       const TVerificationOptions& options, TVerificationResult* result, std::string* error) {
   std::string dummy;
   if (!error) error = &dummy;
   TVerificationResult local;
   if (!result) result = &local;
   *result = {};
+  auto fail = [&](const std::string& text) -> uint8_t {
+    if (options.quiet) {
+      *error = text;
+      return GenerationFailed;
+    }
+    return Fail(text, error);
+  };
+  const std::atomic<bool>* stop = options.stop;
+  auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
+  TFixChoice fix = options.fix;
   const std::string name = Canonical(typeName);
-  if (const std::string why = ReasonOfName(name); !why.empty()) return Fail(why, error);
-  if (PromotionLetters(name)) return Fail("Promotion types are not verified: their values are read, not computed", error);
+  if (const std::string why = ReasonOfName(name); !why.empty()) return fail(why);
+  if (PromotionLetters(name)) return fail("Promotion types are not verified: their values are read, not computed");
   TGlobalRegister reg(PositionTypeKeyOfName(name));
   const std::string path = reg.GetDataFileName(DataFileRaw, false, false);
   const uint64_t count = reg.GetPositionCount();
@@ -1287,20 +1304,20 @@ uint8_t VerifyOrRepair(const std::string& typeName, unsigned threads, bool first
   if (partial) {
     uint32_t done = 0;
     if (!fs::exists(path) || !ReadIter(path + ".iter", &done) || done == FinishedIter)
-      return Fail("No partially generated data file " + path, error);
+      return fail("No partially generated data file " + path);
     if (!ReadStoredValues(path, count, &data) || data.elementSize != 1)
-      return Fail("The partially generated file " + path + " is not in the byte layout of " + name, error);
+      return fail("The partially generated file " + path + " is not in the byte layout of " + name);
     for (uint64_t i = 1; i < count; ++i) {
       const uint16_t e = data.values[i] & Undecided;
       data.values[i] = e == Undecided ? 0 : e;
       limit = std::max(limit, data.values[i]);
     }
-    fix = false;
+    fix = TFixChoice::No;
     result->longestStored = limit;
   } else {
-    if (!DataFinished(reg)) return Fail("No finished data file " + path, error);
+    if (!DataFinished(reg)) return fail("No finished data file " + path);
     if (!ReadStoredValues(path, count, &data))
-      return Fail("The data file " + path + " does not have one value per position of " + name, error);
+      return fail("The data file " + path + " does not have one value per position of " + name);
   }
   if (reg.m_bHasPawns) reg.m_bPawns48 = (data.values[0] & PrecalcHeaderPawns48) ? 1 : 0;
   TSuccessorRegisters successors;
@@ -1309,24 +1326,38 @@ uint8_t VerifyOrRepair(const std::string& typeName, unsigned threads, bool first
     std::set<std::string> seen;
     CollectSuccessors(name, &order, &seen);
     for (const std::string& t : order)
-      if (!successors.Load(t, error)) return Fail(*error, error);
+      if (!successors.Load(t, error)) return fail(*error);
   }
   TRecompute recompute(&reg, &data, &successors);
 
   // First pass over every index.
-  if (threads < 1) threads = 1;
-  if (firstPass) {
+  const unsigned threads = std::max(1u, options.threads);
+  if (!options.secondPass) {
     std::vector<std::vector<std::pair<uint64_t, int>>> faults(threads);
     std::vector<std::string> errors(threads);
+    std::atomic<uint64_t> processed{0}, faultCount{0}, fixableCount{0};
+    std::mutex progressLock;
+    const uint64_t step = std::max<uint64_t>(1, options.progressStep);
     std::vector<std::thread> pool;
     for (unsigned t = 0; t < threads; ++t)
       pool.emplace_back([&, t] {
         try {
           TThreadBoard tb;
           for (uint64_t i = 1 + t; i < count; i += threads) {
-            if (stop && stop->load(std::memory_order_relaxed)) return;
+            while (options.pause && options.pause->load(std::memory_order_relaxed) && !stopped())
+              std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (stopped()) return;
             const int v = recompute.Value(i, &tb);
-            if (v != data.values[i] && !(limit && data.values[i] == 0 && v >= limit)) faults[t].emplace_back(i, v);
+            const int stored = data.values[i];
+            if (v != stored && !(limit && stored == 0 && v >= limit)) {
+              faults[t].emplace_back(i, v);
+              faultCount.fetch_add(1, std::memory_order_relaxed);
+              if (IsFixableFault(stored, v)) fixableCount.fetch_add(1, std::memory_order_relaxed);
+            }
+            if (const uint64_t n = processed.fetch_add(1, std::memory_order_relaxed) + 1; n % step == 0 && options.progress) {
+              std::lock_guard<std::mutex> g(progressLock);
+              options.progress({n, count - 1, faultCount.load(), fixableCount.load()});
+            }
           }
         } catch (const std::string& text) {
           errors[t] = text;
@@ -1336,8 +1367,8 @@ uint8_t VerifyOrRepair(const std::string& typeName, unsigned threads, bool first
       });
     for (auto& th : pool) th.join();
     for (const auto& e : errors)
-      if (!e.empty()) return Fail("An error occurred during verification.\n" + e, error);
-    if (stop && stop->load()) {
+      if (!e.empty()) return fail("An error occurred during verification.\n" + e);
+    if (stopped()) {
       *error = "Cancelled";
       return GenerationCancelled;  // nothing written
     }
@@ -1346,19 +1377,30 @@ uint8_t VerifyOrRepair(const std::string& typeName, unsigned threads, bool first
     std::sort(all.begin(), all.end());
     result->checked = count - 1;
     result->faults = all.size();
+    result->fixable = fixableCount.load();
     if (all.empty()) return GenerationDone;  // correct data writes no failures file
     {
       std::string text;
       TThreadBoard tb;
       for (const auto& [i, v] : all) text += FailureLine(reg, data, i, v, &tb);
-      if (!platform::WriteFileAtomically(failuresFile, text, error)) return Fail("Cannot write " + failuresFile, error);
+      // Appended: the lines of earlier runs stay (a second pass rechecks them before use).
+      std::ofstream out(failuresFile, std::ios::binary | std::ios::app);
+      out << text;
+      out.flush();
+      if (!out) return fail("Cannot write " + failuresFile);
     }
-    if (!fix) return GenerationDone;
+    if (fix == TFixChoice::Ask) {
+      bool storedZero = false;
+      for (const auto& f : all) storedZero = storedZero || data.values[f.first] == 0;
+      fix = AskToFix(storedZero);
+    }
+    if (fix != TFixChoice::Yes || result->fixable == 0) return GenerationDone;
   }
 
-  // Second pass: the indexes listed in the failures file, each checked before use.
+  // Second pass: the indexes listed in the failures file, each checked before use; only the
+  // fixable faults are repaired.
   std::string listed;
-  if (!platform::ReadWholeFile(failuresFile, listed)) return Fail("Cannot read " + failuresFile, error);
+  if (!platform::ReadWholeFile(failuresFile, listed)) return fail("Cannot read " + failuresFile);
   std::vector<uint64_t> indexes;
   std::istringstream lines(listed);
   for (std::string line; std::getline(lines, line);) {
@@ -1371,14 +1413,29 @@ uint8_t VerifyOrRepair(const std::string& typeName, unsigned threads, bool first
     }
     indexes.push_back(v);
   }
+  std::sort(indexes.begin(), indexes.end());
+  indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+  const std::string second = SecondPassFailuresFile(failuresFile);
   try {
     TThreadBoard tb;
+    if (options.secondPass) {
+      result->checked = indexes.size();
+      bool storedZero = false;
+      for (uint64_t i : indexes)
+        if (const int v = recompute.Value(i, &tb); v != data.values[i]) {
+          ++result->faults;
+          if (IsFixableFault(data.values[i], v)) ++result->fixable;
+          storedZero = storedZero || data.values[i] == 0;
+        }
+      if (fix == TFixChoice::Ask) fix = AskToFix(storedZero);
+    }
     std::set<uint64_t> changedAny;
-    for (int round = 0; round < 256; ++round) {
+    for (int round = 0; fix == TFixChoice::Yes && round < 256 && !stopped(); ++round) {
       bool changed = false;
       for (uint64_t i : indexes) {
+        if (stopped()) break;
         const int v = recompute.Value(i, &tb);
-        if (v != data.values[i]) {
+        if (v != data.values[i] && IsFixableFault(data.values[i], v)) {
           if (v > data.Largest())
             throw std::string("A mate of " + std::to_string(v) + " moves does not fit the elements of " + path);
           data.values[i] = static_cast<uint16_t>(v);
@@ -1389,19 +1446,20 @@ uint8_t VerifyOrRepair(const std::string& typeName, unsigned threads, bool first
       if (!changed) break;
     }
     result->fixed = changedAny.size();
-    // What still differs after the repair goes to the second failures file.
-    std::string remaining;
-    for (uint64_t i : indexes)
-      if (const int v = recompute.Value(i, &tb); v != data.values[i]) remaining += FailureLine(reg, data, i, v, &tb);
-    std::string second = failuresFile;
-    const size_t dot = second.rfind(".txt");
-    second = dot != std::string::npos && dot + 4 == second.size() ? second.substr(0, dot) + "_pass2.txt" : second + "_pass2";
-    if (!platform::WriteFileAtomically(second, remaining, error)) return Fail("Cannot write " + second, error);
+    // A second pass lists what still differs in its own failures file (a first pass has listed
+    // every fault already).
+    if (options.secondPass) {
+      std::string remaining;
+      for (uint64_t i : indexes)
+        if (const int v = recompute.Value(i, &tb); v != data.values[i]) remaining += FailureLine(reg, data, i, v, &tb);
+      if (!platform::WriteFileAtomically(second, remaining, error)) return fail("Cannot write " + second);
+    }
   } catch (const std::string& text) {
-    return Fail("An error occurred during verification.\n" + text, error);
+    return fail("An error occurred during verification.\n" + text);
   } catch (const std::exception& ex) {
-    return Fail(std::string("An error occurred during verification.\n") + ex.what(), error);
+    return fail(std::string("An error occurred during verification.\n") + ex.what());
   }
+  if (result->fixed == 0) return stopped() ? GenerationCancelled : GenerationDone;  // the data file as it was
   // The compressed copies would still hold the old values: they go, and those there were
   // (the one-byte file's ".lz4" always) are written again from the repaired file.
   const bool lz4 = data.elementSize == 1 || fs::exists(path + ".lz4");
@@ -1409,27 +1467,53 @@ uint8_t VerifyOrRepair(const std::string& typeName, unsigned threads, bool first
   RemoveCompressedCopies(path);
   const std::string bytes = data.Bytes();
   if (!SaveLevel(path, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), FinishedIter, error))
-    return Fail(*error, error);
+    return fail(*error);
   if (lz4) WriteCompressedDataFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), path + ".lz4");
   if (packed) WritePackedDataFile(path, count);
-  return GenerationDone;
+  return stopped() ? GenerationCancelled : GenerationDone;
 }
 
 }  // namespace
 
+std::string SecondPassFailuresFile(const std::string& failuresFile) {
+  const size_t dot = failuresFile.rfind(".txt");
+  return dot != std::string::npos && dot + 4 == failuresFile.size() ? failuresFile.substr(0, dot) + "_pass2.txt"
+                                                                    : failuresFile + "_pass2";
+}
+
+bool HasFinishedDataFile(const std::string& typeName) {
+  const std::string name = Canonical(typeName);
+  return ValidName(name) && DataFinished(TGlobalRegister(PositionTypeKeyOfName(name)));
+}
+
+uint8_t VerifyPositionTypeWith(const std::string& typeName, const std::string& failuresFile,
+                               const TVerificationOptions& options, TVerificationResult* result, std::string* error) {
+  return VerifyOrRepair(typeName, options.partial, failuresFile, options, result, error);
+}
+
 uint8_t VerifyPositionType(const std::string& typeName, unsigned threads, bool fix, const std::string& failuresFile,
                            TVerificationResult* result, std::string* error, const std::atomic<bool>* stop) {
-  return VerifyOrRepair(typeName, threads, true, fix, false, failuresFile, result, error, stop);
+  TVerificationOptions o;
+  o.threads = threads;
+  o.fix = fix ? TFixChoice::Yes : TFixChoice::No;
+  o.stop = stop;
+  return VerifyOrRepair(typeName, false, failuresFile, o, result, error);
 }
 
 uint8_t VerifyPartiallyGeneratedType(const std::string& typeName, unsigned threads, const std::string& failuresFile,
                                      TVerificationResult* result, std::string* error, const std::atomic<bool>* stop) {
-  return VerifyOrRepair(typeName, threads, true, false, true, failuresFile, result, error, stop);
+  TVerificationOptions o;
+  o.threads = threads;
+  o.stop = stop;
+  return VerifyOrRepair(typeName, true, failuresFile, o, result, error);
 }
 
 uint8_t RepairPositionType(const std::string& typeName, const std::string& failuresFile, TVerificationResult* result,
                            std::string* error) {
-  return VerifyOrRepair(typeName, 1, false, true, false, failuresFile, result, error, nullptr);
+  TVerificationOptions o;
+  o.fix = TFixChoice::Yes;
+  o.secondPass = true;
+  return VerifyOrRepair(typeName, false, failuresFile, o, result, error);
 }
 
 namespace {

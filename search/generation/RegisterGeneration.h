@@ -90,20 +90,64 @@ std::vector<std::string> GenerationErrors();
 struct TVerificationResult {
   uint64_t checked = 0;  // indexes recomputed
   uint64_t faults = 0;   // values that differ from their recomputation
+  uint64_t fixable = 0;  // faults a repair may correct: a stored 0, or a shorter recomputed mate
   uint64_t fixed = 0;    // values corrected by the second pass
   uint64_t badFailureLines = 0;  // lines of the failures file that named no index of the type
   uint16_t longestStored = 0;    // a partially generated file: its longest mate, moves
 };
 
 // Recomputes every value of a generated type (one- or two-byte file) from its successors'
-// values (first pass) and lists the indexes that differ in failuresFile, one line each:
+// values (first pass) and appends the indexes that differ to failuresFile, one line each:
 // "index,board,stored,recomputed" (the FEN's board part; values 0, 2v - 1 for a mate in v,
 // -1 unreadable; no file when every value agrees); with fix, a second pass reads that file
 // (every index checked against the type's position count), recomputes the listed values
-// until they agree and saves the corrected data file. A stop during the first pass returns
-// GenerationCancelled and writes nothing.
+// until they agree (only the fixable faults, see IsFixableFault) and saves the corrected data
+// file. A stop during the first pass returns GenerationCancelled and writes nothing.
 uint8_t VerifyPositionType(const std::string& typeName, unsigned threads, bool fix, const std::string& failuresFile,
                            TVerificationResult* result, std::string* error, const std::atomic<bool>* stop = nullptr);
+// Whether a fault may be repaired: the stored value is 0 (no mate found), or the recomputed
+// mate is shorter than the stored one. A recomputed longer mate or "no mate" is only listed:
+// it may come from wrong values of the successors rather than of the index itself.
+inline bool IsFixableFault(int storedMoves, int recomputedMoves) {
+  return storedMoves == 0 || (recomputedMoves > 0 && recomputedMoves < storedMoves);
+}
+
+struct TVerificationProgress {
+  uint64_t processed = 0, count = 0, faults = 0, fixable = 0;
+};
+
+// How a verification repairs: never, always (the fixable faults), or after asking "Error
+// encountered. Try fix?" through the UI hook once a fault with a stored 0 was found.
+enum class TFixChoice : uint8_t { No, Yes, Ask };
+
+struct TVerificationOptions {
+  unsigned threads = 1;
+  TFixChoice fix = TFixChoice::No;
+  // Only the indexes listed in the failures file (a second pass); what still differs goes to
+  // the file's "_pass2" twin.
+  bool secondPass = false;
+  // A partially generated file (see VerifyPartiallyGeneratedType): never repaired.
+  bool partial = false;
+  // No message boxes for errors (the caller reports them).
+  bool quiet = false;
+  const std::atomic<bool>* stop = nullptr;
+  // While set, the verifying threads wait (a stop still ends the wait).
+  const std::atomic<bool>* pause = nullptr;
+  // Called every progressStep indexes from any verifying thread.
+  std::function<void(const TVerificationProgress&)> progress;
+  uint64_t progressStep = 500000;
+};
+
+// The verification with every choice of its options; the functions above are its short forms.
+uint8_t VerifyPositionTypeWith(const std::string& typeName, const std::string& failuresFile,
+                               const TVerificationOptions& options, TVerificationResult* result, std::string* error);
+
+// Whether the type has a finished plain data file (in the byte or the two-byte form).
+bool HasFinishedDataFile(const std::string& typeName);
+
+// The name of the second-pass failures file beside failuresFile ("..._pass2.txt").
+std::string SecondPassFailuresFile(const std::string& failuresFile);
+
 // The first pass over a partially generated file of the byte layout (a run stopped or failed
 // after some levels): every stored mate must agree, a 0 only when the recomputed mate is not
 // shorter than the longest stored (levels not generated yet). Nothing is repaired.

@@ -289,9 +289,9 @@ TEST_F(RegisterGeneration, VerificationFindsAndRepairsACorruptedValue) {
   EXPECT_EQ(v.faults, 0u);
 
   // A failures file edited by hand: indexes outside the type, text and the header index are
-  // refused line by line; the listed index that is wrong is repaired.
+  // refused line by line; the listed index that is wrong (a mate stored as "no mate") is repaired.
   corrupt = original;
-  corrupt[a] = 3;
+  corrupt[a] = 0;
   {
     std::ofstream out(Data("R"), std::ios::binary | std::ios::trunc);
     out.write(corrupt.data(), static_cast<std::streamsize>(corrupt.size()));
@@ -304,6 +304,139 @@ TEST_F(RegisterGeneration, VerificationFindsAndRepairsACorruptedValue) {
   EXPECT_EQ(v.badFailureLines, 5u);
   EXPECT_EQ(v.fixed, 1u);
   EXPECT_TRUE(Bytes(Data("R")) == original);
+}
+
+// Only a stored 0 or a recomputed shorter mate is repaired; a too short stored mate or a mate
+// where there is none is listed and left as it is.
+TEST_F(RegisterGeneration, RepairFixesOnlyTheFixableFaults) {
+  std::string error;
+  ASSERT_EQ(GeneratePositionType("R", Options(4), &error), GenerationDone) << error;
+  const auto original = Bytes(Data("R"));
+  const std::string failures = (m_Dir / "failures.txt").string();
+  struct Case {
+    char from, to;  // a value found in the file and the value it is changed to (moves)
+    bool fixable;
+  };
+  for (const Case c : {Case{5, 0, true}, Case{4, 7, true}, Case{6, 16, true}, Case{7, 3, false}, Case{0, 2, false}}) {
+    size_t at = 0;
+    for (size_t i = 1; i < original.size() && !at; ++i)
+      if (original[i] == c.from) at = i;
+    ASSERT_TRUE(at);
+    auto corrupt = original;
+    corrupt[at] = c.to;
+    {
+      std::ofstream out(Data("R"), std::ios::binary | std::ios::trunc);
+      out.write(corrupt.data(), static_cast<std::streamsize>(corrupt.size()));
+    }
+    fs::remove(failures);
+    TVerificationResult v;
+    ASSERT_EQ(VerifyPositionType("R", 4, true, failures, &v, &error), GenerationDone) << error;
+    const std::string what = std::to_string(c.from) + " stored as " + std::to_string(c.to);
+    EXPECT_GE(v.faults, 1u) << what;
+    EXPECT_EQ(Bytes(Data("R"))[at], c.fixable ? c.from : c.to) << what;
+    EXPECT_EQ(IsFixableFault(c.to, c.from), c.fixable) << what;
+    const auto listed = Bytes(failures);
+    EXPECT_NE(std::string(listed.begin(), listed.end()).find(std::to_string(at) + ","), std::string::npos) << what;
+  }
+  // A stored mate where the recomputation finds none is not fixable either.
+  EXPECT_FALSE(IsFixableFault(2, 0));
+  EXPECT_TRUE(IsFixableFault(0, 12));
+}
+
+// With the choice left open, the first fault with a stored 0 asks "Error encountered. Try
+// fix?" once; No leaves the file, Yes repairs it. A fault with nothing stored 0 asks nothing.
+TEST_F(RegisterGeneration, VerificationAsksBeforeTheFirstRepair) {
+  std::string error;
+  ASSERT_EQ(GeneratePositionType("R", Options(4), &error), GenerationDone) << error;
+  const auto original = Bytes(Data("R"));
+  size_t a = 0, b = 0;
+  for (size_t i = 1; i < original.size() && (!a || !b); ++i) {
+    if (!a && original[i] == 8) a = i;
+    else if (!b && original[i] == 9) b = i;
+  }
+  ASSERT_TRUE(a && b);
+  auto corrupt = original;
+  corrupt[a] = 0;
+  corrupt[b] = 0;
+  auto write = [&](const std::vector<char>& bytes) {
+    std::ofstream out(Data("R"), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  };
+  const std::string failures = (m_Dir / "failures.txt").string();
+  TVerificationOptions o;
+  o.threads = 4;
+  o.fix = TFixChoice::Ask;
+  for (const auto answer : {platform::Answer::No, platform::Answer::Yes}) {
+    write(corrupt);
+    ui.questions.clear();
+    ui.answers = {answer};
+    TVerificationResult v;
+    ASSERT_EQ(VerifyPositionTypeWith("R", failures, o, &v, &error), GenerationDone) << error;
+    EXPECT_EQ(ui.questions, std::vector<std::string>{"Error encountered. Try fix?"});
+    EXPECT_GE(v.fixable, 2u);
+    EXPECT_TRUE(Bytes(Data("R")) == (answer == platform::Answer::Yes ? original : corrupt));
+    EXPECT_EQ(v.fixed > 0, answer == platform::Answer::Yes);
+  }
+  corrupt = original;
+  corrupt[a] = 3;  // too short: not fixable, and nothing stored 0
+  write(corrupt);
+  ui.questions.clear();
+  TVerificationResult v;
+  ASSERT_EQ(VerifyPositionTypeWith("R", failures, o, &v, &error), GenerationDone) << error;
+  EXPECT_GE(v.faults, 1u);
+  EXPECT_TRUE(ui.questions.empty());
+  EXPECT_TRUE(Bytes(Data("R")) == corrupt);
+}
+
+// A paused verification holds every thread before its next index; a stop ends the wait with
+// "cancelled" and writes nothing, and a resumed run ends with its progress reports.
+TEST_F(RegisterGeneration, VerificationPausesAndStops) {
+  std::string error;
+  ASSERT_EQ(GeneratePositionType("R", Options(4), &error), GenerationDone) << error;
+  auto corrupt = Bytes(Data("R"));
+  for (size_t i = 1; i < corrupt.size(); ++i)
+    if (corrupt[i] == 6) {
+      corrupt[i] = 0;
+      break;
+    }
+  {
+    std::ofstream out(Data("R"), std::ios::binary | std::ios::trunc);
+    out.write(corrupt.data(), static_cast<std::streamsize>(corrupt.size()));
+  }
+  const std::string failures = (m_Dir / "failures.txt").string();
+  for (const bool resume : {false, true}) {
+    std::atomic<bool> stop{false}, pause{true};
+    std::atomic<uint64_t> reports{0}, lastProcessed{0};
+    TVerificationOptions o;
+    o.threads = 3;
+    o.fix = TFixChoice::Yes;
+    o.stop = &stop;
+    o.pause = &pause;
+    o.progressStep = 1000;
+    o.progress = [&](const TVerificationProgress& p) {
+      ++reports;
+      lastProcessed = p.processed;
+      EXPECT_EQ(p.count, corrupt.size() - 1);
+    };
+    TVerificationResult v;
+    uint8_t r = 0;
+    std::thread run([&] { r = VerifyPositionTypeWith("R", failures, o, &v, &error); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    EXPECT_EQ(reports.load(), 0u);
+    (resume ? pause : stop) = !resume;
+    if (resume) pause = false;
+    run.join();
+    if (!resume) {
+      EXPECT_EQ(r, GenerationCancelled);
+      EXPECT_FALSE(fs::exists(failures));
+      EXPECT_TRUE(Bytes(Data("R")) == corrupt);
+    } else {
+      EXPECT_EQ(r, GenerationDone) << error;
+      EXPECT_EQ(reports.load(), (corrupt.size() - 1) / 1000);
+      EXPECT_EQ(v.faults, 1u);
+      EXPECT_EQ(v.fixed, 1u);
+    }
+  }
 }
 
 TEST_F(RegisterGeneration, LongerMatesThanTheLayoutHoldsFailWithoutAFinishedFile) {

@@ -31,6 +31,7 @@
 #include "platform/UiHook.h"
 #include "problems/Problem.h"
 #include "problems/ProblemCollection.h"
+#include "app/window/GenerationWindow.h"
 #include "registers/GlobalRegister.h"
 #include "solving/Progress.h"
 #include "tests/TestSquares.h"
@@ -117,6 +118,18 @@ class MainWindowTest : public ::testing::Test {
     EXPECT_NE(frame, nullptr);
     EXPECT_TRUE(PumpUntil([&] { return frame->InitComplete(); }));
     PumpFor(50);
+    return frame;
+  }
+
+  // The window on a KQk problem, the precalc folder in dir; the folder before is returned.
+  TMainFrame* StartOnKqk(std::string* savedPrecalcFolder) {
+    const fs::path file = dir / "kqk.cp";
+    std::ofstream(file) << "UTF-8\n\n1 #6\n{\n\tFEN: 8/8/8/8/8/2k5/8/3QK3\n}\n";
+    TMainFrame* frame = Start(file.string());
+    *savedPrecalcFolder = g_sPrecalcStartDirectory;
+    g_sPrecalcStartDirectory = dir.string();
+    ResetPrecalcDirectoryCache();
+    dialogs.boxes.clear();
     return frame;
   }
 
@@ -688,14 +701,9 @@ namespace {
 // Generation from the window runs on its own thread: paused it writes nothing, a stop
 // leaves no data file, and a new run finishes with its box while the window keeps working.
 TEST_F(MainWindowTest, GenerationRunsBesideTheWindowWithPauseAndStop) {
-  const fs::path file = dir / "kqk.cp";
-  std::ofstream(file) << "UTF-8\n\n1 #6\n{\n\tFEN: 8/8/8/8/8/2k5/8/3QK3\n}\n";
-  TMainFrame* frame = Start(file.string());
-  const std::string savedFolder = g_sPrecalcStartDirectory;
-  g_sPrecalcStartDirectory = dir.string();
-  ResetPrecalcDirectoryCache();
+  std::string savedFolder;
+  TMainFrame* frame = StartOnKqk(&savedFolder);
   const fs::path data = dir / "Precalc" / "Q.precalc";
-  dialogs.boxes.clear();
 
   ASSERT_TRUE(frame->DispatchCommand(172));
   ASSERT_TRUE(frame->DispatchCommand(143));  // paused before its first index
@@ -714,6 +722,56 @@ TEST_F(MainWindowTest, GenerationRunsBesideTheWindowWithPauseAndStop) {
   }));
   EXPECT_TRUE(fs::exists(data));
   EXPECT_TRUE(fs::exists(dir / "Precalc" / "Q.precalc.lz4"));
+  g_sPrecalcStartDirectory = savedFolder;
+  ResetPrecalcDirectoryCache();
+}
+
+// Verification from the window: the repair question, a pause that holds the run, the
+// outcome on the status line; the all-types command asks whether to verify, then lists the
+// missing types.
+TEST_F(MainWindowTest, VerificationCommandsFromTheWindow) {
+  std::string savedFolder;
+  TMainFrame* frame = StartOnKqk(&savedFolder);
+  const std::string savedPath = g_sPrecalcPath;
+  g_sPrecalcPath.clear();
+  ASSERT_TRUE(frame->DispatchCommand(172));
+  ASSERT_TRUE(PumpUntil([&] { return !dialogs.boxes.empty() && dialogs.boxes.back().text == "Success"; }, 30000));
+
+  dialogs.boxes.clear();
+  dialogs.answers = {TBoxAnswer::Yes};  // repair
+  ASSERT_TRUE(frame->DispatchCommand(188));
+  ASSERT_TRUE(frame->DispatchCommand(143));
+  PumpFor(300);
+  EXPECT_EQ(frame->StatusText(), "Paused");
+  EXPECT_TRUE(IsGenerationRunning());
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].text,
+            "Should program try to fix data, in case an error is encountered?\n\nNote: select CANCEL to ask later");
+  ASSERT_TRUE(frame->DispatchCommand(143));
+  EXPECT_TRUE(PumpUntil([&] { return frame->StatusText() == "Complete (0 fault(s) found, 0 fixable, 0 fixed)"; }));
+
+  dialogs.boxes.clear();
+  dialogs.answers = {TBoxAnswer::Yes, TBoxAnswer::No};  // verify; then stop after the first list
+  ASSERT_TRUE(frame->DispatchCommand(189));
+  EXPECT_TRUE(PumpUntil([&] { return !IsGenerationRunning() && dialogs.boxes.size() >= 2; }, 30000));
+  ASSERT_EQ(dialogs.boxes.size(), 2u);
+  EXPECT_EQ(dialogs.boxes[0].text.rfind("Should correctness of data be verified?", 0), 0u);
+  EXPECT_EQ(dialogs.boxes[1].text.rfind("List of missing precalculated data for positions with 3 pieces without "
+                                        "pawns:\nR\n\nShould program look",
+                                        0),
+            0u)
+      << dialogs.boxes[1].text;
+
+  // From the shown position's type (Q) on: Q is checked, then the same list.
+  dialogs.boxes.clear();
+  dialogs.answers = {TBoxAnswer::No};
+  frame->SetStatusText("");
+  ASSERT_TRUE(frame->DispatchCommand(199));
+  EXPECT_TRUE(PumpUntil([&] { return !IsGenerationRunning() && !dialogs.boxes.empty(); }, 30000));
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].text.rfind("List of missing precalculated data for positions with 3 pieces", 0), 0u);
+  EXPECT_EQ(frame->StatusText(), "Complete (0 fault(s) found, 0 fixable, 0 fixed)");
+  g_sPrecalcPath = savedPath;
   g_sPrecalcStartDirectory = savedFolder;
   ResetPrecalcDirectoryCache();
 }
