@@ -117,9 +117,11 @@ bool StartEngineThread(TChessProblem* problem, std::size_t stack, std::function<
   return false;
 }
 
+// The text is the problem's; the status line shows it only while the problem is the shown one.
 void SetStatus(int32_t problem, const std::string& text) {
   SetProblemStatusText(problem, text);
-  platform::Ui().SetStatus(text);
+  const TChessProblem* current = CurrentProblem();
+  if (!current || current->m_nId == problem) platform::Ui().SetStatus(text);
 }
 
 }  // namespace

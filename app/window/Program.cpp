@@ -24,6 +24,7 @@
 #include "platform/Platform.h"
 #include "platform/UiHook.h"
 #include "problems/Problem.h"
+#include "solving/ResultTexts.h"
 
 namespace tavrel::app {
 
@@ -102,6 +103,7 @@ bool TProgram::Start(const TStartArgs& args) {
   for (const TOptionsNotice& n : notices) Dialogs().Box(nullptr, n.text, n.caption, TBoxKind::Information, TBoxButtons::Ok);
 
   AppendProgramLog(ProgramLogPath(), "Program opened", m_strExePath);
+  SetProgramLogPath(ProgramLogPath().string());  // the engine's and verification's lines go to the same log
   m_bStarted = true;
   // A crash of an earlier run is told here, not from the failing process.
   const std::vector<std::filesystem::path> crashes = PendingCrashLogs(StartDirectory());
