@@ -11,10 +11,13 @@
 #include "search/moves/MakeMove.h"
 #include "search/moves/MateInOne.h"
 #include "search/moves/PromotionStopper.h"
+#include "board/SquareSets.h"
+#include "search/predicates/BlackTrialCounts.h"
 #include "search/predicates/CaptureTests.h"
 #include "search/predicates/EnPrise.h"
 #include "search/predicates/PassThreats.h"
 #include "search/predicates/TrialMoves.h"
+#include "search/predicates/WhiteLinePieces.h"
 
 namespace {
 
@@ -126,4 +129,28 @@ bool CanBlackReplyGuardSquare(TChessboard* p, uint8_t guarded, uint8_t stop) {
     if (ListBlackMovesGuardingSquare(pass, moves[i].to, guarded, guards)) return true;
   }
   return false;
+}
+
+uint8_t ListWhiteMovesLeavingOnlyBlackKingMobile(TChessboard* p, TMove* out) {
+  TMove threats[MaxMoves];
+  const uint8_t n = ListWhiteThreatMoves(p, 0, threats);
+  uint8_t listed = 0;
+  for (uint8_t i = 0; i < n; ++i) {
+    TChessboard* child = CopyToChildSlot(p);
+    TMove made = threats[i];
+    if (!MakeWhiteMove(child, &made)) continue;
+    bool keep;
+    if (child->m_nBlackCheck != NoSquare) {
+      keep = !CanBlackEscapeCheck(child);
+    } else {
+      keep = false;
+      if (!IsWhiteUnitCapturable(child, threats[i].to)) {
+        TSquareSet men{};
+        keep = ListBlackMenWithUnrefutedMove(child, &men) == 1 && men.m_nCount == 1 &&
+               men.m_aSquares[0] == child->BlackKingSquare();
+      }
+    }
+    if (keep) out[listed++] = threats[i];
+  }
+  return listed;
 }

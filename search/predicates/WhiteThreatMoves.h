@@ -22,3 +22,7 @@ bool ThreatensMateInOneAfterPass(TChessboard* position);
 // Black to move: a reply, before the first one landing on stop, ends White's mating chances,
 // leaves guarded attacked by an unpinned black man, or lets the moved man guard it next move.
 bool CanBlackReplyGuardSquare(TChessboard* position, uint8_t guarded, uint8_t stop);
+// White to move: the threat moves after which Black, in check, cannot escape, or, not in check,
+// cannot take the moved man and has only its king left with a move that escapes a mate in one.
+// Copied in order to out; the count.
+uint8_t ListWhiteMovesLeavingOnlyBlackKingMobile(TChessboard* position, TMove* out);
