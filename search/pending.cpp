@@ -216,8 +216,6 @@ bool HasShortForcedMate(TChessboard* position) {
   return position->m_shPliesLeft < 7 && IsMateWithinFivePlies(position);
 }
 
-// Every black capture is taken to avoid a mate in one: a capturable white man counts as lost.
-bool CanBlackCaptureOnSquareAvoidingMateInOne(TChessboard*, int, int) { return true; }
 // The blockade is taken to hold whatever the knight does.
 bool TestMoveAgainstPromotionBlock(TChessboard*, uint8_t, const TMove&, uint8_t) { return true; }
 
