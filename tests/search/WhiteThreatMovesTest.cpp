@@ -9,6 +9,7 @@
 #include "board/Perft.h"
 #include "board/SquareSets.h"
 #include "search/predicates/BlackTrialCounts.h"
+#include "search/sorters/MovePatterns.h"
 #include "search/predicates/TrialMoves.h"
 #include "search/predicates/WhiteThreatMoves.h"
 #include "tests/search/MateOracle.h"
@@ -144,6 +145,56 @@ TEST(WhiteThreatMoves, OnlyKingMobileRows) {
                        for (int i = 0; i < n; ++i) mate = mate || (out[i].from == Sq("a1") && out[i].to == Sq("a8"));
                        return int(mate);
                      });
+}
+
+TEST(WhiteThreatMoves, BlockingPawnAndPromotionCoverRows) {
+  postable::RunTable("HasBlackPawnWithCoveredPromotion",
+                     {{"k7/8/8/8/8/8/8/K7 w - - 0 1", "", {7}, 0},
+                      // The bishop covers d1 beside the pawn's c-file.
+                      {"k7/8/8/8/8/2p2b2/8/K7 w - - 0 1", "", {7}, 1},
+                      {"k7/8/8/8/8/2p2b2/8/K7 w - - 0 1", "", {2}, 0},   // the lowest pawn skipped, none after
+                      {"k7/8/8/8/2p5/5b2/8/K7 w - - 0 1", "", {7}, 0}},  // the lowest pawn too high
+                     [](TChessboard* p, const TCase& c) { return int(HasBlackPawnWithCoveredPromotion(p, c.Arg(0))); });
+  postable::RunTable("TryRookOnBlockingPawnSquare",
+                     {// The pawn stands on the black king's file.
+                      {"k7/8/p7/8/8/8/8/R3K3 w - - 0 1", "", {Sq("a2")}, Sq("a6")},
+                      {"k7/1p6/p7/8/8/8/8/R3K3 w - - 0 1", "", {Sq("a2")}, 0},   // defended by the b-pawn
+                      {"1k6/8/8/8/8/8/8/R3K3 w - - 0 1", "", {Sq("a2")}, 0},      // no pawn on the file
+                      {"k7/8/p7/8/8/8/8/4K3 w - - 0 1", "", {Sq("a2")}, 0}},     // no white rook
+                     [](TChessboard* p, const TCase& c) { return int(TryRookOnBlockingPawnSquare(p, c.Arg(0))); });
+}
+
+// The rook trial leaves the record as it was on every path; a found square holds a black pawn on
+// the given square's file. A found guard keeps White's mate in one away by the plain oracle.
+TEST(WhiteThreatMoves, RookTrialAndGuardOnPlayouts) {
+  int found = 0, guards = 0;
+  postable::ForEachPlayoutPosition(1157, 400, [&](TChessboard* p) {
+    for (int s = 8; s < 24; ++s) {
+      const int got = postable::Unchanged(p, "TryRookOnBlockingPawnSquare", [&] { return TryRookOnBlockingPawnSquare(p, s); });
+      if (!got) continue;
+      ++found;
+      EXPECT_EQ(FileOf(got), FileOf(s));
+      EXPECT_EQ(p->m_aBoard[got], BP);
+    }
+    if (p->WhiteToMove()) return;
+    const std::vector<TMove> legal = postable::OracleLegalMoves(p);
+    for (int t = 0; t < 64; t += 3) {
+      if (!postable::Unchanged(p, "CanBlackGuardSquareAvoidingMateInOne", [&] { return CanBlackGuardSquareAvoidingMateInOne(p, t); }))
+        continue;
+      ++guards;
+      bool witnessed = false;
+      for (const TMove& m : legal) {
+        PieceCode after[64];
+        postable::ApplyToRawBoard(p, m, after);
+        if (!testboards::OracleAttackedBy(after, t, false)) continue;
+        if (!oracle::WhiteMates(MakeChildByGenerators(p, m), 1)) witnessed = true;
+        if (witnessed) break;
+      }
+      EXPECT_TRUE(witnessed) << "square " << t;
+    }
+  });
+  EXPECT_GT(found, 0);
+  EXPECT_GT(guards, 100);
 }
 
 }  // namespace
