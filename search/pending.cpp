@@ -222,3 +222,6 @@ bool TestMoveAgainstPromotionBlock(TChessboard*, uint8_t, const TMove&, uint8_t)
 uint8_t IsBlackPawnGuardingKing(const TChessboard*, uint16_t) { return 0; }
 uint8_t FindMaterialGainLine(TChessboard*, uint16_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t) { return 0; }
 TWinnableMaterial GetWinnableWhiteMaterialAfterMove(TChessboard*, const TMove&) { return TWinnableMaterial{0, NoSquare}; }
+
+// No black piece is taken as held in place: white men next to black pawns count as mobile.
+bool IsBlackPieceBlocking(TChessboard*, uint8_t, uint8_t, uint8_t) { return false; }
