@@ -207,14 +207,6 @@ bool HasWhiteMoveOntoSquareWinningPromotion(TChessboard* p, uint8_t square) {
 
 namespace {
 
-// The white king next to square takes there: Black does not attack it with the king lifted.
-bool CanWhiteKingTakeOn(TChessboard* p, uint8_t square) {
-  const uint8_t wk = p->WhiteKingSquare();
-  if (wk >= 64 || KingDistance(wk, square) != 1) return false;
-  TLiftedSquareScope king(p, wk);
-  return !IsSquareAttackedByBlack(p, FileOf(square), RankOf(square));
-}
-
 // The black pawn on square just made its double step and a white pawn beside it takes en passant.
 bool CanWhiteTakeEnPassant(const TChessboard* p, uint8_t square) {
   const TMove& last = p->m_LastMove;

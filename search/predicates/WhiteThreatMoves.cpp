@@ -19,7 +19,6 @@
 #include "search/predicates/EnPrise.h"
 #include "search/predicates/PassThreats.h"
 #include "search/predicates/TrialMoves.h"
-#include "search/predicates/WhiteLinePieces.h"
 #include "search/solvers/SmallDepthSolvers.h"
 #include "search/sorters/MovePatterns.h"
 #include "problems/WorkArea.h"
@@ -149,7 +148,7 @@ uint8_t ListWhiteMovesLeavingOnlyBlackKingMobile(TChessboard* p, TMove* out) {
       keep = !CanBlackEscapeCheck(child);
     } else {
       keep = false;
-      if (!IsWhiteUnitCapturable(child, threats[i].to)) {
+      if (!CanBlackTakeUnitOn(child, threats[i].to)) {
         TSquareSet men{};
         keep = ListBlackMenWithUnrefutedMove(child, &men) == 1 && men.m_nCount == 1 &&
                men.m_aSquares[0] == child->BlackKingSquare();
