@@ -225,3 +225,7 @@ TWinnableMaterial GetWinnableWhiteMaterialAfterMove(TChessboard*, const TMove&) 
 
 // No black piece is taken as held in place: white men next to black pawns count as mobile.
 bool IsBlackPieceBlocking(TChessboard*, uint8_t, uint8_t, uint8_t) { return false; }
+// No black figure is taken as trapped: every one counts as free.
+bool IsBlackQueenTrapped(TChessboard*, int, int, TSquareSet*, TSquareSet*) { return false; }
+bool IsBlackRookTrapped(TChessboard*, int, int, TSquareSet*, TSquareSet*) { return false; }
+bool IsBlackBishopTrapped(TChessboard*, int, int, TSquareSet*, TSquareSet*, uint8_t) { return false; }

@@ -8,6 +8,8 @@
 #include "board/LineGeometry.h"
 #include "board/HeuristicBits.h"
 #include "board/MoveGen.h"
+#include "board/KingZone.h"
+#include "search/heuristics/PassHeuristics.h"
 #include "search/moves/SafeChecks.h"
 #include "search/predicates/BlackFigureFreedom.h"
 #include "search/predicates/Mobility.h"
@@ -232,4 +234,28 @@ bool AreWhiteMenBelowSquareMobile(TChessboard* p, int file, int rank) {
       if (examined && IsWhiteFigureTrapped(p, s)) return false;
     }
   return true;
+}
+
+uint8_t ListUntrappedBlackPieces(TChessboard* p, TSquareList* list) {
+  ClearSquareList(list);
+  TSquareSet scratch1{}, scratch2{};
+  const auto trapped = [&](uint8_t s) {
+    const int f = FileOf(s), r = RankOf(s);
+    switch (p->m_aBoard[s]) {
+      case BQ: return IsBlackQueenTrapped(p, f, r, &scratch1, &scratch2);
+      case BR: return IsBlackRookTrapped(p, f, r, &scratch1, &scratch2);
+      case BB: return IsBlackBishopTrapped(p, f, r, &scratch1, &scratch2, 1);
+      default: return IsSquareEnclosedByBlackPieces(p, f, r);
+    }
+  };
+  const PieceCode groups[3][2] = {{BQ, Empty}, {BR, Empty}, {BB, BN}};
+  for (const auto& group : groups) {
+    for (const PieceCode kind : group) {
+      if (kind == Empty) continue;
+      for (uint8_t s = 0; s < 64; ++s)
+        if (p->m_aBoard[s] == kind && !trapped(s)) AddSquareToList(list, s);
+    }
+    if (list->m_nCount) break;
+  }
+  return list->m_nCount;
 }

@@ -41,3 +41,7 @@ bool HasWhiteKingMoveForcingQuickMate(TChessboard* position);
 // or pawn there, and no trapped figure that stands on its file or covers that file below it.
 // On the 1st rank: the white king stands more than one step away.
 bool AreWhiteMenBelowSquareMobile(TChessboard* position, int file, int rank);
+// Untrapped black figures, in groups: queens, else rooks, else bishops and knights together
+// (knights free unless every neighbour holds a black man other than the king); list is cleared
+// first. Returns the count.
+uint8_t ListUntrappedBlackPieces(TChessboard* position, TSquareList* list);

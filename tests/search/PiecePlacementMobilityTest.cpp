@@ -32,6 +32,22 @@ TEST(PiecePlacementMobility, UntrappedWhitePieces) {
                      });
 }
 
+TEST(PiecePlacementMobility, UntrappedBlackPieces) {
+  postable::RunTable("ListUntrappedBlackPieces",
+                     {// A free queen ends the list before the free rook.
+                      {"q3k2r/8/8/8/8/8/8/4K3 w - - 0 1", "", {}, 100 + Sq("a8")},
+                      // The knight on a8 is enclosed by black men; the bishop is listed.
+                      {"nb2k3/pp6/8/8/8/8/8/4K3 w - - 0 1", "", {}, 100 + Sq("b8")},
+                      {"n3k3/pp6/8/8/8/8/8/4K3 w - - 0 1", "", {}, 100 + Sq("a8")},
+                      {"4k3/pp6/8/8/8/8/8/4K3 w - - 0 1", "", {}, 0}},
+                     [](TChessboard* p, const TCase&) {
+                       TSquareList list{};
+                       list.m_nCount = 5;  // cleared by the routine
+                       const int n = ListUntrappedBlackPieces(p, &list);
+                       return n * 100 + (n ? list.m_aSquares[0] : 0);
+                     });
+}
+
 TEST(PiecePlacementMobility, StuckKnightAndWhiteMenBelow) {
   postable::RunTable("IsBlackKnightStuck",
                      {{"n6k/2p5/1p6/8/8/8/8/K7 w - - 0 1", "", {Sq("a8")}, 1},   // both jumps on black men
