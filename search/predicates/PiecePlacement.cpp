@@ -169,21 +169,26 @@ bool IsWhiteFigureTrapped(TChessboard* p, uint8_t s) {
   }
 }
 
-}  // namespace
-
-uint8_t ListUntrappedWhitePieces(TChessboard* p, TSquareList* list) {
+// Lists, group by group, the figures of the group's kinds (square order per kind) that are not
+// trapped; the first group that lists something ends the walk. list is cleared first.
+template <typename Trapped>
+uint8_t ListUntrappedByGroups(const TChessboard* p, TSquareList* list, const PieceCode (&groups)[3][2], Trapped trapped) {
   ClearSquareList(list);
-  // Queens, else rooks, else bishops and knights together.
-  const PieceCode groups[3][2] = {{WQ, Empty}, {WR, Empty}, {WB, WN}};
   for (const auto& group : groups) {
     for (const PieceCode kind : group) {
       if (kind == Empty) continue;
       for (uint8_t s = 0; s < 64; ++s)
-        if (p->m_aBoard[s] == kind && !IsWhiteFigureTrapped(p, s)) AddSquareToList(list, s);
+        if (p->m_aBoard[s] == kind && !trapped(s)) AddSquareToList(list, s);
     }
     if (list->m_nCount) break;
   }
   return list->m_nCount;
+}
+
+}  // namespace
+
+uint8_t ListUntrappedWhitePieces(TChessboard* p, TSquareList* list) {
+  return ListUntrappedByGroups(p, list, {{WQ, Empty}, {WR, Empty}, {WB, WN}}, [&](uint8_t s) { return IsWhiteFigureTrapped(p, s); });
 }
 
 bool IsBlackKnightStuck(const TChessboard* p, int file, int rank) {
@@ -237,7 +242,6 @@ bool AreWhiteMenBelowSquareMobile(TChessboard* p, int file, int rank) {
 }
 
 uint8_t ListUntrappedBlackPieces(TChessboard* p, TSquareList* list) {
-  ClearSquareList(list);
   TSquareSet scratch1{}, scratch2{};
   const auto trapped = [&](uint8_t s) {
     const int f = FileOf(s), r = RankOf(s);
@@ -248,14 +252,5 @@ uint8_t ListUntrappedBlackPieces(TChessboard* p, TSquareList* list) {
       default: return IsSquareEnclosedByBlackPieces(p, f, r);
     }
   };
-  const PieceCode groups[3][2] = {{BQ, Empty}, {BR, Empty}, {BB, BN}};
-  for (const auto& group : groups) {
-    for (const PieceCode kind : group) {
-      if (kind == Empty) continue;
-      for (uint8_t s = 0; s < 64; ++s)
-        if (p->m_aBoard[s] == kind && !trapped(s)) AddSquareToList(list, s);
-    }
-    if (list->m_nCount) break;
-  }
-  return list->m_nCount;
+  return ListUntrappedByGroups(p, list, {{BQ, Empty}, {BR, Empty}, {BB, BN}}, trapped);
 }
