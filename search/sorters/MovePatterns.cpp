@@ -7,6 +7,7 @@
 #include "board/Attacks.h"
 #include "board/BoardTables.h"
 #include "board/FirstAttackers.h"
+#include "board/Legality.h"
 #include "board/MoveGen.h"
 #include "board/Chessboard.h"
 #include "search/moves/MakeMove.h"
@@ -148,10 +149,10 @@ bool CanBlackGuardSquareAvoidingMateInOne(TChessboard* p, uint8_t square) {
     if (!MakeWhitePass(passed)) return false;
     return CanBlackGuardSquareAvoidingMateInOne(passed, square);
   }
-  // With no ply left there is nothing to try the guard against.
-  if (p->m_shPliesLeft == 0) return false;
   TMove moves[MaxMoves];
   const uint8_t n = ListAllBlackMovesGuardingSquare(p, FileOf(square), RankOf(square), moves, NoSquare);
+  // With no ply left White cannot mate at all: any legal guard will do.
+  if (p->m_shPliesLeft == 0) return FilterLegalBlackMoves(p, moves, n) > 0;
   for (uint8_t i = 0; i < n; ++i) {
     TChessboard* child = CopyToChildSlot(p);
     const uint8_t made = MakeBlackMove(child, moves[i]);
