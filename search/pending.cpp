@@ -218,8 +218,6 @@ bool HasShortForcedMate(TChessboard* position) {
   return position->m_shPliesLeft < 7 && IsMateWithinFivePlies(position);
 }
 
-// Every black capture is taken to avoid a mate in one: a capturable white man counts as lost.
-bool CanBlackCaptureOnSquareAvoidingMateInOne(TChessboard*, int, int) { return true; }
 // The blockade is taken to hold whatever the knight does.
 bool TestMoveAgainstPromotionBlock(TChessboard*, uint8_t, const TMove&, uint8_t) { return true; }
 
@@ -229,3 +227,9 @@ TWinnableMaterial GetWinnableWhiteMaterialAfterMove(TChessboard*, const TMove&) 
 
 // Another guard may take over: a reply moving the guard counts as a defence (never a loss).
 bool CanGuardTakeOver(TChessboard*, uint8_t, uint8_t) { return true; }
+// No black piece is taken as held in place: white men next to black pawns count as mobile.
+bool IsBlackPieceBlocking(TChessboard*, uint8_t, uint8_t, uint8_t) { return false; }
+// No black figure is taken as trapped: every one counts as free.
+bool IsBlackQueenTrapped(TChessboard*, int, int, TSquareSet*, TSquareSet*) { return false; }
+bool IsBlackRookTrapped(TChessboard*, int, int, TSquareSet*, TSquareSet*) { return false; }
+bool IsBlackBishopTrapped(TChessboard*, int, int, TSquareSet*, TSquareSet*, uint8_t) { return false; }

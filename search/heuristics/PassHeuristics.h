@@ -47,3 +47,13 @@ void LogRelaxation(const TChessboard* position, bool before);
 // Moves each move of the list (from, to, promotion) that also stands in listed to the front,
 // from the second place on; the first move is never examined.
 void MoveListedMovesToFront(uint8_t count, TMove* moves, const TMove* listed, uint8_t listedCount);
+// The black bishop, rook, queen or knight on square is held in place by the guard-figure rules
+// of its kind (a knight: every neighbour holds a black man); false for a king, a pawn or an
+// empty square. kingFlag: the black king counts as a blocker; testFlag: run the kind's search.
+bool IsBlackPieceBlocking(TChessboard* position, uint8_t square, uint8_t kingFlag, uint8_t testFlag);
+// The black queen (rook, bishop) on (file, rank) is trapped by the heuristics' rule; the two
+// sets are scratch space of the test; the bishop test takes a mode (1 for the placement tests).
+bool IsBlackQueenTrapped(TChessboard* position, int file, int rank, TSquareSet* scratch1, TSquareSet* scratch2);
+bool IsBlackRookTrapped(TChessboard* position, int file, int rank, TSquareSet* scratch1, TSquareSet* scratch2);
+bool IsBlackBishopTrapped(TChessboard* position, int file, int rank, TSquareSet* scratch1, TSquareSet* scratch2,
+                          uint8_t mode);

@@ -219,22 +219,10 @@ bool HasWhiteSafeMoveGuardingFirstRankSquare(TChessboard* p, int file) {
   return false;
 }
 
-namespace {
-
-// The white king stands next to square and Black does not attack it with the king lifted.
-bool WhiteKingMayTake(TChessboard* p, uint8_t square) {
-  const uint8_t k = p->WhiteKingSquare();
-  if (k >= 64 || KingDistance(k, square) != 1) return false;
-  TLiftedSquareScope lifted(p, k);
-  return !IsSquareAttackedByBlack(p, FileOf(square), RankOf(square));
-}
-
-}  // namespace
-
 bool DoesWhiteControlPromotionSquareWithout(TChessboard* p, int file, int rank, uint8_t liftedSquare) {
   TLiftedSquareScope lifted(p, liftedSquare);
   const uint8_t square = SquareOf(file, rank);
-  if (WhiteKingMayTake(p, square)) return true;
+  if (CanWhiteKingTakeOn(p, square)) return true;
   uint8_t attacker = NoSquare;
   return FindUnpinnedWhitePieceAttacker(p, file, rank, &attacker);
 }
@@ -255,7 +243,7 @@ bool CanBlackPawnPromoteNextMove(TChessboard* p) {
     const bool piecesMayTake = check == NoSquare || check == s ||
                                (check != DoubleCheck && wk < 64 && IsSquareBetween(s, wk, check));
     uint8_t attacker = NoSquare;
-    if (WhiteKingMayTake(p, s) || (piecesMayTake && FindUnpinnedWhitePieceAttacker(p, file, RankOf(s), &attacker)))
+    if (CanWhiteKingTakeOn(p, s) || (piecesMayTake && FindUnpinnedWhitePieceAttacker(p, file, RankOf(s), &attacker)))
       continue;
     if (DoesWhiteControlPromotionSquareWithout(p, file, 0, s)) continue;
     TLiftedSquareScope lifted(p, s);

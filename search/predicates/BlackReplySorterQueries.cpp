@@ -4,8 +4,10 @@
 #include <cstdlib>
 
 #include "board/AttackerLists.h"
+#include "board/Attacks.h"
 #include "board/BoardTables.h"
 #include "board/FirstAttackers.h"
+#include "board/LineGeometry.h"
 #include "board/Legality.h"
 #include "board/MoveGen.h"
 #include "board/Pins.h"
@@ -14,6 +16,7 @@
 #include "search/moves/MakeMove.h"
 #include "search/predicates/CaptureTests.h"
 #include "search/predicates/MovesOntoSquare.h"
+#include "search/predicates/PawnCaptureSelection.h"
 #include "search/predicates/PawnRaces.h"
 #include "search/predicates/ReplyTrials.h"
 #include "search/predicates/TrialMoves.h"
@@ -200,4 +203,42 @@ bool HasWhiteMoveOntoSquareWinningPromotion(TChessboard* p, uint8_t square) {
     if (wins) return true;
   }
   return false;
+}
+
+namespace {
+
+// The black pawn on square just made its double step and a white pawn beside it takes en passant.
+bool CanWhiteTakeEnPassant(const TChessboard* p, uint8_t square) {
+  const TMove& last = p->m_LastMove;
+  if (RankOf(square) != 4 || last.to != square || last.from != square + 16 || !p->m_pParent || !p->WhiteToMove())
+    return false;
+  for (const int side : {-1, 1}) {
+    const int f = FileOf(square) + side;
+    if (f < 0 || f > 7 || p->At(f, 4) != WP) continue;
+    if (!IsWhiteEnPassantIllegal(p, MakeMove(SquareOf(f, 4), static_cast<uint8_t>(square + 8)))) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void ClassifyBlackPawnsForCapture(TChessboard* p, TSquareSet* selected, uint8_t* classes, TSquareSet* noted) {
+  const uint8_t check = p->m_nWhiteCheck, wk = p->WhiteKingSquare();
+  for (uint8_t s = 0; s < 64; ++s) {
+    if (p->m_aBoard[s] != BP) continue;
+    TPawnSelectionRecord record{0, classes};
+    if (!SelectBlackPawnForCapture(p, FileOf(s), RankOf(s), &record)) {
+      if (record.m_nNoted) AddSquareToSet(noted, s);
+      continue;
+    }
+    const bool compatible = check == NoSquare || check == s || (check < 64 && wk < 64 && IsSquareBetween(s, check, wk));
+    uint8_t dummy = 0;
+    bool takes = CanWhiteKingTakeOn(p, s);
+    if (!takes && compatible)
+      takes = FindUnpinnedWhitePieceAttacker(p, FileOf(s), RankOf(s), &dummy) || CanWhiteTakeEnPassant(p, s);
+    const uint8_t cls = !takes ? 0 : CanWhiteCaptureOn(p, FileOf(s), RankOf(s)) ? 2 : 1;
+    // The class goes with the pawn's entry, so a second run keeps sets and classes in step.
+    const uint8_t* entry = AddSquareToSet(selected, s);
+    if (entry) classes[entry - selected->m_aSquares] = cls;
+  }
 }

@@ -7,6 +7,7 @@
 
 #include "board/Chessboard.h"
 #include "board/Move.h"
+#include "board/SquareSets.h"
 
 // The from square of the pair's move and the pair's value, written to buffer; returns buffer.
 uint8_t* GetMoveFromSquareAndValue(uint8_t* buffer, const TMoveWithValue& pair);
@@ -39,3 +40,8 @@ bool CanWhitePawnPromoteWithoutMan(TChessboard* position, uint8_t square);
 // no free white pawn attacks square and it lies on no open king line: whether a pawn promotes
 // without the man on square.
 bool HasWhiteMoveOntoSquareWinningPromotion(TChessboard* position, uint8_t square);
+// The black pawns selected for capture, from a1 up, go to selected (no duplicates) with a class
+// in classes at the pawn's index there: 0 White cannot take it, 1 White can, 2 White can and the
+// capture is safe as well. Pawns the selection only notes go to noted. classes holds
+// TSquareSet::Capacity bytes.
+void ClassifyBlackPawnsForCapture(TChessboard* position, TSquareSet* selected, uint8_t* classes, TSquareSet* noted);

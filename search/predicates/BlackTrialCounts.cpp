@@ -1,5 +1,6 @@
 #include "search/predicates/BlackTrialCounts.h"
 
+#include "board/Evasions.h"
 #include "board/Legality.h"
 #include "board/HeuristicBits.h"
 #include "board/MoveGen.h"
@@ -168,4 +169,33 @@ uint8_t ListBlackMenWithSafeMoveOrPush(TChessboard* p, TSquareSet* set) {
 }
 uint8_t CountBlackMenWithTolerantSafeMove(TChessboard* p) {
   return TrialScan(p, {TMen::All, false, TTrial::SingleManTolerant, 0, false, false}, nullptr);
+}
+
+uint8_t ListBlackMenWithUnrefutedMove(TChessboard* p, TSquareSet* set) {
+  TMove evasions[MaxMoves];
+  const bool check = p->m_nBlackCheck != NoSquare;
+  const uint8_t evasionCount = check ? GenerateBlackEvasions(p, evasions) : 0;
+  uint8_t found = 0;
+  for (uint8_t s = 0; s < 64; ++s) {
+    if (!IsBlackPiece(p->m_aBoard[s])) continue;
+    TMove own[PieceMoveCapacity];
+    uint8_t n = 0;
+    if (check) {
+      for (uint8_t i = 0; i < evasionCount && n < PieceMoveCapacity; ++i)
+        if (evasions[i].from == s) own[n++] = evasions[i];
+    } else {
+      n = GenerateBlackPieceMoves(p, s, own);
+    }
+    for (uint8_t i = 0; i < n; ++i) {
+      TChessboard* child = CopyToChildSlot(p);
+      const uint8_t made = MakeBlackMove(child, own[i]);
+      if (made == BlackMoveRefused) continue;
+      if (made == BlackMoveNoMate || !IsMateInOne(child)) {
+        if (set) AddSquareToSet(set, s);
+        ++found;
+        break;
+      }
+    }
+  }
+  return found;
 }

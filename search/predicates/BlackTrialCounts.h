@@ -43,3 +43,7 @@ uint8_t ListBlackMenWithSafeMoveOrPush(TChessboard* position, TSquareSet* set);
 // Every man handed to the tolerant single-man safe-move test (pawns: captures only); no limit.
 // In the checker-credit mode a pawn counts only with a capture.
 uint8_t CountBlackMenWithTolerantSafeMove(TChessboard* position);
+// Black to move: the black men (king included, square order) with a legal move after which
+// White can no longer force mate or has no mate in one; each such man goes to the set. The
+// number of men found.
+uint8_t ListBlackMenWithUnrefutedMove(TChessboard* position, TSquareSet* set);

@@ -6,8 +6,14 @@
 #include "board/Attacks.h"
 #include "board/BoardTables.h"
 #include "board/LineGeometry.h"
+#include "board/HeuristicBits.h"
 #include "board/MoveGen.h"
+#include "board/KingZone.h"
+#include "search/heuristics/PassHeuristics.h"
 #include "search/moves/SafeChecks.h"
+#include "search/predicates/BlackFigureFreedom.h"
+#include "search/predicates/Mobility.h"
+#include "search/predicates/QuickMateProbes.h"
 
 namespace {
 
@@ -148,4 +154,103 @@ bool IsEdgeSquareNearBlackKingOpenToBishop(const TChessboard* p, uint8_t bishop,
     if (!IsPawnBetween(p, king, target)) return true;
   }
   return false;
+}
+
+namespace {
+
+// The trap test of the white figure's kind (queens by the diagonal test, as the heuristics ask).
+bool IsWhiteFigureTrapped(TChessboard* p, uint8_t s) {
+  switch (p->m_aBoard[s]) {
+    case WQ: return IsWhiteBishopTrapped(p, s);
+    case WR: return IsWhiteRookTrapped(p, s);
+    case WB: return IsWhiteBishopShutIn(p, s);
+    case WN: return IsSquareSurroundedByPawnControl(p, s);
+    default: return false;
+  }
+}
+
+// Lists, group by group, the figures of the group's kinds (square order per kind) that are not
+// trapped; the first group that lists something ends the walk. list is cleared first.
+template <typename Trapped>
+uint8_t ListUntrappedByGroups(const TChessboard* p, TSquareList* list, const PieceCode (&groups)[3][2], Trapped trapped) {
+  ClearSquareList(list);
+  for (const auto& group : groups) {
+    for (const PieceCode kind : group) {
+      if (kind == Empty) continue;
+      for (uint8_t s = 0; s < 64; ++s)
+        if (p->m_aBoard[s] == kind && !trapped(s)) AddSquareToList(list, s);
+    }
+    if (list->m_nCount) break;
+  }
+  return list->m_nCount;
+}
+
+}  // namespace
+
+uint8_t ListUntrappedWhitePieces(TChessboard* p, TSquareList* list) {
+  return ListUntrappedByGroups(p, list, {{WQ, Empty}, {WR, Empty}, {WB, WN}}, [&](uint8_t s) { return IsWhiteFigureTrapped(p, s); });
+}
+
+bool IsBlackKnightStuck(const TChessboard* p, int file, int rank) {
+  constexpr int df[8] = {-1, 1, -2, 2, -2, 2, -1, 1};
+  constexpr int dr[8] = {-2, -2, -1, -1, 1, 1, 2, 2};
+  const uint8_t from = SquareOf(file, rank);
+  const uint8_t king = p->BlackKingSquare();
+  for (int i = 0; i < 8; ++i) {
+    const int f = file + df[i], r = rank + dr[i];
+    if (!IsOnBoard(f, r)) continue;
+    const uint8_t t = SquareOf(f, r);
+    if (t == king) return false;
+    if (!IsBlackPiece(p->m_aBoard[t]) && IsBlackMoveToSquareSafe(p, from, t)) return false;
+  }
+  return true;
+}
+
+bool HasWhiteKingMoveForcingQuickMate(TChessboard* p) {
+  const uint8_t wk = p->WhiteKingSquare();
+  if (wk >= 64) return false;
+  const uint32_t heur = p->m_nHeur, params = p->m_nHeurParams;
+  p->m_nHeur &= ~SH_SEASNAKE;
+  TMove moves[16];
+  const uint8_t n = GenerateWhiteKingMoves(p, FileOf(wk), RankOf(wk), moves);
+  bool found = false;
+  for (uint8_t i = 0; i < n && !found; ++i)
+    if (RankOf(moves[i].to) >= 1) found = DoesWhiteMoveForceQuickMate(p, moves[i]);
+  p->m_nHeur = heur;
+  p->m_nHeurParams = params;
+  return found;
+}
+
+bool AreWhiteMenBelowSquareMobile(TChessboard* p, int file, int rank) {
+  if (rank == 0) {
+    const uint8_t wk = p->WhiteKingSquare();
+    return wk >= 64 || std::max(std::abs(FileOf(wk) - file), std::abs(RankOf(wk) - rank)) > 1;
+  }
+  for (int r = rank - 1; r >= 0; --r)
+    for (int f = file - 1; f <= file + 1; ++f) {
+      if (f < 0 || f > 7) continue;
+      const uint8_t s = SquareOf(f, r);
+      const PieceCode code = p->m_aBoard[s];
+      if (code == WK || code == WP) return false;
+      if (code != WQ && code != WR && code != WB && code != WN) continue;
+      bool examined = f == file;
+      for (int below = rank - 1; below >= 0 && !examined; --below)
+        examined = DoesPieceAttackSquare(p, SquareOf(file, below), s);
+      if (examined && IsWhiteFigureTrapped(p, s)) return false;
+    }
+  return true;
+}
+
+uint8_t ListUntrappedBlackPieces(TChessboard* p, TSquareList* list) {
+  TSquareSet scratch1{}, scratch2{};
+  const auto trapped = [&](uint8_t s) {
+    const int f = FileOf(s), r = RankOf(s);
+    switch (p->m_aBoard[s]) {
+      case BQ: return IsBlackQueenTrapped(p, f, r, &scratch1, &scratch2);
+      case BR: return IsBlackRookTrapped(p, f, r, &scratch1, &scratch2);
+      case BB: return IsBlackBishopTrapped(p, f, r, &scratch1, &scratch2, 1);
+      default: return IsSquareEnclosedByBlackPieces(p, f, r);
+    }
+  };
+  return ListUntrappedByGroups(p, list, {{BQ, Empty}, {BR, Empty}, {BB, BN}}, trapped);
 }

@@ -26,3 +26,22 @@ bool IsPawnBetween(const TChessboard* position, uint8_t a, uint8_t b);
 // bishop with no pawn between, and the black king's way along that square's side to the board's
 // border holds no pawn. A border target off every line of the black king counts as closed.
 bool IsEdgeSquareNearBlackKingOpenToBishop(const TChessboard* position, uint8_t bishop, const TSquareSet* candidates);
+
+// Untrapped white figures, in groups: queens, else rooks, else bishops and knights together
+// (each kind by its own trap test); list is cleared first. Returns the count.
+uint8_t ListUntrappedWhitePieces(TChessboard* position, TSquareList* list);
+// The black knight on (file, rank) has no jump: every jump off the board or onto a black man
+// other than the king, or onto a square it could not enter safely. A jump onto the black
+// king's square counts as a way out.
+bool IsBlackKnightStuck(const TChessboard* position, int file, int rank);
+// With the sea-snake bit off for the test: some white king move to the 2nd rank or higher
+// forces a quick mate. The heuristic words are restored.
+bool HasWhiteKingMoveForcingQuickMate(TChessboard* position);
+// The white men in the three files around (file, rank), below it, leave it free: no white king
+// or pawn there, and no trapped figure that stands on its file or covers that file below it.
+// On the 1st rank: the white king stands more than one step away.
+bool AreWhiteMenBelowSquareMobile(TChessboard* position, int file, int rank);
+// Untrapped black figures, in groups: queens, else rooks, else bishops and knights together
+// (knights free unless every neighbour holds a black man other than the king); list is cleared
+// first. Returns the count.
+uint8_t ListUntrappedBlackPieces(TChessboard* position, TSquareList* list);

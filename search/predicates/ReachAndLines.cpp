@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "board/AttackerLists.h"
 #include "board/Attacks.h"
@@ -10,7 +11,10 @@
 #include "board/Pins.h"
 #include "search/PositionProbes.h"
 #include "search/predicates/CaptureTests.h"
+#include "search/predicates/KnightRace.h"
 #include "search/predicates/Mobility.h"
+#include "search/predicates/SafeKingPaths.h"
+#include "search/predicates/SquareReach.h"
 #include "search/predicates/TrialMoves.h"
 
 namespace {
@@ -207,4 +211,76 @@ bool CanBlackPieceStopAdvancedWhitePawn(TChessboard* p, uint8_t s) {
     }
   }
   return false;
+}
+
+namespace {
+
+bool IsKnightJump(int a, int b) {
+  const int df = std::abs(FileOf(a) - FileOf(b)), dr = std::abs(RankOf(a) - RankOf(b));
+  return (df == 1 && dr == 2) || (df == 2 && dr == 1);
+}
+
+}  // namespace
+
+bool CanWhitePieceStopBlackPawn(TChessboard* p, uint8_t b) {
+  const uint8_t* c = p->m_aCounts;
+  if (b >= 64 || !(c[CntWhiteKnights] || c[CntWhiteBishops] || c[CntWhiteRooks] || c[CntWhiteQueens])) return false;
+  const int fb = FileOf(b), rb = RankOf(b);
+  for (uint8_t s = 0; s < 64; ++s) {
+    const PieceCode code = p->m_aBoard[s];
+    const int sf = FileOf(s), sr = RankOf(s);
+    if (code == WB || code == WR) {
+      // k moves allowed to reach the path square k - 1 ranks below the pawn.
+      for (int k = 1; k <= rb + 1; ++k) {
+        const int r = rb - k + 1;
+        const bool reaches = code == WB ? CanWhiteBishopReachSquare(p, s, fb, r, static_cast<uint8_t>(k))
+                                        : CanWhiteRookReachSquare(p, s, fb, r, static_cast<uint8_t>(k));
+        if (reaches) return true;
+      }
+    } else if (code == WQ) {
+      for (int k = 0; k <= rb; ++k) {
+        const int r = rb - k;
+        if (IsSquareAttackedByBlack(p, fb, r)) continue;
+        // Two queen moves reach any square: below the pawn an unattacked square is enough.
+        if (k >= 1) return true;
+        const int df = std::abs(fb - sf), dr = std::abs(r - sr);
+        if (s == SquareOf(fb, r)) return true;
+        if ((!df || !dr || df == dr) && IsLineClearableForWhite(p, sf, sr, fb, r)) return true;
+      }
+    } else if (code == WN) {
+      const TKnightOffsets& jumps = KnightOffsetTable[s];
+      for (int k = 0; k <= rb; ++k) {
+        const int q = SquareOf(fb, rb - k);
+        if (s == q || IsKnightJump(s, q)) return true;
+        if (k == 0) continue;
+        for (int i = 0; i < jumps.m_nCount; ++i) {
+          const int j = s + jumps.m_aOffsets[i];
+          if (IsKnightJump(j, q) && !IsWhitePiece(p->m_aBoard[j]) && !IsSquareAttackedByBlack(p, FileOf(j), RankOf(j)))
+            return true;
+        }
+      }
+    }
+  }
+  return false;
+}
+
+bool CanBlackKnightCatchWhitePawn(TChessboard* p, uint8_t knight, int pawnFile, int pawnRank) {
+  if (knight >= 64 || !IsOnBoard(pawnFile, pawnRank) || knight == SquareOf(pawnFile, pawnRank)) return false;
+  // The first jump follows the same rules, with no square to exclude.
+  return CanBlackKnightCatchPawn(p, knight, pawnFile, pawnRank, NoSquare);
+}
+
+bool FindSafeWhiteKingRoute(TChessboard* p, uint8_t from, uint8_t to, uint8_t* route, const TSquareList* forbidden) {
+  if (from >= 64 || to >= 64) return false;
+  uint8_t attacked[64], reaches[64], path[64];
+  std::memset(attacked, 255, sizeof attacked);
+  std::memset(reaches, 255, sizeof reaches);
+  std::memset(path, 0, sizeof path);
+  if (forbidden)
+    for (int i = 0; i < forbidden->m_nCount && i < TSquareList::Capacity; ++i)
+      if (forbidden->m_aSquares[i] < 64) attacked[forbidden->m_aSquares[i]] = 1;
+  path[0] = from;
+  if (!FindSafeKingPathQuick(p, 1, path, from, to, attacked, reaches)) return false;
+  if (route) std::memcpy(route, path, sizeof path);
+  return true;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "board/Chessboard.h"
+#include "board/SquareSets.h"
 
 // A white knight, bishop, rook or queen attacking (file, rank), pins not considered: knights
 // first, then (tracked squares valid) the queen, the rooks and the bishops, else the diagonal
@@ -23,3 +24,15 @@ bool CanReachZoneAroundSquareDiagonally(const PieceCode board[64], uint8_t a, ui
 // it, or it can take on a square the pawn could capture onto and the pawn is then held, or it
 // can move in front of a pawn without a capture.
 bool CanBlackPieceStopAdvancedWhitePawn(TChessboard* position, uint8_t square);
+// Some white knight, bishop, rook or queen can get onto the path of the black pawn on square
+// (its square and the squares below it on its file) in time.
+bool CanWhitePieceStopBlackPawn(TChessboard* position, uint8_t square);
+// The black knight on square can catch the white pawn on (pawnFile, pawnRank) by jumping toward
+// it, the pawn advancing one rank per jump. False when the knight stands on the pawn's square.
+bool CanBlackKnightCatchWhitePawn(TChessboard* position, uint8_t knight, int pawnFile, int pawnRank);
+// A walk of the white king from `from` to `to` over squares free of white men that Black does not
+// attack (with the king lifted), avoiding the squares of forbidden (optional). On success the
+// walk (from first, to last) is copied to route (optional, 64 bytes); route is left untouched
+// otherwise. False also when the search is asked to stop.
+bool FindSafeWhiteKingRoute(TChessboard* position, uint8_t from, uint8_t to, uint8_t* route,
+                            const TSquareList* forbidden);

@@ -8,6 +8,8 @@
 #include "search/PositionTests.h"
 #include "search/moves/MakeMove.h"
 #include "search/moves/MateInOne.h"
+#include "problems/WorkArea.h"
+#include "search/predicates/QuickVerdictProbes.h"
 #include "search/predicates/TrialMoves.h"
 #include "search/predicates/WhiteLinePieces.h"
 #include "search/sorters/LineHistory.h"
@@ -102,4 +104,25 @@ uint8_t FindSingleBlackDefence(TChessboard* p, TMove* out, uint8_t excluded) {
   }
   if (defences == 1) return 1;
   return inCheck || legal ? 2 : 0;
+}
+
+bool FindSafeCaptureWithShortMate(TChessboard* p) {
+  TMove captures[MaxMoves];
+  int count = 0;
+  for (uint8_t s = 0; s < 64; ++s) {
+    if (!IsWhitePiece(p->m_aBoard[s])) continue;
+    TMove own[PieceMoveCapacity];
+    const uint8_t n = GenerateWhitePieceCaptures(p, s, own);
+    for (uint8_t i = 0; i < n && count < MaxMoves; ++i) captures[count++] = own[i];
+  }
+  for (int i = 0; i < count; ++i) {
+    TChessboard* child = CopyToChildSlot(p);
+    TMove made = captures[i];
+    if (!MakeWhiteMove(child, &made)) continue;
+    if (IsWhiteUnitCapturable(child, captures[i].to)) continue;
+    if (!DoAllBlackRepliesAllowShortMate(child)) continue;
+    if (p->m_pWorkArea) p->m_pWorkArea->m_FoundMove = TMove{captures[i].from, captures[i].to, captures[i].flags, 0};
+    return true;
+  }
+  return false;
 }

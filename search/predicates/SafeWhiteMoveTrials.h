@@ -19,3 +19,7 @@ uint8_t ListUncapturableWhiteMovesNoRepeat(TChessboard* position, TMove* out);
 // flight (two with an excluded square), when Black has no legal move out of check, or when a
 // reply ends White's mating chances. Replies onto excluded (255: none) are not looked at.
 uint8_t FindSingleBlackDefence(TChessboard* position, TMove* out, uint8_t excluded);
+// White to move: a capture (units from a1 up, each unit's captures in order) that is legal,
+// whose capturing unit Black cannot take back at once, and after which every black reply allows
+// a short mate. On success the capture goes to the work area's m_FoundMove.
+bool FindSafeCaptureWithShortMate(TChessboard* position);

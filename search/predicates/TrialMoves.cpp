@@ -88,3 +88,10 @@ bool CanBlackTakeUnitOn(TChessboard* p, uint8_t square) {
   }
   return false;
 }
+
+bool CanWhiteKingTakeOn(TChessboard* p, uint8_t square) {
+  const uint8_t k = p->WhiteKingSquare();
+  if (k >= 64 || square >= 64 || KingDistance(k, square) != 1) return false;
+  TLiftedSquareScope lifted(p, k);
+  return !IsSquareAttackedByBlack(p, FileOf(square), RankOf(square));
+}

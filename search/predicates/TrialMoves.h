@@ -81,3 +81,5 @@ bool SwapColoursInPlace(TChessboard* copy);
 // White does not cover it, an unpinned black man, or a legal en-passant capture); in check
 // from another man only the king's capture counts.
 bool CanBlackTakeUnitOn(TChessboard* position, uint8_t square);
+// The white king stands next to square and Black does not attack it with the king lifted.
+bool CanWhiteKingTakeOn(TChessboard* position, uint8_t square);

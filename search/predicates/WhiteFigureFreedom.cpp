@@ -5,9 +5,14 @@
 #include "board/AttackerLists.h"
 #include "board/Attacks.h"
 #include "board/BoardTables.h"
+#include "board/Evasions.h"
+#include "board/HeuristicBits.h"
 #include "search/moves/MakeMove.h"
+#include "search/heuristics/PassHeuristics.h"
 #include "search/predicates/BlockedWhitePieces.h"
 #include "search/predicates/LinesAndPins.h"
+#include "search/predicates/UnblockGuardFigures.h"
+#include "search/predicates/WhiteFigureSafeMoves.h"
 #include "search/predicates/WhiteFiguresAtBlackKing.h"
 
 namespace {
@@ -125,4 +130,23 @@ uint8_t CollectMateGuardFigures(TChessboard* p, TSquareSet* set, const TMove& mo
     }
   }
   return result;
+}
+
+uint8_t IsWhiteManMobile(TChessboard* p, int file, int rank) {
+  if (!IsOnBoard(file, rank)) return 0;
+  const uint8_t square = SquareOf(file, rank);
+  if (p->m_aBoard[square] == WK) return HasWhiteKingFlightLifted(p) ? 1 : 0;
+  if (rank < 6 && p->At(file, rank + 1) == BP) {
+    const uint8_t pawn = SquareOf(file, rank + 1);
+    if ((p->m_nHeur & SH_DONTLETFIGUREUNBLOCK) && IsSquareAttackedByFreeGuardFigure(p, pawn)) return 0;
+    uint8_t list[16];
+    const uint8_t n = ListUnpinnedBlackPieceAttackers(p, file, rank + 1, list);
+    for (uint8_t i = 0; i < n; ++i) {
+      const uint8_t s = list[i] & 63;
+      const uint8_t kind = KindOf(p->m_aBoard[s]);
+      if (kind == KindKing || kind == KindPawn) continue;
+      if (IsBlackPieceBlocking(p, s, 1, 1)) return 0;
+    }
+  }
+  return HasWhiteFigureSafeMove(p, square) ? 1 : 0;
 }

@@ -18,3 +18,8 @@ bool IsSquareAttackedByBoxedWhiteFigure(TChessboard* position, int file, int ran
 // king (two passes), and the white men pinning black attackers of the move's destination after
 // it. 1 when every such square ended with a single guard, else 0.
 uint8_t CollectMateGuardFigures(TChessboard* position, TSquareSet* set, const TMove& move);
+// 0 when the white man on (file, rank) is frozen in front of a black pawn (the pawn's square
+// under a free guard figure of the unblock-guard heuristic, or defended by a black piece held in
+// place); otherwise the king's flight test for the king (whatever stands in front of it), the
+// safe-move test for another man.
+uint8_t IsWhiteManMobile(TChessboard* position, int file, int rank);

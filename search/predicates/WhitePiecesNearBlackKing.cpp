@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "board/Attacks.h"
 #include "board/BoardTables.h"
 #include "board/MoveGen.h"
+#include "search/moves/Trials.h"
 #include "search/predicates/LinesAndPins.h"
+#include "search/predicates/TrialMoves.h"
 
 namespace {
 
@@ -182,4 +185,38 @@ void SortSquaresByDistance(TSquareSet* set, uint8_t s) {
   std::stable_sort(sorted, sorted + k, [&](uint8_t a, uint8_t b) { return key(a) < key(b); });
   std::copy(sorted, sorted + k, set->m_aSquares);
   set->m_nCount = static_cast<uint8_t>(k);
+}
+
+void ExpandWhiteBishopRouteMap(TChessboard* p, int8_t d[64], TSquareList* frontier, uint8_t t) {
+  const uint8_t wk = p->WhiteKingSquare();
+  constexpr int steps[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
+  while (frontier->m_nCount) {
+    TSquareList next{};
+    for (int i = 0; i < frontier->m_nCount; ++i) {
+      const uint8_t c = frontier->m_aSquares[i];
+      if (c >= 64) continue;
+      for (const auto& step : steps) {
+        for (int f = FileOf(c) + step[0], r = RankOf(c) + step[1]; IsOnBoard(f, r); f += step[0], r += step[1]) {
+          const uint8_t h = SquareOf(f, r);
+          const PieceCode code = p->m_aBoard[h];
+          if (IsBlackPiece(code) && h != t) break;
+          if (d[h] < 0) {
+            d[h] = static_cast<int8_t>(d[c] + 1);
+            bool stop = h == t;
+            if (!stop && h != wk && t < 64 && !CanBlackCaptureAfterWhiteMove(p, h, MakeMove(t, h))) {
+              if (wk >= 64 || KingDistance(wk, h) != 1) {
+                stop = true;
+              } else {
+                TLiftedSquareScope lifted(p, t);
+                stop = IsSquareAttackedByBlack(p, f, r);
+              }
+            }
+            if (stop) AddSquareToList(&next, h);
+          }
+          if (code != Empty && h != wk) break;
+        }
+      }
+    }
+    *frontier = next;
+  }
 }

@@ -22,3 +22,9 @@ uint8_t ListWhiteQueensReachingSquare(const TChessboard* position, int file, int
 // Orders the set by 16 x king distance + file distance + rank distance from square (stable);
 // a repeated square is dropped and the count follows.
 void SortSquaresByDistance(TSquareSet* set, uint8_t square);
+// Grows the bishop distance map d (negative: not reached) from the squares of frontier (their
+// distances set by the caller) one bishop move at a time until nothing new is reached; the
+// frontier is consumed. A reached square is a stop to go on from when it is t, or when the man
+// on t could stop there: not the white king's square, Black cannot take it after the move from
+// t, and, when the white king stands beside it, Black attacks it with t emptied.
+void ExpandWhiteBishopRouteMap(TChessboard* position, int8_t d[64], TSquareList* frontier, uint8_t t);

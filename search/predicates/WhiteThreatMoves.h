@@ -28,3 +28,11 @@ bool ThreatensMateInOneAfterPass(TChessboard* position);
 // Black to move: a reply, before the first one landing on stop, ends White's mating chances,
 // leaves guarded attacked by an unpinned black man, or lets the moved man guard it next move.
 bool CanBlackReplyGuardSquare(TChessboard* position, uint8_t guarded, uint8_t stop);
+// White to move: the threat moves after which Black, in check, cannot escape, or, not in check,
+// cannot take the moved man and has only its king left with a move that escapes a mate in one.
+// Copied in order to out; the count.
+uint8_t ListWhiteMovesLeavingOnlyBlackKingMobile(TChessboard* position, TMove* out);
+// The undefended black pawn P first met upward from square (up to the 7th rank) blocks a white
+// rook's way: with a white rook put on P for the test, the rook checks and Black cannot escape,
+// or a threat move then wins outright. P's square, or 0. The position is restored.
+uint8_t TryRookOnBlockingPawnSquare(TChessboard* position, uint8_t square);

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#include "board/Evasions.h"
+#include "board/FirstAttackers.h"
+#include "board/Legality.h"
+#include "board/MoveGen.h"
 #include "search/moves/MakeMove.h"
 #include "search/moves/MateInOne.h"
 #include "registers/AggregatedRegister.h"
@@ -180,3 +184,40 @@ bool FindMateInFewMovesDeep(TChessboard* position) { return SolveFewMoves<7, fal
 bool FindMateInFewMovesUnderHeuristics(TChessboard* position) { return SolveFewMoves<5, true>(position); }
 bool FindMateInFewMovesDeepUnderHeuristics(TChessboard* position) { return SolveFewMoves<7, true>(position); }
 bool FindMateInFewMovesDeepUnprobed(TChessboard* position) { return SolveFewMoves<7, false, false>(position); }
+
+bool CanBlackCaptureOnSquareAvoidingMateInOne(TChessboard* p, int file, int rank) {
+  if (!IsOnBoard(file, rank)) return false;
+  const uint8_t target = SquareOf(file, rank);
+  if (p->WhiteToMove()) {
+    if (p->m_nWhiteCheck != NoSquare) {
+      uint8_t attacker;
+      return FindUnpinnedBlackPieceAttacker(p, file, rank, &attacker);
+    }
+    TChessboard* passed = CopyToChildSlot(p);
+    if (!MakeWhitePass(passed)) return false;
+    return CanBlackCaptureOnSquareAvoidingMateInOne(passed, file, rank);
+  }
+  TMove moves[MaxMoves];
+  uint8_t n = 0;
+  if (p->m_nBlackCheck != NoSquare) {
+    n = GenerateBlackEvasions(p, moves);
+  } else {
+    for (uint8_t s = 0; s < 64 && n < MaxMoves - PieceMoveCapacity; ++s)
+      if (IsBlackPiece(p->m_aBoard[s])) n = static_cast<uint8_t>(n + GenerateBlackPieceMoves(p, s, moves + n));
+  }
+  // With no ply left White cannot mate at all: any legal move onto the square will do.
+  if (p->m_shPliesLeft == 0) {
+    uint8_t onto = 0;
+    for (uint8_t i = 0; i < n; ++i)
+      if (moves[i].to == target) moves[onto++] = moves[i];
+    return FilterLegalBlackMoves(p, moves, onto) > 0;
+  }
+  for (uint8_t i = 0; i < n; ++i) {
+    if (moves[i].to != target) continue;
+    TChessboard* child = CopyToChildSlot(p);
+    const uint8_t made = MakeBlackMove(child, moves[i]);
+    if (made == BlackMoveNoMate) return true;
+    if (made == BlackMoveMade && !IsMateInOne(child)) return true;
+  }
+  return false;
+}

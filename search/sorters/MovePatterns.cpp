@@ -7,8 +7,11 @@
 #include "board/Attacks.h"
 #include "board/BoardTables.h"
 #include "board/FirstAttackers.h"
+#include "board/Legality.h"
 #include "board/MoveGen.h"
+#include "board/Chessboard.h"
 #include "search/moves/MakeMove.h"
+#include "search/moves/MateInOne.h"
 #include "search/predicates/CaptureTests.h"
 
 namespace {
@@ -136,4 +139,46 @@ uint8_t ListAllBlackMovesGuardingSquare(TChessboard* p, int file, int rank, TMov
     }
   }
   return n;
+}
+
+bool CanBlackGuardSquareAvoidingMateInOne(TChessboard* p, uint8_t square) {
+  if (square >= 64) return false;
+  if (p->WhiteToMove()) {
+    if (p->m_nWhiteCheck != NoSquare) return false;
+    TChessboard* passed = CopyToChildSlot(p);
+    if (!MakeWhitePass(passed)) return false;
+    return CanBlackGuardSquareAvoidingMateInOne(passed, square);
+  }
+  TMove moves[MaxMoves];
+  const uint8_t n = ListAllBlackMovesGuardingSquare(p, FileOf(square), RankOf(square), moves, NoSquare);
+  // With no ply left White cannot mate at all: any legal guard will do.
+  if (p->m_shPliesLeft == 0) return FilterLegalBlackMoves(p, moves, n) > 0;
+  for (uint8_t i = 0; i < n; ++i) {
+    TChessboard* child = CopyToChildSlot(p);
+    const uint8_t made = MakeBlackMove(child, moves[i]);
+    if (made == BlackMoveNoMate) return true;
+    if (made == BlackMoveMade && !IsMateInOne(child)) return true;
+  }
+  return false;
+}
+
+bool HasBlackPawnWithCoveredPromotion(const TChessboard* p, int file) {
+  // The lowest black pawn, or the next one when the lowest stands on file.
+  int lowest = -1;
+  bool skipped = false;
+  for (int s = 0; s < 64 && lowest < 0; ++s) {
+    if (p->m_aBoard[s] != BP) continue;
+    if (!skipped && FileOf(s) == file) {
+      skipped = true;
+      continue;
+    }
+    lowest = s;
+  }
+  if (lowest < 0 || lowest >= 24) return false;
+  for (int f = 0; f < 8; ++f) {
+    uint8_t attacker;
+    if (!FindUnpinnedBlackPieceAttacker(p, f, 0, &attacker)) continue;
+    if ((f > 0 && p->At(f - 1, 2) == BP) || (f < 7 && p->At(f + 1, 2) == BP)) return true;
+  }
+  return false;
 }

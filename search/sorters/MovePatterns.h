@@ -19,3 +19,11 @@ uint8_t CountRaySquaresFreeOfBlackGuard(const TChessboard* position, int file, i
 void SwapMoves(TMove* a, TMove* b);
 // Moves of black units (not on excluded, not on square) after which Black attacks square.
 uint8_t ListAllBlackMovesGuardingSquare(TChessboard* position, int file, int rank, TMove* out, uint8_t excluded);
+// Black to move: one of the black moves guarding square is legal and leaves White without a mate
+// in one (or ends White's mating chances). White to move: the same after a white pass (false in
+// check).
+bool CanBlackGuardSquareAvoidingMateInOne(TChessboard* position, uint8_t square);
+// The lowest black pawn (the next one when the lowest stands on file) stands below the 4th rank,
+// and a first-rank square that an unpinned black piece attacks has a black pawn on the 3rd rank
+// on a neighbouring file.
+bool HasBlackPawnWithCoveredPromotion(const TChessboard* position, int file);

@@ -204,3 +204,78 @@ TEST(BlackReplySorterQueries, OpenKingLineAndPromotionRows) {
 }
 
 }  // namespace
+
+namespace {
+
+// Class 1 or 2 exactly when White has a legal capture of the pawn by a man that is not pinned
+// (a pinned man taking along its pin line is not looked for); every black pawn is listed once,
+// also after a second run with the same sets.
+TEST(BlackReplySorterQueries, PawnClassesEqualLegalCaptures) {
+  int takeable = 0, safe = 0, pawns = 0;
+  postable::ForEachPlayoutPosition(155, 3000, [&](TChessboard* p) {
+    if (!p->WhiteToMove()) return;
+    const std::vector<TMove> legal = postable::OracleLegalMoves(p);
+    const int wk = p->WhiteKingSquare();
+    TSquareSet selected{}, noted{};
+    uint8_t classes[TSquareSet::Capacity];
+    std::memset(classes, 0xEE, sizeof classes);
+    postable::Unchanged(p, "ClassifyBlackPawnsForCapture", [&] {
+      ClassifyBlackPawnsForCapture(p, &selected, classes, &noted);
+      return 0;
+    });
+    int count = 0;
+    for (int s = 0; s < 64; ++s) {
+      if (p->m_aBoard[s] != BP) continue;
+      ++count;
+      ++pawns;
+      int index = -1;
+      for (int i = 0; i < selected.m_nCount; ++i)
+        if (selected.m_aSquares[i] == s) index = i;
+      ASSERT_GE(index, 0);
+      bool free = false;
+      for (const TMove& m : legal) {
+        if (m.to != s && !(KindOf(p->m_aBoard[m.from]) == KindPawn && m.to == s + 8 && p->m_aBoard[m.to] == Empty &&
+                           FileOf(m.from) != FileOf(m.to)))
+          continue;
+        if (m.from == wk) { free = true; continue; }
+        // Not pinned: lifting the man leaves the white king unattacked (or it was attacked anyway).
+        PieceCode raw[64];
+        std::memcpy(raw, p->m_aBoard, 64);
+        const bool before = testboards::OracleAttackedBy(raw, wk, false);
+        raw[m.from] = Empty;
+        if (before || !testboards::OracleAttackedBy(raw, wk, false)) free = true;
+      }
+      EXPECT_EQ(classes[index] > 0, free) << "pawn " << s;
+      EXPECT_LE(classes[index], 2);
+      takeable += classes[index] > 0;
+      safe += classes[index] == 2;
+    }
+    EXPECT_EQ(selected.m_nCount, count);
+    EXPECT_EQ(noted.m_nCount, 0);
+    ClassifyBlackPawnsForCapture(p, &selected, classes, &noted);
+    EXPECT_EQ(selected.m_nCount, count);
+  });
+  EXPECT_GT(pawns, 1000);
+  EXPECT_GT(takeable, 50);
+  EXPECT_GT(safe, 10);
+}
+
+TEST(BlackReplySorterQueries, PawnClassRows) {
+  postable::RunTable("ClassifyBlackPawnsForCapture",
+                     {// Only en passant takes the pawn that just made its double step.
+                      {"4k3/3p4/8/4P3/8/8/8/4K3 b - - 0 1", "d7d5", {}, 1},
+                      {"4k3/8/8/3pP3/8/8/8/4K3 w - - 0 1", "", {}, 0},
+                      // In check from the rook, the pawn is taken by the king only.
+                      {"4k3/8/8/8/8/8/3p4/r3K3 w - - 0 1", "", {}, 1},
+                      // The knight's capture does not answer the check; the king may not take a defended pawn.
+                      {"7k/4r3/8/8/8/2N5/4p3/r3K3 w - - 0 1", "", {}, 0},
+                      {"r6k/4r3/8/8/8/2N5/4p3/4K3 w - - 0 1", "", {}, 1}},
+                     [](TChessboard* p, const TCase&) {
+                       TSquareSet selected{}, noted{};
+                       uint8_t classes[TSquareSet::Capacity] = {};
+                       ClassifyBlackPawnsForCapture(p, &selected, classes, &noted);
+                       return selected.m_nCount == 1 && classes[0] > 0 ? 1 : 0;
+                     });
+}
+
+}  // namespace

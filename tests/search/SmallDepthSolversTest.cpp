@@ -19,6 +19,7 @@
 #include "tests/search/MateOracle.h"
 #include "tests/search/SearchRoots.h"
 #include "tests/search/MemoMateOracle.h"
+#include "tests/search/PositionTable.h"
 
 using searchtest::MakeRoot;
 
@@ -222,3 +223,48 @@ TEST(SmallDepthSolvers, OneColourMarking) {
   EXPECT_EQ(even, 2);
   UnmarkOneColourPlay(&root->board, even);
 }
+
+namespace {
+
+// Black to move: a legal black move onto the square after which White has no mate in one, by
+// the plain oracle. White in check: an unpinned black piece attacks the square.
+TEST(SmallDepthSolvers, CaptureOnSquareAvoidingMateInOneEqualsOracle) {
+  int positions = 0, yes = 0;
+  postable::ForEachPlayoutPosition(1515, 1200, [&](TChessboard* p) {
+    if (p->WhiteToMove()) return;
+    ++positions;
+    const std::vector<TMove> legal = postable::OracleLegalMoves(p);
+    for (int t = 0; t < 64; ++t) {
+      if (IsBlackPiece(p->m_aBoard[t])) continue;
+      bool expected = false;
+      for (const TMove& m : legal) {
+        if (m.to != t) continue;
+        if (!oracle::WhiteMates(MakeChildByGenerators(p, m), 1)) expected = true;
+        if (expected) break;
+      }
+      const bool got = postable::Unchanged(p, "CanBlackCaptureOnSquareAvoidingMateInOne", [&] {
+        return CanBlackCaptureOnSquareAvoidingMateInOne(p, FileOf(t), RankOf(t));
+      });
+      EXPECT_EQ(got, expected) << "square " << t;
+      yes += expected;
+    }
+  });
+  EXPECT_GT(positions, 500);
+  EXPECT_GT(yes, 1000);
+}
+
+TEST(SmallDepthSolvers, CaptureOnSquareAvoidingMateInOneRows) {
+  postable::RunTable("CanBlackCaptureOnSquareAvoidingMateInOne",
+                     {// White to move, after a pass the rook takes the queen; a queen on g7 guarded by
+                      // its king is taken only by the king, which is illegal.
+                      {"7k/8/8/8/8/8/8/K5Qr w - - 0 1", "", {testboards::Sq("g1")}, 1},
+                      {"7k/6Q1/5K2/8/8/8/8/8 b - - 0 1", "", {testboards::Sq("g7")}, 0},
+                      // White in check from the rook: only the unpinned black pieces' attack counts.
+                      {"7k/8/8/8/8/8/8/K6r w - - 0 1", "", {testboards::Sq("b1")}, 1},
+                      {"7k/8/8/8/8/8/8/K6r w - - 0 1", "", {testboards::Sq("b2")}, 0}},
+                     [](TChessboard* p, const postable::TCase& c) {
+                       return int(CanBlackCaptureOnSquareAvoidingMateInOne(p, FileOf(c.Arg(0)), RankOf(c.Arg(0))));
+                     });
+}
+
+}  // namespace

@@ -34,4 +34,17 @@ TEST(WhiteFigureFreedom, Rows) {
                      });
 }
 
+TEST(WhiteFigureFreedom, WhiteManMobileRows) {
+  postable::RunTable("IsWhiteManMobile",
+                     {{"4k3/8/8/8/8/8/8/4K3 w - - 0 1", "", {Sq("e1")}, 1},
+                      // The king's flights are taken by the queen the bishop defends.
+                      {"k7/8/8/8/8/2b5/1q6/K7 w - - 0 1", "", {Sq("a1")}, 0},
+                      // A black pawn in front of the king does not freeze it.
+                      {"4k3/8/8/8/8/8/4p3/4K3 w - - 0 1", "", {Sq("e1")}, 1},
+                      // The knight's jumps b3 and c2 are covered by black pawns.
+                      {"4k3/8/8/8/p7/3p4/8/N6K w - - 0 1", "", {Sq("a1")}, 0},
+                      {"4k3/8/8/8/8/8/8/N6K w - - 0 1", "", {Sq("a1")}, 1}},
+                     [](TChessboard* p, const TCase& c) { return int(IsWhiteManMobile(p, FileOf(c.Arg(0)), RankOf(c.Arg(0)))); });
+}
+
 }  // namespace

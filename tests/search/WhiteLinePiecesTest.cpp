@@ -5,9 +5,11 @@
 
 #include "board/Move.h"
 #include "board/SquareSets.h"
+#include "problems/WorkArea.h"
 #include "search/predicates/PiecePlacement.h"
 #include "search/predicates/SafeWhiteMoveTrials.h"
 #include "search/predicates/WhiteLinePieces.h"
+#include "tests/search/MateOracle.h"
 #include "tests/search/PositionTable.h"
 
 namespace {
@@ -139,6 +141,37 @@ TEST(PiecePlacement, Rows) {
                        AddSquareToSet(&set, static_cast<uint8_t>(c.Arg(1)));
                        return int(IsEdgeSquareNearBlackKingOpenToBishop(p, c.Arg(0), &set));
                      });
+}
+
+// A found capture is legal, cannot be taken back, and the plain oracle mates after it within the
+// remaining plies; it is the work area's found move.
+TEST(WhiteLinePieces, SafeCaptureWithShortMate) {
+  struct TRow {
+    const char* fen;
+    bool expected;
+  };
+  const TRow rows[] = {
+      {"k7/8/1K6/8/8/8/6p1/7Q w - - 0 1", true},    // Qxg2, Kb8, Qg8 mate
+      {"k7/8/1K6/8/8/8/7Q/8 w - - 0 1", false},     // no capture at all
+      {"k7/8/1K6/8/8/8/6pp/7Q w - - 0 1", true},    // Qxh2: the g-pawn must move, then mate
+      // Qxg2 is taken back by the h-pawn; after Qxh3 the g-pawn queens with check.
+      {"k7/8/1K6/8/8/7p/6p1/7Q w - - 0 1", false},
+  };
+  for (const TRow& row : rows) {
+    auto root = perftboards::MakeRoot(row.fen, 3);
+    TChessboard* p = &root->board;
+    ASSERT_NE(p->m_pWorkArea, nullptr);
+    p->m_pWorkArea->m_FoundMove = TMove{0, 0, 0, 0};
+    const bool got = postable::Unchanged(p, "FindSafeCaptureWithShortMate", [&] { return FindSafeCaptureWithShortMate(p); });
+    EXPECT_EQ(got, row.expected) << row.fen;
+    if (!got) continue;
+    const TMove found = p->m_pWorkArea->m_FoundMove;
+    EXPECT_NE(p->m_aBoard[found.to], Empty) << row.fen;
+    auto oracleRoot = perftboards::MakeRoot(row.fen, 3);
+    bool key = false;
+    for (const TMove& m : oracle::Keys(&oracleRoot->board, 3)) key = key || (m.from == found.from && m.to == found.to);
+    EXPECT_TRUE(key) << row.fen;
+  }
 }
 
 }  // namespace

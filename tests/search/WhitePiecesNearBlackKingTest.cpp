@@ -67,4 +67,28 @@ TEST(WhitePiecesNearBlackKing, ReachingListsEqualThePlainRulesOnPlayouts) {
   });
 }
 
+// Bishop moves from a start square to the bishop on t (negative: not reached).
+TEST(WhitePiecesNearBlackKing, BishopRouteMapRows) {
+  postable::RunTable("ExpandWhiteBishopRouteMap",
+                     {{"4k3/8/8/8/8/8/8/K6B w - - 0 1", "", {Sq("a8"), Sq("h1")}, 1},
+                      {"4k3/8/8/8/8/8/8/K6B w - - 0 1", "", {Sq("a7"), Sq("h1")}, -1},   // the other colour
+                      {"4k3/8/8/8/8/7B/8/K7 w - - 0 1", "", {Sq("a8"), Sq("h3")}, 2},    // by g2
+                      // The rook guards g2: no stop there, the way goes by e4 and f5 (or b7, c8).
+                      {"4k1r1/8/8/8/8/7B/8/K7 w - - 0 1", "", {Sq("a8"), Sq("h3")}, 3},
+                      // A black man on the only diagonal ends the walk there.
+                      {"4k3/1p6/8/8/8/8/8/K6B w - - 0 1", "", {Sq("a8"), Sq("h1")}, -1},
+                      // t itself is entered whoever holds it.
+                      {"4k3/1p6/8/8/8/8/8/K6B w - - 0 1", "", {Sq("a8"), Sq("b7")}, 1}},
+                     [](TChessboard* p, const TCase& c) {
+                       int8_t d[64];
+                       for (int8_t& x : d) x = -1;
+                       TSquareList frontier{};
+                       d[c.Arg(0)] = 0;
+                       AddSquareToList(&frontier, static_cast<uint8_t>(c.Arg(0)));
+                       ExpandWhiteBishopRouteMap(p, d, &frontier, static_cast<uint8_t>(c.Arg(1)));
+                       EXPECT_EQ(frontier.m_nCount, 0);
+                       return int(d[c.Arg(1)] < 0 ? -1 : d[c.Arg(1)]);
+                     });
+}
+
 }  // namespace
