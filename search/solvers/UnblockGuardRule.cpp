@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "board/Attacks.h"
+#include "board/AttackerLists.h"
 #include "board/BoardTables.h"
 #include "board/FirstAttackers.h"
 #include "board/HeuristicBits.h"
@@ -94,7 +95,32 @@ struct TGuardJudge {
     return ProbeFoundNothing;
   }
 
+  // Five plies (three with at most three plies left, one with one).
+  uint8_t ProbeFive() const {
+    const uint16_t r = p->m_shPliesLeft;
+    if (r <= 1) return IsMateInOne(p) ? 1 : 0;
+    if (r <= 3) return IsMateInTwo(p) ? 1 : 0;
+    if (r <= 5) return IsMateInThree(p) ? 1 : 0;
+    if (!solvers::HasBoardStack(p)) return 0;
+    const bool cached = r > 7 && !OtherGuardDisplaced();
+    TChessboard* q = solvers::ClampedCopy(p, r, 5);
+    return cached ? FindMateWithin5PliesCached(q) : IsMateInThree(q) ? 1 : 0;
+  }
+
+  // The last test of a guard whose probes found no mate and opened no battery.
+  int8_t FinalTest() const {
+    // The root-square and discovered-check conditions are not asked: a king with at most one
+    // flight and a short forced mate let the guard pass.
+    if (p->m_shPliesLeft >= 7 && CountBlackKingFlightSquares(p) <= 1 && solvers::HasBoardStack(p) &&
+        FindMateInFewMoves(p))
+      return NextGuard;
+    return HasMateByQuietThreats(p, 0xFFFF) ? NextGuard : SolverDoubtful;
+  }
+
+  bool HasCornerBattery() const;
+  bool PassesQueenTests(uint8_t to) const;
   int8_t JudgeLineMover(uint8_t from, uint8_t to, PieceCode captured);
+  int8_t JudgeMinorOrPawn(uint8_t from, uint8_t to);
 };
 
 bool IsFigureKind(PieceCode c) { return c != 0 && KindOf(c) > 3; }
@@ -105,6 +131,33 @@ bool IsGuardTakeable(TChessboard* p, uint8_t s) {
   const int f = FileOf(s), r = RankOf(s);
   if (IsSquareAttackedByWhitePawn(p, f, r)) return true;
   return IsSquareAttackedByWhite(p, f, r);
+}
+
+bool TGuardJudge::HasCornerBattery() const {
+  const uint8_t* n = p->m_aCounts;
+  const uint8_t bk = p->BlackKingSquare();
+  // A white rook diagonally next to the cornered king (its backing not asked), a white bishop
+  // or queen behind it.
+  if (bk >= 64 || !IsCornerSquare(bk) || n[CntWhiteQueens] + n[CntWhiteRooks] < 2) return false;
+  const int dx = FileOf(bk) == 0 ? 1 : -1, dy = RankOf(bk) == 0 ? 1 : -1;
+  int f = FileOf(bk) + dx, r = RankOf(bk) + dy;
+  if (p->m_aBoard[SquareOf(f, r)] != WR) return false;
+  for (f += dx, r += dy; f >= 0 && f < 8 && r >= 0 && r < 8; f += dx, r += dy) {
+    const PieceCode c = p->m_aBoard[SquareOf(f, r)];
+    if (c == 0) continue;
+    return c == WB || c == WQ;
+  }
+  return false;
+}
+
+// With a white queen: a pawn that promotes, or a move onto the guard's square that promotes
+// after it. In check the promotion with a covering neighbour and a king step is not asked: the
+// guard passes.
+bool TGuardJudge::PassesQueenTests(uint8_t to) const {
+  if (!p->m_aCounts[CntWhiteQueens]) return false;
+  if (FindWhitePawnWithLegalPromotion(p) < 64) return true;
+  if (p->m_nWhiteCheck != NoSquare) return true;
+  return CanWhiteMoveOntoSquareThenPromote(p, to);
 }
 
 int8_t TGuardJudge::JudgeLineMover(uint8_t from, uint8_t to, PieceCode captured) {
@@ -119,20 +172,7 @@ int8_t TGuardJudge::JudgeLineMover(uint8_t from, uint8_t to, PieceCode captured)
     const uint8_t before = earlier->m_aUnblockGuards[index];
     if (before < 64 && KingDistance(before, post) <= 1) return NextGuard;
   }
-  const uint8_t bk = p->BlackKingSquare();
-  // Corner battery: a white rook diagonally next to the cornered king (its backing not asked).
-  if (bk < 64 && IsCornerSquare(bk) && n[CntWhiteQueens] + n[CntWhiteRooks] >= 2) {
-    const int dx = FileOf(bk) == 0 ? 1 : -1, dy = RankOf(bk) == 0 ? 1 : -1;
-    int f = FileOf(bk) + dx, r = RankOf(bk) + dy;
-    if (p->m_aBoard[SquareOf(f, r)] == WR) {
-      for (f += dx, r += dy; f >= 0 && f < 8 && r >= 0 && r < 8; f += dx, r += dy) {
-        const PieceCode c = p->m_aBoard[SquareOf(f, r)];
-        if (c == 0) continue;
-        if (c == WB || c == WQ) return NextGuard;
-        break;
-      }
-    }
-  }
+  if (HasCornerBattery()) return NextGuard;
   bool testTake = !tookFigure;
   if (tookFigure && n[CntBlackQueens] + n[CntBlackRooks] == 1 && RankOf(to) == 7) {
     for (const int side : {-1, 1}) {
@@ -156,12 +196,7 @@ int8_t TGuardJudge::JudgeLineMover(uint8_t from, uint8_t to, PieceCode captured)
     Mark();
     return NextGuard;
   }
-  if (n[CntWhiteQueens]) {
-    if (FindWhitePawnWithLegalPromotion(p) < 64) return NextGuard;
-    // In check the promotion with a covering neighbour and a king step is not asked: passes.
-    if (p->m_nWhiteCheck != NoSquare) return NextGuard;
-    if (CanWhiteMoveOntoSquareThenPromote(p, to)) return NextGuard;
-  }
+  if (PassesQueenTests(to)) return NextGuard;
   const int8_t b = Balance();
   const int flights = CountBlackKingFlightSquares(p);
   if (b > 0 && !(b < 2 && flights > 1)) {
@@ -186,6 +221,97 @@ int8_t TGuardJudge::JudgeLineMover(uint8_t from, uint8_t to, PieceCode captured)
   return HasMateByQuietThreats(p, 0xFFFF) ? NextGuard : SolverDoubtful;
 }
 
+int8_t TGuardJudge::JudgeMinorOrPawn(uint8_t from, uint8_t to) {
+  const uint8_t* n = p->m_aCounts;
+  const uint32_t heur = p->m_nHeur;
+  const uint8_t bk = p->BlackKingSquare();
+  const uint8_t post = area->m_aUnblockGuardSquares[index];
+  if (bk >= 64) return NextGuard;
+  if (KindOf(p->m_aBoard[to]) == KindPawn && area->m_bBishopBlockade && n[CntBlackPawns] <= 4 &&
+      CountBlackKingFlightSquares(p) <= 1)
+    return NextGuard;
+  // Under the strict edge rule a black rook or queen lets the guard pass (the guards' own line
+  // movers are not told apart).
+  const TChessboard* parent = p->m_pParent;
+  const TMove white = parent ? parent->m_LastMove : TMove{};
+  const bool whiteTook = parent && parent->m_pParent && !white.IsPass() && white.to < 64 &&
+                         parent->m_pParent->m_aBoard[white.to] != 0;
+  if ((heur & SH_KEEPKINGONTHEEDGE) && area->m_bEdgeStrict) {
+    if (n[CntBlackQueens] + n[CntBlackRooks] > 0) return NextGuard;
+    if (whiteTook && (KindOf(parent->m_pParent->m_aBoard[white.to]) & KindRook)) return NextGuard;
+  }
+  // A capture by the guard is treated as none (the tests that would keep it are not asked).
+  if (IsEdgeSquare(to) && !(heur & SH_SWEEPINGWHITEROOK)) return NextGuard;
+  if (post < 64 && KingDistance(to, post) <= 1) return NextGuard;
+  // The interposition on the key figure's pin is not told apart: it passes.
+  if ((heur & SH_KEYWHITEFIGURE) && p->m_nWhiteCheck == NoSquare) return NextGuard;
+  const int whiteFigures = Figures(n, false);
+  const int8_t rawBalance = static_cast<int8_t>(
+      (p->m_pProblem ? p->m_pProblem->m_aStartMaterial[4] - p->m_pProblem->m_aStartMaterial[2] : 0) -
+      Figures(n, true) + whiteFigures);
+  // The release (which would drop the guard from the parent's list) is not made: the guard passes.
+  if (n[CntWhiteQueens] && whiteFigures >= 2 && IsEdgeSquare(bk) && rawBalance > 0) return NextGuard;
+  if (IsGuardTakeable(p, to)) {
+    Mark();
+    return NextGuard;
+  }
+  if (HasCornerBattery()) return NextGuard;
+  if (KindOf(p->m_aBoard[to]) == KindKnight && KingDistance(from, bk) <= 1 && (heur & SH_KEEPKINGONTHEEDGE) &&
+      area->m_bEdgeStrict)
+    return NextGuard;
+  if (PassesQueenTests(to)) return NextGuard;
+  const int8_t b = Balance();
+  // The black men near the king that are not hanging are not counted: taken as none.
+  const int k = b <= 0 ? -1 : 0;
+  if (b >= 2 && (heur & SH_SEASNAKE)) return NextGuard;
+  const int flights = CountBlackKingFlightSquares(p);
+  const int freeFigures = Figures(n, true) - area->m_nUnblockGuardCount;
+  if (b - k > 0 && b - k - flights > 0) {
+    if (k == 0 && CountWhitePiecesNextToBlackKing(p) > 1 && CountWhitePiecesNearBlackKing(p) > 2) return NextGuard;
+    const uint8_t wk = p->WhiteKingSquare();
+    const int s = (IsCornerSquare(bk) ? 1 : 0) + (wk < 64 && KingDistance(wk, bk) <= 3 ? 1 : 0) +
+                  CountWhiteAttackersAroundBlackKing(p);
+    if (HasSafeSingleReplyMate(p)) return *soft ? NextGuard : SolverSettled;
+    const int8_t d = Decide(s >= 4 && freeFigures <= 1 ? ProbeFive() : ProbeThree(false));
+    if (d != ProbeFoundNothing) return d;
+    if (DoesVacatedLineOpenWhiteBattery(p, from)) return NextGuard;
+    return FinalTest();
+  }
+  if (n[CntWhiteQueens]) {
+    if (b >= 1 && whiteFigures >= 2) {
+      int inner = 0;
+      for (int df = -1; df <= 1; ++df)
+        for (int dr = -1; dr <= 1; ++dr) {
+          const int f = FileOf(bk) + df, r = RankOf(bk) + dr;
+          if ((df == 0 && dr == 0) || f < 1 || f > 6 || r < 1 || r > 6) continue;
+          if (IsBlackPiece(p->m_aBoard[SquareOf(f, r)])) continue;
+          if (!IsSquareCoveredByWhiteIgnoring(p, f, r, bk)) ++inner;
+        }
+      // The discovered check is not asked: a king with at most one inner flight passes.
+      if (inner <= 1) return NextGuard;
+    }
+    if (!IsEdgeSquare(bk)) {
+      if (HasSafeSingleReplyMate(p)) return NextGuard;
+      const int8_t d = Decide(ProbeThree(true));
+      if (d != ProbeFoundNothing) return d;
+    } else {
+      const uint8_t wk = p->WhiteKingSquare();
+      const int s = (wk < 64 && KingDistance(wk, bk) <= 3 ? 1 : 0) + CountWhiteAttackersAroundBlackKing(p);
+      if (HasSafeSingleReplyMate(p)) return NextGuard;
+      const uint8_t result = s >= 4 && freeFigures <= 1 ? ProbeFive() : ProbeThree(false);
+      if (result == ShallowOpen) *soft = true;
+      if (result != 0) return NextGuard;
+    }
+    if (DoesVacatedLineOpenWhiteBattery(p, from)) return NextGuard;
+    return FinalTest();
+  }
+  if (HasSafeSingleReplyMate(p)) return NextGuard;
+  const int8_t d = Decide(IsEdgeSquare(bk) && whiteTook ? ProbeThree(false) : ProbeThree(true));
+  if (d != ProbeFoundNothing) return d;
+  if (DoesVacatedLineOpenWhiteBattery(p, from)) return NextGuard;
+  return FinalTest();
+}
+
 int8_t JudgeStatic(TChessboard* p, TSolverWorkArea* area) {
   const TMove& last = p->m_LastMove;
   const int count = std::min<int>(area->m_nUnblockGuardCount, 8);
@@ -204,6 +330,28 @@ int8_t JudgeStatic(TChessboard* p, TSolverWorkArea* area) {
 }
 
 }  // namespace
+
+uint8_t CountWhiteAttackersAroundBlackKing(const TChessboard* p) {
+  const uint8_t bk = p->BlackKingSquare();
+  if (bk >= 64) return 0;
+  bool seen[64] = {};
+  uint8_t count = 0;
+  for (int df = -1; df <= 1; ++df)
+    for (int dr = -1; dr <= 1; ++dr) {
+      const int f = FileOf(bk) + df, r = RankOf(bk) + dr;
+      if ((df == 0 && dr == 0) || f < 0 || f > 7 || r < 0 || r > 7) continue;
+      uint8_t list[AttackerListCapacity];
+      const uint8_t n = ListUnpinnedWhitePieceAttackers(p, f, r, list);
+      for (uint8_t i = 0; i < n; ++i) {
+        const uint8_t s = list[i] & AttackerSquareMask;
+        if (!seen[s]) {
+          seen[s] = true;
+          ++count;
+        }
+      }
+    }
+  return count;
+}
 
 bool DoesVacatedLineOpenWhiteBattery(TChessboard* p, uint8_t vacated) {
   const uint8_t bk = p->BlackKingSquare();
@@ -269,10 +417,10 @@ int8_t JudgeUnblockGuards(TChessboard* p, TMove* reply, bool* softDoubtful) {
     const uint8_t s = p->m_aUnblockGuards[i];
     if (s >= 64 || s != last.to) continue;
     area->m_nReplyGuardIndex = static_cast<uint8_t>(i);
-    // Bishop, knight and pawn guards are not judged yet: no verdict for them.
-    if (!(KindOf(p->m_aBoard[s]) & KindRook) || !IsBlackPiece(p->m_aBoard[s])) continue;
+    if (!IsBlackPiece(p->m_aBoard[s])) continue;
     TGuardJudge judge{p, area, reply, softDoubtful, i};
-    const int8_t verdict = judge.JudgeLineMover(last.from, s, captured);
+    const int8_t verdict = (KindOf(p->m_aBoard[s]) & KindRook) ? judge.JudgeLineMover(last.from, s, captured)
+                                                                : judge.JudgeMinorOrPawn(last.from, s);
     if (verdict != NextGuard) return verdict;
   }
   return NextGuard;

@@ -16,3 +16,6 @@ int8_t JudgeUnblockGuards(TChessboard* position, TMove* reply, bool* softDoubtfu
 // from the king through it: a front white unit that can step off the line with a white line
 // mover behind it that Black cannot take.
 bool DoesVacatedLineOpenWhiteBattery(TChessboard* position, uint8_t vacated);
+
+// The distinct unpinned white pieces (king left out) that attack a square next to the black king.
+uint8_t CountWhiteAttackersAroundBlackKing(const TChessboard* position);

@@ -83,6 +83,12 @@ TEST(UnblockGuardRule, VerdictsByMode) {
       // guard passes (no verdict).
       {"6k1/4rppp/8/8/8/8/8/4R1K1 b - - 0 1", {"e7a7"}, "e7", 0, 6, SolverSettled, false},
       {"6k1/4rppp/8/8/8/8/8/4R1K1 b - - 0 1", {"e7a7"}, "e7", 1, 6, SolverSearch, false},
+      // A knight guard stepping to the rim without a capture: no verdict.
+      {"k7/8/2n5/8/8/8/8/4K2R b - - 0 1", {"c6a5"}, "c6", 1, 6, SolverSearch, false},
+      // A bishop guard that a white pawn takes at once: marked, no verdict.
+      {"k7/8/8/3b4/8/8/4P3/4K2R b - - 0 1", {"d5f3"}, "d5", 1, 10, SolverSearch, true},
+      // A knight guard going where White cannot take it, nothing to mate: doubtful.
+      {"k7/8/8/3n4/8/8/8/4K2R b - - 0 1", {"d5c3"}, "d5", 1, 10, SolverDoubtful, false},
   };
   for (const TGuardRow& row : rows) ExpectGuardRow(row);
 }
