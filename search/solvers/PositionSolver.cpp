@@ -52,6 +52,7 @@
 #include "search/predicates/PawnChecks.h"
 #include "search/solvers/SolverMoves.h"
 #include "search/solvers/ThreeMovesToMate.h"
+#include "search/solvers/UnblockGuardRule.h"
 
 namespace {
 
@@ -1106,7 +1107,7 @@ int8_t JudgeKeyFigure(TChessboard* p, TSolverWorkArea* area) {
 // The rules of the active heuristics, in the order of the table: key line, key diagonal, king
 // near the corner, sea snake, one-colour play. NoVerdict lets the global rules run. The rules of
 // the other heuristics pass every reply on (the reply is searched), which never decides a line.
-int8_t ApplyHeuristicRules(TChessboard* p, TMove* reply, int32_t* reason) {
+int8_t ApplyHeuristicRules(TChessboard* p, TMove* reply, int32_t* reason, bool* softDoubtful) {
   const uint32_t heur = p->m_nHeur;
   TSolverWorkArea* area = p->m_pWorkArea;
   const uint8_t bk = p->BlackKingSquare();
@@ -1116,6 +1117,13 @@ int8_t ApplyHeuristicRules(TChessboard* p, TMove* reply, int32_t* reason) {
     const int8_t verdict = JudgeSavedFigure(p, area, reply);
     if (verdict != NoVerdict) {
       *reason = static_cast<int32_t>(SH_SAVEQUEEN_ROOK);
+      return verdict;
+    }
+  }
+  if ((heur & SH_DONTLETFIGUREUNBLOCK) && area) {
+    const int8_t verdict = JudgeUnblockGuards(p, reply, softDoubtful);
+    if (verdict != GuardRulePasses) {
+      *reason = static_cast<int32_t>(SH_DONTLETFIGUREUNBLOCK);
       return verdict;
     }
   }
@@ -1278,9 +1286,8 @@ int8_t Dispatch(TChessboard* p, TMove* reply) {
       if (area) --area->m_nDispatcherNesting;
     }
   } nesting(area);
-  // Raised only by the guard-figure rule of SH_DONTLETFIGUREUNBLOCK, which passes every reply on
-  // for now.
-  const bool softDoubtful = false;
+  // Raised only by the guard-figure rule of SH_DONTLETFIGUREUNBLOCK (a probe left open).
+  bool softDoubtful = false;
 
   if ((p->m_nHeur & SH_3MOVESTOMATE) && IsThreeMovesToMateReplyDoubtful(p)) {
     if (store) area->m_nDoubtfulReason = static_cast<int32_t>(SH_3MOVESTOMATE);
@@ -1293,7 +1300,7 @@ int8_t Dispatch(TChessboard* p, TMove* reply) {
 
   if (p->m_nHeur != 0 && p->m_shPliesLeft != 0) {
     int32_t reason = 0;
-    const int8_t verdict = ApplyHeuristicRules(p, reply, &reason);
+    const int8_t verdict = ApplyHeuristicRules(p, reply, &reason, &softDoubtful);
     if (verdict != NoVerdict) {
       if (store && (verdict == SolverDoubtful || verdict == SolverNoMate)) area->m_nDoubtfulReason = reason;
       return verdict;
