@@ -332,7 +332,7 @@ struct TWorkAreaFixedBlock {
   // The single-queen-mate analysis: the men that must stay in place, and the squares of those
   // frozen black pawns that no black figure protects.
   uint8_t m_nFrozenSquareCount;
-  uint8_t m_aFrozenSquares[32];
+  uint8_t m_aFrozenSquares[64];
   uint8_t m_nUndefendedFrozenPawnCount;
   uint8_t m_aUndefendedFrozenPawns[8];
 };

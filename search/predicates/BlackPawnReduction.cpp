@@ -97,7 +97,7 @@ bool PassesCrowdedPositionChecks(TChessboard* p) {
     const TSolverWorkArea* w = p->m_pWorkArea;
     if (w && LastMoveCaptured(p)) {
       const uint8_t to = p->m_LastMove.to;
-      if (Listed(w->m_aFrozenSquares, std::min<uint8_t>(w->m_nFrozenSquareCount, 32), to) &&
+      if (Listed(w->m_aFrozenSquares, std::min<uint8_t>(w->m_nFrozenSquareCount, 64), to) &&
           !Listed(w->m_aUndefendedFrozenPawns, std::min<uint8_t>(w->m_nUndefendedFrozenPawnCount, 8), to))
         return false;
     }
