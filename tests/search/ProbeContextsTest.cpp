@@ -63,6 +63,28 @@ TEST(ProbeContexts, ClonedChainLiesInTheNewStack) {
   EXPECT_EQ(ctx.m_pRoot, nullptr);
 }
 
+// A chain whose top is a root copy in the stack slot just above its first position, with the
+// new root further up: the copy of that slot becomes the top of the cloned chain.
+TEST(ProbeContexts, RootCopyInTheStackStaysTheTop) {
+  auto root = searchtest::MakeRoot("6k1/5ppp/8/8/8/8/5PPP/R5K1 w - -", 4);
+  TChessboard* start = &root->board;
+  TSolverWorkArea* s = start->m_pWorkArea;
+  TChessboard* worker = &s->m_pBoardStack[6];
+  *worker = *start;
+  worker->m_shPliesLeft = worker->m_shPliesAtRoot = 5;
+  worker->m_pParent = nullptr;
+  TChessboard* x = MakeChildByGenerators(worker, perftboards::Coord("a1a7"));
+  ASSERT_EQ(x, &s->m_pBoardStack[5]);
+  TClonedSearchContext ctx = CloneSearchContext(x);
+  ASSERT_NE(ctx.m_pPosition, nullptr);
+  TSolverWorkArea* w = ctx.m_pRoot->m_pWorkArea;
+  EXPECT_EQ(ctx.m_pPosition->m_pParent, &w->m_pBoardStack[6]);
+  EXPECT_EQ(w->m_pBoardStack[6].m_pParent, nullptr);
+  EXPECT_EQ(w->m_pRootPosition, &w->m_pBoardStack[6]);
+  EXPECT_EQ(x->m_pParent, worker);
+  ReleaseClonedSearchContext(&ctx);
+}
+
 // One probe thread per white move of a two-mover, each on its own cloned context.
 TEST(ProbeContexts, ParallelProbesAgreeWithTheOracle) {
   for (const char* fen : {"6k1/5ppp/8/8/8/8/5PPP/R5K1 w - -", "k7/8/1K6/8/8/8/8/2Q5 w - -",
