@@ -257,6 +257,8 @@ void TSolverWorkArea::ResetSearchState(bool bKeepRoot) {
   m_nMobileBlackFigureSquare = 255;
   m_nLastDefendingBlackSquare = 255;
   m_nThreatenedSquare = 255;
+  m_nFrozenSquareCount = 0;
+  m_nUndefendedFrozenPawnCount = 0;
   m_pfnGoalTest = nullptr;
   m_nGoalSquare = 255;
   m_shGoalPlies = 0;

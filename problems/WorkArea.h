@@ -329,6 +329,12 @@ struct TWorkAreaFixedBlock {
   uint16_t m_shGoalPlies;
   // The free squares next to the black king the last flight listing found.
   uint8_t m_aBlackKingFlights[8];
+  // The single-queen-mate analysis: the men that must stay in place, and the squares of those
+  // frozen black pawns that no black figure protects.
+  uint8_t m_nFrozenSquareCount;
+  uint8_t m_aFrozenSquares[64];
+  uint8_t m_nUndefendedFrozenPawnCount;
+  uint8_t m_aUndefendedFrozenPawns[8];
 };
 static_assert(std::is_trivially_copyable_v<TWorkAreaFixedBlock>);
 

@@ -9,6 +9,7 @@
 #include "search/FixedDepthSolvers.h"
 #include "search/moves/MakeMove.h"
 #include "search/moves/MateInOne.h"
+#include "search/solvers/SmallDepthSolvers.h"
 #include "search/solvers/SolverMoves.h"
 
 bool CanWhiteTakeCheckingMover(TChessboard* p) {
@@ -64,3 +65,36 @@ bool DoAllBlackRepliesLoseQuickly(TChessboard* p) {
   return true;
 }
 
+
+void CollectBoardsAfterOnlyDefence(TChessboard* p, std::vector<std::array<uint8_t, 64>>* boards, uint8_t mateInOneOnly) {
+  if (p->m_shPliesLeft <= 1 || !p->WhiteToMove() || !solvers::HasBoardStack(p)) return;
+  TMove moves[MaxMoves];
+  const uint8_t n = solvers::WhiteMovesOrEvasions(p, moves);
+  for (int i = 0; i < n; ++i) {
+    TChessboard* c = solvers::ChildOf(p);
+    if (!MakeWhiteMove(c, moves[i])) continue;
+    TMove replies[MaxMoves];
+    const uint8_t k = solvers::BlackRepliesOrEvasions(c, replies);
+    int defences = 0, lastLegal = -1;
+    for (int j = 0; j < k && defences < 2; ++j) {
+      TChessboard* g = solvers::ChildOf(c);
+      const uint8_t made = MakeBlackMove(g, replies[j], 0);
+      if (made == BlackMoveRefused) continue;
+      if (made != BlackMoveMade) {
+        ++defences;
+        continue;
+      }
+      const bool quick = mateInOneOnly || g->m_shPliesLeft <= 1 ? IsMateInOne(g) : MatesInOneOrTwo(g);
+      if (!quick) {
+        ++defences;
+        lastLegal = j;
+      }
+    }
+    if (defences != 1 || lastLegal < 0) continue;
+    TChessboard* g = solvers::ChildOf(c);
+    if (MakeBlackMove(g, replies[lastLegal], 0) != BlackMoveMade || !IsBoardKeyExact(g)) continue;
+    std::array<uint8_t, 64> board;
+    std::copy(g->m_aBoard, g->m_aBoard + 64, board.begin());
+    boards->push_back(board);
+  }
+}

@@ -76,3 +76,8 @@ bool CanBlackCaptureOnSquareAvoidingMateInOne(TChessboard* position, int file, i
 // which the work area's goal test holds.
 uint8_t FindMaterialGainLine(TChessboard* position, uint16_t plies, uint8_t minGain, uint8_t gainSoFar, uint8_t a, uint8_t b,
                              uint8_t c);
+
+// ---- Forced mate of a probe ----------------------------------------------------------------
+// 1 when White forces mate within the position's remaining plies (either side to move; mate
+// in one at one ply), else 0: also when the run control asks the search to stop.
+uint8_t SearchForcedMate(TChessboard* position);
