@@ -56,21 +56,6 @@ int BlackFigures(const TChessboard* p) {
   return c[CntBlackQueens] + c[CntBlackRooks] + c[CntBlackBishops] + c[CntBlackKnights];
 }
 
-// The pattern of the single-queen mate with the first white queen lifted.
-bool BlockedWithoutQueen(TChessboard* p, bool permanent) {
-  int queen = -1;
-  for (int s = 0; s < 64 && queen < 0; ++s)
-    if (p->m_aBoard[s] == WQ) queen = s;
-  if (queen < 0) return false;
-  p->m_aBoard[queen] = Empty;
-  --p->m_aCounts[CntWhiteQueens];
-  const bool blocked = (permanent ? AreBlackPiecesPermanentlyBlocked(p) : AreBlackPiecesBlocked(p)) &&
-                       AreWhiteFiguresBlockedByDefendedPawns(p);
-  p->m_aBoard[queen] = WQ;
-  ++p->m_aCounts[CntWhiteQueens];
-  return blocked;
-}
-
 // The last move took a man: in the parent its destination was occupied (and not its origin).
 bool LastMoveCaptured(const TChessboard* p) {
   const TMove& m = p->m_LastMove;
@@ -88,8 +73,8 @@ bool PassesCrowdedPositionChecks(TChessboard* p) {
   if (!(p->m_nHeur & SH_SINGLEQUEENMATE)) {
     if (belowRoot && !LastMoveCaptured(p) && p->m_LastMove.Promotion() == 0) return false;
     const bool shape = p->m_shPliesLeft > 7 && BlackFigures(p) >= 2 && c[CntWhiteQueens] == 1;
-    if (!(shape && BlockedWithoutQueen(p, false))) {
-      if (!shape || !BlockedWithoutQueen(p, true)) return false;
+    if (!(shape && AreBothSidesBlockedWithoutQueen(p, false))) {
+      if (!shape || !AreBothSidesBlockedWithoutQueen(p, true)) return false;
     }
   }
   if (belowRoot) {
