@@ -506,7 +506,7 @@ std::string ReadFigureList(const char*& cursor, PieceCode* board, bool white) {
       kind = PieceLetterToKind(figure[0]);
       square = figure.substr(1);
     } else if (figure.size() != 2) {
-      throw ChessException(std::string(side) + " figure specification is invalid: " + figure);
+      throw ChessException(std::string(side) + " figure entry is invalid: " + figure);
     }
     const uint8_t sq = SquareOfText(square[0], square[1]);
     if (sq == 255) throw ChessException(std::string(side) + " figure position is invalid: " + figure);

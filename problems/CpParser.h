@@ -38,7 +38,7 @@ void ParseMoveListText(TMoveVector& moves, const std::string& text);
 
 // The figures of one side after "W:" or "B:" ("KE1, QD2, E4, ..."), placed on board: three
 // characters give a piece letter and its square, two a pawn. Throws "<Side> figure
-// specification is invalid: ...", "<Side> figure position is invalid: ..." or "Square ..
+// entry is invalid: ...", "<Side> figure position is invalid: ..." or "Square ..
 // already occupied.". Returns the lexem after the last figure.
 std::string ReadFigureList(const char*& cursor, PieceCode* board, bool white);
 

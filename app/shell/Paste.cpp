@@ -288,13 +288,13 @@ TPasteOutcome PasteText(TBoardView& view, const std::string& raw, bool mirror, b
   return outcome;
 }
 
-std::string AnalysedPositionText(const TChessProblem& problem, const TProgressLineCell& cell, int index, bool fenBoard) {
+std::string AnalysedPositionText(TChessProblem& problem, const TProgressLineCell& cell, int index, bool fenBoard) {
   if (fenBoard) {
     TChessboard board{};
     std::memcpy(board.m_aBoard, cell.m_aBoard, 64);
     return GetFen(&board, true);
   }
-  const TChessboard* start = const_cast<TChessProblem&>(problem).GetStartPosition();
+  const TChessboard* start = problem.GetStartPosition();
   return PositionAfterMovesToText(cell.m_aBoard, index + 1, start->m_shPliesAtRoot - index - 1, problem.m_wsDescription);
 }
 

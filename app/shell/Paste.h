@@ -73,7 +73,7 @@ TPictureOutcome PastePicture(TBoardView& view, int width, int height, const uint
 // The text copied for a move of the analysed line (index: its place in the line): the
 // problem text of the position after it with the plies played and left, or with fenBoard
 // the board field of its FEN (only the squares of such a position are known).
-std::string AnalysedPositionText(const TChessProblem& problem, const TProgressLineCell& cell, int index, bool fenBoard);
+std::string AnalysedPositionText(TChessProblem& problem, const TProgressLineCell& cell, int index, bool fenBoard);
 
 // The known tags named in a comma-separated text (blanks cut).
 std::set<std::string> CollectKnownTags(const std::string& text, const std::set<std::string>& known);

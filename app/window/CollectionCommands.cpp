@@ -459,15 +459,7 @@ void TMainFrame::FillCollectionMenuState(TMenuStateInput& in) const {
 void TMainFrame::StopSearchesAndWait() {
   // Called inside a command: the command gate stays taken, so no other command (and
   // no close) runs while the engine's reports are taken in; user input waits.
-  StopSolving();
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (Program().running.Count() != 0 && std::chrono::steady_clock::now() < end) {
-    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
-      loop->YieldFor(wxEVT_CATEGORY_ALL & ~wxEVT_CATEGORY_USER_INPUT);
-    if (wxTheApp) wxTheApp->ProcessPendingEvents();  // the engine's reports come as posted calls
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  StopAllProblems();  // joins the engine thread (already finished)
+  StopAllProblems();
 }
 
 // ---- the open file ------------------------------------------------------------------------

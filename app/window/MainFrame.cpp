@@ -979,8 +979,12 @@ void TMainFrame::StopAllProblems() {
   while (LiveEngineThreadCount() != 0 && std::chrono::steady_clock::now() < end) {
     JoinFinishedEngineThreads();
     if (LiveEngineThreadCount() == 0) break;
-    if (wxTheApp) wxTheApp->ProcessPendingEvents();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (m_bDestroying) {
+      if (wxTheApp) wxTheApp->ProcessPendingEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    } else {
+      PumpEngineWaitEvents();
+    }
   }
   ::StopAllProblems(60000);
   SyncRunningProblems();
